@@ -1,0 +1,106 @@
+// Command line and run loop of the anvil executable.
+#include "app/App.h"
+
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <iostream>
+
+#include "core/GameInfoMgr.h"
+#include "core/ServerMgr.h"
+#include "platform/Automation.h"
+#include "platform/Log.h"
+#include "scenes/Scenes.h"
+
+namespace anvil {
+
+using platform::SystemLanguage;
+
+std::unique_ptr<platform::Runtime> StartGame(const AppOptions& o, std::string* error) {
+    platform::RuntimeOptions ro;
+    ro.dataDir = o.dataDir;
+    ro.resDir = o.resDir;
+    if (o.seed) {
+        ro.seed = *o.seed;
+        ro.seeded = true;
+    }
+    ro.clockTicks = o.clock;
+    if (o.language == "ko") ro.language = SystemLanguage::Korean;
+    if (o.language == "ja") ro.language = SystemLanguage::Japanese;
+    if (o.language == "en") ro.language = SystemLanguage::English;
+    auto rt = platform::Runtime::Create(std::move(ro), error);
+    if (!rt) return nullptr;
+    rt->device().AllowUrl(GameInfoMgr::GetReviewURL());
+    RegisterScenes(rt->engine());
+    if (!rt->engine().LoadSceneAsync(o.scene)) {
+        if (error) *error = "unknown scene '" + o.scene + "' (scenes: IntroScene, MainScene, DiceScene)";
+        return nullptr;
+    }
+    return rt;
+}
+
+namespace {
+
+platform::AutomationHooks MakeHooks() {
+    platform::AutomationHooks hooks;
+    hooks.state = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+    return hooks;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    CLI::App cli{"Anvil: strengthen a weapon grade by grade, up to +3900."};
+    AppOptions o;
+    cli.add_flag("--headless", o.headless, "Run without a window (deterministic, for scripts and tests)");
+    cli.add_option("--data-dir", o.dataDir,
+                   "Folder of the save files, preferences and log (default $XDG_DATA_HOME/anvil or "
+                   "~/.local/share/anvil)");
+    cli.add_option("--res-dir", o.resDir, "Folder of the built resources (default: the build's res/)");
+    cli.add_option("--seed", o.seed, "Seed of the random source (default: from the machine)");
+    cli.add_option("--clock", o.clock,
+                   "Start the device clock at these date-time ticks (100 ns since 0001-01-01, local); it "
+                   "then moves with game time");
+    cli.add_option("--language", o.language, "Device language: ko, ja or en (default: from the environment)")
+        ->check(CLI::IsMember({"ko", "ja", "en"}));
+    cli.add_option("--scene", o.scene, "Start in this scene instead of the intro (save files are still read once)");
+    cli.add_option("--script", o.script, "Automation script to run headless, or - for standard input");
+    cli.add_option("--frames", o.frames, "Frames to run before the summary of a plain headless run")
+        ->check(CLI::NonNegativeNumber);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+
+    std::string error;
+    auto rt = StartGame(o, &error);
+    if (!rt) {
+        std::cerr << "anvil: " << error << "\n";
+        return error.starts_with("cannot use data folder") ? 2 : 1;
+    }
+
+    if (!o.script.empty()) {
+        std::ifstream file;
+        std::istream* in = &std::cin;
+        if (o.script != "-") {
+            file.open(o.script);
+            if (!file) {
+                std::cerr << "anvil: cannot open script " << o.script << "\n";
+                return 1;
+            }
+            in = &file;
+        }
+        platform::ScriptRunner runner(*rt, MakeHooks(), std::cout, std::cerr);
+        return runner.Run(*in);
+    }
+
+    // No window backend in this build: run the start sequence headless and report.
+    if (!o.headless) std::cerr << "anvil: no window in this build; running headless\n";
+    rt->RunFrames(o.frames);
+    std::cout << "scene: " << rt->engine().activeSceneName() << "\n";
+    std::cout << "save files read: " << (ServerMgr::isLogin ? "yes" : "no") << "\n";
+    return 0;
+}
+
+}  // namespace anvil

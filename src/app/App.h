@@ -1,0 +1,33 @@
+// The executable's body: command line, the run's services, the first scene, then either the
+// automation script or the plain run.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Runtime.h"
+
+namespace anvil {
+
+struct AppOptions {
+    bool headless = false;
+    std::string dataDir;
+    std::string resDir;
+    std::optional<uint64_t> seed;
+    std::optional<int64_t> clock;
+    std::string language;  // "ko", "ja", "en" or empty for the system's
+    std::string scene = "IntroScene";
+    std::string script;    // file, or "-" for standard input
+    int frames = 120;      // plain headless run: frames before the summary
+};
+
+// Builds a run and puts the first scene on its way (built on the first frame).
+std::unique_ptr<platform::Runtime> StartGame(const AppOptions& options, std::string* error);
+
+// Exit status: 0 fine, 1 a script or argument failure, 2 an unusable data folder.
+int RunApp(int argc, char** argv);
+
+}  // namespace anvil

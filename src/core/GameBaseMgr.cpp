@@ -1,0 +1,18 @@
+// Scene loading as a per-frame task: overlay, asynchronous load, done.
+#include "core/GameBaseMgr.h"
+
+#include "platform/Engine.h"
+#include "ui/UIMsgBoxMgr.h"
+
+namespace anvil {
+
+void GameBaseMgr::OpenScene(const std::string& name) { engine().StartTask(LoadScene(name), this); }
+
+platform::Task GameBaseMgr::LoadScene(std::string name) {
+    UIMsgBoxMgr::Instance()->OpenLoadingImg();
+    // The overlay belongs to the old scene and goes with it; nothing closes it here.
+    auto op = platform::Engine::Current().LoadSceneAsync(name);
+    co_await platform::WaitFor{op.get()};
+}
+
+}  // namespace anvil

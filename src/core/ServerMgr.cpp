@@ -1,0 +1,35 @@
+// Save-file registry.
+#include "core/ServerMgr.h"
+
+#include "platform/Log.h"
+
+namespace anvil {
+
+ServerMgr::ServerMgr() = default;
+ServerMgr::~ServerMgr() = default;
+
+ServerBase* ServerMgr::GetServer(const std::string& key) const {
+    auto it = m_servers.find(key);
+    if (it == m_servers.end()) {
+        platform::Log::Error("ServerMgr::GetSerer()[ not find key : " + key);
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+void ServerMgr::AddServer(const std::string& key, std::unique_ptr<ServerBase> server) {
+    if (m_servers.count(key)) {
+        platform::Log::Error("ServerMgr::AddServer()[ have key : " + key);
+        return;
+    }
+    m_servers[key] = std::move(server);
+    m_order.push_back(key);
+}
+
+void ServerMgr::LoadData() {
+    ++loadCount;
+    for (const auto& key : m_order) m_servers[key]->Receive();
+    isLogin = true;
+}
+
+}  // namespace anvil

@@ -1,0 +1,39 @@
+// ServerMgr: the registry of save-file servers by key, and the once-per-run load of them all.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ServerBase.h"
+#include "core/XcSingleton.h"
+
+namespace anvil {
+
+class ServerMgr : public PersistentMgr<ServerMgr> {
+public:
+    static constexpr const char* kObjectName = "ServerMgr";
+    // True once every save file has been loaded in this run; never reset.
+    static inline bool isLogin = false;
+
+    ServerMgr();
+    ~ServerMgr() override;
+
+    // The server for a key, or nothing (logged).
+    ServerBase* GetServer(const std::string& key) const;
+    // Registers; a key already present is logged and keeps its old server.
+    void AddServer(const std::string& key, std::unique_ptr<ServerBase> server);
+    // Keys in registration order, which is also the load order.
+    const std::vector<std::string>& getServerList() const { return m_order; }
+    // Loads every server in registration order, then sets isLogin.
+    void LoadData();
+    // How many times LoadData has run in this process (the start sequence reads saves once).
+    static inline int loadCount = 0;
+
+private:
+    std::map<std::string, std::unique_ptr<ServerBase>> m_servers;
+    std::vector<std::string> m_order;
+};
+
+}  // namespace anvil

@@ -1,0 +1,13 @@
+// RankManagement: rank and score state.
+#pragma once
+
+#include "core/InfoManagement.h"
+
+namespace anvil {
+
+class RankManagement : public InfoManagement {
+public:
+    RankManagement() { m_fileName = "rankData"; }
+};
+
+}  // namespace anvil

@@ -1,0 +1,87 @@
+// Local clock, language detection, version and the guarded URL opener.
+#include "platform/Device.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/Log.h"
+
+extern char** environ;
+
+namespace platform {
+
+Device::Device(std::filesystem::path dataFolder)
+    : m_dataFolder(std::move(dataFolder)), m_language(LanguageFromEnvironment()) {}
+
+int64_t Device::MachineLocalTicks() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const int64_t us = duration_cast<microseconds>(now.time_since_epoch()).count();
+    const std::time_t t = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return kUnixEpochTicks + us * 10 + static_cast<int64_t>(local.tm_gmtoff) * kTicksPerSecond;
+}
+
+int64_t Device::NowTicks() const { return m_setTicks ? *m_setTicks : MachineLocalTicks(); }
+
+void Device::SetClock(int64_t ticks) {
+    m_setTicks = ticks;
+    m_setFraction = 0;
+}
+
+void Device::AdvanceClock(double seconds) {
+    if (!m_setTicks) SetClock(MachineLocalTicks());
+    OnFrame(seconds);
+}
+
+void Device::OnFrame(double seconds) {
+    if (!m_setTicks) return;
+    m_setFraction += seconds * static_cast<double>(kTicksPerSecond);
+    const double whole = std::floor(m_setFraction);
+    *m_setTicks += static_cast<int64_t>(whole);
+    m_setFraction -= whole;
+}
+
+SystemLanguage Device::LanguageFromLocale(std::string_view loc) {
+    if (loc.starts_with("ko")) return SystemLanguage::Korean;
+    if (loc.starts_with("ja")) return SystemLanguage::Japanese;
+    return SystemLanguage::English;
+}
+
+SystemLanguage Device::LanguageFromEnvironment() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return LanguageFromLocale(v);
+    }
+    return SystemLanguage::English;
+}
+
+std::string Device::version() const { return ANVIL_VERSION; }
+
+bool Device::OpenURL(const std::string& url) {
+    if (!m_allowedUrls.count(url)) {
+        Log::Error("Device::OpenURL()[ address not allowed by the build ] : " + url);
+        return false;
+    }
+    m_lastUrl = url;
+    if (!launchBrowser) return true;
+    // No shell: the address is one argument of xdg-open.
+    pid_t pid = 0;
+    std::string prog = "xdg-open";
+    char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        Log::Warning("Device::OpenURL()[ xdg-open could not be started ] : " + url);
+        return false;
+    }
+    int status = 0;
+    waitpid(pid, &status, WNOHANG);
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+// File helpers: atomic whole-file writes (temporary file, sync, rename, sync the folder), whole
+// file reads, and the data-folder check. A crash at any moment leaves a file old or new.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct IoResult {
+    bool ok = true;
+    std::string error;  // the system's reason when !ok
+    explicit operator bool() const { return ok; }
+};
+
+namespace FileUtil {
+// Writes `bytes` to `path` so that readers see either the old or the new file, never a mix.
+IoResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes);
+// The whole file, or nothing (with the reason in `error` when given). Missing: `missing` true.
+std::optional<std::string> Read(const std::filesystem::path& path, std::string* error = nullptr,
+                                bool* missing = nullptr);
+// Creates the folder when needed and proves it can be written to.
+IoResult PrepareDir(const std::filesystem::path& dir);
+// `path` + `suffix`, or + `suffix` + "-2", "-3" ... so nothing already there is overwritten.
+std::filesystem::path FreeSidePath(const std::filesystem::path& path, std::string_view suffix);
+// Renames a file aside (keeps it) and returns where it went, or nothing on failure.
+std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path, std::string_view suffix);
+}  // namespace FileUtil
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+// Building a run's services in dependency order.
+#include "platform/Runtime.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "platform/Log.h"
+
+namespace platform {
+
+std::filesystem::path Runtime::DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "anvil";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/anvil";
+    return std::filesystem::current_path() / "anvil-data";
+}
+
+std::filesystem::path Runtime::DefaultResDir() {
+    if (const char* r = std::getenv("ANVIL_RES_DIR"); r && *r) return r;
+    // Next to the executable first (an installed copy), then the build's own folder.
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto beside = exe.parent_path() / "res";
+        if (std::filesystem::is_directory(beside, ec)) return beside;
+    }
+    return ANVIL_DEFAULT_RES_DIR;
+}
+
+std::unique_ptr<Runtime> Runtime::Create(RuntimeOptions o, std::string* error) {
+    Log::Init();
+    if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+    if (o.resDir.empty()) o.resDir = DefaultResDir();
+    if (auto r = FileUtil::PrepareDir(o.dataDir); !r) {
+        if (error) *error = "cannot use data folder " + o.dataDir.string() + ": " + r.error;
+        return nullptr;
+    }
+    if (o.logToFile) Log::SetFile(o.dataDir / "anvil.log");
+
+    std::unique_ptr<Runtime> rt(new Runtime());
+    rt->m_device = std::make_unique<Device>(o.dataDir);
+    if (o.language) rt->m_device->SetLanguage(*o.language);
+    if (o.clockTicks) rt->m_device->SetClock(*o.clockTicks);
+    rt->m_resources = std::make_unique<Resources>(o.resDir);
+    rt->m_prefs = std::make_unique<PlainPrefs>(o.dataDir / "prefs.json");
+    rt->m_securePrefs = std::make_unique<ScrambledPrefs>(o.dataDir / "prefs.secure", o.dataDir / "prefs.key");
+    rt->m_random = std::make_unique<Random>(o.seeded ? o.seed : std::random_device{}());
+    rt->m_audio = o.audio ? std::move(o.audio) : std::make_unique<NullAudioDevice>();
+
+    Services s;
+    s.resources = rt->m_resources.get();
+    s.audio = rt->m_audio.get();
+    s.device = rt->m_device.get();
+    s.prefs = rt->m_prefs.get();
+    s.securePrefs = rt->m_securePrefs.get();
+    s.random = rt->m_random.get();
+    rt->m_engine = std::make_unique<Engine>(s);
+    Runtime* raw = rt.get();
+    rt->m_engine->AddFrameListener([raw](float seconds) {
+        raw->m_device->OnFrame(seconds);
+        if (auto* null = dynamic_cast<NullAudioDevice*>(raw->m_audio.get())) null->Advance(seconds);
+    });
+    return rt;
+}
+
+Runtime::~Runtime() {
+    // The engine goes first: components may still touch the services while being destroyed.
+    m_engine.reset();
+}
+
+void Runtime::RunFrames(int frames, float seconds) {
+    for (int i = 0; i < frames; ++i) m_engine->Frame(seconds);
+}
+
+}  // namespace platform

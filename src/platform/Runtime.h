@@ -1,0 +1,62 @@
+// Runtime: one run of the game's platform: the data folder, preferences, resources, device,
+// random source, sound device and the engine, wired together. The app and the tests make one.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Audio.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+
+namespace platform {
+
+struct RuntimeOptions {
+    std::filesystem::path dataDir;                 // created when missing
+    std::filesystem::path resDir;                  // <build>/res
+    uint64_t seed = 0;
+    bool seeded = false;                           // false: seed from the machine
+    std::optional<int64_t> clockTicks;             // start the device clock here
+    std::optional<SystemLanguage> language;        // override the system language
+    std::unique_ptr<AudioDevice> audio;            // default: silent
+    bool logToFile = true;                         // "<data>/anvil.log"
+};
+
+class Runtime {
+public:
+    // Fails (nothing created, nothing deleted) when the data folder cannot be made or written.
+    static std::unique_ptr<Runtime> Create(RuntimeOptions options, std::string* error);
+    ~Runtime();
+
+    Engine& engine() { return *m_engine; }
+    Device& device() { return *m_device; }
+    Resources& resources() { return *m_resources; }
+    Prefs& prefs() { return *m_prefs; }
+    Prefs& securePrefs() { return *m_securePrefs; }
+    Random& random() { return *m_random; }
+    AudioDevice& audio() { return *m_audio; }
+
+    static constexpr float kFrame = 1.0f / 60.0f;
+    void RunFrames(int frames, float seconds = kFrame);
+
+    static std::filesystem::path DefaultDataDir();
+    static std::filesystem::path DefaultResDir();
+
+private:
+    Runtime() = default;
+    std::unique_ptr<Device> m_device;
+    std::unique_ptr<Resources> m_resources;
+    std::unique_ptr<Prefs> m_prefs;
+    std::unique_ptr<Prefs> m_securePrefs;
+    std::unique_ptr<Random> m_random;
+    std::unique_ptr<AudioDevice> m_audio;
+    std::unique_ptr<Engine> m_engine;
+};
+
+}  // namespace platform

@@ -1,0 +1,122 @@
+// Widget geometry, toggles and groups, scroll areas, and the draw order.
+#include "platform/Widgets.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+
+namespace platform {
+
+Rect Widget::WorldRect() const {
+    const Vec3 p = gameObject()->WorldPosition();
+    const Vec3 s = gameObject()->WorldScale();
+    return {p.x, p.y, size.x * std::abs(s.x), size.y * std::abs(s.y)};
+}
+
+float Widget::WorldAlpha() const {
+    float a = color.a;
+    for (const GameObject* o = gameObject(); o; o = o->parent())
+        if (auto* g = o->GetComponent<AlphaGroup>()) a *= g->alpha;
+    return a;
+}
+
+bool Selectable::CanAct() const { return m_interactable && isActiveAndEnabled(); }
+
+void Toggle::Awake() {
+    if (group) {
+        group->toggles.push_back(this);
+        if (m_isOn) group->NotifyOn(this);
+    }
+    ShowGraphic();
+}
+
+void Toggle::OnDestroy() {
+    if (group && group->IsAlive()) std::erase(group->toggles, this);
+}
+
+void Toggle::ShowGraphic() {
+    if (graphic) graphic->SetActive(m_isOn);
+}
+
+void Toggle::SetIsOn(bool on, bool notify) {
+    if (!on && group && !group->allowSwitchOff && m_isOn && group->ActiveToggle() == this) {
+        // The last toggle on in a group stays on.
+        return;
+    }
+    if (m_isOn == on) return;
+    m_isOn = on;
+    ShowGraphic();
+    if (on && group) group->NotifyOn(this);
+    if (notify) onValueChanged.Invoke(on);
+}
+
+void Toggle::Click() {
+    if (group && m_isOn && !group->allowSwitchOff) return;
+    SetIsOn(!m_isOn);
+}
+
+void ToggleGroup::NotifyOn(Toggle* on) {
+    for (Toggle* t : std::vector<Toggle*>(toggles))
+        if (t != on && t->isOn()) t->SetIsOn(false);  // allowed: `on` is now the one lit
+}
+
+Toggle* ToggleGroup::ActiveToggle() const {
+    Toggle* found = nullptr;
+    int count = 0;
+    for (Toggle* t : toggles)
+        if (t->isOn()) {
+            found = t;
+            ++count;
+        }
+    // With two on (during a switch) neither is "the last one".
+    return count == 1 ? found : nullptr;
+}
+
+float ScrollArea::MaxOffset() const {
+    const float over = vertical ? contentSize.y - size.y : contentSize.x - size.x;
+    return std::max(0.0f, over);
+}
+
+void ScrollArea::ScrollBy(float delta) { SetScrollOffset(m_offset + delta); }
+
+void ScrollArea::SetScrollOffset(float offset) {
+    m_offset = std::clamp(offset, 0.0f, MaxOffset());
+    Apply();
+}
+
+void ScrollArea::Apply() {
+    if (!content) return;
+    if (vertical)
+        content->localPosition.y = m_offset;
+    else
+        content->localPosition.x = -m_offset;
+}
+
+std::vector<Widget*> CollectWidgets(const Engine& engine) {
+    struct Entry {
+        Widget* w;
+        float z;
+        size_t order;
+    };
+    std::vector<Entry> entries;
+    size_t order = 0;
+    std::vector<const GameObject*> stack;
+    auto visit = [&](auto&& self, const GameObject* o, float z) -> void {
+        if (!o->activeInHierarchy() || o->destroyPending()) return;
+        const float wz = z + o->localPosition.z;
+        for (auto& c : o->components())
+            if (auto* w = dynamic_cast<Widget*>(c.get()); w && w->enabled() && w->IsAlive())
+                entries.push_back({w, wz, order++});
+        for (size_t i = 0; i < o->childCount(); ++i) self(self, o->child(i), wz);
+    };
+    engine.ForEachRoot([&](GameObject* r) { visit(visit, r, 0.0f); });
+    // Smaller z is nearer the viewer, so it draws later.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.z > b.z; });
+    std::vector<Widget*> out;
+    out.reserve(entries.size());
+    for (auto& e : entries) out.push_back(e.w);
+    return out;
+}
+
+}  // namespace platform

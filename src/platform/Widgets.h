@@ -1,0 +1,135 @@
+// The widget model: state the backends draw and the input dispatcher hits. Positions are canvas
+// units (720 x 1280, origin at the centre, y up); a widget's rectangle is centred on its object.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Event.h"
+#include "platform/Math.h"
+
+namespace platform {
+
+struct Sprite;
+class Engine;
+
+class Widget : public Component {
+public:
+    Vec2 size{100, 100};
+    Color color = Color::White();
+    bool raycastTarget = true;  // takes touches (and so blocks what lies behind it)
+
+    // Centre and size on the canvas, after the parents' positions and scales.
+    Rect WorldRect() const;
+    // Product of this object's and its parents' alpha multipliers (CanvasGroup-like fades).
+    float WorldAlpha() const;
+};
+
+// Multiplies the alpha of every widget below it.
+class AlphaGroup : public Component {
+public:
+    float alpha = 1;
+};
+
+enum class TextAlign { Left, Center, Right };
+enum class TextVAlign { Top, Middle, Bottom };
+
+class Text : public Widget {
+public:
+    Text() { raycastTarget = false; }
+    std::string text;
+    int fontSize = 28;
+    TextAlign alignment = TextAlign::Center;
+    TextVAlign verticalAlignment = TextVAlign::Middle;
+    bool wrap = true;       // wrap at the width; lines that still do not fit shrink
+    bool bold = false;
+};
+
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+enum class ImageShape { Rectangle, RoundedRect, Circle };
+
+class Image : public Widget {
+public:
+    std::shared_ptr<const Sprite> sprite;  // none: a flat shape in `color`
+    ImageShape shape = ImageShape::Rectangle;
+    float cornerRadius = 16;
+    float borderWidth = 0;
+    Color borderColor = Color::FromHex("#3A3340");
+    float fillAmount = 1;  // 0..1 of the picture shown, along fillMethod
+    FillMethod fillMethod = FillMethod::Horizontal;
+    bool preserveAspect = true;
+};
+
+// A pressable control. Its hit area is the Widget on the same object, or the first one below it.
+class Selectable : public Component {
+public:
+    bool interactable() const { return m_interactable; }
+    virtual void SetInteractable(bool on) { m_interactable = on; }
+    bool pressed() const { return m_pressed; }
+    void SetPressed(bool on) { m_pressed = on; }
+    // Shown in the hierarchy and interactable.
+    bool CanAct() const;
+    virtual void Click() = 0;
+
+private:
+    bool m_interactable = true;
+    bool m_pressed = false;
+};
+
+class Button : public Selectable {
+public:
+    Event<> onClick;
+    void Click() override { onClick.Invoke(); }
+};
+
+class ToggleGroup;
+
+class Toggle : public Selectable {
+public:
+    Event<bool> onValueChanged;
+    ToggleGroup* group = nullptr;
+    GameObject* graphic = nullptr;  // shown while on (a check mark, a lit tab)
+
+    bool isOn() const { return m_isOn; }
+    // Changing the value notifies listeners unless `notify` is false; a group keeps one on.
+    void SetIsOn(bool on, bool notify = true);
+    void Click() override;
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    bool m_isOn = false;
+    void ShowGraphic();
+};
+
+class ToggleGroup : public Component {
+public:
+    bool allowSwitchOff = false;
+    std::vector<Toggle*> toggles;
+    void NotifyOn(Toggle* on);
+    Toggle* ActiveToggle() const;
+};
+
+// A clipped area whose `content` child scrolls by drags and the wheel.
+class ScrollArea : public Widget {
+public:
+    GameObject* content = nullptr;
+    bool vertical = true;
+    Vec2 contentSize{0, 0};
+    // Offset of the content from its resting place, clamped to what the content allows.
+    float scrollOffset() const { return m_offset; }
+    void ScrollBy(float delta);
+    void SetScrollOffset(float offset);
+    float MaxOffset() const;
+
+private:
+    float m_offset = 0;
+    void Apply();
+};
+
+// Widgets in draw order (far to near; equal depth in tree order), active ones only.
+std::vector<Widget*> CollectWidgets(const Engine& engine);
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+// The loading overlay.
+#include "ui/UIMsgBoxMgr.h"
+
+#include "core/ResUtil.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace anvil {
+
+void UIMsgBoxMgr::OpenLoadingImg() {
+    auto& engine = platform::Engine::Current();
+    if (!loadingImg) {
+        platform::GameObject* attach = engine.FindWithTag("AttachUI");
+        if (!attach) {
+            platform::Log::Error("UIMsgBoxMgr::OpenLoadingImg()[ null == attachUI ]");
+            return;
+        }
+        loadingImg = ResUtil::CreateObject("UI/LoadingImg", attach);
+    }
+    if (!loadingImg) {
+        platform::Log::Error("UIMsgBoxMgr::OpenLoadingImg()] null == loadingImg ]");
+        return;
+    }
+    loadingImg->localPosition = {0, 0, -1000};
+    loadingImg->SetActive(true);
+}
+
+void UIMsgBoxMgr::CloseLoadingImg() {
+    if (loadingImg) platform::Engine::Current().Destroy(loadingImg.Get());
+}
+
+void UILoadingImgDlg::Update(float seconds) {
+    m_fRot += seconds * 100;
+    gameObject()->localRotation = platform::Quat::FromEuler({0, 0, m_fRot});
+    if (m_fRot > 360) m_fRot -= 360;
+}
+
+}  // namespace anvil

@@ -1,0 +1,45 @@
+#include "support/TestRun.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "core/ServerMgr.h"
+#include "core/XcSingleton.h"
+
+namespace testing_support {
+
+std::filesystem::path MakeTempDir(const std::string& tag) {
+    static std::atomic<int> n{0};
+    auto dir = std::filesystem::temp_directory_path() /
+               ("anvil-test-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void ResetProcessState() {
+    anvil::SingletonRegistry::DestroyAll();
+    anvil::ServerMgr::isLogin = false;
+    anvil::ServerMgr::loadCount = 0;
+}
+
+TestRun::TestRun(anvil::AppOptions options) {
+    ResetProcessState();
+    m_dir = MakeTempDir("run");
+    if (options.dataDir.empty()) options.dataDir = m_dir.string();
+    if (!options.seed) options.seed = 1234;
+    std::string error;
+    m_rt = anvil::StartGame(options, &error);
+    if (!m_rt) ADD_FAILURE() << error;
+}
+
+TestRun::~TestRun() {
+    m_rt.reset();
+    ResetProcessState();
+    std::error_code ec;
+    std::filesystem::remove_all(m_dir, ec);
+}
+
+}  // namespace testing_support

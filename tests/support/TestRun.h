@@ -1,0 +1,33 @@
+// A fresh run for one test: its own data folder, a seeded headless runtime, no singletons left
+// over from the test before (as if the process had just started).
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/App.h"
+#include "platform/Runtime.h"
+
+namespace testing_support {
+
+std::filesystem::path MakeTempDir(const std::string& tag);
+
+class TestRun {
+public:
+    explicit TestRun(anvil::AppOptions options = {});
+    ~TestRun();
+    platform::Runtime& rt() { return *m_rt; }
+    platform::Engine& engine() { return m_rt->engine(); }
+    const std::filesystem::path& dataDir() const { return m_dir; }
+    void Frames(int n) { m_rt->RunFrames(n); }
+
+private:
+    std::filesystem::path m_dir;
+    std::unique_ptr<platform::Runtime> m_rt;
+};
+
+// Forget every process-wide object, as at process start.
+void ResetProcessState();
+
+}  // namespace testing_support
