@@ -1,0 +1,144 @@
+// Little-endian binary reader and growing writer.
+#include "core/BinaryIO.h"
+
+namespace anvil {
+
+std::string_view BinaryReader::Take(size_t n) {
+    if (n > remaining())
+        throw ReadError("unexpected end of data: " + std::to_string(n) + " bytes wanted at " +
+                        std::to_string(m_pos) + ", " + std::to_string(remaining()) + " left");
+    auto s = m_bytes.substr(m_pos, n);
+    m_pos += n;
+    return s;
+}
+
+int32_t BinaryReader::ReadInt32() {
+    auto s = Take(4);
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[static_cast<size_t>(i)]);
+    return static_cast<int32_t>(v);
+}
+
+int64_t BinaryReader::ReadInt64() {
+    auto s = Take(8);
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[static_cast<size_t>(i)]);
+    return static_cast<int64_t>(v);
+}
+
+uint8_t BinaryReader::ReadByte() { return static_cast<uint8_t>(Take(1)[0]); }
+
+bool BinaryReader::ReadBool() { return ReadByte() != 0; }
+
+std::string BinaryReader::ReadString() {
+    uint32_t len = 0;
+    for (int i = 0;; ++i) {
+        if (i == 5) throw ReadError("string length has more than 5 bytes");
+        const uint8_t b = ReadByte();
+        len |= static_cast<uint32_t>(b & 0x7f) << (7 * i);
+        if (!(b & 0x80)) break;
+    }
+    if (len > static_cast<uint32_t>(INT32_MAX)) throw ReadError("negative string length");
+    // Checked before anything is allocated: a hostile length costs nothing.
+    return SanitizeUtf8(Take(len));
+}
+
+void BinaryWriter::Reserve(size_t more) {
+    size_t cap = m_buffer.size();
+    if (m_length + more <= cap) return;
+    if (cap == 0) cap = 256;
+    while (cap < m_length + more) cap *= 2;
+    m_buffer.resize(cap, '\0');
+}
+
+void BinaryWriter::WriteRaw(std::string_view bytes) {
+    if (bytes.empty()) return;
+    Reserve(bytes.size());
+    m_buffer.replace(m_length, bytes.size(), bytes);
+    m_length += bytes.size();
+}
+
+void BinaryWriter::WriteInt32(int32_t v) {
+    char b[4];
+    const auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((u >> (8 * i)) & 0xff);
+    WriteRaw({b, 4});
+}
+
+void BinaryWriter::WriteInt64(int64_t v) {
+    char b[8];
+    const auto u = static_cast<uint64_t>(v);
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<char>((u >> (8 * i)) & 0xff);
+    WriteRaw({b, 8});
+}
+
+void BinaryWriter::WriteByte(uint8_t v) {
+    const char c = static_cast<char>(v);
+    WriteRaw({&c, 1});
+}
+
+void BinaryWriter::WriteString(std::string_view utf8) {
+    WriteRaw(EncodeLength(static_cast<uint32_t>(utf8.size())));
+    WriteRaw(utf8);
+}
+
+std::string EncodeLength(uint32_t n) {
+    std::string out;
+    do {
+        uint8_t b = n & 0x7f;
+        n >>= 7;
+        if (n) b |= 0x80;
+        out += static_cast<char>(b);
+    } while (n);
+    return out;
+}
+
+std::string SanitizeUtf8(std::string_view s) {
+    static const char kReplacement[] = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<uint8_t>(s[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // Expected length and the allowed range of the second byte (no overlongs, no surrogates).
+        size_t need = 0;
+        uint8_t lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            need = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            need = 2;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            need = 3;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        size_t j = 1;
+        for (; j <= need && i + j < s.size(); ++j) {
+            const auto d = static_cast<uint8_t>(s[i + j]);
+            const uint8_t l = j == 1 ? lo : 0x80, h = j == 1 ? hi : 0xBF;
+            if (d < l || d > h) break;
+        }
+        if (j == need + 1) {
+            out.append(s.substr(i, need + 1));
+            i += need + 1;
+        } else {
+            // The maximal invalid prefix becomes one replacement character.
+            out += kReplacement;
+            i += j;
+        }
+    }
+    return out;
+}
+
+}  // namespace anvil

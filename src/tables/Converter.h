@@ -1,0 +1,162 @@
+// Converter: the one rule set that turns a text from a keyed table row or a save-file object into
+// a typed field. Missing keys leave the field alone; bad texts set it to zero; both are logged.
+//
+// Enumerations take part by specialising EnumInfo<E> (see ANVIL_ENUM_INFO below).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace anvil {
+
+// A save-file member whose value is not a text: the whole file counts as unreadable.
+class ConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+template <class E>
+struct EnumInfo;  // static constexpr const char* name; static std::vector<std::pair<std::string, int>> members();
+
+// Declares an enumeration's name and members for the conversion rules, at namespace anvil scope.
+#define ANVIL_ENUM_INFO(E, NAME, ...)                                                     \
+    template <>                                                                           \
+    struct EnumInfo<E> {                                                                  \
+        static constexpr const char* name = NAME;                                         \
+        static const std::vector<std::pair<std::string, int>>& members() {                \
+            static const std::vector<std::pair<std::string, int>> m = {__VA_ARGS__};      \
+            return m;                                                                     \
+        }                                                                                 \
+    }
+
+using Row = std::map<std::string, std::string>;
+using JsonObject = nlohmann::ordered_json;
+
+namespace convert {
+// Parsers by the rules; nothing on a bad format or out of range.
+std::optional<int32_t> ParseInt32(std::string_view text);
+std::optional<int64_t> ParseInt64(std::string_view text);
+std::optional<float> ParseSingle(std::string_view text);
+std::optional<bool> ParseBool(std::string_view text);
+std::optional<int> ParseEnum(std::string_view text, const std::vector<std::pair<std::string, int>>& members);
+// The member name of a value, or its decimal text when it has none.
+std::string EnumName(int value, const std::vector<std::pair<std::string, int>>& members);
+
+template <class T>
+constexpr const char* TypeName() {
+    if constexpr (std::is_same_v<T, int32_t>) return "System.Int32";
+    else if constexpr (std::is_same_v<T, int64_t>) return "System.Int64";
+    else if constexpr (std::is_same_v<T, float>) return "System.Single";
+    else if constexpr (std::is_same_v<T, bool>) return "System.Boolean";
+    else if constexpr (std::is_same_v<T, std::string>) return "System.String";
+    else if constexpr (std::is_enum_v<T>) return EnumInfo<T>::name;
+    else return "System.Object";
+}
+
+// Converts `text` into T; false when it does not convert.
+template <class T>
+bool FromText(const std::string& text, T& out) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        out = text;
+        return true;
+    } else if constexpr (std::is_same_v<T, int32_t>) {
+        auto v = ParseInt32(text);
+        if (v) out = *v;
+        return v.has_value();
+    } else if constexpr (std::is_same_v<T, int64_t>) {
+        auto v = ParseInt64(text);
+        if (v) out = *v;
+        return v.has_value();
+    } else if constexpr (std::is_same_v<T, float>) {
+        auto v = ParseSingle(text);
+        if (v) out = *v;
+        return v.has_value();
+    } else if constexpr (std::is_same_v<T, bool>) {
+        auto v = ParseBool(text);
+        if (v) out = *v;
+        return v.has_value();
+    } else if constexpr (std::is_enum_v<T>) {
+        auto v = ParseEnum(text, EnumInfo<T>::members());
+        if (v) out = static_cast<T>(*v);
+        return v.has_value();
+    } else {
+        static_assert(sizeof(T) == 0, "no conversion rule for this field type");
+    }
+}
+
+void LogNotFind(const char* prefix, const char* typeName, const std::string& key);
+void LogNull(const char* prefix, const char* typeName, const std::string& key);
+void LogCatch(const char* typeName, const std::string& key, const std::string& text);
+}  // namespace convert
+
+class Converter {
+public:
+    // From a keyed row (cell texts).
+    template <class T>
+    static void Convert(T& target, const Row& row, const std::string& key) {
+        auto it = row.find(key);
+        if (it == row.end()) {
+            convert::LogNotFind("Converter::Convert()<", convert::TypeName<T>(), key);
+            return;
+        }
+        Apply(target, it->second, key);
+    }
+
+    // From a save-file object: every value must be a text (anything else throws ConvertError).
+    template <class T>
+    static void Convert(T& target, const JsonObject& obj, const std::string& key) {
+        auto it = obj.find(key);
+        if (it == obj.end()) {
+            convert::LogNotFind("Converter::Convert()<", convert::TypeName<T>(), key);
+            return;
+        }
+        if (it->is_null()) {
+            target = T{};
+            convert::LogNull("Converter::Convert()<", convert::TypeName<T>(), key);
+            return;
+        }
+        if (!it->is_string()) throw ConvertError("member \"" + key + "\" is not a text: " + it->dump());
+        Apply(target, it->template get_ref<const std::string&>(), key);
+    }
+
+    // The value-returning twin: zero where Convert would leave or zero the field.
+    template <class T>
+    static T Value(const JsonObject& obj, const std::string& key) {
+        auto it = obj.find(key);
+        if (it == obj.end()) {
+            convert::LogNotFind("InfoManagement::Convert()<", convert::TypeName<T>(), key);
+            return T{};
+        }
+        if (it->is_null()) {
+            convert::LogNull("InfoManagement::Convert()<", convert::TypeName<T>(), key);
+            return T{};
+        }
+        if (!it->is_string()) throw ConvertError("member \"" + key + "\" is not a text: " + it->dump());
+        T out{};
+        Apply(out, it->template get_ref<const std::string&>(), key);
+        return out;
+    }
+
+private:
+    template <class T>
+    static void Apply(T& target, const std::string& text, const std::string& key) {
+        T v{};
+        if (convert::FromText(text, v)) {
+            target = std::move(v);
+        } else {
+            target = T{};
+            convert::LogCatch(convert::TypeName<T>(), key, text);
+        }
+    }
+};
+
+}  // namespace anvil
