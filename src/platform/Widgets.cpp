@@ -25,7 +25,7 @@ bool Selectable::CanAct() const { return m_interactable && isActiveAndEnabled();
 
 void Toggle::Awake() {
     if (group) {
-        group->toggles.push_back(this);
+        group->Join(this);
         if (m_isOn) group->NotifyOn(this);
     }
     ShowGraphic();
@@ -40,6 +40,7 @@ void Toggle::ShowGraphic() {
 }
 
 void Toggle::SetIsOn(bool on, bool notify) {
+    if (group) group->Join(this);
     if (!on && group && !group->allowSwitchOff && m_isOn && group->ActiveToggle() == this) {
         // The last toggle on in a group stays on.
         return;
@@ -54,6 +55,10 @@ void Toggle::SetIsOn(bool on, bool notify) {
 void Toggle::Click() {
     if (group && m_isOn && !group->allowSwitchOff) return;
     SetIsOn(!m_isOn);
+}
+
+void ToggleGroup::Join(Toggle* t) {
+    if (std::find(toggles.begin(), toggles.end(), t) == toggles.end()) toggles.push_back(t);
 }
 
 void ToggleGroup::NotifyOn(Toggle* on) {

@@ -108,6 +108,8 @@ class ToggleGroup : public Component {
 public:
     bool allowSwitchOff = false;
     std::vector<Toggle*> toggles;
+    // Toggles join when they wake or first change, whichever comes first.
+    void Join(Toggle* t);
     void NotifyOn(Toggle* on);
     Toggle* ActiveToggle() const;
 };

@@ -42,4 +42,25 @@ TestRun::~TestRun() {
     std::filesystem::remove_all(m_dir, ec);
 }
 
+void PlatformTest::SetUp() {
+    ResetProcessState();
+    dir = MakeTempDir("platform");
+    platform::RuntimeOptions o;
+    o.dataDir = dir;
+    o.resDir = dir / "res";
+    o.seeded = true;
+    o.seed = 99;
+    o.logToFile = false;
+    std::string error;
+    rt = platform::Runtime::Create(std::move(o), &error);
+    ASSERT_TRUE(rt) << error;
+}
+
+void PlatformTest::TearDown() {
+    rt.reset();
+    ResetProcessState();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
 }  // namespace testing_support

@@ -2,6 +2,8 @@
 // over from the test before (as if the process had just started).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,5 +31,16 @@ private:
 
 // Forget every process-wide object, as at process start.
 void ResetProcessState();
+
+// A bare engine-layer run (no game scenes) on its own data folder, for engine tests.
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    platform::Engine& e() { return rt->engine(); }
+    void Frames(int n) { rt->RunFrames(n); }
+    std::filesystem::path dir;
+    std::unique_ptr<platform::Runtime> rt;
+};
 
 }  // namespace testing_support
