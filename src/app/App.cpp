@@ -11,6 +11,7 @@
 #include "platform/Automation.h"
 #include "platform/Log.h"
 #include "scenes/Scenes.h"
+#include "scenes/Templates.h"
 
 namespace anvil {
 
@@ -32,6 +33,7 @@ std::unique_ptr<platform::Runtime> StartGame(const AppOptions& o, std::string* e
     if (!rt) return nullptr;
     rt->device().AllowUrl(GameInfoMgr::GetReviewURL());
     RegisterScenes(rt->engine());
+    RegisterTemplates(rt->resources());
     if (!rt->engine().LoadSceneAsync(o.scene)) {
         if (error) *error = "unknown scene '" + o.scene + "' (scenes: IntroScene, MainScene, DiceScene)";
         return nullptr;

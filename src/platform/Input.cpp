@@ -56,7 +56,7 @@ void Input::Dispatch(Engine& engine) {
             }
             case Kind::Move: {
                 if (!m_held) break;
-                if (!m_dragging && (ev.pos - m_pressPos).Length() > dragThreshold) {
+                if (!m_dragging && (ev.pos - m_pressPos).Length() * pixelsPerUnit > dragThreshold) {
                     m_dragging = true;
                     if (m_pressed) m_pressed->SetPressed(false);
                     m_pressed.Reset();

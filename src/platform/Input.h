@@ -17,8 +17,12 @@ class Widget;
 
 class Input {
 public:
-    // Distance in canvas units a press may move before it counts as a drag.
+    // Distance in screen pixels a press may move before it counts as a drag.
     float dragThreshold = 10;
+    // Screen pixels per canvas unit (the backend sets it from the window; 1 headless).
+    float pixelsPerUnit = 1;
+    // Width of the screen in pixels (the canvas width headless).
+    float screenWidthPixels = 720;
 
     // Queue events; they are handled at the start of the next frame's update.
     void PointerDown(Vec2 canvasPos);

@@ -79,8 +79,8 @@ Toggle* ToggleGroup::ActiveToggle() const {
 }
 
 float ScrollArea::MaxOffset() const {
-    const float over = vertical ? contentSize.y - size.y : contentSize.x - size.x;
-    return std::max(0.0f, over);
+    const Vec2 c = contentRect ? contentRect->size : contentSize;
+    return std::max(0.0f, vertical ? c.y - size.y : c.x - size.x);
 }
 
 void ScrollArea::ScrollBy(float delta) { SetScrollOffset(m_offset + delta); }
@@ -92,10 +92,12 @@ void ScrollArea::SetScrollOffset(float offset) {
 
 void ScrollArea::Apply() {
     if (!content) return;
-    if (vertical)
-        content->localPosition.y = m_offset;
-    else
-        content->localPosition.x = -m_offset;
+    if (!m_restKnown) {
+        m_rest = content->localPosition;
+        m_restKnown = true;
+    }
+    // Scrolling down a column lifts the content; scrolling along a row moves it left.
+    content->localPosition = vertical ? m_rest + Vec3{0, m_offset, 0} : m_rest - Vec3{m_offset, 0, 0};
 }
 
 std::vector<Widget*> CollectWidgets(const Engine& engine) {

@@ -114,13 +114,21 @@ public:
     Toggle* ActiveToggle() const;
 };
 
-// A clipped area whose `content` child scrolls by drags and the wheel.
+// A size without a picture: the extent of a layout area (list contents, entry parents).
+class RectTransform : public Component {
+public:
+    Vec2 size{0, 0};
+};
+
+// A clipped viewport. Drags and the wheel move `content` along one axis from where it rests;
+// how far it can go comes from `contentRect` (or `contentSize` when there is none).
 class ScrollArea : public Widget {
 public:
     GameObject* content = nullptr;
+    RectTransform* contentRect = nullptr;
     bool vertical = true;
     Vec2 contentSize{0, 0};
-    // Offset of the content from its resting place, clamped to what the content allows.
+
     float scrollOffset() const { return m_offset; }
     void ScrollBy(float delta);
     void SetScrollOffset(float offset);
@@ -128,6 +136,8 @@ public:
 
 private:
     float m_offset = 0;
+    bool m_restKnown = false;
+    Vec3 m_rest;
     void Apply();
 };
 

@@ -7,6 +7,31 @@
 
 namespace anvil {
 
+UIMsgBox* UIMsgBoxMgr::OpenMsgBox(UIMsgBox::eBTN_TYPE type, const std::string& title, const std::string& text,
+                                  UIMsgBox::Action onOk, UIMsgBox::Action onCancel) {
+    auto& engine = platform::Engine::Current();
+    platform::GameObject* attach = engine.FindWithTag("AttachUI");
+    if (!attach) {
+        platform::Log::Error("UIMsgBoxMgr::OpenMsgBox()[ null == attachUI ]");
+        return nullptr;
+    }
+    platform::GameObject* obj = ResUtil::CreateObject("UI/MsgBox", attach);
+    if (!obj) return nullptr;
+    auto* box = obj->GetComponent<UIMsgBox>();
+    if (!box) {
+        engine.Destroy(obj);
+        platform::Log::Error("UIMsgBoxMgr::OpenMsgBox()[null == msgBox] : UI/MsgBox ");
+        return nullptr;
+    }
+    box->Open(type, title, text, std::move(onOk), std::move(onCancel));
+    obj->localPosition = {0, 0, -1000};
+    return box;
+}
+
+void UIMsgBoxMgr::CloseMsgBox(UIMsgBox* box) {
+    if (box && box->IsAlive()) platform::Engine::Current().Destroy(box->gameObject());
+}
+
 void UIMsgBoxMgr::OpenLoadingImg() {
     auto& engine = platform::Engine::Current();
     if (!loadingImg) {

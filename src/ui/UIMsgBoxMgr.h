@@ -1,7 +1,10 @@
 // UIMsgBoxMgr: message boxes and the loading overlay, created under the scene's "AttachUI" root.
 #pragma once
 
+#include <string>
+
 #include "core/XcSingleton.h"
+#include "ui/UIMsgBox.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 
@@ -11,6 +14,11 @@ class UIMsgBoxMgr : public XcSingleton<UIMsgBoxMgr> {
 public:
     // The current overlay, or none (never made, or gone with its scene).
     platform::Weak<platform::GameObject> loadingImg;
+
+    // A new box under the scene's "AttachUI" root, in front of the screen; nothing on failure.
+    UIMsgBox* OpenMsgBox(UIMsgBox::eBTN_TYPE type, const std::string& title, const std::string& text,
+                         UIMsgBox::Action onOk = {}, UIMsgBox::Action onCancel = {});
+    void CloseMsgBox(UIMsgBox* box);
 
     void OpenLoadingImg();
     void CloseLoadingImg();

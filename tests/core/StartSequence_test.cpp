@@ -5,6 +5,7 @@
 #include "core/GameInfoMgr.h"
 #include "core/ServerMgr.h"
 #include "core/UIIntroDlg.h"
+#include "ui/UIMsgBoxMgr.h"
 #include "platform/Log.h"
 #include "support/TestRun.h"
 
@@ -75,19 +76,29 @@ TEST(StartSequence, UnknownSceneIsOneErrorLineAndTheSceneStays) {
     EXPECT_EQ(run.engine().taskCount(), 0u);
 }
 
-TEST(StartSequence, SecondLoadRequestStartsASecondLoadAndShowsTheOverlayAgain) {
+TEST(StartSequence, SecondLoadRequestStartsASecondLoadAndTheOverlayGoesWithItsScene) {
     TestRun run;
     run.Frames(2);
-    platform::LogCapture log;
+    auto overlays = [&] {
+        int n = 0;
+        if (auto* root = run.engine().FindWithTag("AttachUI"))
+            for (size_t i = 0; i < root->childCount(); ++i) n += root->child(i)->name() == "LoadingImg";
+        return n;
+    };
     GameBaseMgr::Instance()->OpenMainScene();
     GameBaseMgr::Instance()->OpenMainScene();
     EXPECT_EQ(run.engine().taskCount(), 2u);
-    // Both loads ask for the overlay; its template is not part of this build yet.
-    EXPECT_EQ(log.Count(platform::LogLevel::Error, "UIMsgBoxMgr::OpenLoadingImg()] null == loadingImg ]"), 2u);
+    EXPECT_EQ(overlays(), 1) << "opened twice in one scene, shown once";
     int builds = 0;
-    run.engine().RegisterScene("MainScene", [&builds](platform::Engine&) { ++builds; });
+    run.engine().RegisterScene("MainScene", [&builds](platform::Engine& e) {
+        ++builds;
+        e.CreateObject("UIRoot")->SetTag("AttachUI");
+    });
     run.Frames(1);
     EXPECT_EQ(builds, 2);
+    EXPECT_FALSE(UIMsgBoxMgr::Instance()->loadingImg) << "destroyed with the old scene";
     run.Frames(1);
     EXPECT_EQ(run.engine().taskCount(), 0u);
+    GameBaseMgr::Instance()->OpenMainScene();
+    EXPECT_EQ(overlays(), 1) << "a fresh one in the scene now current";
 }

@@ -1,0 +1,182 @@
+// Placeholder parsing and the numeric patterns.
+#include "core/StringFormat.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/Log.h"
+
+namespace anvil {
+
+namespace {
+
+struct Pattern {
+    int minInt = 1;      // '0's before the point
+    int minFrac = 0;     // '0's after the point
+    int maxFrac = 0;     // '0's and '#'s after the point
+    bool group = false;  // ',' between digit placeholders
+    bool ok = true;
+};
+
+Pattern ParsePattern(std::string_view p) {
+    Pattern out;
+    if (p.empty()) return out;
+    out.minInt = 0;
+    bool point = false;
+    for (char c : p) {
+        switch (c) {
+            case '0':
+                if (point) {
+                    ++out.minFrac;
+                    ++out.maxFrac;
+                } else {
+                    ++out.minInt;
+                }
+                break;
+            case '#':
+                if (point) ++out.maxFrac;
+                break;
+            case '.':
+                if (point) out.ok = false;
+                point = true;
+                break;
+            case ',':
+                if (!point) out.group = true;
+                break;
+            default: out.ok = false;
+        }
+    }
+    return out;
+}
+
+void AppendGrouped(std::string& out, std::string_view digits, bool group) {
+    if (!group) {
+        out += digits;
+        return;
+    }
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+}
+
+// Integer digits (no sign) padded to the pattern's minimum.
+std::string Pad(std::string digits, int minInt) {
+    if (digits == "0" && minInt == 0) digits.clear();
+    while (static_cast<int>(digits.size()) < minInt) digits.insert(digits.begin(), '0');
+    return digits;
+}
+
+bool FormatInt(std::string& out, int64_t v, std::string_view pattern) {
+    const Pattern p = ParsePattern(pattern);
+    if (!p.ok) return false;
+    const uint64_t mag = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    std::string digits = Pad(std::to_string(mag), p.minInt);
+    if (v < 0) out += '-';
+    AppendGrouped(out, digits, p.group);
+    if (p.minFrac > 0) out += '.' + std::string(static_cast<size_t>(p.minFrac), '0');
+    return true;
+}
+
+bool FormatDouble(std::string& out, double v, std::string_view pattern) {
+    const Pattern p = ParsePattern(pattern);
+    if (!p.ok) return false;
+    if (!std::isfinite(v)) {
+        out += std::isnan(v) ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
+        return true;
+    }
+    if (pattern.empty()) {
+        // Like a plain number: the shortest text that reads back as the value.
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.9g", v);
+        out += buf;
+        return true;
+    }
+    // Halves round away from zero.
+    const double scale = std::pow(10.0, p.maxFrac);
+    double r = std::round(std::abs(v) * scale) / scale;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", p.maxFrac, r);
+    std::string_view s(buf);
+    const size_t dot = s.find('.');
+    std::string intPart(s.substr(0, dot));
+    std::string frac = dot == std::string_view::npos ? "" : std::string(s.substr(dot + 1));
+    while (static_cast<int>(frac.size()) > p.minFrac && !frac.empty() && frac.back() == '0') frac.pop_back();
+    const bool zero = r == 0;
+    if (v < 0 && !zero) out += '-';
+    AppendGrouped(out, Pad(intPart, p.minInt), p.group);
+    if (!frac.empty()) out += '.' + frac;
+    return true;
+}
+
+bool AppendArg(std::string& out, const FormatArg& a, std::string_view pattern) {
+    const auto& v = a.value();
+    if (auto* i = std::get_if<int64_t>(&v)) return FormatInt(out, *i, pattern);
+    if (auto* d = std::get_if<double>(&v)) return FormatDouble(out, *d, pattern);
+    out += std::get<std::string_view>(v);
+    return true;
+}
+
+}  // namespace
+
+std::string StringFormat::Number(int64_t v, std::string_view pattern) {
+    std::string out;
+    FormatInt(out, v, pattern);
+    return out;
+}
+
+std::string StringFormat::Number(double v, std::string_view pattern) {
+    std::string out;
+    FormatDouble(out, v, pattern);
+    return out;
+}
+
+std::string StringFormat::Format(std::string_view text, std::initializer_list<FormatArg> args) {
+    std::string out;
+    out.reserve(text.size() + 16);
+    auto fail = [&](const char* why) {
+        platform::Log::Error(std::string("StringFormat::Format()[ ") + why + " ] : " + std::string(text));
+        return std::string(text);
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '}') {
+            if (i + 1 < text.size() && text[i + 1] == '}') {
+                out += '}';
+                ++i;
+                continue;
+            }
+            return fail("unmatched }");
+        }
+        if (c != '{') {
+            out += c;
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '{') {
+            out += '{';
+            ++i;
+            continue;
+        }
+        const size_t close = text.find('}', i);
+        if (close == std::string_view::npos) return fail("unclosed {");
+        std::string_view inner = text.substr(i + 1, close - i - 1);
+        std::string_view pattern;
+        if (const size_t colon = inner.find(':'); colon != std::string_view::npos) {
+            pattern = inner.substr(colon + 1);
+            inner = inner.substr(0, colon);
+        }
+        if (inner.empty() || inner.size() > 3) return fail("bad placeholder");
+        size_t index = 0;
+        for (char d : inner) {
+            if (d < '0' || d > '9') return fail("bad placeholder");
+            index = index * 10 + static_cast<size_t>(d - '0');
+        }
+        if (index >= args.size()) return fail("placeholder without argument");
+        if (!AppendArg(out, *(args.begin() + index), pattern)) return fail("bad number pattern");
+        i = close;
+    }
+    return out;
+}
+
+}  // namespace anvil
