@@ -99,6 +99,11 @@ void TriggerVolume::Sense(std::vector<Pending>& out) {
     m_ghost->setWorldTransform(WorldTransformOf(*gameObject()));
     world.updateSingleAabb(m_ghost.get());
 
+    // Broad-phase boxes are padded; the shapes' own bounds rule out most pairs before the
+    // (much dearer) contact test, e.g. a die's side detectors while it lies flat.
+    btVector3 ownMin, ownMax;
+    m_ghost->getCollisionShape()->getAabb(m_ghost->getWorldTransform(), ownMin, ownMax);
+
     std::vector<GameObject*> touching;
     for (int i = 0; i < m_ghost->getNumOverlappingObjects(); ++i) {
         btCollisionObject* other = m_ghost->getOverlappingObject(i);
@@ -106,6 +111,9 @@ void TriggerVolume::Sense(std::vector<Pending>& out) {
         auto* obj = static_cast<GameObject*>(other->getUserPointer());
         if (!obj || Contains(touching, obj)) continue;
         if (!filterTag.empty() && obj->tag() != filterTag) continue;
+        btVector3 otherMin, otherMax;
+        other->getCollisionShape()->getAabb(other->getWorldTransform(), otherMin, otherMax);
+        if (!TestAabbAgainstAabb2(ownMin, ownMax, otherMin, otherMax)) continue;
         OverlapTest test;
         world.contactPairTest(m_ghost.get(), other, test);
         if (test.hit) touching.push_back(obj);
