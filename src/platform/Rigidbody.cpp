@@ -27,7 +27,6 @@ constexpr btScalar kSleepAngular = 0.1f;   // rad/s
 
 constexpr float kNoColliderFriction = 0.5f;
 
-
 }  // namespace
 
 Rigidbody::Rigidbody() : m_noShape(std::make_unique<btEmptyShape>()) {}
@@ -51,11 +50,11 @@ void Rigidbody::Join() {
         m_collider->LeaveStatic();
         m_collider->m_body = this;
     }
-    Configure();
     // A fresh start: at rest, where the transform says.
     const btTransform t = WorldTransformOf(*gameObject());
     m_body->setWorldTransform(t);
     m_body->setInterpolationWorldTransform(t);
+    Configure();
     m_body->setLinearVelocity(btVector3(0, 0, 0));
     m_body->setAngularVelocity(btVector3(0, 0, 0));
     m_body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
