@@ -38,23 +38,25 @@ void CastleRecord::Write(BinaryWriter& writer) const {
 }
 
 Row CastleRecord::ToRow() const {
-    return {{"index", convert::ToText(index)},
-            {"nameIdx", convert::ToText(nameIdx)},
-            {"destIdx", convert::ToText(destIdx)},
-            {"icon", icon},
-            {"rewardCost", convert::ToText(rewardCost)},
-            {"rewardCost_level", convert::ToText(rewardCost_level)},
-            {"needGold", convert::ToText(needGold)},
-            {"needGold_level", convert::ToText(needGold_level)}};
+    return {
+        {"index", convert::ToText(index)},           {"nameIdx", convert::ToText(nameIdx)},
+        {"destIdx", convert::ToText(destIdx)},       {"icon", icon},
+        {"rewardCost", convert::ToText(rewardCost)}, {"rewardCost_level", convert::ToText(rewardCost_level)},
+        {"needGold", convert::ToText(needGold)},     {"needGold_level", convert::ToText(needGold_level)}};
 }
 
 const std::vector<std::string>& CastleRecord::Columns() {
-    static const std::vector<std::string> c = {"index",      "nameIdx",          "destIdx",  "icon",
-                                               "rewardCost", "rewardCost_level", "needGold", "needGold_level"};
+    static const std::vector<std::string> c = {"index",    "nameIdx",       "destIdx",
+                                               "icon",     "rewardCost",    "rewardCost_level",
+                                               "needGold", "needGold_level"};
     return c;
 }
 
-std::string CastleRecord::getName() const { return TableMgr::Instance()->stringTable.GetText(nameIdx); }
-std::string CastleRecord::getDest() const { return TableMgr::Instance()->stringTable.GetText(destIdx); }
+std::string CastleRecord::getName() const {
+    return TableMgr::Instance()->stringTable.GetText(nameIdx);
+}
+std::string CastleRecord::getDest() const {
+    return TableMgr::Instance()->stringTable.GetText(destIdx);
+}
 
 }  // namespace anvil

@@ -65,15 +65,23 @@ Row EventRecord::ToRow() const {
 }
 
 const std::vector<std::string>& EventRecord::Columns() {
-    static const std::vector<std::string> c = {"index",   "nameIdx",      "destIdx",     "icon",
-                                               "successRate", "needCost", "rewardCost",  "exp",
-                                               "misstionTime", "successDest", "failedDest", "rewardCost_type"};
+    static const std::vector<std::string> c = {
+        "index",      "nameIdx", "destIdx",      "icon",        "successRate", "needCost",
+        "rewardCost", "exp",     "misstionTime", "successDest", "failedDest",  "rewardCost_type"};
     return c;
 }
 
-std::string EventRecord::getName() const { return TableMgr::Instance()->stringTable.GetText(nameIdx); }
-std::string EventRecord::getDest() const { return TableMgr::Instance()->stringTable.GetText(destIdx); }
-std::string EventRecord::getSuccessDest() const { return TableMgr::Instance()->stringTable.GetText(successDest); }
-std::string EventRecord::getFailedDest() const { return TableMgr::Instance()->stringTable.GetText(failedDest); }
+std::string EventRecord::getName() const {
+    return TableMgr::Instance()->stringTable.GetText(nameIdx);
+}
+std::string EventRecord::getDest() const {
+    return TableMgr::Instance()->stringTable.GetText(destIdx);
+}
+std::string EventRecord::getSuccessDest() const {
+    return TableMgr::Instance()->stringTable.GetText(successDest);
+}
+std::string EventRecord::getFailedDest() const {
+    return TableMgr::Instance()->stringTable.GetText(failedDest);
+}
 
 }  // namespace anvil

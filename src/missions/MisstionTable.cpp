@@ -41,19 +41,29 @@ Row MisstionRecord::ToRow() const {
 }
 
 const std::vector<std::string>& MisstionRecord::Columns() {
-    static const std::vector<std::string> c = {"type", "destIdx", "level", "count", "rewardType", "rewardCost"};
+    static const std::vector<std::string> c = {"type",  "destIdx",    "level",
+                                               "count", "rewardType", "rewardCost"};
     return c;
 }
 
-std::string MisstionRecord::getDest() const { return TableMgr::Instance()->stringTable.GetText(destIdx); }
+std::string MisstionRecord::getDest() const {
+    return TableMgr::Instance()->stringTable.GetText(destIdx);
+}
 
 const ItemRecord* MisstionRecord::getRewardItemRecord() const {
     int32_t item = 0;
     switch (type) {
-        case eMISSTION_TYPE::shiledItem_reward: item = 1000; break;
-        case eMISSTION_TYPE::speedStrItem_reward: item = 1001; break;
-        case eMISSTION_TYPE::strRateUpItem_reward: item = 1004; break;
-        default: break;
+        case eMISSTION_TYPE::shiledItem_reward:
+            item = 1000;
+            break;
+        case eMISSTION_TYPE::speedStrItem_reward:
+            item = 1001;
+            break;
+        case eMISSTION_TYPE::strRateUpItem_reward:
+            item = 1004;
+            break;
+        default:
+            break;
     }
     return TableMgr::Instance()->itemTable.GetRecord(item);
 }

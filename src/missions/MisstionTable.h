@@ -26,8 +26,8 @@ enum class eMISSTION_TYPE : int32_t {
 enum class eMISSTION_REWARD : int32_t { cash = 0, gold = 1, item = 2 };
 
 ANVIL_ENUM_INFO(eMISSTION_TYPE, "eMISSTION_TYPE", {"strengthen_grade", 0}, {"shiled_buy", 1},
-                {"strengthen_make", 2}, {"rank_show", 3}, {"shiledItem_reward", 4}, {"speedStrItem_reward", 5},
-                {"strRateUpItem_reward", 6});
+                {"strengthen_make", 2}, {"rank_show", 3}, {"shiledItem_reward", 4},
+                {"speedStrItem_reward", 5}, {"strRateUpItem_reward", 6});
 ANVIL_ENUM_INFO(eMISSTION_REWARD, "eMISSTION_REWARD", {"cash", 0}, {"gold", 1}, {"item", 2});
 
 class MisstionRecord {

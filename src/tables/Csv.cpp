@@ -1,6 +1,7 @@
 // RFC 4180 reading and writing.
 #include "tables/Csv.h"
 
+#include <algorithm>
 #include <set>
 
 #include "core/BinaryIO.h"
@@ -9,12 +10,14 @@ namespace anvil::csv {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 class Parser {
 public:
     Parser(std::string_view text, Document& out, Error& error) : m_s(text), m_out(out), m_error(error) {}
 
     bool Run() {
-        if (m_s.substr(0, 3) == "\xEF\xBB\xBF") m_pos = 3;
+        if (m_s.starts_with(kByteOrderMark)) m_pos = kByteOrderMark.size();
         bool haveHeader = false;
         while (m_pos < m_s.size()) {
             if (SkipLineEnd()) continue;  // a blank line
@@ -51,8 +54,8 @@ private:
     }
 
     bool AtLineEnd() const {
-        return m_pos < m_s.size() &&
-               (m_s[m_pos] == '\n' || (m_s[m_pos] == '\r' && m_pos + 1 < m_s.size() && m_s[m_pos + 1] == '\n'));
+        return m_pos < m_s.size() && (m_s[m_pos] == '\n' || (m_s[m_pos] == '\r' && m_pos + 1 < m_s.size() &&
+                                                             m_s[m_pos + 1] == '\n'));
     }
     bool SkipLineEnd() {
         if (!AtLineEnd()) return false;
@@ -74,38 +77,30 @@ private:
 
     bool Field(std::string& field) {
         if (m_pos < m_s.size() && m_s[m_pos] == '"') return Quoted(field);
-        while (m_pos < m_s.size()) {
-            const char c = m_s[m_pos];
-            if (c == ',' || c == '\n') return true;
-            if (c == '\r') {
-                if (AtLineEnd()) return true;
-                return Fail(m_line, "carriage return without a line feed outside quotes");
-            }
-            if (c == '"') return Fail(m_line, "quote inside an unquoted field (quote the whole field)");
-            field += c;
-            ++m_pos;
-        }
-        return true;
+        const size_t end = std::min(m_s.find_first_of(",\n\r\"", m_pos), m_s.size());
+        field.assign(m_s.substr(m_pos, end - m_pos));
+        m_pos = end;
+        if (m_pos >= m_s.size() || m_s[m_pos] == ',' || AtLineEnd()) return true;
+        if (m_s[m_pos] == '"') return Fail(m_line, "quote inside an unquoted field (quote the whole field)");
+        return Fail(m_line, "carriage return without a line feed outside quotes");
     }
 
     bool Quoted(std::string& field) {
         const int opened = m_line;
         ++m_pos;
         for (;;) {
-            if (m_pos >= m_s.size()) return Fail(opened, "quoted field never closed");
-            const char c = m_s[m_pos];
-            if (c == '"') {
-                if (m_pos + 1 < m_s.size() && m_s[m_pos + 1] == '"') {
-                    field += '"';
-                    m_pos += 2;
-                    continue;
-                }
+            const size_t quote = m_s.find('"', m_pos);
+            if (quote == std::string_view::npos) return Fail(opened, "quoted field never closed");
+            const std::string_view chunk = m_s.substr(m_pos, quote - m_pos);
+            m_line += static_cast<int>(std::count(chunk.begin(), chunk.end(), '\n'));
+            field.append(chunk);
+            m_pos = quote + 1;
+            if (m_pos < m_s.size() && m_s[m_pos] == '"') {  // a doubled quote stands for one
+                field += '"';
                 ++m_pos;
-                break;
+                continue;
             }
-            if (c == '\n') ++m_line;
-            field += c;
-            ++m_pos;
+            break;
         }
         if (m_pos < m_s.size() && m_s[m_pos] != ',' && !AtLineEnd())
             return Fail(m_line, "text after the closing quote of a field");
@@ -123,11 +118,15 @@ private:
     }
 };
 
-bool NeedsQuotes(const std::string& s) { return s.find_first_of(",\"\r\n") != std::string::npos; }
+bool NeedsQuotes(const std::string& s) {
+    return s.find_first_of(",\"\r\n") != std::string::npos;
+}
 
-void AppendField(std::string& out, const std::string& s, bool alone) {
-    // A lone empty field would be a blank line, which reading skips.
-    if (!NeedsQuotes(s) && !(alone && s.empty())) {
+// `alone`: the only field of its record; `first`: the first field of the text.
+void AppendField(std::string& out, const std::string& s, bool alone, bool first) {
+    // A lone empty field would be a blank line, and a mark at the very start a byte-order mark:
+    // reading skips both.
+    if (!NeedsQuotes(s) && !(alone && s.empty()) && !(first && s.starts_with(kByteOrderMark))) {
         out += s;
         return;
     }
@@ -162,7 +161,7 @@ std::string Write(const std::vector<std::string>& columns, const std::vector<Row
     const bool alone = columns.size() == 1;
     for (size_t i = 0; i < columns.size(); ++i) {
         if (i) out += ',';
-        AppendField(out, columns[i], alone);
+        AppendField(out, columns[i], alone, i == 0);
     }
     out += '\n';
     static const std::string kNone;
@@ -170,7 +169,7 @@ std::string Write(const std::vector<std::string>& columns, const std::vector<Row
         for (size_t i = 0; i < columns.size(); ++i) {
             if (i) out += ',';
             auto it = row.find(columns[i]);
-            AppendField(out, it == row.end() ? kNone : it->second, alone);
+            AppendField(out, it == row.end() ? kNone : it->second, alone, false);
         }
         out += '\n';
     }

@@ -57,8 +57,8 @@ bool DezovurUtil::WriteResFile(const std::filesystem::path& folder, const std::s
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) {
-        Log::Error("DezovurUtil::WriteResFile()[ cannot make folder ] : " + file.parent_path().string() + " (" +
-                   ec.message() + ")");
+        Log::Error("DezovurUtil::WriteResFile()[ cannot make folder ] : " + file.parent_path().string() +
+                   " (" + ec.message() + ")");
         return false;
     }
     if (auto r = platform::FileUtil::WriteAtomic(file, writer.buffer()); !r) {

@@ -15,7 +15,9 @@ void EtcRecord::Write(BinaryWriter& writer) const {
     writer.WriteInt64(m_data);
 }
 
-Row EtcRecord::ToRow() const { return {{"index", convert::ToText(index)}, {"value", convert::ToText(m_data)}}; }
+Row EtcRecord::ToRow() const {
+    return {{"index", convert::ToText(index)}, {"value", convert::ToText(m_data)}};
+}
 
 const std::vector<std::string>& EtcRecord::Columns() {
     static const std::vector<std::string> c = {"index", "value"};

@@ -51,7 +51,8 @@ public:
     const Record* GetRecord(int32_t key) const {
         auto it = m_recordList.find(key);
         if (it != m_recordList.end()) return &it->second;
-        platform::Log::Error(std::string(Derived::kClassName) + "::GetRecord()[ not find : " + std::to_string(key));
+        platform::Log::Error(std::string(Derived::kClassName) +
+                             "::GetRecord()[ not find : " + std::to_string(key));
         return nullptr;
     }
 
@@ -62,8 +63,8 @@ public:
             Record record(reader);
             const int32_t key = record.index;
             if (!m_recordList.try_emplace(key, std::move(record)).second)
-                platform::Log::Error(std::string(Derived::kClassName) + "::ReadDataDelegate()[ exist key : " +
-                                     std::to_string(key));
+                platform::Log::Error(std::string(Derived::kClassName) +
+                                     "::ReadDataDelegate()[ exist key : " + std::to_string(key));
         }
     }
 
@@ -101,8 +102,8 @@ protected:
             const int32_t key = record.index;
             // Every table's row-duplicate text says StringTable: one message shared by all of them.
             if (!m_recordList.try_emplace(key, std::move(record)).second)
-                platform::Log::Error(std::string(Derived::kClassName) + "::StringTable()[ exist key : " +
-                                     std::to_string(key));
+                platform::Log::Error(std::string(Derived::kClassName) +
+                                     "::StringTable()[ exist key : " + std::to_string(key));
         }
     }
 

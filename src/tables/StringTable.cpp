@@ -56,9 +56,12 @@ const std::vector<std::string>& StringRecord::Columns() {
 
 const std::string& StringRecord::strText() const {
     switch (platform::Engine::Current().device().language()) {
-        case platform::SystemLanguage::Japanese: return strText_jap;
-        case platform::SystemLanguage::Korean: return strText_kor;
-        default: return strText_eng;
+        case platform::SystemLanguage::Japanese:
+            return strText_jap;
+        case platform::SystemLanguage::Korean:
+            return strText_kor;
+        default:
+            return strText_eng;
     }
 }
 
@@ -67,7 +70,9 @@ StringTable::StringTable(const std::string& name) {
     LoadStringType();
 }
 
-StringTable::StringTable(const std::vector<Row>& rows, const RowHook& onRow) { ReadRows(rows, onRow); }
+StringTable::StringTable(const std::vector<Row>& rows, const RowHook& onRow) {
+    ReadRows(rows, onRow);
+}
 
 std::string StringTable::GetText(int32_t index) const {
     auto it = m_recordList.find(index);

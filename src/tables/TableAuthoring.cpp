@@ -61,7 +61,8 @@ bool LoadSheet(TableMgr& mgr, const fs::path& file, const std::string& table, co
         if (lines[k].level != LogLevel::Error) continue;
         if (++problems > kMaxProblems) continue;
         auto after = std::upper_bound(marks.begin(), marks.end(), k);
-        const int line = after == marks.begin() ? 1 : doc.lines[static_cast<size_t>(after - marks.begin()) - 1];
+        const int line =
+            after == marks.begin() ? 1 : doc.lines[static_cast<size_t>(after - marks.begin()) - 1];
         err << where << ":" << line << ": " << lines[k].text << "\n";
     }
     if (problems > kMaxProblems) err << where << ": " << problems - kMaxProblems << " more problems\n";
@@ -109,8 +110,8 @@ bool BuildSheets(TableMgr& mgr, const fs::path& sheetsDir, std::ostream& err) {
         built.emplace(*table, file);
     }
     for (const std::string& name : TableMgr::TableNames())
-        if (!built.count(name)) err << sheetsDir.string() << ": no sheet " << name << ".csv; " << name
-                                    << " is written empty\n";
+        if (!built.count(name))
+            err << sheetsDir.string() << ": no sheet " << name << ".csv; " << name << " is written empty\n";
     return true;
 }
 
@@ -133,7 +134,8 @@ bool DumpTable(const fs::path& file, std::string_view tableName, std::ostream& o
         QuietConsole quiet;
         ok = mgr.LoadBytes(*table, *bytes);
     }
-    for (const std::string& text : capture.Texts(LogLevel::Error)) err << file.string() << ": " << text << "\n";
+    for (const std::string& text : capture.Texts(LogLevel::Error))
+        err << file.string() << ": " << text << "\n";
     if (!ok) return false;
     const Sheet sheet = *mgr.GetSheet(*table);
     out << csv::Write(sheet.columns, sheet.rows);

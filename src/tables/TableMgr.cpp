@@ -20,14 +20,16 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string ResourceName(std::string_view table) { return kFolder + std::string(table); }
+std::string ResourceName(std::string_view table) {
+    return kFolder + std::string(table);
+}
 
 }  // namespace
 
 const std::vector<std::string>& TableMgr::TableNames() {
-    static const std::vector<std::string> names = {"StringTable", "ItemTable",     "EventTable",
+    static const std::vector<std::string> names = {"StringTable",   "ItemTable",   "EventTable",
                                                    "ItemShopTable", "CastleTable", "MisstionTable",
-                                                   "TalkTable",   "EtcTable"};
+                                                   "TalkTable",     "EtcTable"};
     return names;
 }
 
@@ -74,7 +76,8 @@ bool TableMgr::Load(std::string_view sheetName, const std::vector<Row>& rows, co
             Replace(table, Table(rows, onRow));
             replaced = true;
         } catch (const TableRowError& e) {
-            platform::Log::Error(std::string("TableMgr::Load()[ ") + tableName + " not built ] : " + e.what());
+            platform::Log::Error(std::string("TableMgr::Load()[ ") + tableName +
+                                 " not built ] : " + e.what());
         }
     });
     return replaced;
@@ -118,7 +121,8 @@ std::optional<std::string> TableMgr::TableName(std::string_view sheetName) {
 
 const std::vector<std::string>* TableMgr::Columns(std::string_view sheetName) {
     const std::vector<std::string>* columns = nullptr;
-    VisitMember(sheetName, [&](auto member, const char*) { columns = &decltype(MemberType(member))::Columns(); });
+    VisitMember(sheetName,
+                [&](auto member, const char*) { columns = &decltype(MemberType(member))::Columns(); });
     return columns;
 }
 

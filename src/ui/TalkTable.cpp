@@ -41,7 +41,9 @@ const std::vector<std::string>& TalkRecord::Columns() {
     return c;
 }
 
-std::string TalkRecord::getDest() const { return TableMgr::Instance()->stringTable.GetText(destIdx); }
+std::string TalkRecord::getDest() const {
+    return TableMgr::Instance()->stringTable.GetText(destIdx);
+}
 
 TalkTable::TalkTable(const std::string& name) {
     DezovurUtil::ReadResFile(name, [this](BinaryReader& r) { ReadDataDelegate(r); });
@@ -72,7 +74,8 @@ const TalkTable::Group* TalkTable::GetRecord(int32_t groupIdx) const {
 
 void TalkTable::ReadDataDelegate(BinaryReader& reader) {
     const int32_t count = reader.ReadInt32();
-    for (int32_t i = 0; i < count; ++i) Add(TalkRecord(reader), "TalkTable::ReadDataDelegate()[ exist index: ");
+    for (int32_t i = 0; i < count; ++i)
+        Add(TalkRecord(reader), "TalkTable::ReadDataDelegate()[ exist index: ");
 }
 
 void TalkTable::WriteDataDelegate(BinaryWriter& writer) const {

@@ -11,7 +11,8 @@ void UIShowText::Awake() {
 }
 
 void UIShowText::ResetText() {
-    if (platform::Text* label = textDest.Get()) label->text = TableMgr::Instance()->stringTable.GetText(tableIdx);
+    if (platform::Text* label = textDest.Get())
+        label->text = TableMgr::Instance()->stringTable.GetText(tableIdx);
 }
 
 }  // namespace anvil

@@ -31,6 +31,8 @@ const std::vector<std::string>& ItemShopRecord::Columns() {
     return c;
 }
 
-const ItemRecord* ItemShopRecord::getItem() const { return TableMgr::Instance()->itemTable.GetRecord(itemIdx); }
+const ItemRecord* ItemShopRecord::getItem() const {
+    return TableMgr::Instance()->itemTable.GetRecord(itemIdx);
+}
 
 }  // namespace anvil

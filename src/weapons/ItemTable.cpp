@@ -40,10 +40,17 @@ ItemRecord::ItemRecord(const Row& row) {
     Converter::Convert(destIdx, row, "destIdx");
     Converter::Convert(type, row, "type");
     switch (type) {
-        case eITEM_TYPE::weapon: subType = SubTypeFrom<eWEAPON>(row); break;
-        case eITEM_TYPE::use: subType = SubTypeFrom<eUSE>(row); break;
-        case eITEM_TYPE::active: subType = SubTypeFrom<eACTIVE>(row); break;
-        default: break;
+        case eITEM_TYPE::weapon:
+            subType = SubTypeFrom<eWEAPON>(row);
+            break;
+        case eITEM_TYPE::use:
+            subType = SubTypeFrom<eUSE>(row);
+            break;
+        case eITEM_TYPE::active:
+            subType = SubTypeFrom<eACTIVE>(row);
+            break;
+        default:
+            break;
     }
     Converter::Convert(path, row, "path");
     Converter::Convert(icon, row, "icon");
@@ -70,10 +77,18 @@ void ItemRecord::Write(BinaryWriter& writer) const {
 Row ItemRecord::ToRow() const {
     std::string sub;
     switch (type) {
-        case eITEM_TYPE::weapon: sub = SubTypeText<eWEAPON>(subType); break;
-        case eITEM_TYPE::use: sub = SubTypeText<eUSE>(subType); break;
-        case eITEM_TYPE::active: sub = SubTypeText<eACTIVE>(subType); break;
-        default: sub = convert::ToText(subType); break;
+        case eITEM_TYPE::weapon:
+            sub = SubTypeText<eWEAPON>(subType);
+            break;
+        case eITEM_TYPE::use:
+            sub = SubTypeText<eUSE>(subType);
+            break;
+        case eITEM_TYPE::active:
+            sub = SubTypeText<eACTIVE>(subType);
+            break;
+        default:
+            sub = convert::ToText(subType);
+            break;
     }
     return {{"index", convert::ToText(index)},
             {"nameIdx", convert::ToText(nameIdx)},
@@ -89,12 +104,17 @@ Row ItemRecord::ToRow() const {
 }
 
 const std::vector<std::string>& ItemRecord::Columns() {
-    static const std::vector<std::string> c = {"index", "nameIdx", "destIdx",  "type",     "subType",    "path",
-                                               "icon",  "buy_type", "buyCost", "buyCount", "successRate"};
+    static const std::vector<std::string> c = {"index",   "nameIdx",  "destIdx",    "type",
+                                               "subType", "path",     "icon",       "buy_type",
+                                               "buyCost", "buyCount", "successRate"};
     return c;
 }
 
-std::string ItemRecord::getName() const { return TableMgr::Instance()->stringTable.GetText(nameIdx); }
-std::string ItemRecord::getDest() const { return TableMgr::Instance()->stringTable.GetText(destIdx); }
+std::string ItemRecord::getName() const {
+    return TableMgr::Instance()->stringTable.GetText(nameIdx);
+}
+std::string ItemRecord::getDest() const {
+    return TableMgr::Instance()->stringTable.GetText(destIdx);
+}
 
 }  // namespace anvil

@@ -15,8 +15,12 @@ using platform::LogLevel;
 namespace {
 
 Row Mission(const char* type, int level, int count) {
-    return {{"type", type},         {"destIdx", "2401"},  {"level", std::to_string(level)},
-            {"count", std::to_string(count)}, {"rewardType", "cash"}, {"rewardCost", "5"}};
+    return {{"type", type},
+            {"destIdx", "2401"},
+            {"level", std::to_string(level)},
+            {"count", std::to_string(count)},
+            {"rewardType", "cash"},
+            {"rewardCost", "5"}};
 }
 
 const MisstionTable kLadders({Mission("strengthen_grade", 1, 10), Mission("shiled_buy", 1, 5),
@@ -52,7 +56,8 @@ TEST(MisstionTable, MaxLevelOnceEveryRowIsClaimed) {
 TEST(MisstionTable, TypeWithoutRowsIsLoggedByName) {
     LogCapture log;
     EXPECT_EQ(kLadders.GetRecord(eMISSTION_TYPE::rank_show, 1), nullptr);
-    EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{"MisstionTable::GetRecord()[ not find : rank_show"});
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              std::vector<std::string>{"MisstionTable::GetRecord()[ not find : rank_show"});
 }
 
 TEST(MisstionTable, RowsJoinTheirOwnTypeWhateverGroupTheyCameIn) {
@@ -68,7 +73,8 @@ TEST(MisstionTable, RowsJoinTheirOwnTypeWhateverGroupTheyCameIn) {
     ASSERT_EQ(lists.at(eMISSTION_TYPE::strengthen_grade).size(), 3u);
     EXPECT_EQ(lists.at(eMISSTION_TYPE::strengthen_grade)[2].level, 3);
     // Written back: one group per type, in type order.
-    const std::string expected = Int32(2) + Int32(3) + row(0, 1) + row(0, 2) + row(0, 3) + Int32(1) + row(1, 1);
+    const std::string expected =
+        Int32(2) + Int32(3) + row(0, 1) + row(0, 2) + row(0, 3) + Int32(1) + row(1, 1);
     EXPECT_EQ(WrittenBytes(mgr, "MisstionTable"), expected);
 }
 

@@ -29,9 +29,15 @@ TEST(Converter, EnumerationNamesIgnoreLetterCaseAndDecimalsGiveThatValue) {
         const char* text;
         eITEM_TYPE expected;
     } cases[] = {
-        {"weapon", eITEM_TYPE::weapon}, {"WEAPON", eITEM_TYPE::weapon}, {"Use", eITEM_TYPE::use},
-        {"aCtIvE", eITEM_TYPE::active}, {" active ", eITEM_TYPE::active}, {"2", eITEM_TYPE::active},
-        {"1", eITEM_TYPE::use},          {"7", static_cast<eITEM_TYPE>(7)}, {"-3", static_cast<eITEM_TYPE>(-3)},
+        {"weapon", eITEM_TYPE::weapon},
+        {"WEAPON", eITEM_TYPE::weapon},
+        {"Use", eITEM_TYPE::use},
+        {"aCtIvE", eITEM_TYPE::active},
+        {" active ", eITEM_TYPE::active},
+        {"2", eITEM_TYPE::active},
+        {"1", eITEM_TYPE::use},
+        {"7", static_cast<eITEM_TYPE>(7)},
+        {"-3", static_cast<eITEM_TYPE>(-3)},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -46,7 +52,8 @@ TEST(Converter, TextThatDoesNotConvertZeroesTheFieldAndLogsTheCatchText) {
         std::function<bool()> convertsToZero;
         const char* line;
     } cases[] = {
-        {[] { return FromRow<int32_t>("abc", 9) == 0; }, "Converter::Convert() catch : System.Int32> - [k] : abc"},
+        {[] { return FromRow<int32_t>("abc", 9) == 0; },
+         "Converter::Convert() catch : System.Int32> - [k] : abc"},
         {[] { return FromRow<int32_t>("2147483648", 9) == 0; },
          "Converter::Convert() catch : System.Int32> - [k] : 2147483648"},
         {[] { return FromRow<int64_t>("9223372036854775808", 9) == 0; },
@@ -54,7 +61,8 @@ TEST(Converter, TextThatDoesNotConvertZeroesTheFieldAndLogsTheCatchText) {
         {[] { return FromRow<int64_t>("", 9) == 0; }, "Converter::Convert() catch : System.Int64> - [k] : "},
         {[] { return FromRow<eITEM_TYPE>("sword", eITEM_TYPE::use) == eITEM_TYPE::weapon; },
          "Converter::Convert() catch : eITEM_TYPE> - [k] : sword"},
-        {[] { return FromRow<bool>("yes", true) == false; }, "Converter::Convert() catch : System.Boolean> - [k] : yes"},
+        {[] { return FromRow<bool>("yes", true) == false; },
+         "Converter::Convert() catch : System.Boolean> - [k] : yes"},
     };
     for (const Case& c : cases) {
         LogCapture log;

@@ -16,12 +16,18 @@ TEST(Csv, ReadsTheFieldsOfEveryRecord) {
         {"plain", "a,b\n1,2\n3,4\n", {{"1", "2"}, {"3", "4"}}, {2, 3}},
         {"no final line end", "a,b\n1,2", {{"1", "2"}}, {2}},
         {"CRLF", "a,b\r\n1,2\r\n", {{"1", "2"}}, {2}},
-        {"byte-order mark", "\xEF\xBB\xBF" "a,b\n1,2\n", {{"1", "2"}}, {2}},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "a,b\n1,2\n",
+         {{"1", "2"}},
+         {2}},
         {"empty fields", "a,b,c\n,,\n1,,\n", {{"", "", ""}, {"1", "", ""}}, {2, 3}},
         {"last field empty at the end", "a,b\n1,", {{"1", ""}}, {2}},
         {"quoted comma", "a,b\n\"x, y\",2\n", {{"x, y", "2"}}, {2}},
         {"doubled quotes", "a,b\n\"say \"\"hi\"\"\",\"\"\"\"\n", {{"say \"hi\"", "\""}}, {2}},
-        {"line breaks inside quotes", "a,b\n\"one\ntwo\",\"x\r\ny\"\n3,4\n", {{"one\ntwo", "x\r\ny"}, {"3", "4"}},
+        {"line breaks inside quotes",
+         "a,b\n\"one\ntwo\",\"x\r\ny\"\n3,4\n",
+         {{"one\ntwo", "x\r\ny"}, {"3", "4"}},
          {2, 5}},
         {"blank lines skipped", "a,b\n\n1,2\r\n\r\n3,4\n\n", {{"1", "2"}, {"3", "4"}}, {3, 5}},
         {"spaces kept", "a,b\n 1 , two \n", {{" 1 ", " two "}}, {2}},
@@ -83,11 +89,24 @@ TEST(Csv, WrittenSheetReadsBackToTheSameRows) {
     EXPECT_EQ(csv::ToRows(doc), rows);
 }
 
-TEST(Csv, LoneEmptyFieldIsQuotedSoItIsNotABlankLine) {
-    const std::string text = csv::Write({"name"}, {{{"name", ""}}, {{"name", "x"}}});
-    EXPECT_EQ(text, "name\n\"\"\nx\n");
-    csv::Document doc;
-    csv::Error error;
-    ASSERT_TRUE(csv::Parse(text, doc, error));
-    EXPECT_EQ(doc.records, (Records{{""}, {"x"}}));
+TEST(Csv, FieldsThatReadingWouldSkipAreQuoted) {
+    struct Case {
+        std::vector<std::string> columns;
+        std::vector<Row> rows;
+        std::string text;
+    } cases[] = {
+        // A lone empty field would be a blank line.
+        {{"name"}, {{{"name", ""}}, {{"name", "x"}}}, "name\n\"\"\nx\n"},
+        // A mark at the very start would be taken for the byte-order mark.
+        {{"\xEF\xBB\xBFid", "b"}, {}, "\"\xEF\xBB\xBFid\",b\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = csv::Write(c.columns, c.rows);
+        EXPECT_EQ(text, c.text);
+        csv::Document doc;
+        csv::Error error;
+        ASSERT_TRUE(csv::Parse(text, doc, error)) << error.reason;
+        EXPECT_EQ(doc.header, c.columns);
+        EXPECT_EQ(csv::ToRows(doc), c.rows);
+    }
 }

@@ -46,6 +46,7 @@ TEST(EtcTable, MissingTunableIsZeroWithTwoLines) {
     for (const Case& c : cases) {
         LogCapture log;
         EXPECT_EQ(c.read(), 0.0);
-        EXPECT_EQ(log.Texts(LogLevel::Error), (std::vector<std::string>{"EtcTable::GetRecord()[ not find : 26", c.own}));
+        EXPECT_EQ(log.Texts(LogLevel::Error),
+                  (std::vector<std::string>{"EtcTable::GetRecord()[ not find : 26", c.own}));
     }
 }

@@ -9,10 +9,10 @@
 #include "ui/UIShowText.h"
 
 using namespace anvil;
-using testing_support::TestRun;
 using platform::LogCapture;
 using platform::LogLevel;
 using platform::SystemLanguage;
+using testing_support::TestRun;
 
 namespace {
 
@@ -45,7 +45,8 @@ TEST(StringTable, TextFollowsTheDeviceLanguageWhateverTheStoredChoice) {
 TEST(StringTable, EmptyTextStaysEmpty) {
     TestRun run;
     run.rt().device().SetLanguage(SystemLanguage::Japanese);
-    StringTable texts(std::vector<Row>{{{"index", "8"}, {"kor_text", "칼"}, {"jap_text", ""}, {"eng_text", "Blade"}}});
+    StringTable texts(
+        std::vector<Row>{{{"index", "8"}, {"kor_text", "칼"}, {"jap_text", ""}, {"eng_text", "Blade"}}});
     EXPECT_EQ(texts.GetText(8), "");
 }
 

@@ -67,25 +67,37 @@ TEST(TableAuthoring, DumpOfAwkwardTablesBuildsBackIntoTheSameBytes) {
     const std::map<std::string, std::vector<Row>> awkward = {
         {"StringTable",
          {{{"index", "-5"}, {"kor_text", ""}, {"jap_text", " spaced "}, {"eng_text", "comma, \"quote\""}},
-          {{"index", "2147483647"}, {"kor_text", "두 줄\n텍스트"}, {"jap_text", "改行\r\nあり"}, {"eng_text", "{0}"}}}},
+          {{"index", "2147483647"},
+           {"kor_text", "두 줄\n텍스트"},
+           {"jap_text", "改行\r\nあり"},
+           {"eng_text", "{0}"}}}},
         {"ItemTable",
-         {FullRow("ItemTable", {{"index", "1"}, {"type", "use"}, {"subType", "9"}, {"buy_type", "5"},
-                                {"buyCost", "-9223372036854775808"}, {"path", "a,b"}}),
+         {FullRow("ItemTable", {{"index", "1"},
+                                {"type", "use"},
+                                {"subType", "9"},
+                                {"buy_type", "5"},
+                                {"buyCost", "-9223372036854775808"},
+                                {"path", "a,b"}}),
           FullRow("ItemTable", {{"index", "2"}, {"type", "7"}, {"subType", "rate_up"}}),
-          FullRow("ItemTable", {{"index", "3"}, {"type", "active"}, {"subType", "auto_attack"}, {"icon", "\""}})}},
+          FullRow("ItemTable",
+                  {{"index", "3"}, {"type", "active"}, {"subType", "auto_attack"}, {"icon", "\""}})}},
         {"EventTable",
-         {FullRow("EventTable", {{"index", "1"}, {"needCost", "9223372036854775807"}, {"rewardCost_type", "3"}})}},
+         {FullRow("EventTable",
+                  {{"index", "1"}, {"needCost", "9223372036854775807"}, {"rewardCost_type", "3"}})}},
         {"ItemShopTable", {FullRow("ItemShopTable", {{"index", "-1"}, {"itemIdx", "-2"}})}},
-        {"CastleTable", {FullRow("CastleTable", {{"index", "4"}, {"icon", "x\ny"}, {"needGold_level", "-7"}})}},
+        {"CastleTable",
+         {FullRow("CastleTable", {{"index", "4"}, {"icon", "x\ny"}, {"needGold_level", "-7"}})}},
         {"MisstionTable",
          {FullRow("MisstionTable", {{"type", "9"}, {"level", "2"}}),
           FullRow("MisstionTable", {{"type", "shiled_buy"}, {"level", "2"}, {"rewardType", "item"}}),
           FullRow("MisstionTable", {{"type", "shiled_buy"}, {"level", "1"}, {"rewardType", "4"}})}},
         {"TalkTable",
-         {FullRow("TalkTable", {{"groupIndex", "3"}, {"index", "1"}, {"aniName", "a,\"b\"\n"}, {"aniLoop", "True"}}),
+         {FullRow("TalkTable",
+                  {{"groupIndex", "3"}, {"index", "1"}, {"aniName", "a,\"b\"\n"}, {"aniLoop", "True"}}),
           FullRow("TalkTable", {{"groupIndex", "-3"}, {"index", "9"}})}},
         {"EtcTable",
-         {{{"index", "1"}, {"value", "-9223372036854775808"}}, {{"index", "2"}, {"value", "9223372036854775807"}}}},
+         {{{"index", "1"}, {"value", "-9223372036854775808"}},
+          {{"index", "2"}, {"value", "9223372036854775807"}}}},
     };
     TableMgr mgr{TableMgr::Empty{}};
     for (const auto& [table, rows] : awkward) ASSERT_TRUE(mgr.Load(table, rows)) << table;
@@ -108,7 +120,9 @@ TEST(TableAuthoring, FaultySheetStopsTheBuildWithItsFileAndLine) {
         {{{"EtcTable.csv", "index,value,note\n1,2,\"two\nlines\"\n2,,\n"}},
          "EtcTable.csv",
          ":4: Converter::Convert() catch : System.Int64> - [value] : "},
-        {{{"EtcTable.csv", "index,value\n1,2\n\n1,3\n"}}, "EtcTable.csv", ":4: EtcTable::StringTable()[ exist key : 1"},
+        {{{"EtcTable.csv", "index,value\n1,2\n\n1,3\n"}},
+         "EtcTable.csv",
+         ":4: EtcTable::StringTable()[ exist key : 1"},
         {{{"TalkTable.csv", "groupIndex,index,destIdx,aniName,aniLoop\n1,1,5,,False\n1,1,6,,yes\n"}},
          "TalkTable.csv",
          ":3: Converter::Convert() catch : System.Boolean> - [aniLoop] : yes"},
@@ -126,7 +140,8 @@ TEST(TableAuthoring, FaultySheetStopsTheBuildWithItsFileAndLine) {
         std::ostringstream err;
         EXPECT_FALSE(authoring::BuildSheets(mgr, sheets.path(), err));
         const std::string expected = (sheets.path() / c.file).string() + c.message;
-        EXPECT_NE(err.str().find(expected), std::string::npos) << "want: " << expected << "\ngot: " << err.str();
+        EXPECT_NE(err.str().find(expected), std::string::npos)
+            << "want: " << expected << "\ngot: " << err.str();
     }
 }
 
@@ -164,7 +179,8 @@ TEST(TableAuthoring, TabletoolBuildsAndDumps) {
     EXPECT_EQ(ReadFile(out.path() / "Table/EtcTable.bytes").substr(0, 16),
               Hex("01 00 00 00 15 00 00 00 E8 03 00 00 00 00 00 00"));
 
-    const Tool dump = RunTabletool("dump " + (out.path() / "Table/EtcTable.bytes").string() + " --table EtcTable");
+    const Tool dump =
+        RunTabletool("dump " + (out.path() / "Table/EtcTable.bytes").string() + " --table EtcTable");
     EXPECT_EQ(dump.status, 0) << dump.output;
     EXPECT_EQ(dump.output, "index,value\n21,1000\n");
 
@@ -177,7 +193,8 @@ TEST(TableAuthoring, TabletoolBuildsAndDumps) {
 TEST(TableAuthoring, TabletoolWithoutAnOutputFolderWritesBelowTheDataFolder) {
     ScratchDir sheets("sheets"), data("data");
     sheets.Write("EtcTable.csv", "index,value\n21,1000\n");
-    const Tool build = RunTabletool("build " + sheets.path().string() + " --data-dir " + data.path().string());
+    const Tool build =
+        RunTabletool("build " + sheets.path().string() + " --data-dir " + data.path().string());
     EXPECT_EQ(build.status, 0) << build.output;
     EXPECT_EQ(ReadFile(data.path() / "Resources/Table/EtcTable.bytes").size(), 256u);
 }

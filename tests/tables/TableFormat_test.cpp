@@ -16,7 +16,9 @@ using platform::LogLevel;
 
 namespace {
 
-size_t RowCount(const TableMgr& mgr, const std::string& table) { return mgr.GetSheet(table)->rows.size(); }
+size_t RowCount(const TableMgr& mgr, const std::string& table) {
+    return mgr.GetSheet(table)->rows.size();
+}
 
 }  // namespace
 
@@ -54,7 +56,9 @@ TEST(TableFormat, WriterGivesThePartsBytesWithTheirZeroTail) {
         {"StringTable",
          {{"index", "1008"}, {"kor_text", "OK"}, {"jap_text", "OK"}, {"eng_text", "OK"}},
          Hex("01 00 00 00 F0 03 00 00 02 4F 4B 02 4F 4B 02 4F 4B")},
-        {"EtcTable", {{"index", "21"}, {"value", "1000"}}, Hex("01 00 00 00 15 00 00 00 E8 03 00 00 00 00 00 00")},
+        {"EtcTable",
+         {{"index", "21"}, {"value", "1000"}},
+         Hex("01 00 00 00 15 00 00 00 E8 03 00 00 00 00 00 00")},
     };
     for (const Case& c : cases) {
         TableMgr mgr{TableMgr::Empty{}};
@@ -70,7 +74,8 @@ TEST(TableFormat, WriterGivesThePartsBytesWithTheirZeroTail) {
 
 TEST(TableFormat, BufferDoublesPastTwoHundredFiftySixBytes) {
     std::vector<Row> rows;
-    for (int i = 0; i < 30; ++i) rows.push_back({{"index", std::to_string(i)}, {"value", "1"}});  // 4 + 30 x 12
+    for (int i = 0; i < 30; ++i)
+        rows.push_back({{"index", std::to_string(i)}, {"value", "1"}});  // 4 + 30 x 12
     TableMgr mgr{TableMgr::Empty{}};
     ASSERT_TRUE(mgr.Load("EtcTable", rows));
     ScratchDir out("out");
@@ -104,23 +109,44 @@ TEST(TableFormat, MissionGroupWithNoRowsAddsNothing) {
 TEST(TableFormat, DuplicateKeyKeepsTheFirstAndLogsTheKeyOnce) {
     struct Case {
         std::string table;
-        Row key;              // the cells that make the key 7
-        std::string marker;   // a column that tells the two records apart
+        Row key;             // the cells that make the key 7
+        std::string marker;  // a column that tells the two records apart
         std::string resourceText, rowText;
     } cases[] = {
-        {"StringTable", {{"index", "7"}}, "eng_text", "StringTable::ReadDataDelegate()[ exist key : 7",
+        {"StringTable",
+         {{"index", "7"}},
+         "eng_text",
+         "StringTable::ReadDataDelegate()[ exist key : 7",
          "StringTable::StringTable()[ exist key : 7"},
-        {"ItemTable", {{"index", "7"}}, "nameIdx", "ItemTable::ReadDataDelegate()[ exist key : 7",
+        {"ItemTable",
+         {{"index", "7"}},
+         "nameIdx",
+         "ItemTable::ReadDataDelegate()[ exist key : 7",
          "ItemTable::StringTable()[ exist key : 7"},
-        {"EventTable", {{"index", "7"}}, "nameIdx", "EventTable::ReadDataDelegate()[ exist key : 7",
+        {"EventTable",
+         {{"index", "7"}},
+         "nameIdx",
+         "EventTable::ReadDataDelegate()[ exist key : 7",
          "EventTable::StringTable()[ exist key : 7"},
-        {"ItemShopTable", {{"index", "7"}}, "itemIdx", "ItemShopTable::ReadDataDelegate()[ exist key : 7",
+        {"ItemShopTable",
+         {{"index", "7"}},
+         "itemIdx",
+         "ItemShopTable::ReadDataDelegate()[ exist key : 7",
          "ItemShopTable::StringTable()[ exist key : 7"},
-        {"CastleTable", {{"index", "7"}}, "nameIdx", "CastleTable::ReadDataDelegate()[ exist key : 7",
+        {"CastleTable",
+         {{"index", "7"}},
+         "nameIdx",
+         "CastleTable::ReadDataDelegate()[ exist key : 7",
          "CastleTable::StringTable()[ exist key : 7"},
-        {"TalkTable", {{"groupIndex", "1"}, {"index", "7"}}, "destIdx",
-         "TalkTable::ReadDataDelegate()[ exist index: 7", "TalkTable::TalkTable()[ exist index: 7"},
-        {"EtcTable", {{"index", "7"}}, "value", "EtcTable::ReadDataDelegate()[ exist key : 7",
+        {"TalkTable",
+         {{"groupIndex", "1"}, {"index", "7"}},
+         "destIdx",
+         "TalkTable::ReadDataDelegate()[ exist index: 7",
+         "TalkTable::TalkTable()[ exist index: 7"},
+        {"EtcTable",
+         {{"index", "7"}},
+         "value",
+         "EtcTable::ReadDataDelegate()[ exist key : 7",
          "EtcTable::StringTable()[ exist key : 7"},
     };
     for (const Case& c : cases) {
@@ -144,8 +170,8 @@ TEST(TableFormat, DuplicateKeyKeepsTheFirstAndLogsTheKeyOnce) {
         TableMgr one{TableMgr::Empty{}}, other{TableMgr::Empty{}};
         ASSERT_TRUE(one.Load(c.table, {a}));
         ASSERT_TRUE(other.Load(c.table, {b}));
-        const std::string twice = Int32(2) + WrittenBytes(one, c.table).substr(4) +
-                                  WrittenBytes(other, c.table).substr(4);
+        const std::string twice =
+            Int32(2) + WrittenBytes(one, c.table).substr(4) + WrittenBytes(other, c.table).substr(4);
         TableMgr fromBytes{TableMgr::Empty{}};
         LogCapture log;
         ASSERT_TRUE(fromBytes.LoadBytes(c.table, twice));
@@ -163,7 +189,8 @@ TEST(TableFormat, HostileCountFailsAtTheEndOfTheBytes) {
         EXPECT_FALSE(mgr.LoadBytes(table, Int32(INT32_MAX) + Hex("01 02 03 04 05 06")));
         EXPECT_EQ(RowCount(mgr, table), 0u) << table;
         ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u) << table;
-        EXPECT_TRUE(log.Texts(LogLevel::Error)[0].starts_with("FileSystemUtil::ReadResFile() : ]Table/" + table + "["))
+        EXPECT_TRUE(log.Texts(LogLevel::Error)[0].starts_with("FileSystemUtil::ReadResFile() : ]Table/" +
+                                                              table + "["))
             << log.Texts(LogLevel::Error)[0];
     }
 }
@@ -176,8 +203,9 @@ TEST(TableFormat, TruncatedResourceKeepsTheRecordsBeforeTheFault) {
     EXPECT_FALSE(mgr.LoadBytes("EtcTable", bytes));
     ASSERT_EQ(mgr.etcTable.getRecordList().size(), 2u);
     EXPECT_EQ(mgr.etcTable.GetRecord(5)->GetData_long(), 50);
-    EXPECT_EQ(log.Count(LogLevel::Error, "FileSystemUtil::ReadResFile() : ]Table/EtcTable[unexpected end of data"),
-              1u);
+    EXPECT_EQ(
+        log.Count(LogLevel::Error, "FileSystemUtil::ReadResFile() : ]Table/EtcTable[unexpected end of data"),
+        1u);
 }
 
 TEST(TableFormat, ReadResFileRefusesAnEmptyNameAndReportsAMissingResource) {
@@ -209,8 +237,9 @@ TEST(TableFormat, WriteResFileKeepsTheNameInsideItsFolder) {
     ScratchDir out("out");
     for (const char* name : {"", "../Escape", "Table/../../Escape", "/tmp/Escape", "Table/./X", "a\\b"}) {
         LogCapture log;
-        EXPECT_FALSE(DezovurUtil::WriteResFile(out.path() / "res", name, [](BinaryWriter& w) { w.WriteInt32(0); }))
-            << name;
+        EXPECT_FALSE(DezovurUtil::WriteResFile(out.path() / "res", name, [](BinaryWriter& w) {
+            w.WriteInt32(0);
+        })) << name;
         EXPECT_EQ(log.Count(LogLevel::Error, "DezovurUtil::WriteResFile()[ unsafe name ] : "), 1u) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(out.path() / "Escape.bytes"));
@@ -227,7 +256,8 @@ TEST(TableFormat, SaveWritesEveryTableBelowTheDataFolderByDefault) {
     for (const std::string& table : TableMgr::TableNames()) {
         const std::string written = ReadFile(folder / (table + ".bytes"));
         // Read from the build's resources and written back: the same bytes.
-        EXPECT_EQ(written, ReadFile(platform::Runtime::DefaultResDir() / ("Table/" + table + ".bytes"))) << table;
+        EXPECT_EQ(written, ReadFile(platform::Runtime::DefaultResDir() / ("Table/" + table + ".bytes")))
+            << table;
         EXPECT_EQ(written.size() % 256, 0u) << table;
         ++files;
     }

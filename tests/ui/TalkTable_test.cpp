@@ -14,8 +14,11 @@ using platform::LogLevel;
 namespace {
 
 Row Line(int group, int index, const char* ani = "", const char* loop = "False") {
-    return {{"groupIndex", std::to_string(group)}, {"index", std::to_string(index)},
-            {"destIdx", std::to_string(group * 100 + index)}, {"aniName", ani}, {"aniLoop", loop}};
+    return {{"groupIndex", std::to_string(group)},
+            {"index", std::to_string(index)},
+            {"destIdx", std::to_string(group * 100 + index)},
+            {"aniName", ani},
+            {"aniLoop", loop}};
 }
 
 }  // namespace
@@ -40,7 +43,8 @@ TEST(TalkTable, WrittenAsOneCountThenGroupByGroup) {
     TableMgr mgr{TableMgr::Empty{}};
     ASSERT_TRUE(mgr.Load("TalkTable", {Line(2, 1), Line(1, 2, "ab", "True"), Line(1, 1)}));
     auto line = [](int group, int index, const char* ani, bool loop) {
-        return Int32(group) + Int32(index) + Int32(group * 100 + index) + Text(ani) + std::string(1, loop ? 1 : 0);
+        return Int32(group) + Int32(index) + Int32(group * 100 + index) + Text(ani) +
+               std::string(1, loop ? 1 : 0);
     };
     EXPECT_EQ(WrittenBytes(mgr, "TalkTable"),
               Int32(3) + line(1, 1, "", false) + line(1, 2, "ab", true) + line(2, 1, "", false));

@@ -27,14 +27,23 @@ TEST(ItemTable, SubTypeIsReadAgainstTheEnumerationOfTheRowsType) {
         {"weapon", "sword", eITEM_TYPE::weapon, 0, {}},
         {"active", "AUTO_ATTACK", eITEM_TYPE::active, 0, {}},
         // A member of another enumeration does not parse: 0 and the catch line.
-        {"weapon", "rate_up", eITEM_TYPE::weapon, 0, {"Converter::Convert() catch : eWEAPON> - [subType] : rate_up"}},
-        {"active", "shield", eITEM_TYPE::active, 0, {"Converter::Convert() catch : eACTIVE> - [subType] : shield"}},
+        {"weapon",
+         "rate_up",
+         eITEM_TYPE::weapon,
+         0,
+         {"Converter::Convert() catch : eWEAPON> - [subType] : rate_up"}},
+        {"active",
+         "shield",
+         eITEM_TYPE::active,
+         0,
+         {"Converter::Convert() catch : eACTIVE> - [subType] : shield"}},
         // A type outside the three: the sub-type is not read at all.
         {"5", "rate_up", static_cast<eITEM_TYPE>(5), 0, {}},
     };
     for (const Case& c : cases) {
         LogCapture log;
-        const ItemTable table({FullRow("ItemTable", {{"index", "1"}, {"type", c.type}, {"subType", c.subType}})});
+        const ItemTable table(
+            {FullRow("ItemTable", {{"index", "1"}, {"type", c.type}, {"subType", c.subType}})});
         const ItemRecord* r = table.GetRecord(1);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->type, c.expectedType) << c.type << "/" << c.subType;
@@ -45,16 +54,16 @@ TEST(ItemTable, SubTypeIsReadAgainstTheEnumerationOfTheRowsType) {
 
 TEST(ItemTable, EveryColumnLandsInItsField) {
     const ItemTable table(std::vector<Row>{{{"index", "1004"},
-                            {"nameIdx", "2112"},
-                            {"destIdx", "2122"},
-                            {"type", "use"},
-                            {"subType", "rate_up"},
-                            {"path", "Weapon/none"},
-                            {"icon", "Icon/rate_up"},
-                            {"buy_type", "CASH"},
-                            {"buyCost", "3000000000"},
-                            {"buyCount", "3"},
-                            {"successRate", "-4"}}});
+                                            {"nameIdx", "2112"},
+                                            {"destIdx", "2122"},
+                                            {"type", "use"},
+                                            {"subType", "rate_up"},
+                                            {"path", "Weapon/none"},
+                                            {"icon", "Icon/rate_up"},
+                                            {"buy_type", "CASH"},
+                                            {"buyCost", "3000000000"},
+                                            {"buyCount", "3"},
+                                            {"successRate", "-4"}}});
     const ItemRecord& r = *table.GetRecord(1004);
     EXPECT_EQ(r.nameIdx, 2112);
     EXPECT_EQ(r.destIdx, 2122);
@@ -77,12 +86,14 @@ TEST(ItemTable, NamesComeFromTheTextTableAndShopRowsFindTheirItem) {
     ASSERT_NE(shield, nullptr);
     EXPECT_EQ(shield->getDest(), "Keeps a weapon from breaking when an attempt fails.");
 
-    const ItemShopTable shop(std::vector<Row>{{{"index", "1"}, {"itemIdx", "1000"}, {"limitStrengthenGrade", "0"}},
-                              {{"index", "2"}, {"itemIdx", "55"}, {"limitStrengthenGrade", "50"}}});
+    const ItemShopTable shop(
+        std::vector<Row>{{{"index", "1"}, {"itemIdx", "1000"}, {"limitStrengthenGrade", "0"}},
+                         {{"index", "2"}, {"itemIdx", "55"}, {"limitStrengthenGrade", "50"}}});
     EXPECT_EQ(shop.GetRecord(1)->getItem(), shield);
     LogCapture log;
     EXPECT_EQ(shop.GetRecord(2)->getItem(), nullptr);
     EXPECT_EQ(shop.GetRecord(3), nullptr);
-    EXPECT_EQ(log.Texts(LogLevel::Error), (std::vector<std::string>{"ItemTable::GetRecord()[ not find : 55",
-                                                                    "ItemShopTable::GetRecord()[ not find : 3"}));
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              (std::vector<std::string>{"ItemTable::GetRecord()[ not find : 55",
+                                        "ItemShopTable::GetRecord()[ not find : 3"}));
 }

@@ -35,8 +35,11 @@ int main(int argc, char** argv) {
     cli.require_subcommand(1);
 
     std::string sheetsDir, outDir, dataDir;
-    CLI::App* build = cli.add_subcommand("build", "Build every NAME.csv of SHEETS_DIR into OUT_DIR/Table/NAME.bytes");
-    build->add_option("SHEETS_DIR", sheetsDir, "Folder of the sheets")->required()->check(CLI::ExistingDirectory);
+    CLI::App* build =
+        cli.add_subcommand("build", "Build every NAME.csv of SHEETS_DIR into OUT_DIR/Table/NAME.bytes");
+    build->add_option("SHEETS_DIR", sheetsDir, "Folder of the sheets")
+        ->required()
+        ->check(CLI::ExistingDirectory);
     build->add_option("OUT_DIR", outDir,
                       "Resource folder to write into (default: <data folder>/Resources, as the game does)");
     build->add_option("--data-dir", dataDir, "The game's data folder, when OUT_DIR is not given");
@@ -44,7 +47,8 @@ int main(int argc, char** argv) {
     std::string file, table;
     CLI::App* dump = cli.add_subcommand("dump", "Print a binary table as CSV with its sheet's columns");
     dump->add_option("FILE", file, "A table file (NAME.bytes)")->required()->check(CLI::ExistingFile);
-    dump->add_option("--table", table, "Which table the file holds (StringTable, ItemTable, ...)")->required();
+    dump->add_option("--table", table, "Which table the file holds (StringTable, ItemTable, ...)")
+        ->required();
 
     try {
         cli.parse(argc, argv);
