@@ -139,6 +139,15 @@ bool DumpTable(const fs::path& file, std::string_view tableName, std::ostream& o
     if (!ok) return false;
     const Sheet sheet = *mgr.GetSheet(*table);
     out << csv::Write(sheet.columns, sheet.rows);
+    // Say so when the sheet cannot hold what the file holds (the sub-type of an item whose type
+    // is none of the three, say), since building the dump would then give other bytes.
+    TableMgr rebuilt{TableMgr::Empty{}};
+    {
+        QuietConsole quiet;
+        rebuilt.Load(*table, sheet.rows);
+    }
+    if (rebuilt.GetSheet(*table)->rows != sheet.rows)
+        err << file.string() << ": note: this dump does not build back into the same table\n";
     return true;
 }
 

@@ -171,6 +171,18 @@ TEST(TableAuthoring, DumpRefusesAnUnknownTableAndUnreadableBytes) {
     EXPECT_EQ(out.str(), "");
 }
 
+TEST(TableAuthoring, DumpSaysWhenTheSheetCannotHoldTheFile) {
+    // An item of type 7 with sub-type 3: built from a sheet, its sub-type would be 0.
+    const std::string item = Int32(1) + Int32(0) + Int32(0) + Int32(7) + Int32(3) + Text("") + Text("") +
+                             Int32(0) + Int64(0) + Int32(0) + Int32(0);
+    ScratchDir dir("dump");
+    const fs::path file = dir.Write("ItemTable.bytes", Int32(1) + item);
+    std::ostringstream out, err;
+    EXPECT_TRUE(authoring::DumpTable(file, "ItemTable", out, err));
+    EXPECT_NE(out.str().find("\n1,0,0,7,3,,,gold,0,0,0\n"), std::string::npos) << out.str();
+    EXPECT_EQ(err.str(), file.string() + ": note: this dump does not build back into the same table\n");
+}
+
 TEST(TableAuthoring, TabletoolBuildsAndDumps) {
     ScratchDir sheets("sheets"), out("out");
     sheets.Write("EtcTable.csv", "index,value\n21,1000\n");
