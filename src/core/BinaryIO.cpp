@@ -98,12 +98,16 @@ std::string EncodeLength(uint32_t n) {
 std::string SanitizeUtf8(std::string_view s) {
     static const char kReplacement[] = "\xEF\xBF\xBD";
     std::string out;
-    out.reserve(s.size());
+    size_t copied = 0;  // s[0, copied) is in `out`; valid stretches are copied whole
+    auto replace = [&](size_t from, size_t to) {
+        out.append(s.substr(copied, from - copied));
+        out += kReplacement;
+        copied = to;
+    };
     size_t i = 0;
     while (i < s.size()) {
         const auto c = static_cast<uint8_t>(s[i]);
         if (c < 0x80) {
-            out += static_cast<char>(c);
             ++i;
             continue;
         }
@@ -121,7 +125,7 @@ std::string SanitizeUtf8(std::string_view s) {
             if (c == 0xF0) lo = 0x90;
             if (c == 0xF4) hi = 0x8F;
         } else {
-            out += kReplacement;
+            replace(i, i + 1);
             ++i;
             continue;
         }
@@ -132,14 +136,15 @@ std::string SanitizeUtf8(std::string_view s) {
             if (d < l || d > h) break;
         }
         if (j == need + 1) {
-            out.append(s.substr(i, need + 1));
             i += need + 1;
         } else {
             // The maximal invalid prefix becomes one replacement character.
-            out += kReplacement;
+            replace(i, i + j);
             i += j;
         }
     }
+    if (copied == 0) return std::string(s);  // the usual case: nothing to replace
+    out.append(s.substr(copied));
     return out;
 }
 

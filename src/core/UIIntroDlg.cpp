@@ -1,7 +1,11 @@
 // Start sequence.
 #include "core/UIIntroDlg.h"
 
+#include <vector>
+
 #include "core/ServerMgr.h"
+#include "platform/GameObject.h"
+#include "ui/UIShowText.h"
 
 namespace anvil {
 
@@ -11,6 +15,12 @@ void UIIntroDlg::Update(float) {
     if (m_firstFrameDone) return;
     m_firstFrameDone = true;
     if (!ServerMgr::isLogin) ServerMgr::Instance()->LoadData();
+}
+
+void UIIntroDlg::ResetTextString() {
+    std::vector<UIShowText*> labels;
+    gameObject()->GetComponentsInChildren(labels, true);  // hidden labels too, so they are right when shown
+    for (UIShowText* label : labels) label->ResetText();
 }
 
 }  // namespace anvil

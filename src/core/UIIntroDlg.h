@@ -10,6 +10,8 @@ class UIIntroDlg : public MonoSingletonBase<UIIntroDlg> {
 public:
     void Awake() override;
     void Update(float seconds) override;
+    // Every text label under the intro screen re-reads its text (after a language choice).
+    void ResetTextString();
 
 private:
     bool m_firstFrameDone = false;

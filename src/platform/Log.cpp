@@ -84,7 +84,20 @@ void SetFile(const std::filesystem::path& file) {
     }
 }
 
-void SetConsoleLevel(LogLevel level) { State().console->set_level(ToSpd(level)); }
+namespace {
+spdlog::level::level_enum g_consoleLevel = spdlog::level::trace;
+bool g_consoleOn = true;
+}  // namespace
+
+void SetConsoleLevel(LogLevel level) {
+    g_consoleLevel = ToSpd(level);
+    if (g_consoleOn) State().console->set_level(g_consoleLevel);
+}
+
+void SetConsoleEnabled(bool on) {
+    g_consoleOn = on;
+    State().console->set_level(on ? g_consoleLevel : spdlog::level::off);
+}
 
 void Error(std::string_view text) { State().logger->error("{}", text); }
 void Warning(std::string_view text) { State().logger->warn("{}", text); }

@@ -18,6 +18,8 @@ void Init();
 void SetFile(const std::filesystem::path& file);
 // Lines below `level` are not written to the console (they still reach captures and the file).
 void SetConsoleLevel(LogLevel level);
+// Turns console output off and on again (tools that report captured lines themselves, fuzzers).
+void SetConsoleEnabled(bool on);
 void Error(std::string_view text);
 void Warning(std::string_view text);
 void Info(std::string_view text);

@@ -7,6 +7,7 @@
 #include "scenes/UiBuild.h"
 #include "ui/UIBtnSceneLoad.h"
 #include "ui/UIMainDlg.h"
+#include "ui/UIShowText.h"
 
 namespace anvil {
 
@@ -20,6 +21,11 @@ void BuildIntro(Engine& engine) {
     dlg->AddComponent<UIIntroDlg>();
     auto* title = ui::MakeText(dlg, "textTitle", "ANVIL", {0, 260}, {640, 140}, 96, ui::palette::kEmber);
     title->bold = true;
+    // The tagline is the first text the player sees, so the tables load here.
+    ui::MakeText(dlg, "textTagline", "", {0, 150}, {640, 80}, 28, ui::palette::kGold)
+        ->gameObject()
+        ->AddComponent<UIShowText>()
+        ->tableIdx = 2000;
     ui::MakeText(dlg, "textVersion", "v" + engine.device().version(), {0, -600}, {640, 40}, 22,
                  ui::palette::kBorder);
     Button* start = ui::MakeButton(dlg, "btnStart", "▶", {0, -300}, {320, 120});

@@ -93,6 +93,17 @@ bool FromText(const std::string& text, T& out) {
     }
 }
 
+// The text a field is written as in a sheet, which converts back to the same value: decimal
+// numbers, "True"/"False", member names (or the decimal value of a nameless one), texts unchanged.
+template <class T>
+std::string ToText(const T& value) {
+    if constexpr (std::is_same_v<T, std::string>) return value;
+    else if constexpr (std::is_same_v<T, bool>) return value ? "True" : "False";
+    else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t>) return std::to_string(value);
+    else if constexpr (std::is_enum_v<T>) return EnumName(static_cast<int>(value), EnumInfo<T>::members());
+    else static_assert(sizeof(T) == 0, "no sheet text for this field type");
+}
+
 void LogNotFind(const char* prefix, const char* typeName, const std::string& key);
 void LogNull(const char* prefix, const char* typeName, const std::string& key);
 void LogCatch(const char* typeName, const std::string& key, const std::string& text);

@@ -1,0 +1,43 @@
+// CastleTable: the fixed list of castles: names, icon, gold yield per second and prices.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tables/RecordTable.h"
+
+namespace anvil {
+
+class CastleRecord {
+public:
+    int32_t index = 0;  // 1-based; castle position p uses row p + 1
+    int32_t nameIdx = 0;
+    int32_t destIdx = 0;
+    std::string icon;
+    int64_t rewardCost = 0;        // gold per second at level 1
+    int64_t rewardCost_level = 0;  // gold per second added by each level above 1
+    int64_t needGold = 0;          // price of buying and of the first raise
+    int64_t needGold_level = 0;    // price step of later raises
+
+    CastleRecord() = default;
+    explicit CastleRecord(BinaryReader& reader);
+    explicit CastleRecord(const Row& row);
+    void Write(BinaryWriter& writer) const;
+    Row ToRow() const;
+    static const std::vector<std::string>& Columns();
+
+    std::string getName() const;
+    std::string getDest() const;
+};
+
+class CastleTable : public RecordTable<CastleTable, CastleRecord> {
+public:
+    static constexpr const char* kClassName = "CastleTable";
+
+    CastleTable() = default;
+    explicit CastleTable(const std::string& name) { ReadResource(name); }
+    explicit CastleTable(const std::vector<Row>& rows, const RowHook& onRow = {}) { ReadRows(rows, onRow); }
+};
+
+}  // namespace anvil

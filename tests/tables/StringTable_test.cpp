@@ -1,0 +1,133 @@
+// Texts by number in the device language, the stored language choice, and the text labels.
+#include <gtest/gtest.h>
+
+#include "core/UIIntroDlg.h"
+#include "platform/Log.h"
+#include "platform/Widgets.h"
+#include "support/TestRun.h"
+#include "tables/TableMgr.h"
+#include "ui/UIShowText.h"
+
+using namespace anvil;
+using platform::LogCapture;
+using platform::LogLevel;
+using platform::SystemLanguage;
+using testing_support::TestRun;
+
+namespace {
+
+const Row kText = {{"index", "7"}, {"kor_text", "칼"}, {"jap_text", "剣"}, {"eng_text", "Blade"}};
+
+}  // namespace
+
+TEST(StringTable, TextFollowsTheDeviceLanguageWhateverTheStoredChoice) {
+    struct Case {
+        SystemLanguage language;
+        const char* text;
+    } cases[] = {
+        {SystemLanguage::Japanese, "剣"},
+        {SystemLanguage::Korean, "칼"},
+        {SystemLanguage::English, "Blade"},
+        {SystemLanguage::Other, "Blade"},  // French, say
+    };
+    TestRun run;
+    StringTable texts({kText});
+    for (eSTRING_TYPE stored : {eSTRING_TYPE::KOR, eSTRING_TYPE::JAP, eSTRING_TYPE::ENG}) {
+        texts.SetStringType(stored);
+        for (const Case& c : cases) {
+            run.rt().device().SetLanguage(c.language);
+            EXPECT_EQ(texts.GetText(7), c.text);
+            EXPECT_EQ(texts.GetRecord(7)->strText(), c.text);
+        }
+    }
+}
+
+TEST(StringTable, EmptyTextStaysEmpty) {
+    TestRun run;
+    run.rt().device().SetLanguage(SystemLanguage::Japanese);
+    StringTable texts(
+        std::vector<Row>{{{"index", "8"}, {"kor_text", "칼"}, {"jap_text", ""}, {"eng_text", "Blade"}}});
+    EXPECT_EQ(texts.GetText(8), "");
+}
+
+TEST(StringTable, MissingNumberGivesTheNotFoundTextAndLogsNothing) {
+    TestRun run;
+    StringTable texts({kText});
+    LogCapture log;
+    EXPECT_EQ(texts.GetText(99999), "StringTable::GetText()[ not find  : 99999");
+    EXPECT_EQ(texts.GetText(-1), "StringTable::GetText()[ not find  : -1");
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(StringTable, StoredLanguageChoice) {
+    {
+        TestRun run;
+        EXPECT_EQ(TableMgr::Instance()->stringTable.getStringType(), eSTRING_TYPE::KOR);  // absent
+    }
+    TestRun run;
+    run.rt().prefs().SetInt("stringType", 2);
+    StringTable& texts = TableMgr::Instance()->stringTable;
+    EXPECT_EQ(texts.getStringType(), eSTRING_TYPE::ENG);
+    // Built from rows, the table does not read the choice.
+    EXPECT_EQ(StringTable({kText}).getStringType(), eSTRING_TYPE::KOR);
+
+    texts.SetStringType(eSTRING_TYPE::JAP);
+    EXPECT_EQ(run.rt().prefs().GetInt("stringType"), 2);  // not stored until saved
+    texts.SaveStringType();
+    platform::PlainPrefs onDisk(run.rt().prefs().file());
+    EXPECT_EQ(onDisk.GetInt("stringType", -1), 1);
+}
+
+TEST(UIShowText, FillsItsLabelOnTheFirstFrameAndOnReset) {
+    TestRun run;
+    run.rt().device().SetLanguage(SystemLanguage::English);
+    run.Frames(1);  // the intro scene is in place; objects made now stay
+    auto& engine = run.engine();
+    auto* label = engine.CreateObject("label")->AddComponent<platform::Text>();
+    auto* show = label->gameObject()->AddComponent<UIShowText>();
+    show->tableIdx = 1008;
+    EXPECT_EQ(show->textDest.Get(), label);  // the label on its own object
+    EXPECT_EQ(label->text, "");
+    run.Frames(1);
+    EXPECT_EQ(label->text, "OK");
+    show->tableIdx = 1009;
+    show->ResetText();
+    EXPECT_EQ(label->text, "Cancel");
+}
+
+TEST(UIShowText, UsesTheLabelItIsGivenAndDoesWithoutOne) {
+    TestRun run;
+    run.rt().device().SetLanguage(SystemLanguage::English);
+    run.Frames(1);
+    auto& engine = run.engine();
+    auto* other = engine.CreateObject("other")->AddComponent<platform::Text>();
+    platform::GameObject* holder = engine.CreateObject("holder");
+    engine.BeginBuild();  // fields are bound before the component wakes
+    auto* show = holder->AddComponent<UIShowText>();
+    show->textDest = other;
+    show->tableIdx = 1009;
+    engine.EndBuild();
+    run.Frames(1);
+    EXPECT_EQ(other->text, "Cancel");
+
+    auto* bare = engine.CreateObject("bare")->AddComponent<UIShowText>();
+    bare->tableIdx = 1008;
+    run.Frames(1);
+    bare->ResetText();
+    EXPECT_FALSE(bare->textDest);
+}
+
+TEST(UIIntroDlg, ResetTextStringRefreshesEveryLabelUnderTheIntro) {
+    TestRun run;
+    run.rt().device().SetLanguage(SystemLanguage::English);
+    run.Frames(2);
+    UIIntroDlg* intro = UIIntroDlg::Instance();
+    ASSERT_NE(intro, nullptr);
+    auto* tagline = intro->gameObject()->Find("textTagline")->GetComponent<platform::Text>();
+    EXPECT_EQ(tagline->text, "Forge your blade, all the way to +3900");
+
+    tagline->gameObject()->SetActive(false);  // hidden labels are refreshed too
+    run.rt().device().SetLanguage(SystemLanguage::Korean);
+    intro->ResetTextString();
+    EXPECT_EQ(tagline->text, "무기를 강화하라, +3900까지");
+}
