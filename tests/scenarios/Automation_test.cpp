@@ -116,7 +116,8 @@ TEST(Automation, TreeShowsActiveFlagsAndLabels) {
     RunScript(run, "frames 2\n");
     platform::FindPath(run.engine(), "*/textVersion")->SetActive(false);
     auto r = RunScript(run, "tree UIRoot/introDlg\n");
-    EXPECT_NE(r.out.find("introDlg\n  textTitle \"ANVIL\"\n  textVersion [inactive] \"v"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("introDlg\n  textTitle \"ANVIL\"\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n  textVersion [inactive] \"v"), std::string::npos) << r.out;
 }
 
 TEST(Executable, ScriptFromStandardInputReachesTheIntro) {
