@@ -1,6 +1,7 @@
 // Placeholder parsing and the numeric patterns.
 #include "core/StringFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -93,20 +94,35 @@ bool FormatDouble(std::string& out, double v, std::string_view pattern) {
         out += buf;
         return true;
     }
-    // Halves round away from zero.
-    const double scale = std::pow(10.0, p.maxFrac);
-    double r = std::round(std::abs(v) * scale) / scale;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", p.maxFrac, r);
-    std::string_view s(buf);
-    const size_t dot = s.find('.');
-    std::string intPart(s.substr(0, dot));
-    std::string frac = dot == std::string_view::npos ? "" : std::string(s.substr(dot + 1));
+    // Halves round away from zero. Scaled to whole units of the last decimal place, which stays
+    // exact far beyond any amount a screen shows; larger values take the slow path.
+    static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    const int places = std::min(p.maxFrac, 12);
+    const double scaled = std::round(std::abs(v) * kPow10[places]);
+    std::string intPart, frac;
+    if (scaled < 9e18) {
+        const auto units = static_cast<uint64_t>(scaled);
+        const uint64_t div = static_cast<uint64_t>(kPow10[places]);
+        intPart = std::to_string(units / div);
+        if (places > 0) {
+            std::string f = std::to_string(units % div);
+            frac = std::string(static_cast<size_t>(places) - f.size(), '0') + f;
+        }
+    } else {
+        char buf[400];
+        std::snprintf(buf, sizeof buf, "%.*f", places, scaled / kPow10[places]);
+        std::string_view sv(buf);
+        const size_t dot = sv.find('.');
+        intPart = std::string(sv.substr(0, dot));
+        if (dot != std::string_view::npos) frac = std::string(sv.substr(dot + 1));
+    }
     while (static_cast<int>(frac.size()) > p.minFrac && !frac.empty() && frac.back() == '0') frac.pop_back();
-    const bool zero = r == 0;
-    if (v < 0 && !zero) out += '-';
+    if (v < 0 && scaled != 0) out += '-';
     AppendGrouped(out, Pad(intPart, p.minInt), p.group);
-    if (!frac.empty()) out += '.' + frac;
+    if (!frac.empty()) {
+        out += '.';
+        out += frac;
+    }
     return true;
 }
 

@@ -1,0 +1,37 @@
+// Money and number texts.
+#include "core/MathUtil.h"
+
+#include "core/StringFormat.h"
+#include "tables/TableMgr.h"
+
+namespace anvil {
+
+std::string MathUtil::GetGoldString(int32_t n) { return StringFormat::Number(static_cast<int64_t>(n), "#,#0"); }
+
+std::string MathUtil::GetlongGoldString(int64_t n) { return StringFormat::Number(n, "#,#0"); }
+
+std::string MathUtil::GetMoney(int64_t n) {
+    const StringTable& texts = TableMgr::Instance()->stringTable;
+    if (texts.getStringType() != eSTRING_TYPE::KOR) return GetlongGoldString(n);
+    // Korean four-digit units; at most the two highest groups are shown.
+    constexpr int64_t k4 = 10'000, k8 = 100'000'000, k12 = 1'000'000'000'000, k16 = 10'000'000'000'000'000;
+    std::string out;
+    auto unit = [&](int32_t text, int64_t v) { out += StringFormat::Format(texts.GetText(text), {v}); };
+    if (n >= k16) unit(1374, n / k16);
+    if (n >= k12) {
+        if (const int64_t v = n / k12 % k4; v != 0) unit(1373, v);
+    }
+    if (n >= k8 && n < k16) {
+        if (const int64_t v = n / k8 % k4; v != 0) unit(1372, v);
+    }
+    if (n >= k4 && n < k12) {
+        if (const int64_t v = n / k4 % k4; v != 0) unit(1371, v);
+    }
+    if (n < k8) {
+        const int64_t r = n % k4;
+        if (n <= 0 || r >= 1) out += GetlongGoldString(r);
+    }
+    return out;
+}
+
+}  // namespace anvil

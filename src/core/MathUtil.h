@@ -1,0 +1,23 @@
+// MathUtil: number and time formatting for every screen: thousands separators and the money
+// text (Korean four-digit units or separators, by the stored language choice).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace anvil {
+
+class MathUtil {
+public:
+    static int32_t GetDay(int32_t t) { return t / 86400; }
+    static int32_t GetHour(int32_t t) { return (t % 86400) / 3600; }
+    static int32_t GetMinute(int32_t t) { return (t % 3600) / 60; }
+    static int32_t GetSecond(int32_t t) { return (t % 3600) % 60; }
+    // "#,#0" in the invariant culture: 1,234,567, 0, -1,234.
+    static std::string GetGoldString(int32_t n);
+    static std::string GetlongGoldString(int64_t n);
+    // An amount as shown on screen.
+    static std::string GetMoney(int64_t n);
+};
+
+}  // namespace anvil
