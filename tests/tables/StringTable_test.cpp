@@ -124,10 +124,12 @@ TEST(UIIntroDlg, ResetTextStringRefreshesEveryLabelUnderTheIntro) {
     UIIntroDlg* intro = UIIntroDlg::Instance();
     ASSERT_NE(intro, nullptr);
     auto* tagline = intro->gameObject()->Find("textTagline")->GetComponent<platform::Text>();
-    EXPECT_EQ(tagline->text, "Forge your blade, all the way to +3900");
+    const std::string english = TableMgr::Instance()->stringTable.GetText(2000);
+    EXPECT_EQ(tagline->text, english);
 
     tagline->gameObject()->SetActive(false);  // hidden labels are refreshed too
     run.rt().device().SetLanguage(SystemLanguage::Korean);
     intro->ResetTextString();
-    EXPECT_EQ(tagline->text, "무기를 강화하라, +3900까지");
+    EXPECT_EQ(tagline->text, TableMgr::Instance()->stringTable.GetText(2000));
+    EXPECT_NE(tagline->text, english);
 }

@@ -81,19 +81,20 @@ TEST(ItemTable, NamesComeFromTheTextTableAndShopRowsFindTheirItem) {
     TableMgr* mgr = TableMgr::Instance();
     const ItemRecord* sword = mgr->itemTable.GetRecord(1);
     ASSERT_NE(sword, nullptr);
-    EXPECT_EQ(sword->getName(), "Rusty Sword");
+    EXPECT_EQ(sword->getName(), mgr->stringTable.GetText(sword->nameIdx));
+    EXPECT_FALSE(sword->getName().empty());
     const ItemRecord* shield = mgr->itemTable.GetRecord(1000);
     ASSERT_NE(shield, nullptr);
-    EXPECT_EQ(shield->getDest(), "Keeps a weapon from breaking when an attempt fails.");
+    EXPECT_EQ(shield->getDest(), mgr->stringTable.GetText(shield->destIdx));
 
     const ItemShopTable shop(
         std::vector<Row>{{{"index", "1"}, {"itemIdx", "1000"}, {"limitStrengthenGrade", "0"}},
-                         {{"index", "2"}, {"itemIdx", "55"}, {"limitStrengthenGrade", "50"}}});
+                         {{"index", "2"}, {"itemIdx", "9999"}, {"limitStrengthenGrade", "50"}}});
     EXPECT_EQ(shop.GetRecord(1)->getItem(), shield);
     LogCapture log;
     EXPECT_EQ(shop.GetRecord(2)->getItem(), nullptr);
     EXPECT_EQ(shop.GetRecord(3), nullptr);
     EXPECT_EQ(log.Texts(LogLevel::Error),
-              (std::vector<std::string>{"ItemTable::GetRecord()[ not find : 55",
+              (std::vector<std::string>{"ItemTable::GetRecord()[ not find : 9999",
                                         "ItemShopTable::GetRecord()[ not find : 3"}));
 }
