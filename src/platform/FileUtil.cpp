@@ -17,17 +17,23 @@ namespace {
 
 std::string Reason(int err) { return std::strerror(err); }
 
-bool SyncDir(const std::filesystem::path& dir) {
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
+bool SyncDir(const std::filesystem::path& dir) { return static_cast<bool>(SyncFolder(dir)); }
 
 }  // namespace
 
-IoResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes) {
+IoResult SyncFolder(const std::filesystem::path& dir) {
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {false, Reason(errno)};
+    if (::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return {false, Reason(err)};
+    }
+    ::close(fd);
+    return {};
+}
+
+IoResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes, WriteOptions options) {
     static std::atomic<unsigned> counter{0};
     std::filesystem::path tmp = path;
     tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
@@ -59,7 +65,7 @@ IoResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes) 
         return {false, Reason(err)};
     }
     // The rename itself must survive a power cut.
-    SyncDir(path.parent_path());
+    if (options.syncFolder) SyncDir(path.parent_path());
     return {};
 }
 
@@ -116,6 +122,18 @@ std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path
     const auto target = FreeSidePath(path, suffix);
     if (::rename(path.c_str(), target.c_str()) != 0) return std::nullopt;
     SyncDir(path.parent_path());
+    return target;
+}
+
+std::optional<std::filesystem::path> KeepCopy(const std::filesystem::path& path, std::string_view suffix) {
+    const auto target = FreeSidePath(path, suffix);
+    // link() never replaces an existing name, unlike rename().
+    if (::link(path.c_str(), target.c_str()) == 0) {
+        SyncDir(path.parent_path());
+        return target;
+    }
+    auto bytes = Read(path);
+    if (!bytes || !WriteAtomic(target, *bytes)) return std::nullopt;
     return target;
 }
 
