@@ -1,6 +1,8 @@
 // Little-endian binary reader and growing writer.
 #include "core/BinaryIO.h"
 
+#include <cstring>
+
 namespace anvil {
 
 std::string_view BinaryReader::Take(size_t n) {
@@ -54,7 +56,8 @@ void BinaryWriter::Reserve(size_t more) {
 void BinaryWriter::WriteRaw(std::string_view bytes) {
     if (bytes.empty()) return;
     Reserve(bytes.size());
-    m_buffer.replace(m_length, bytes.size(), bytes);
+    // A plain copy into room already made (string::replace trips a false -Wrestrict in GCC 12 -O3).
+    std::memcpy(m_buffer.data() + m_length, bytes.data(), bytes.size());
     m_length += bytes.size();
 }
 

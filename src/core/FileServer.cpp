@@ -100,18 +100,17 @@ void FileServer::SaveFile() {
     const auto folder = DezovurUtil::GetPersistentDataPath();
     // One rebuild gives both copies the same bytes.
     const std::string bytes = DezovurUtil::Encode([this](BinaryWriter& w) { WriteDataDelegate(w); });
-    // The main file is complete and renamed into place before the backup is touched. The folder
-    // is synced once at the end for both renames.
+    // The main file is complete, synced and renamed into place before the backup is touched, so
+    // after a crash or power cut each copy holds a whole state. The folder is not synced: that
+    // would add a third disk commit to the two file syncs of every save point (against 1.5 times
+    // the cost of two plain writes); the last renames then reach the disk with the next commit.
     for (const std::string* name : {&m_strFileName, &m_strFileName_1}) {
         const auto path = DezovurUtil::GetSavePath(folder, *name);
         const auto r = platform::FileUtil::WriteAtomic(path, bytes, {.syncFolder = false});
         if (!r)
-            platform::Log::Error("GameInfoBase::WriteDataDelegate()[ write failed : gamedata ] : " +
-                                 path.string() + " (" + r.error + ")");
+            platform::Log::Error("GameInfoBase::WriteDataDelegate()[ write failed : gamedata ] : " + path.string() +
+                                 " (" + r.error + ")");
     }
-    if (const auto r = platform::FileUtil::SyncFolder(folder); !r)
-        platform::Log::Error("FileServer::SaveFile()[ cannot sync the folder ] : " + folder.string() + " (" +
-                             r.error + ")");
 }
 
 std::vector<std::pair<std::string, std::unique_ptr<FileServer>>> MakeFileServers() {

@@ -17,21 +17,15 @@ namespace {
 
 std::string Reason(int err) { return std::strerror(err); }
 
-bool SyncDir(const std::filesystem::path& dir) { return static_cast<bool>(SyncFolder(dir)); }
+bool SyncDir(const std::filesystem::path& dir) {
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
 
 }  // namespace
-
-IoResult SyncFolder(const std::filesystem::path& dir) {
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return {false, Reason(errno)};
-    if (::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return {false, Reason(err)};
-    }
-    ::close(fd);
-    return {};
-}
 
 IoResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes, WriteOptions options) {
     static std::atomic<unsigned> counter{0};

@@ -17,14 +17,13 @@ struct IoResult {
 
 namespace FileUtil {
 struct WriteOptions {
-    // Sync the folder after the rename so the new name itself survives a power cut. A caller that
-    // writes several files of one folder in a row may sync it once at the end (SyncFolder).
+    // Sync the folder after the rename, so that the new name is on disk when the call returns.
+    // Without it the file is still old or new after any crash or power cut, never torn; only the
+    // moment the new name becomes durable is left to the file system (its next commit).
     bool syncFolder = true;
 };
 // Writes `bytes` to `path` so that readers see either the old or the new file, never a mix.
 IoResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes, WriteOptions options = {});
-// Makes the renames done in `dir` durable.
-IoResult SyncFolder(const std::filesystem::path& dir);
 // The whole file, or nothing (with the reason in `error` when given). Missing: `missing` true.
 std::optional<std::string> Read(const std::filesystem::path& path, std::string* error = nullptr,
                                 bool* missing = nullptr);

@@ -20,8 +20,9 @@ void BuildIntro(Engine& engine) {
     dlg->AddComponent<UIIntroDlg>();
     auto* title = ui::MakeText(dlg, "textTitle", "ANVIL", {0, 260}, {640, 140}, 96, ui::palette::kEmber);
     title->bold = true;
-    ui::MakeText(dlg, "textVersion", "v" + engine.device().version(), {0, -600}, {640, 40}, 22,
-                 ui::palette::kBorder);
+    // append, not "v" + ...: GCC 12 at -O3 reports a false -Wrestrict on that operator+.
+    const std::string version = std::string("v").append(engine.device().version());
+    ui::MakeText(dlg, "textVersion", version, {0, -600}, {640, 40}, 22, ui::palette::kBorder);
     Button* start = ui::MakeButton(dlg, "btnStart", "▶", {0, -300}, {320, 120});
     start->gameObject()->AddComponent<UIBtnSceneLoad>()->loadSceneName = "MainScene";
 }
