@@ -77,6 +77,21 @@ bool DezovurUtil::ReadFile_org(const std::filesystem::path& path, const ReadCall
     return true;
 }
 
+std::optional<std::filesystem::path> DezovurUtil::KeepUnreadable(const std::filesystem::path& path,
+                                                                 bool moveAside) {
+    const std::string suffix = ".corrupt-" + std::to_string(platform::Engine::Current().device().NowTicks());
+    if (moveAside) return platform::FileUtil::KeepAside(path, suffix);
+    // The same unreadable file met at an earlier start is already kept.
+    std::error_code ec;
+    const std::string prefix = path.filename().string() + ".corrupt-";
+    for (const auto& e : std::filesystem::directory_iterator(path.parent_path(), ec)) {
+        if (e.path().filename().string().starts_with(prefix) &&
+            std::filesystem::equivalent(e.path(), path, ec))
+            return e.path();
+    }
+    return platform::FileUtil::KeepCopy(path, suffix);
+}
+
 bool DezovurUtil::WriteFile(const std::string& name, const WriteCallback& callback, std::string* error) {
     return WriteFile_org(GetSavePath(GetPersistentDataPath(), name), callback, error);
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,12 @@ public:
                           std::string* error = nullptr);
     static bool WriteFile_org(const std::filesystem::path& path, const WriteCallback& callback,
                               std::string* error = nullptr);
+
+    // Keeps the bytes of an unreadable save file as "<file>.corrupt-<ticks>", so that nothing ever
+    // throws them away: moved there when a new game takes the file's place, else linked there
+    // (once per file) while the file stays until a save replaces it. Nothing when it failed.
+    static std::optional<std::filesystem::path> KeepUnreadable(const std::filesystem::path& path,
+                                                               bool moveAside);
 
     // The bytes of a whole save file whose inner buffer `callback` writes.
     static std::string Encode(const WriteCallback& callback);

@@ -3,8 +3,6 @@
 
 #include "core/DezovurUtil.h"
 #include "core/InfoManagement.h"
-#include "platform/Device.h"
-#include "platform/Engine.h"
 #include "platform/FileUtil.h"
 #include "platform/Log.h"
 
@@ -29,25 +27,9 @@ void ReadCopy(FileServer& server, const std::filesystem::path& folder, const std
     }
 }
 
-std::string KeptSuffix() {
-    return ".corrupt-" + std::to_string(platform::Engine::Current().device().NowTicks());
-}
-
-// A side copy of this very file made at an earlier start, if any (the same bytes need keeping once).
-std::optional<std::filesystem::path> AlreadyKept(const std::filesystem::path& path) {
-    std::error_code ec;
-    const std::string prefix = path.filename().string() + ".corrupt-";
-    for (const auto& e : std::filesystem::directory_iterator(path.parent_path(), ec)) {
-        if (e.path().filename().string().starts_with(prefix) &&
-            std::filesystem::equivalent(e.path(), path, ec))
-            return e.path();
-    }
-    return std::nullopt;
-}
-
 std::string Describe(const FileServer::Copy& c, const std::optional<std::filesystem::path>& kept) {
     return c.path.string() + " (" + c.error + ") " +
-           (kept ? "kept as " + kept->string() : std::string("could not be moved aside"));
+           (kept ? "kept as " + kept->string() : std::string("could not be kept"));
 }
 
 }  // namespace
@@ -71,24 +53,24 @@ FileServer::LoadReport FileServer::ReadCopies(const std::filesystem::path& folde
 void FileServer::LoadFile() {
     const LoadReport report = ReadCopies(DezovurUtil::GetPersistentDataPath());
     if (report.use == Use::NewGame) LoadFile_Init();
-    KeepUnreadable(report);
+    KeepUnreadableCopies(report);
 }
 
-void FileServer::KeepUnreadable(const LoadReport& report) {
+void FileServer::KeepUnreadableCopies(const LoadReport& report) {
     if (report.main.result != Result::Unreadable) return;
     if (report.use == Use::Backup) {
         // The main file stays where it is until the next save replaces it; its bytes are kept.
-        auto kept = AlreadyKept(report.main.path);
-        if (!kept) kept = platform::FileUtil::KeepCopy(report.main.path, KeptSuffix());
+        const auto kept = DezovurUtil::KeepUnreadable(report.main.path, /*moveAside=*/false);
         platform::Log::Error("FileServer::LoadFile()[ main copy unreadable, loaded the backup ] : " +
                              Describe(report.main, kept));
         return;
     }
     // A new game: the unreadable copies make room for the new files and are kept beside them.
-    const auto suffix = KeptSuffix();
-    std::string text = Describe(report.main, platform::FileUtil::KeepAside(report.main.path, suffix));
+    std::string text =
+        Describe(report.main, DezovurUtil::KeepUnreadable(report.main.path, /*moveAside=*/true));
     if (report.backup.result == Result::Unreadable) {
-        text += "; " + Describe(report.backup, platform::FileUtil::KeepAside(report.backup.path, suffix));
+        text += "; " +
+                Describe(report.backup, DezovurUtil::KeepUnreadable(report.backup.path, /*moveAside=*/true));
         platform::Log::Error("FileServer::LoadFile()[ both copies unreadable, new game ] : " + text);
     } else {
         platform::Log::Error("FileServer::LoadFile()[ main copy unreadable and no backup, new game ] : " +
@@ -108,8 +90,8 @@ void FileServer::SaveFile() {
         const auto path = DezovurUtil::GetSavePath(folder, *name);
         const auto r = platform::FileUtil::WriteAtomic(path, bytes, {.syncFolder = false});
         if (!r)
-            platform::Log::Error("GameInfoBase::WriteDataDelegate()[ write failed : gamedata ] : " + path.string() +
-                                 " (" + r.error + ")");
+            platform::Log::Error("GameInfoBase::WriteDataDelegate()[ write failed : gamedata ] : " +
+                                 path.string() + " (" + r.error + ")");
     }
 }
 

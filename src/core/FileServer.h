@@ -60,7 +60,7 @@ protected:
     std::string m_strFileName_1;
 
 private:
-    void KeepUnreadable(const LoadReport& report);
+    void KeepUnreadableCopies(const LoadReport& report);
 };
 
 // The part every concrete server shares: M is the management type, Field its place in GameInfoMgr.

@@ -4,9 +4,6 @@
 #include "core/DezovurUtil.h"
 #include "core/JsonText.h"
 #include "core/ServerMgr.h"
-#include "platform/Device.h"
-#include "platform/Engine.h"
-#include "platform/FileUtil.h"
 #include "platform/Log.h"
 
 namespace anvil {
@@ -48,7 +45,7 @@ void InfoManagement::ReadDataDelegate(BinaryReader& reader) {
     // than going on with whatever the fields held.
     if (parsed.is_discarded()) throw ReadError("the JSON text does not parse");
     if (!parsed.is_object())
-        throw ReadError(std::string("the JSON text is ") + parsed.type_name() + ", not an object");
+        throw ReadError(std::string("the JSON text is a JSON ") + parsed.type_name() + ", not an object");
     ReadObject(std::move(parsed));
 }
 
@@ -90,8 +87,7 @@ void InfoManagement::LoadFile() {
         if (!DezovurUtil::ReadFile(m_fileName, [this](BinaryReader& r) { ReadDataDelegate(r); })) Init();
     } catch (const std::exception& e) {
         // Nothing changed; the unreadable bytes are kept before a later SaveFile replaces them.
-        const auto ticks = platform::Engine::Current().device().NowTicks();
-        const auto kept = platform::FileUtil::KeepCopy(path, ".corrupt-" + std::to_string(ticks));
+        const auto kept = DezovurUtil::KeepUnreadable(path, /*moveAside=*/false);
         platform::Log::Error("InfoManagement::LoadFile()[ unreadable ] : " + path.string() + " (" + e.what() +
                              ") " + (kept ? "kept as " + kept->string() : std::string("could not be kept")));
     }

@@ -30,7 +30,7 @@ public:
     virtual void WriteData();
 
     // The management alone under its own name ("<data>/gameData.bytes"), no backup. A missing
-    // file gives the new-game state; an unreadable one is logged, kept aside and changes nothing.
+    // file gives the new-game state; an unreadable one is logged, its bytes kept, nothing changed.
     void LoadFile();
     // Logs a failed write with its path and reason.
     void SaveFile();
