@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iostream>
 
+#include "core/FileServer.h"
 #include "core/GameInfoMgr.h"
+#include "core/InfoManagement.h"
 #include "core/ServerMgr.h"
 #include "platform/Automation.h"
 #include "platform/Log.h"
@@ -43,9 +45,46 @@ std::unique_ptr<platform::Runtime> StartGame(const AppOptions& o, std::string* e
 
 namespace {
 
+// The management saved under a registry key; nothing for a key the registry does not know.
+InfoManagement* FindManagement(const std::string& key) {
+    auto* server = dynamic_cast<FileServer*>(ServerMgr::Instance()->GetServer(key));
+    return server ? &server->management() : nullptr;
+}
+
 platform::AutomationHooks MakeHooks() {
     platform::AutomationHooks hooks;
-    hooks.state = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+    hooks.state = [](const std::string& key) -> std::optional<std::string> {
+        InfoManagement* m = FindManagement(key);
+        if (!m) return std::nullopt;
+        return m->GetData();
+    };
+    // Save-file commands for scripts and tests:
+    //   setstate KEY JSON   the management takes JSON's members (SetData) and saves its files
+    //   savefile KEY        writes the management alone to "<data>/KEY.bytes" (no backup)
+    //   loadfile KEY        reads it back from there
+    hooks.extra = [](const std::string& cmd, const std::string& args, std::string&, std::string& error) {
+        if (cmd != "setstate" && cmd != "savefile" && cmd != "loadfile") return false;
+        const size_t sp = args.find_first_of(" \t");
+        const std::string key = args.substr(0, sp);
+        const std::string rest = sp == std::string::npos ? "" : args.substr(sp + 1);
+        if (key.empty()) {
+            error = cmd + ": a key is needed";
+            return true;
+        }
+        InfoManagement* m = FindManagement(key);
+        if (!m) {
+            error = cmd + ": no management is registered under '" + key + "'";
+            return true;
+        }
+        if (cmd == "setstate") {
+            if (!m->SetData(rest)) error = "setstate: " + key + " did not take the text (see the log)";
+        } else if (cmd == "savefile") {
+            m->SaveFile();
+        } else {
+            m->LoadFile();
+        }
+        return true;
+    };
     return hooks;
 }
 
@@ -101,6 +140,8 @@ int RunApp(int argc, char** argv) {
     if (!o.headless) std::cerr << "anvil: no window in this build; running headless\n";
     rt->RunFrames(o.frames);
     std::cout << "scene: " << rt->engine().activeSceneName() << "\n";
+    const GameDataManagement& purse = GameInfoMgr::Instance()->gameData;
+    std::cout << "purse: " << purse.getGold() << " gold, " << purse.getCash() << " cash\n";
     std::cout << "save files read: " << (ServerMgr::isLogin ? "yes" : "no") << "\n";
     return 0;
 }

@@ -1,11 +1,14 @@
 // Save-file registry.
 #include "core/ServerMgr.h"
 
+#include "core/FileServer.h"
 #include "platform/Log.h"
 
 namespace anvil {
 
-ServerMgr::ServerMgr() = default;
+ServerMgr::ServerMgr() {
+    for (auto& [key, server] : MakeFileServers()) AddServer(key, std::move(server));
+}
 ServerMgr::~ServerMgr() = default;
 
 ServerBase* ServerMgr::GetServer(const std::string& key) const {

@@ -17,6 +17,7 @@ public:
     // True once every save file has been loaded in this run; never reset.
     static inline bool isLogin = false;
 
+    // Registers the seven save-file servers, "gameData" first and "workData" last.
     ServerMgr();
     ~ServerMgr() override;
 

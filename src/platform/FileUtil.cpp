@@ -27,7 +27,7 @@ bool SyncDir(const std::filesystem::path& dir) {
 
 }  // namespace
 
-IoResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes) {
+IoResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes, WriteOptions options) {
     static std::atomic<unsigned> counter{0};
     std::filesystem::path tmp = path;
     tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
@@ -59,7 +59,7 @@ IoResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes) 
         return {false, Reason(err)};
     }
     // The rename itself must survive a power cut.
-    SyncDir(path.parent_path());
+    if (options.syncFolder) SyncDir(path.parent_path());
     return {};
 }
 
@@ -116,6 +116,18 @@ std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path
     const auto target = FreeSidePath(path, suffix);
     if (::rename(path.c_str(), target.c_str()) != 0) return std::nullopt;
     SyncDir(path.parent_path());
+    return target;
+}
+
+std::optional<std::filesystem::path> KeepCopy(const std::filesystem::path& path, std::string_view suffix) {
+    const auto target = FreeSidePath(path, suffix);
+    // link() never replaces an existing name, unlike rename().
+    if (::link(path.c_str(), target.c_str()) == 0) {
+        SyncDir(path.parent_path());
+        return target;
+    }
+    auto bytes = Read(path);
+    if (!bytes || !WriteAtomic(target, *bytes)) return std::nullopt;
     return target;
 }
 

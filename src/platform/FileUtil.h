@@ -16,8 +16,14 @@ struct IoResult {
 };
 
 namespace FileUtil {
+struct WriteOptions {
+    // Sync the folder after the rename, so that the new name is on disk when the call returns.
+    // Without it the file is still old or new after any crash or power cut, never torn; only the
+    // moment the new name becomes durable is left to the file system (its next commit).
+    bool syncFolder = true;
+};
 // Writes `bytes` to `path` so that readers see either the old or the new file, never a mix.
-IoResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes);
+IoResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes, WriteOptions options = {});
 // The whole file, or nothing (with the reason in `error` when given). Missing: `missing` true.
 std::optional<std::string> Read(const std::filesystem::path& path, std::string* error = nullptr,
                                 bool* missing = nullptr);
@@ -27,6 +33,9 @@ IoResult PrepareDir(const std::filesystem::path& dir);
 std::filesystem::path FreeSidePath(const std::filesystem::path& path, std::string_view suffix);
 // Renames a file aside (keeps it) and returns where it went, or nothing on failure.
 std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path, std::string_view suffix);
+// Keeps the file's present bytes under a free side name while `path` stays where it is (a hard
+// link, so a later atomic write to `path` leaves the kept bytes alone; a copy where links fail).
+std::optional<std::filesystem::path> KeepCopy(const std::filesystem::path& path, std::string_view suffix);
 }  // namespace FileUtil
 
 }  // namespace platform

@@ -135,7 +135,8 @@ public:
             convert::LogNull("Converter::Convert()<", convert::TypeName<T>(), key);
             return;
         }
-        if (!it->is_string()) throw ConvertError("member \"" + key + "\" is not a text: " + it->dump());
+        if (!it->is_string())  // the kind only: a value may be nested too deep to print
+            throw ConvertError("member \"" + key + "\" is not a text (" + it->type_name() + ")");
         Apply(target, it->template get_ref<const std::string&>(), key);
     }
 
@@ -151,7 +152,8 @@ public:
             convert::LogNull("InfoManagement::Convert()<", convert::TypeName<T>(), key);
             return T{};
         }
-        if (!it->is_string()) throw ConvertError("member \"" + key + "\" is not a text: " + it->dump());
+        if (!it->is_string())  // the kind only: a value may be nested too deep to print
+            throw ConvertError("member \"" + key + "\" is not a text (" + it->type_name() + ")");
         T out{};
         Apply(out, it->template get_ref<const std::string&>(), key);
         return out;

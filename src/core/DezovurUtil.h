@@ -1,0 +1,56 @@
+// DezovurUtil: the save-file format on disk. A file is one length-prefixed string holding the
+// Base64 text of an inner buffer; the inner buffer is what a callback writes (a length-prefixed
+// JSON text) followed by zero bytes up to 256 x 2^k. Files are replaced atomically.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/BinaryIO.h"
+
+namespace anvil {
+
+class DezovurUtil {
+public:
+    using ReadCallback = std::function<void(BinaryReader&)>;
+    using WriteCallback = std::function<void(BinaryWriter&)>;
+
+    // The private data folder of this run.
+    static std::filesystem::path GetPersistentDataPath();
+    // "<folder>/<name>.bytes".
+    static std::filesystem::path GetSavePath(const std::filesystem::path& folder, const std::string& name);
+
+    // The save file `name` of the data folder. False (a warning) when there is no file; a file
+    // that cannot be read or decoded, or an error of the callback, throws (ReadError and the like).
+    static bool ReadFile(const std::string& name, const ReadCallback& callback);
+    // The same in another folder (the save tool's check).
+    static bool ReadFile(const std::filesystem::path& folder, const std::string& name,
+                         const ReadCallback& callback);
+    // The same for a full path, without the existence test: a missing file throws too.
+    static bool ReadFile_org(const std::filesystem::path& path, const ReadCallback& callback);
+
+    // Writes the save file `name` of the data folder. False without a callback or when the file
+    // cannot be written (`error` gets the system's reason); an existing file is then unharmed.
+    static bool WriteFile(const std::string& name, const WriteCallback& callback,
+                          std::string* error = nullptr);
+    static bool WriteFile_org(const std::filesystem::path& path, const WriteCallback& callback,
+                              std::string* error = nullptr);
+
+    // Keeps the bytes of an unreadable save file as "<file>.corrupt-<ticks>", so that nothing ever
+    // throws them away: moved there when a new game takes the file's place, else linked there
+    // (once per file) while the file stays until a save replaces it. Nothing when it failed.
+    static std::optional<std::filesystem::path> KeepUnreadable(const std::filesystem::path& path,
+                                                               bool moveAside);
+
+    // The bytes of a whole save file whose inner buffer `callback` writes.
+    static std::string Encode(const WriteCallback& callback);
+    // Gives `callback` a reader over the inner buffer of a save file's bytes (throws ReadError).
+    static void Decode(std::string_view fileBytes, const ReadCallback& callback);
+    // The JSON text at the start of an inner buffer (throws ReadError on a bad length).
+    static std::string ReadJsonText(BinaryReader& inner);
+};
+
+}  // namespace anvil

@@ -1,0 +1,106 @@
+// The shared rules of the persisted managements.
+#include "core/InfoManagement.h"
+
+#include "core/DezovurUtil.h"
+#include "core/JsonText.h"
+#include "core/ServerMgr.h"
+#include "platform/Log.h"
+
+namespace anvil {
+
+void InfoManagement::ReadData() {
+    Converter::Convert(m_version, data(), "version");
+}
+
+void InfoManagement::WriteData() {
+    if (m_jsondataList) {
+        m_jsondataList->clear();  // stays an object
+    } else {
+        m_jsondataList.emplace(JsonObject::object());
+    }
+    AddData("version", std::to_string(m_version));
+}
+
+void InfoManagement::ReadObject(JsonObject object) {
+    // The present fields as an object, to put back if the read fails halfway.
+    std::optional<JsonObject> previous = std::move(m_jsondataList);
+    m_jsondataList.reset();
+    WriteData();
+    JsonObject before = std::move(*m_jsondataList);
+    m_jsondataList = std::move(object);
+    try {
+        ReadData();
+    } catch (...) {
+        m_jsondataList = std::move(before);
+        ReadData();
+        m_jsondataList = std::move(previous);
+        throw;
+    }
+}
+
+void InfoManagement::ReadDataDelegate(BinaryReader& reader) {
+    const std::string text = DezovurUtil::ReadJsonText(reader);
+    JsonObject parsed = JsonText::Parse(text);
+    // A text that is not JSON at all counts as unreadable, so that the backup is tried rather
+    // than going on with whatever the fields held.
+    if (parsed.is_discarded()) throw ReadError("the JSON text does not parse");
+    if (!parsed.is_object())
+        throw ReadError(std::string("the JSON text is a JSON ") + parsed.type_name() + ", not an object");
+    ReadObject(std::move(parsed));
+}
+
+void InfoManagement::WriteDataDelegate(BinaryWriter& writer) {
+    WriteData();
+    writer.WriteString(JsonText::Write(*m_jsondataList));
+}
+
+std::string InfoManagement::GetData() {
+    WriteData();
+    return JsonText::Write(*m_jsondataList);
+}
+
+bool InfoManagement::SetData(const std::string& text) {
+    JsonObject parsed = JsonText::Parse(text);
+    if (parsed.is_discarded()) {
+        platform::Log::Error("InfoManagement::SetData()[ not a JSON text ] : " + m_fileName);
+        return false;
+    }
+    if (!parsed.is_object()) {
+        platform::Log::Error("InfoManagement::SetData()[ not a JSON object ] : " + m_fileName);
+        return false;
+    }
+    // Only the management's own keys are taken: the version stays what it is.
+    parsed["version"] = std::to_string(m_version);
+    try {
+        ReadObject(std::move(parsed));
+    } catch (const std::exception& e) {
+        platform::Log::Error("InfoManagement::SetData()[ " + std::string(e.what()) + " ] : " + m_fileName);
+        return false;
+    }
+    if (ServerBase* server = ServerMgr::Instance()->GetServer(m_fileName)) server->SendData();
+    return true;
+}
+
+void InfoManagement::LoadFile() {
+    const auto path = DezovurUtil::GetSavePath(DezovurUtil::GetPersistentDataPath(), m_fileName);
+    try {
+        if (!DezovurUtil::ReadFile(m_fileName, [this](BinaryReader& r) { ReadDataDelegate(r); })) Init();
+    } catch (const std::exception& e) {
+        // Nothing changed; the unreadable bytes are kept before a later SaveFile replaces them.
+        const auto kept = DezovurUtil::KeepUnreadable(path, /*moveAside=*/false);
+        platform::Log::Error("InfoManagement::LoadFile()[ unreadable ] : " + path.string() + " (" + e.what() +
+                             ") " + (kept ? "kept as " + kept->string() : std::string("could not be kept")));
+    }
+}
+
+void InfoManagement::SaveFile() {
+    std::string error;
+    if (!DezovurUtil::WriteFile(
+            m_fileName, [this](BinaryWriter& w) { WriteDataDelegate(w); }, &error)) {
+        const auto path = DezovurUtil::GetSavePath(DezovurUtil::GetPersistentDataPath(), m_fileName);
+        platform::Log::Error("InfoManagement::SaveFile()[ false == DezovurUtil.WriteFile ] : " + m_fileName +
+                             " : " + path.string() + " (" + error + ")");
+    }
+}
+
+}  // namespace anvil

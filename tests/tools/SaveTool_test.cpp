@@ -1,0 +1,130 @@
+// savetool: decode, encode and check, run as a program.
+#include <gtest/gtest.h>
+
+#include "support/Process.h"
+#include "support/SaveFiles.h"
+#include "support/TestRun.h"
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPurse =
+    R"({"version":"1","gold":"40000000","cash":"5","strengthenGrade":"1","cupon":"0"})";
+
+ProcessResult SaveTool(const std::vector<std::string>& args, const std::string& input = "") {
+    std::vector<std::string> argv{BuiltProgram("savetool").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProcess(argv, input);
+}
+
+struct Folder {
+    fs::path dir = MakeTempDir("savetool");
+    ~Folder() { fs::remove_all(dir); }
+};
+
+}  // namespace
+
+TEST(SaveTool, EncodeThenDecodeGivesTheGamesBytesAndText) {
+    Folder f;
+    const fs::path file = f.dir / "GameData.bytes";
+    auto enc = SaveTool({"encode", file.string()}, kPurse + "\n");
+    ASSERT_EQ(enc.status, 0) << enc.err;
+    EXPECT_EQ(ReadBytes(file), SaveFileOf(kPurse));
+    auto dec = SaveTool({"decode", file.string()});
+    EXPECT_EQ(dec.status, 0) << dec.err;
+    EXPECT_EQ(dec.out, kPurse + "\n");
+}
+
+TEST(SaveTool, EncodeKeepsInputOrderAndTheGamesEscapes) {
+    Folder f;
+    const fs::path file = f.dir / "x.bytes";
+    auto enc = SaveTool({"encode", file.string()},
+                        "{ \"z\" : \"caf\\u00e9\", \"a\":\"\\/\", \"z\":\"\xc3\xa9\\n\" }");
+    ASSERT_EQ(enc.status, 0) << enc.err;
+    EXPECT_EQ(JsonOfSaveFile(ReadBytes(file)), R"({"z":"\u00e9\n","a":"/"})");
+}
+
+TEST(SaveTool, EncodeRefusesAnythingButAnObjectOfTextsAndLeavesTheFile) {
+    struct Case {
+        const char *input, *message;
+    } cases[] = {
+        {"{\"gold\":40000000}", "member \"gold\" that is not a text (number)"},
+        {"{\"a\":\"1\",\"b\":{\"c\":\"2\"}}", "member \"b\" that is not a text (object)"},
+        {"[\"a\"]", "is a JSON array, not a JSON object"},
+        {"{\"a\":", "is not JSON"},
+        {"", "is not JSON"},
+    };
+    for (const auto& c : cases) {
+        Folder f;
+        const fs::path file = f.dir / "GameData.bytes";
+        WriteBytes(file, "old bytes");
+        auto r = SaveTool({"encode", file.string()}, c.input);
+        EXPECT_EQ(r.status, 1) << c.input;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(ReadBytes(file), "old bytes");
+    }
+}
+
+TEST(SaveTool, DecodeNamesWhatIsWrong) {
+    const std::string good = SaveFileOf(kPurse);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"cut", good.substr(0, 40), "bad length of the Base64 text"},
+        {"not Base64",
+         "\x04"
+         "a*cd",
+         "not Base64: character 0x2A"},
+        {"not an object", SaveFileOf("[1]"), "the JSON text is a JSON array, not a JSON object"},
+        {"not JSON", SaveFileOf("gold"), "the JSON text is not JSON"},
+        {"a number", SaveFileOf(R"({"gold":1})"), "member \"gold\" that is not a text (number)"},
+    };
+    for (const auto& c : cases) {
+        Folder f;
+        WriteBytes(f.dir / "f.bytes", c.bytes);
+        auto r = SaveTool({"decode", (f.dir / "f.bytes").string()});
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    }
+    auto missing = SaveTool({"decode", "/nonexistent/GameData.bytes"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
+}
+
+TEST(SaveTool, CheckSaysWhichCopyEachKeyLoadsAndWritesNothing) {
+    Folder f;
+    const std::string good = SaveFileOf(kPurse), cut = good.substr(0, 100);
+    WriteBytes(f.dir / "GameData.bytes", good);
+    WriteBytes(f.dir / "InvenData.bytes", cut);
+    WriteBytes(f.dir / "InvenData_1.bytes", good);
+    WriteBytes(f.dir / "EventData_1.bytes", good);
+    WriteBytes(f.dir / "MisstionData.bytes", SaveFileOf(R"({"version":1})"));
+    WriteBytes(f.dir / "RankData.bytes", cut);
+    WriteBytes(f.dir / "RankData_1.bytes", cut);
+    auto before = FilesStartingWith(f.dir, "");
+    auto r = SaveTool({"check", f.dir.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string lengthError =
+        "bad length of the Base64 text: unexpected end of data: 344 bytes wanted at 2, 98 left";
+    EXPECT_EQ(r.out,
+              "gameData: main (GameData.bytes reads)\n"
+              "invenData: backup (InvenData.bytes is unreadable: " +
+                  lengthError +
+                  "; InvenData_1.bytes reads)\n"
+                  "eventData: new game (EventData.bytes is missing, so EventData_1.bytes is not consulted)\n"
+                  "castleData: new game (CastleData.bytes is missing)\n"
+                  "misstionData: new game (MisstionData.bytes is unreadable: member \"version\" is not a "
+                  "text (number); "
+                  "MisstionData_1.bytes is missing; the game would keep MisstionData.bytes aside)\n"
+                  "rankData: new game (RankData.bytes is unreadable: " +
+                  lengthError + "; RankData_1.bytes is unreadable: " + lengthError +
+                  "; the game would keep both aside)\n"
+                  "workData: new game (WorkData.bytes is missing)\n");
+    EXPECT_EQ(FilesStartingWith(f.dir, ""), before);
+    EXPECT_EQ(SaveTool({"check", (f.dir / "nope").string()}).status, 1);
+}

@@ -1,0 +1,131 @@
+// savetool: save files as JSON text and back, and which copy of each save file a start would load.
+//   savetool decode FILE   prints the JSON text the file holds
+//   savetool encode FILE   writes FILE from a JSON object of texts on standard input
+//   savetool check DIR     one line per registry key: main, backup or new game, and why
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "core/DezovurUtil.h"
+#include "core/FileServer.h"
+#include "core/JsonText.h"
+#include "platform/Log.h"
+
+using namespace anvil;
+
+namespace {
+
+// Why a parsed text is not a save file's object of texts ("is not JSON" ...), or empty.
+std::string WhyNotTextObject(const JsonObject& obj) {
+    if (obj.is_discarded()) return "is not JSON";
+    if (!obj.is_object()) return std::string("is a JSON ") + obj.type_name() + ", not a JSON object";
+    for (const auto& [key, value] : obj.items())
+        if (!value.is_string())
+            return "has a member \"" + key + "\" that is not a text (" + value.type_name() + ")";
+    return "";
+}
+
+int Decode(const std::string& file) {
+    std::string text;
+    try {
+        DezovurUtil::ReadFile_org(file, [&text](BinaryReader& r) { text = DezovurUtil::ReadJsonText(r); });
+    } catch (const std::exception& e) {
+        std::cerr << "savetool: " << file << ": " << e.what() << "\n";
+        return 1;
+    }
+    if (const std::string why = WhyNotTextObject(JsonText::Parse(text)); !why.empty()) {
+        std::cerr << "savetool: " << file << ": the JSON text " << why << "\n";
+        return 1;
+    }
+    std::cout << text << "\n";
+    return 0;
+}
+
+int Encode(const std::string& file) {
+    const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    const JsonObject obj = JsonText::Parse(input);
+    if (const std::string why = WhyNotTextObject(obj); !why.empty()) {
+        std::cerr << "savetool: standard input " << why << "; " << file << " is left as it was\n";
+        return 1;
+    }
+    std::string error;
+    const std::string json = JsonText::Write(obj);
+    if (!DezovurUtil::WriteFile_org(
+            file, [&json](BinaryWriter& w) { w.WriteString(json); }, &error)) {
+        std::cerr << "savetool: cannot write " << file << ": " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+std::string Name(const FileServer::Copy& c) {
+    return c.path.filename().string();
+}
+
+std::string Why(const FileServer::LoadReport& r, const std::filesystem::path& dir, const FileServer& s) {
+    using Result = FileServer::Copy::Result;
+    const auto& m = r.main;
+    const auto& b = r.backup;
+    switch (r.use) {
+        case FileServer::LoadReport::Use::Main:
+            return Name(m) + " reads";
+        case FileServer::LoadReport::Use::Backup:
+            return Name(m) + " is unreadable: " + m.error + "; " + Name(b) + " reads";
+        case FileServer::LoadReport::Use::NewGame:
+            break;
+    }
+    if (m.result == Result::Missing) {
+        std::error_code ec;
+        const auto backup = DezovurUtil::GetSavePath(dir, s.fileName_1());
+        if (std::filesystem::exists(backup, ec))
+            return Name(m) + " is missing, so " + backup.filename().string() + " is not consulted";
+        return Name(m) + " is missing";
+    }
+    if (b.result == Result::Missing)
+        return Name(m) + " is unreadable: " + m.error + "; " + Name(b) + " is missing; the game would keep " +
+               Name(m) + " aside";
+    return Name(m) + " is unreadable: " + m.error + "; " + Name(b) + " is unreadable: " + b.error +
+           "; the game would keep both aside";
+}
+
+int Check(const std::string& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::cerr << "savetool: " << dir << " is not a folder\n";
+        return 1;
+    }
+    for (auto& [key, server] : MakeFileServers()) {
+        const auto report = server->ReadCopies(dir);
+        const char* use = report.use == FileServer::LoadReport::Use::Main     ? "main"
+                          : report.use == FileServer::LoadReport::Use::Backup ? "backup"
+                                                                              : "new game";
+        std::cout << key << ": " << use << " (" << Why(report, dir, *server) << ")\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Anvil save files: decode to JSON text, encode from it, check a data folder."};
+    cli.require_subcommand(1);
+    std::string decodeFile, encodeFile, checkDir;
+    auto* decode = cli.add_subcommand("decode", "Print the JSON text a save file holds");
+    decode->add_option("FILE", decodeFile, "Save file")->required();
+    auto* encode =
+        cli.add_subcommand("encode", "Write FILE from a JSON object of texts read from standard input");
+    encode->add_option("FILE", encodeFile, "Save file to write")->required();
+    auto* check = cli.add_subcommand("check", "Say which copy of each save file a start would load, and why");
+    check->add_option("DIR", checkDir, "Data folder")->required();
+    CLI11_PARSE(cli, argc, argv);
+
+    // Conversion complaints of the check still show; the missing-file warnings are in its lines.
+    platform::Log::Init();
+    platform::Log::SetConsoleLevel(platform::LogLevel::Error);
+    if (*decode) return Decode(decodeFile);
+    if (*encode) return Encode(encodeFile);
+    return Check(checkDir);
+}
