@@ -83,9 +83,8 @@ void FileServer::SaveFile() {
     // One rebuild gives both copies the same bytes.
     const std::string bytes = DezovurUtil::Encode([this](BinaryWriter& w) { WriteDataDelegate(w); });
     // The main file is complete, synced and renamed into place before the backup is touched, so
-    // after a crash or power cut each copy holds a whole state. The folder is not synced: that
-    // would add a third disk commit to the two file syncs of every save point (against 1.5 times
-    // the cost of two plain writes); the last renames then reach the disk with the next commit.
+    // after a crash or power cut each copy holds a whole state. One folder sync after both renames
+    // makes the save point durable when this returns (one sync per copy would cost a third more).
     for (const std::string* name : {&m_strFileName, &m_strFileName_1}) {
         const auto path = DezovurUtil::GetSavePath(folder, *name);
         const auto r = platform::FileUtil::WriteAtomic(path, bytes, {.syncFolder = false});
@@ -93,6 +92,7 @@ void FileServer::SaveFile() {
             platform::Log::Error("GameInfoBase::WriteDataDelegate()[ write failed : gamedata ] : " +
                                  path.string() + " (" + r.error + ")");
     }
+    platform::FileUtil::SyncFolder(folder);
 }
 
 std::vector<std::pair<std::string, std::unique_ptr<FileServer>>> MakeFileServers() {

@@ -27,6 +27,8 @@ bool SyncDir(const std::filesystem::path& dir) {
 
 }  // namespace
 
+bool SyncFolder(const std::filesystem::path& dir) { return SyncDir(dir); }
+
 IoResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes, WriteOptions options) {
     static std::atomic<unsigned> counter{0};
     std::filesystem::path tmp = path;

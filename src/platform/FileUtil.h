@@ -24,6 +24,8 @@ struct WriteOptions {
 };
 // Writes `bytes` to `path` so that readers see either the old or the new file, never a mix.
 IoResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes, WriteOptions options = {});
+// Makes the folder's entries (recent renames) durable.
+bool SyncFolder(const std::filesystem::path& dir);
 // The whole file, or nothing (with the reason in `error` when given). Missing: `missing` true.
 std::optional<std::string> Read(const std::filesystem::path& path, std::string* error = nullptr,
                                 bool* missing = nullptr);
