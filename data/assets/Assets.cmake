@@ -1,0 +1,1 @@
+# Pictures and sounds for <build>/res (filled in by the asset pipeline).
