@@ -143,6 +143,7 @@ std::string Render(const std::string& kind, const std::string* glyph, const Icon
                 Hex(st.glow) + "\" stop-opacity=\"" + std::to_string(st.glow.a * 0.45f) +
                 "\"/><stop offset=\"1\" stop-color=\"" + Hex(st.glow) + "\" stop-opacity=\"0\"/></radialGradient>";
     }
+    if (kind == "glow") return Svg(defs, "<circle cx=\"256\" cy=\"256\" r=\"256\" fill=\"url(#glow)\"/>");
     if (kind == "tile" || kind == "frame") {
         const Color top = st.tile.empty() ? Color::FromHex("#2A2530") : st.tile[0];
         const Color bottom = st.tile.size() > 1 ? st.tile[1] : top;
@@ -241,12 +242,12 @@ std::vector<Picture> BuildPictures(const json& manifest, const IconSet& set, std
         const std::string where = "icon '" + path + "'";
         if (!SafePath(path)) return fail("icon entry with a bad resource path: '" + path + "'");
         const std::string kind = e.value("style", "flat");
-        if (kind != "flat" && kind != "white" && kind != "tile" && kind != "frame")
+        if (kind != "flat" && kind != "white" && kind != "tile" && kind != "frame" && kind != "glow")
             return fail(where + ": unknown style '" + kind + "'");
         Style st;
         if (!ReadStyle(e, st, error, where)) return {};
         const std::string* glyph = nullptr;
-        if (kind != "frame" || e.contains("icon"))
+        if ((kind != "frame" && kind != "glow") || e.contains("icon"))
             if (!glyphOf(e.value("icon", ""), where, glyph)) return {};
         out.push_back({path, Render(kind, glyph, set, st, static_cast<unsigned>(out.size()))});
     }

@@ -480,7 +480,7 @@ void Renderer::DrawMesh(const Item& it) {
     tris.reserve(mesh.faces.size());
     const float sz = it.widget->gameObject()->WorldScale().z;
     // Towards the light: up, to the left and towards the viewer (z grows away).
-    const Vec3 light = Vec3{-0.45f, 0.65f, -0.62f} * (1.0f / Vec3{-0.45f, 0.65f, -0.62f}.Length());
+    const Vec3 light = Vec3{-0.3f, 0.55f, -0.78f} * (1.0f / Vec3{-0.3f, 0.55f, -0.78f}.Length());
     for (const Mesh::Face& f : mesh.faces) {
         Tri t;
         const Vec3 in[3] = {f.a, f.b, f.c};
@@ -494,7 +494,7 @@ void Renderer::DrawMesh(const Item& it) {
             // The face's normal towards the viewer is -n.
             const float len = n.Length();
             const float d = len > 0 ? -(n.x * light.x + n.y * light.y + n.z * light.z) / len : 0;
-            const float shade = 0.42f + 0.58f * std::max(0.0f, d);
+            const float shade = 0.5f + 0.5f * std::max(0.0f, d);
             c = {c.r * shade, c.g * shade, c.b * shade, c.a};
         }
         t.color = c;
