@@ -74,7 +74,8 @@ std::string_view TrimSpaces(std::string_view s) {
 }
 
 // One paragraph (no newline inside), greedily.
-void BreakParagraph(std::string_view para, int width, const MeasureFn& measure, std::vector<std::string>& out) {
+void BreakParagraph(std::string_view para, int width, const MeasureFn& measure, std::vector<std::string>& out,
+                    bool& split) {
     const auto g = Glyphs(para);
     // Positions (glyph indices) where a new line may begin.
     std::vector<bool> canBreak(g.size() + 1, false);
@@ -105,6 +106,7 @@ void BreakParagraph(std::string_view para, int width, const MeasureFn& measure, 
             size_t e = start + 1;
             while (e < g.size() && measure(text(start, e + 1)) <= width) ++e;
             lastFit = e;
+            split = true;
         }
         out.emplace_back(TrimSpaces(text(start, lastFit)));
         start = lastFit;
@@ -113,8 +115,10 @@ void BreakParagraph(std::string_view para, int width, const MeasureFn& measure, 
 
 }  // namespace
 
-std::vector<std::string> BreakLines(std::string_view text, int width, bool wrap, const MeasureFn& measure) {
+std::vector<std::string> BreakLines(std::string_view text, int width, bool wrap, const MeasureFn& measure,
+                                    bool* splitWord) {
     std::vector<std::string> lines;
+    bool split = false;
     size_t from = 0;
     while (true) {
         const size_t nl = text.find('\n', from);
@@ -123,11 +127,12 @@ std::vector<std::string> BreakLines(std::string_view text, int width, bool wrap,
         if (!wrap || para.empty()) {
             lines.emplace_back(para);
         } else {
-            BreakParagraph(para, width, measure, lines);
+            BreakParagraph(para, width, measure, lines, split);
         }
         if (nl == std::string_view::npos) break;
         from = nl + 1;
     }
+    if (splitWord) *splitWord = split;
     return lines;
 }
 
@@ -138,12 +143,14 @@ FittedText FitText(std::string_view text, int width, int height, bool wrap, int 
         FittedText f;
         f.pixelSize = size;
         const MeasureFn m = measureAt(size);
-        f.lines = BreakLines(text, width, wrap, m);
+        bool split = false;
+        f.lines = BreakLines(text, width, wrap, m, &split);
         int widest = 0;
         for (auto& l : f.lines) widest = std::max(widest, m(l));
         const int lines = static_cast<int>(f.lines.size());
         // Lines sit lineSkip apart; the glyphs of the last one need about one em.
-        f.fits = widest <= width && (lines - 1) * lineSkip(size) + size <= height + height / 10;
+        f.fits = widest <= width && (lines - 1) * lineSkip(size) + size <= height + height / 10 &&
+                 (!split || size <= minSize);
         return f;
     };
     FittedText best = attempt(maxSize);

@@ -15,8 +15,10 @@ using MeasureFn = std::function<int(std::string_view)>;
 
 // Lines of `text` no wider than `width` where breaks allow: at spaces, between CJK characters
 // (never before closing punctuation), inside a word only when the word alone is too wide.
-// Newlines always break. Without `wrap` only newlines break.
-std::vector<std::string> BreakLines(std::string_view text, int width, bool wrap, const MeasureFn& measure);
+// Newlines always break. Without `wrap` only newlines break. `splitWord` tells whether a word
+// had to be cut.
+std::vector<std::string> BreakLines(std::string_view text, int width, bool wrap, const MeasureFn& measure,
+                                    bool* splitWord = nullptr);
 
 struct FittedText {
     int pixelSize = 0;
@@ -25,7 +27,7 @@ struct FittedText {
 };
 
 // The largest pixel size from `maxSize` down to `minSize` at which the broken lines fit
-// `width` x `height`. `measureAt(size)` gives a measure for a size; `lineSkip(size)` the
+// `width` x `height` without cutting a word (cut words are allowed only at `minSize`). `measureAt(size)` gives a measure for a size; `lineSkip(size)` the
 // distance between lines.
 FittedText FitText(std::string_view text, int width, int height, bool wrap, int maxSize, int minSize,
                    const std::function<MeasureFn(int)>& measureAt, const std::function<int(int)>& lineSkip);
