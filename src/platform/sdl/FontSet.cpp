@@ -34,55 +34,41 @@ int FaceFor(SystemLanguage language) { return language == SystemLanguage::Korean
 
 FontSet::FontSet(std::filesystem::path file, int face) : m_file(std::move(file)), m_face(face) {}
 
-FontSet::~FontSet() { CloseAll(); }
-
-void FontSet::CloseAll() {
-    for (auto& [key, f] : m_fonts)
-        if (f) TTF_CloseFont(f);
-    m_fonts.clear();
-    if (m_probe) TTF_CloseFont(m_probe);
-    m_probe = nullptr;
-    m_probeKey = {0, false};
+FontSet::~FontSet() {
+    if (m_font) TTF_CloseFont(m_font);
 }
 
 void FontSet::SetFace(int face) {
     if (face == m_face) return;
-    CloseAll();
+    if (m_font) TTF_CloseFont(m_font);
+    m_font = nullptr;
+    m_failed = false;
     m_face = face;
-}
-
-TTF_Font* FontSet::Open(int pixelSize) const {
-    TTF_Font* f = TTF_OpenFontIndex(m_file.c_str(), pixelSize, m_face);
-    if (!f) Log::Error("FontSet::Open()[ " + std::string(TTF_GetError()) + " ] : " + m_file.string());
-    return f;
 }
 
 TTF_Font* FontSet::Get(int pixelSize, bool bold) {
     pixelSize = std::max(pixelSize, 1);
-    const auto key = std::make_pair(pixelSize, bold);
-    if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
-    TTF_Font* f = Open(pixelSize);
-    if (f) {
-        TTF_SetFontStyle(f, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (!m_font) {
+        if (m_failed) return nullptr;
+        m_font = TTF_OpenFontIndex(m_file.c_str(), pixelSize, m_face);
+        if (!m_font) {
+            Log::Error("FontSet::Get()[ " + std::string(TTF_GetError()) + " ] : " + m_file.string());
+            m_failed = true;
+            return nullptr;
+        }
+        TTF_SetFontHinting(m_font, TTF_HINTING_LIGHT);
+        m_size = pixelSize;
+        m_bold = false;
     }
-    m_fonts[key] = f;  // a failure is remembered too: one log line, not one per frame
-    return f;
-}
-
-TTF_Font* FontSet::Probe(int pixelSize, bool bold) {
-    pixelSize = std::max(pixelSize, 1);
-    if (auto it = m_fonts.find({pixelSize, bold}); it != m_fonts.end() && it->second) return it->second;
-    if (!m_probe) {
-        m_probe = Open(pixelSize);
-        if (!m_probe) return nullptr;
-        m_probeKey = {pixelSize, false};
-        TTF_SetFontHinting(m_probe, TTF_HINTING_LIGHT);
+    if (m_size != pixelSize) {
+        TTF_SetFontSize(m_font, pixelSize);
+        m_size = pixelSize;
     }
-    if (m_probeKey.first != pixelSize) TTF_SetFontSize(m_probe, pixelSize);
-    if (m_probeKey.second != bold) TTF_SetFontStyle(m_probe, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-    m_probeKey = {pixelSize, bold};
-    return m_probe;
+    if (m_bold != bold) {
+        TTF_SetFontStyle(m_font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+        m_bold = bold;
+    }
+    return m_font;
 }
 
 }  // namespace platform::sdl

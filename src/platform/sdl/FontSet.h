@@ -3,10 +3,8 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "platform/Device.h"
 
@@ -26,6 +24,8 @@ std::optional<std::filesystem::path> FindFont(const std::filesystem::path& reque
 // Japanese are drawn the local way. 0 is the Japanese face, 1 the Korean one.
 int FaceFor(SystemLanguage language);
 
+// One face object, resized for each use: a face of this collection costs megabytes, while
+// changing its size is cheap next to rendering (labels are rendered once and cached).
 class FontSet {
 public:
     FontSet(std::filesystem::path file, int face);
@@ -33,23 +33,21 @@ public:
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
 
-    // A font at `pixelSize`; opened once and kept. Null when the file cannot be read.
+    // The font at `pixelSize`, valid until the next call. Null when the file cannot be read
+    // (logged once).
     TTF_Font* Get(int pixelSize, bool bold);
-    // One font object whose size is changed for measuring (shrink-to-fit tries many sizes).
-    TTF_Font* Probe(int pixelSize, bool bold);
     int face() const { return m_face; }
-    // Switches the face (closes every open size).
+    // Switches the face of the collection.
     void SetFace(int face);
     const std::filesystem::path& file() const { return m_file; }
 
 private:
     std::filesystem::path m_file;
     int m_face;
-    std::map<std::pair<int, bool>, TTF_Font*> m_fonts;
-    TTF_Font* m_probe = nullptr;
-    std::pair<int, bool> m_probeKey{0, false};
-    void CloseAll();
-    TTF_Font* Open(int pixelSize) const;
+    TTF_Font* m_font = nullptr;
+    bool m_failed = false;
+    int m_size = 0;
+    bool m_bold = false;
 };
 
 }  // namespace platform::sdl

@@ -282,6 +282,20 @@ public:
         SDL_RenderGeometry(m_r, tex, v, 4, idx, 6);
     }
 
+    // A flat colour over `local`: a plain fill when the widget is upright (much cheaper for the
+    // software renderer than stretching a texture).
+    void Fill(SDL_Texture* white, LocalRect local, Color color) {
+        if (!m_it.flat || m_it.angle != 0) {
+            Quad(white, 4, 4, local, {1, 1, 3, 3}, color);
+            return;
+        }
+        const SDL_Color c = ToSdl(color);
+        const Vec2 a = m_it.Pixel(m_v, local.x0, local.y1), b = m_it.Pixel(m_v, local.x1, local.y0);
+        const SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+        SDL_SetRenderDrawColor(m_r, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(m_r, &r);
+    }
+
     // A fan from the centre of `local` over the part swept clockwise from the top.
     void Radial(SDL_Texture* tex, int texW, int texH, LocalRect local, float amount, Color color) {
         if (!tex || amount <= 0) return;
@@ -420,7 +434,7 @@ void Renderer::DrawImage(const Item& it) {
         if (img.fillMethod == FillMethod::Radial360 && img.fillAmount < 1)
             paint.Radial(white, 4, 4, full, img.fillAmount, it.color);
         else if (ClipQuad(q, s, FillCut(full, img)))
-            paint.Quad(white, 4, 4, q, s, it.color);
+            paint.Fill(white, q, it.color);
     } else {
         const float maxR = std::min(pxW, pxH) / 2;
         const float r = img.shape == ImageShape::Circle ? maxR : std::min(img.cornerRadius * minScale * k, maxR);

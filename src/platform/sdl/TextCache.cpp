@@ -56,7 +56,7 @@ TextImage TextCache::Render(const std::string& text, int px, bool bold, int boxW
     if (text.empty()) return img;
     auto measureAt = [this, bold](int size) -> MeasureFn {
         return [this, size, bold](std::string_view s) {
-            TTF_Font* f = m_fonts.Probe(size, bold);
+            TTF_Font* f = m_fonts.Get(size, bold);
             int w = 0, h = 0;
             if (!f || s.empty()) return 0;
             const std::string str(s);
@@ -65,7 +65,7 @@ TextImage TextCache::Render(const std::string& text, int px, bool bold, int boxW
         };
     };
     auto lineSkip = [this, bold](int size) {
-        TTF_Font* f = m_fonts.Probe(size, bold);
+        TTF_Font* f = m_fonts.Get(size, bold);
         return f ? TTF_FontLineSkip(f) : size;
     };
     // Shrinking stops at 40% of the asked size; what still does not fit is clipped.
