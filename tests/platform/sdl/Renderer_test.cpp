@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/Runtime.h"
 #include "platform/Widgets.h"
@@ -55,6 +56,23 @@ protected:
         return m_shot->PixelAt(static_cast<int>(std::lround(x + 359.5f)), static_cast<int>(std::lround(639.5f - y)));
     }
     void Draw() { m_shot->Render(engine()); }
+    // With ANVIL_TEST_SHOTS=DIR the frame is also written there, to be looked at.
+    void SaveIfAsked(const std::string& name) {
+        if (const char* dir = std::getenv("ANVIL_TEST_SHOTS"); dir && *dir) {
+            EXPECT_EQ(m_shot->SavePng(std::filesystem::path(dir) / (name + ".png")), "");
+        }
+    }
+    // Lit pixels (brighter than the floor) inside and outside a canvas rectangle.
+    std::pair<int, int> LitInsideOutside(Rect box, Rect area) {
+        int inside = 0, outside = 0;
+        for (float y = area.y - area.h / 2; y <= area.y + area.h / 2; y += 2)
+            for (float x = area.x - area.w / 2; x <= area.x + area.w / 2; x += 2) {
+                const Color c = At(x, y);
+                if (c.r + c.g + c.b < 1.2f) continue;  // brighter than any panel or border
+                (box.Contains({x, y}) ? inside : outside) += 1;
+            }
+        return {inside, outside};
+    }
 
     std::filesystem::path m_dir;
     std::unique_ptr<Runtime> m_rt;
@@ -244,4 +262,35 @@ TEST(FontSet, FacesFollowTheLanguageAndMissingFontsSayWhatToInstall) {
     std::string error;
     EXPECT_FALSE(sdl::FindFont("/nonexistent/font.ttc", "/nonexistent", &error));
     EXPECT_EQ(error, "font file not found: /nonexistent/font.ttc");
+}
+
+TEST_F(RendererTest, KoreanJapaneseAndEnglishLabelsInTheHouseStyle) {
+    Image* panel = Add<Image>("panel", {0, 0, 10}, {600, 900}, Color::FromHex("#24202A"));
+    panel->shape = ImageShape::RoundedRect;
+    panel->borderWidth = 2;
+    struct Line {
+        const char* text;
+        float y;
+        int size;
+        SystemLanguage language;
+    };
+    const Line lines[] = {
+        {"무기 강화", 340, 40, SystemLanguage::Korean},
+        {"강화에 실패하면 무기가 파괴됩니다. 보호권을 사용하시겠습니까?", 220, 28, SystemLanguage::Korean},
+        {"武器強化", 80, 40, SystemLanguage::Japanese},
+        {"強化に失敗すると武器が壊れます。保護券を使いますか？", -40, 28, SystemLanguage::Japanese},
+        {"Strengthen +57 Flame Edge", -180, 40, SystemLanguage::English},
+        {"A failed attempt breaks the weapon unless you spend shields.", -300, 28, SystemLanguage::English},
+    };
+    for (const Line& l : lines) {
+        m_rt->device().SetLanguage(l.language);  // the face follows the device language
+        Text* t = Add<Text>("line", {0, l.y, 0}, {540, l.size * 3.0f}, Color::FromHex("#F4EFE8"));
+        t->text = l.text;
+        t->fontSize = l.size;
+        Draw();
+        const auto [inside, outside] = LitInsideOutside({0, l.y, 540, l.size * 3.0f}, {0, l.y, 700, l.size * 5.0f});
+        EXPECT_GT(inside, 30) << l.text;
+        EXPECT_EQ(outside, 0) << l.text << " left its box";
+    }
+    SaveIfAsked("languages");
 }
