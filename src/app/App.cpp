@@ -12,6 +12,10 @@
 #include "core/ServerMgr.h"
 #include "platform/Automation.h"
 #include "platform/Log.h"
+#include "platform/sdl/FontSet.h"
+#include "platform/sdl/Offscreen.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/Window.h"
 #include "scenes/Scenes.h"
 #include "scenes/Templates.h"
 
@@ -19,8 +23,10 @@ namespace anvil {
 
 using platform::SystemLanguage;
 
-std::unique_ptr<platform::Runtime> StartGame(const AppOptions& o, std::string* error) {
+std::unique_ptr<platform::Runtime> StartGame(const AppOptions& o, std::string* error,
+                                             std::unique_ptr<platform::AudioDevice> audio) {
     platform::RuntimeOptions ro;
+    ro.audio = std::move(audio);
     ro.dataDir = o.dataDir;
     ro.resDir = o.resDir;
     if (o.seed) {
@@ -45,14 +51,33 @@ std::unique_ptr<platform::Runtime> StartGame(const AppOptions& o, std::string* e
 
 namespace {
 
+// Off-screen frames for `--screenshot` and the script's `screenshot`, made on first use.
+struct Screenshots {
+    const AppOptions& options;
+    platform::Runtime& rt;
+    std::unique_ptr<platform::sdl::Offscreen> offscreen;
+
+    std::string Take(const std::string& file) {
+        if (!offscreen) {
+            std::string error;
+            auto font = platform::sdl::FindFont(options.font, rt.resources().root(), &error);
+            if (font) offscreen = platform::sdl::Offscreen::Create(*font, &error);
+            if (!offscreen) return error;
+        }
+        offscreen->Render(rt.engine());
+        return offscreen->SavePng(file);
+    }
+};
+
 // The management saved under a registry key; nothing for a key the registry does not know.
 InfoManagement* FindManagement(const std::string& key) {
     auto* server = dynamic_cast<FileServer*>(ServerMgr::Instance()->GetServer(key));
     return server ? &server->management() : nullptr;
 }
 
-platform::AutomationHooks MakeHooks() {
+platform::AutomationHooks MakeHooks(Screenshots& shots) {
     platform::AutomationHooks hooks;
+    hooks.screenshot = [&shots](const std::string& file) { return shots.Take(file); };
     hooks.state = [](const std::string& key) -> std::optional<std::string> {
         InfoManagement* m = FindManagement(key);
         if (!m) return std::nullopt;
@@ -88,6 +113,63 @@ platform::AutomationHooks MakeHooks() {
     return hooks;
 }
 
+int RunScript(const AppOptions& o, platform::Runtime& rt, Screenshots& shots) {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (o.script != "-") {
+        file.open(o.script);
+        if (!file) {
+            std::cerr << "anvil: cannot open script " << o.script << "\n";
+            return 1;
+        }
+        in = &file;
+    }
+    platform::ScriptRunner runner(rt, MakeHooks(shots), std::cout, std::cerr);
+    return runner.Run(*in);
+}
+
+// The window on the intro scene, with sound when the machine has it.
+int RunWindow(const AppOptions& o) {
+    std::string error;
+    auto font = platform::sdl::FindFont(o.font, o.resDir.empty() ? platform::Runtime::DefaultResDir() : std::filesystem::path(o.resDir), &error);
+    if (!font) {
+        std::cerr << "anvil: " << error << "\n";
+        return 1;
+    }
+    if (!platform::sdl::Window::DisplayAvailable(&error)) {
+        std::cerr << "anvil: " << error << "; use --headless --script FILE to play by script, or --screenshot FILE.png "
+                     "to draw a frame\n";
+        return 1;
+    }
+    std::string audioError;
+    std::unique_ptr<platform::AudioDevice> audio = platform::sdl::SdlAudioDevice::Open(&audioError);
+    if (!audio) platform::Log::Warning("SdlAudioDevice::Open()[ " + audioError + " ] : running without sound");
+    auto rt = StartGame(o, &error, std::move(audio));
+    if (!rt) {
+        std::cerr << "anvil: " << error << "\n";
+        return error.starts_with("cannot use data folder") ? 2 : 1;
+    }
+    platform::sdl::WindowOptions wo;
+    wo.font = *font;
+    wo.quitAfter = o.quitAfter;
+    auto window = platform::sdl::Window::Open(*rt, wo, &error);
+    if (!window) {
+        std::cerr << "anvil: no display to open a window on (" << error
+                  << "); use --headless --script FILE to play by script, or --screenshot FILE.png to draw a frame\n";
+        return 1;
+    }
+    window->Run();
+    if (o.frameStats) {
+        const auto& s = window->stats();
+        std::cout << "renderer: " << window->rendererName() << "\n"
+                  << "first frame drawn: " << s.firstFrameMs << " ms after start\n"
+                  << "frames: " << s.frames << ", drawn: " << s.drawn << "\n"
+                  << "cpu: " << s.cpuSeconds << " s, " << (s.frames ? s.cpuSeconds * 1000 / static_cast<double>(s.frames) : 0)
+                  << " ms per frame\n";
+    }
+    return 0;
+}
+
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -106,13 +188,25 @@ int RunApp(int argc, char** argv) {
         ->check(CLI::IsMember({"ko", "ja", "en"}));
     cli.add_option("--scene", o.scene, "Start in this scene instead of the intro (save files are still read once)");
     cli.add_option("--script", o.script, "Automation script to run headless, or - for standard input");
-    cli.add_option("--frames", o.frames, "Frames to run before the summary of a plain headless run")
+    cli.add_option("--frames", o.frames,
+                   "Frames to run: before the summary of a plain headless run, or before a screenshot "
+                   "(default 120; 0 after a script)")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--screenshot", o.screenshot,
+                   "Draw a frame off-screen into this PNG (720 x 1280, no display needed): after the script, "
+                   "if any, and --frames frames");
+    cli.add_option("--font", o.font, "Font file (default: NotoSansCJK-Regular.ttc of the fonts-noto-cjk package)");
+    cli.add_option("--quit-after", o.quitAfter, "Close the window by itself after this many seconds")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--frame-stats", o.frameStats, "When the window closes, print the frames drawn and the CPU time");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
+    o.framesGiven = cli.count("--frames") > 0;
+
+    if (!o.headless && o.script.empty() && o.screenshot.empty()) return RunWindow(o);
 
     std::string error;
     auto rt = StartGame(o, &error);
@@ -120,24 +214,21 @@ int RunApp(int argc, char** argv) {
         std::cerr << "anvil: " << error << "\n";
         return error.starts_with("cannot use data folder") ? 2 : 1;
     }
+    Screenshots shots{o, *rt, nullptr};
 
     if (!o.script.empty()) {
-        std::ifstream file;
-        std::istream* in = &std::cin;
-        if (o.script != "-") {
-            file.open(o.script);
-            if (!file) {
-                std::cerr << "anvil: cannot open script " << o.script << "\n";
-                return 1;
-            }
-            in = &file;
+        if (const int status = RunScript(o, *rt, shots); status != 0 || o.screenshot.empty()) return status;
+    }
+    if (!o.screenshot.empty()) {
+        rt->RunFrames(o.framesGiven ? o.frames : (o.script.empty() ? 120 : 0));
+        if (auto e = shots.Take(o.screenshot); !e.empty()) {
+            std::cerr << "anvil: screenshot: " << e << "\n";
+            return 1;
         }
-        platform::ScriptRunner runner(*rt, MakeHooks(), std::cout, std::cerr);
-        return runner.Run(*in);
+        return 0;
     }
 
-    // No window backend in this build: run the start sequence headless and report.
-    if (!o.headless) std::cerr << "anvil: no window in this build; running headless\n";
+    // Headless without a script: run the start sequence and report.
     rt->RunFrames(o.frames);
     std::cout << "scene: " << rt->engine().activeSceneName() << "\n";
     const GameDataManagement& purse = GameInfoMgr::Instance()->gameData;

@@ -22,10 +22,17 @@ struct AppOptions {
     std::string scene = "IntroScene";
     std::string script;    // file, or "-" for standard input
     int frames = 120;      // plain headless run: frames before the summary
+    bool framesGiven = false;
+    std::string screenshot;  // draw a frame off-screen into this PNG and stop
+    std::string font;        // the font file instead of the installed Noto Sans CJK
+    double quitAfter = 0;    // window: close by itself after this many seconds
+    bool frameStats = false; // window: print frame and CPU figures when it closes
 };
 
 // Builds a run and puts the first scene on its way (built on the first frame).
-std::unique_ptr<platform::Runtime> StartGame(const AppOptions& options, std::string* error);
+// `audio` is the sound device (default: silent).
+std::unique_ptr<platform::Runtime> StartGame(const AppOptions& options, std::string* error,
+                                             std::unique_ptr<platform::AudioDevice> audio = nullptr);
 
 // Exit status: 0 fine, 1 a script or argument failure, 2 an unusable data folder.
 int RunApp(int argc, char** argv);

@@ -13,10 +13,20 @@ void Input::PointerUp(Vec2 p) { m_queue.push_back({Kind::Up, p}); }
 void Input::Wheel(Vec2 p, float d) { m_queue.push_back({Kind::Wheel, p, d}); }
 void Input::BackKey() { m_queue.push_back({Kind::Back, {}}); }
 
+namespace {
+// A list entry scrolled out of its area is not drawn there, so it cannot be touched there.
+bool OutsideScrollAreas(const Widget* w, Vec2 p) {
+    for (const GameObject* o = w->gameObject()->parent(); o; o = o->parent())
+        if (auto* area = o->GetComponent<ScrollArea>(); area && area->enabled() && !area->WorldRect().Contains(p))
+            return true;
+    return false;
+}
+}  // namespace
+
 Widget* Input::HitTest(const Engine& engine, Vec2 p) {
     auto widgets = CollectWidgets(engine);
     for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
-        if ((*it)->raycastTarget && (*it)->WorldRect().Contains(p)) return *it;
+        if ((*it)->raycastTarget && (*it)->WorldRect().Contains(p) && !OutsideScrollAreas(*it, p)) return *it;
     return nullptr;
 }
 

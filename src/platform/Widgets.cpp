@@ -100,6 +100,28 @@ void ScrollArea::Apply() {
     content->localPosition = vertical ? m_rest + Vec3{0, m_offset, 0} : m_rest - Vec3{m_offset, 0, 0};
 }
 
+void Mesh::AddTriangle(Vec3 a, Vec3 b, Vec3 c, Color faceColor) { faces.push_back({a, b, c, faceColor}); }
+
+void Mesh::AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color faceColor) {
+    AddTriangle(a, b, c, faceColor);
+    AddTriangle(a, c, d, faceColor);
+}
+
+void Mesh::AddBox(Vec3 centre, Vec3 extent, std::initializer_list<Color> faceColors) {
+    std::vector<Color> colors(faceColors);
+    if (colors.empty()) colors.push_back(Color::White());
+    auto color = [&](size_t i) { return colors[i < colors.size() ? i : 0]; };
+    const Vec3 h = extent * 0.5f;
+    auto p = [&](float sx, float sy, float sz) { return centre + Vec3{sx * h.x, sy * h.y, sz * h.z}; };
+    // Counter-clockwise as seen from outside each face (z grows away from the viewer).
+    AddQuad(p(-1, -1, -1), p(1, -1, -1), p(1, 1, -1), p(-1, 1, -1), color(0));  // front (z-)
+    AddQuad(p(1, -1, 1), p(-1, -1, 1), p(-1, 1, 1), p(1, 1, 1), color(1));      // back (z+)
+    AddQuad(p(-1, -1, 1), p(-1, -1, -1), p(-1, 1, -1), p(-1, 1, 1), color(2));  // left (x-)
+    AddQuad(p(1, -1, -1), p(1, -1, 1), p(1, 1, 1), p(1, 1, -1), color(3));      // right (x+)
+    AddQuad(p(-1, 1, -1), p(1, 1, -1), p(1, 1, 1), p(-1, 1, 1), color(4));      // top (y+)
+    AddQuad(p(-1, -1, 1), p(1, -1, 1), p(1, -1, -1), p(-1, -1, -1), color(5));  // bottom (y-)
+}
+
 std::vector<Widget*> CollectWidgets(const Engine& engine) {
     struct Entry {
         Widget* w;

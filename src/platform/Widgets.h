@@ -62,6 +62,28 @@ public:
     bool preserveAspect = true;
 };
 
+// Flat-shaded triangles in the object's own space (x right, y up, z away from the viewer),
+// turned by the object's rotation and seen straight on: simple 3D shapes such as dice or a
+// turning anvil. Faces are wound counter-clockwise as seen from outside; faces turned away are
+// not drawn, the others far to near. The widget's colour multiplies the faces' colours.
+class Mesh : public Widget {
+public:
+    struct Face {
+        Vec3 a, b, c;
+        Color color;
+    };
+    Mesh() { raycastTarget = false; }
+    std::vector<Face> faces;
+    bool lit = true;  // shade each face by its angle to a light above and to the left
+
+    void AddTriangle(Vec3 a, Vec3 b, Vec3 c, Color faceColor);
+    // Four corners in order around the face.
+    void AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color faceColor);
+    // An axis-aligned box; `faceColors` front, back, left, right, top, bottom (one colour for all
+    // when only one is given).
+    void AddBox(Vec3 centre, Vec3 extent, std::initializer_list<Color> faceColors);
+};
+
 // A pressable control. Its hit area is the Widget on the same object, or the first one below it.
 class Selectable : public Component {
 public:

@@ -4,6 +4,8 @@
 #include "core/UIIntroDlg.h"
 #include "dice/UIDiceDlg.h"
 #include "platform/Device.h"
+#include "platform/Resources.h"
+#include "platform/Tween.h"
 #include "scenes/UiBuild.h"
 #include "ui/UIBtnSceneLoad.h"
 #include "ui/UIMainDlg.h"
@@ -15,21 +17,93 @@ using namespace platform;
 
 namespace {
 
+// Two triangles' worth of helpers for the anvil: faces are turned to face away from `inside`.
+void Face(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 inside, Color color) {
+    const Vec3 e1 = b - a, e2 = c - a;
+    const Vec3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+    const Vec3 out = a - inside;
+    // Counter-clockwise seen from outside means the cross product points inwards.
+    if (n.x * out.x + n.y * out.y + n.z * out.z > 0) std::swap(b, c);
+    m.AddTriangle(a, b, c, color);
+}
+
+// The intro's centrepiece: a steel anvil in three dimensions with a glowing bar on its face.
+// Each part is a convex mesh of its own, listed from the bottom up: seen from above, a part
+// drawn later is never behind one drawn earlier.
+GameObject* MakeAnvil(GameObject* parent) {
+    GameObject* o = ui::MakeObject(parent, "anvil", {0, 90, 0});
+    const Color steel = Color::FromHex("#9AABBE"), dark = Color::FromHex("#6C7C8E"), foot = Color::FromHex("#58667A");
+    auto part = [&](const char* name) {
+        auto* m = ui::MakeObject(o, name)->AddComponent<Mesh>();
+        m->size = {0, 0};
+        return m;
+    };
+    part("foot")->AddBox({0, -118, 0}, {250, 36, 160}, {foot});
+    part("step")->AddBox({0, -82, 0}, {190, 36, 120}, {dark});
+    part("waist")->AddBox({0, -38, 0}, {120, 56, 84}, {dark});
+    part("heel")->AddBox({188, 12, 0}, {40, 48, 108}, {steel});
+    part("body")->AddBox({20, 18, 0}, {300, 60, 120}, {steel});
+    // The horn: a pyramid from the body's left end to a point.
+    Mesh* horn = part("horn");
+    const Vec3 tip{-262, 34, 0}, inside{-160, 18, 0};
+    const Vec3 ul{-130, 48, -50}, ur{-130, 48, 50}, ll{-130, -6, -34}, lr{-130, -6, 34};
+    Face(*horn, ul, ur, tip, inside, steel);
+    Face(*horn, ll, ul, tip, inside, steel);
+    Face(*horn, ur, lr, tip, inside, steel);
+    Face(*horn, lr, ll, tip, inside, dark);
+    // The hot bar glows: not shaded.
+    Mesh* hot = part("bar");
+    hot->lit = false;
+    hot->AddBox({30, 58, 0}, {150, 20, 36}, {Color::FromHex("#FFB347"), Color::FromHex("#F08A24"),
+                                             Color::FromHex("#E0661A"), Color::FromHex("#F5A040"),
+                                             Color::FromHex("#FFD27A"), Color::FromHex("#C4501A")});
+    o->localRotation = Quat::FromEuler({-20, -28, 0});
+    auto* swing = o->AddComponent<TweenRotation>();
+    swing->from = {-20, -95, 0};
+    swing->to = {-20, -28, 0};
+    swing->duration = 0.9f;
+    swing->ease = Ease::EaseOut;
+    return o;
+}
+
 void BuildIntro(Engine& engine) {
     GameObject* root = ui::MakeUiRoot(engine);
     GameObject* dlg = ui::MakeObject(root, "introDlg");
     dlg->AddComponent<UIIntroDlg>();
-    auto* title = ui::MakeText(dlg, "textTitle", "ANVIL", {0, 260}, {640, 140}, 96, ui::palette::kEmber);
+
+    // Warm light of the forge behind the anvil.
+    auto* glow = ui::MakeImage(dlg, "glow", {0, 40, 5}, {720, 720}, Color::White(), ImageShape::Rectangle);
+    glow->sprite = engine.resources().FindSprite("Icon/Glow/ember");
+    glow->raycastTarget = false;
+
+    auto* title = ui::MakeText(dlg, "textTitle", "A\u200AN\u200AV\u200AI\u200AL", {0, 430}, {640, 150}, 112, ui::palette::kEmber);
     title->bold = true;
+    auto* pop = title->gameObject()->AddComponent<TweenScale>();
+    pop->from = {0.8f, 0.8f, 1};
+    pop->to = Vec3::One();
+    pop->duration = 0.35f;
+    pop->ease = Ease::BackOut;
+    ui::MakeImage(dlg, "rule", {0, 340}, {260, 4}, ui::palette::kGold, ImageShape::RoundedRect)->raycastTarget = false;
+
     // The tagline is the first text the player sees, so the tables load here.
-    ui::MakeText(dlg, "textTagline", "", {0, 150}, {640, 80}, 28, ui::palette::kGold)
+    ui::MakeText(dlg, "textTagline", "", {0, 290}, {640, 60}, 28, ui::palette::kGold)
         ->gameObject()
         ->AddComponent<UIShowText>()
         ->tableIdx = 2000;
-    ui::MakeText(dlg, "textVersion", "v" + engine.device().version(), {0, -600}, {640, 40}, 22,
-                 ui::palette::kBorder);
-    Button* start = ui::MakeButton(dlg, "btnStart", "▶", {0, -300}, {320, 120});
+
+    MakeAnvil(dlg);
+
+    Button* start = ui::MakeButton(dlg, "btnStart", "▶", {0, -330}, {360, 128});
     start->gameObject()->AddComponent<UIBtnSceneLoad>()->loadSceneName = "MainScene";
+    if (auto* caption = start->gameObject()->FindChild("text")->GetComponent<Text>()) caption->fontSize = 64;
+    auto* startPop = start->gameObject()->AddComponent<TweenScale>();
+    startPop->from = {0.8f, 0.8f, 1};
+    startPop->to = Vec3::One();
+    startPop->delay = 0.25f;
+    startPop->duration = 0.25f;
+    startPop->ease = Ease::BackOut;
+
+    ui::MakeText(dlg, "textVersion", std::string("v").append(engine.device().version()), {0, -596}, {640, 40}, 22, ui::palette::kMuted);
 }
 
 void BuildMain(Engine& engine) {

@@ -19,6 +19,7 @@ inline const platform::Color kCash = platform::Color::FromHex("#4FD1C5");
 inline const platform::Color kRed = platform::Color::FromHex("#E5484D");
 inline const platform::Color kGreen = platform::Color::FromHex("#46A758");
 inline const platform::Color kText = platform::Color::FromHex("#F4EFE8");
+inline const platform::Color kMuted = platform::Color::FromHex("#8C8494");  // secondary text
 }  // namespace palette
 
 platform::GameObject* MakeObject(platform::GameObject* parent, const std::string& name,

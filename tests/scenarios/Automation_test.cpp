@@ -45,15 +45,15 @@ TEST(Automation, PrintsOneLinePerQuestion) {
     auto r = RunScript(run,
                        "frames 2   # build the intro\n"
                        "scene\n"
-                       "print */introDlg/textTitle\n"
+                       "print */introDlg/btnStart/text\n"
                        "visible UIRoot/introDlg/btnStart\n"
                        "interactable */btnStart\n"
-                       "expect */textTitle ANVIL\n"
+                       "expect */btnStart/text ▶\n"
                        "pref sound\n"
                        "quit\n"
                        "scene\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "IntroScene\nANVIL\ntrue\ntrue\n(missing)\n");
+    EXPECT_EQ(r.out, "IntroScene\n▶\ntrue\ntrue\n(missing)\n");
 }
 
 TEST(Automation, TapPressesTheButtonBelowAPathAndTheStartButtonLeadsToTheMainScene) {
@@ -70,7 +70,7 @@ TEST(Automation, FailuresNameTheLineAndStopTheScript) {
     const std::vector<Case> cases = {
         {"frames 2\nfly away\nscene\n", "script line 2: unknown command 'fly'"},
         {"frames 2\n\n# comment\ntap */nothing\n", "script line 4: tap: no object at */nothing"},
-        {"frames 2\nexpect */textTitle Hammer\n", "script line 2: expect: */textTitle reads \"ANVIL\", expected \"Hammer\""},
+        {"frames 2\nexpect */btnStart Hammer\n", "script line 2: expect: */btnStart reads \"▶\", expected \"Hammer\""},
         {"frames x\n", "script line 1: frames: a count of frames is needed, got 'x'"},
         {"frames 2\ntap */textTitle\n", "script line 2: tap: no button or toggle at */textTitle"},
         {"state gameData\n", "script line 1: state: no management is registered under 'gameData'"},
@@ -116,7 +116,8 @@ TEST(Automation, TreeShowsActiveFlagsAndLabels) {
     RunScript(run, "frames 2\n");
     platform::FindPath(run.engine(), "*/textVersion")->SetActive(false);
     auto r = RunScript(run, "tree UIRoot/introDlg\n");
-    EXPECT_NE(r.out.find("introDlg\n  textTitle \"ANVIL\"\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("introDlg\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n    text \"▶\"\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\n  textVersion [inactive] \"v"), std::string::npos) << r.out;
 }
 

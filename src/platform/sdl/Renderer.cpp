@@ -1,0 +1,530 @@
+// Drawing widgets: pictures, flat and rounded shapes, labels and meshes, with tint, alpha
+// groups, fill amounts, rotation, scroll-area clipping and the pressed and disabled looks.
+#include "platform/sdl/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Resources.h"
+#include "platform/sdl/FontSet.h"
+#include "platform/sdl/TextCache.h"
+#include "platform/sdl/Textures.h"
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Look of a pressed control: darker and this many canvas units lower.
+constexpr float kPressedDrop = 4;
+constexpr float kPressedShade = 0.78f;
+// Look of a control that cannot act: grey, half transparent.
+constexpr float kDisabledAlpha = 0.5f;
+
+struct LocalRect {
+    float x0, y0, x1, y1;  // local canvas units, y up
+};
+struct SrcRect {
+    float x0, y0, x1, y1;  // texture pixels, y down
+};
+
+class Hasher {
+public:
+    void Bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            m_h ^= b[i];
+            m_h *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void Add(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&v, sizeof v);
+    }
+    void Add(const std::string& s) {
+        Add(s.size());
+        Bytes(s.data(), s.size());
+    }
+    uint64_t value() const { return m_h; }
+
+private:
+    uint64_t m_h = 14695981039346656037ull;
+};
+
+SDL_Color ToSdl(Color c) {
+    auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+bool Intersect(SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out;
+    if (!SDL_IntersectRect(&a, &b, &out)) {
+        a = {0, 0, 0, 0};
+        return false;
+    }
+    a = out;
+    return true;
+}
+
+// Cuts a quad to a local rectangle, moving its texture coordinates in proportion.
+bool ClipQuad(LocalRect& r, SrcRect& s, const LocalRect& to) {
+    auto cut = [](float& a0, float& a1, float& s0, float& s1, float lo, float hi, bool flipSrc) {
+        if (a1 <= lo || a0 >= hi) return false;
+        const float len = a1 - a0;
+        const float slen = s1 - s0;
+        if (a0 < lo) {
+            const float t = (lo - a0) / len;
+            if (flipSrc) s1 -= slen * t; else s0 += slen * t;
+            a0 = lo;
+        }
+        if (a1 > hi) {
+            const float t = (a1 - hi) / len;
+            if (flipSrc) s0 += slen * t; else s1 -= slen * t;
+            a1 = hi;
+        }
+        return true;
+    };
+    // Local y grows upwards, texture y downwards.
+    return cut(r.x0, r.x1, s.x0, s.x1, to.x0, to.x1, false) && cut(r.y0, r.y1, s.y0, s.y1, to.y0, to.y1, true);
+}
+
+}  // namespace
+
+struct Renderer::Item {
+    enum class Kind { Image, Text, Mesh };
+    const Widget* widget = nullptr;
+    Kind kind = Kind::Image;
+    Vec3 pos;
+    Quat rot;
+    float sx = 1, sy = 1;
+    Color color;
+    bool grey = false;
+    bool flat = true;    // turned only about the view axis
+    float angle = 0;     // on-screen degrees, clockwise (SDL's sense)
+    SDL_Rect clip{};
+
+    // A point of the widget's own plane (unscaled local units) in output pixels.
+    Vec2 Pixel(const CanvasView& v, float lx, float ly) const {
+        const Vec3 w = pos + rot.Rotate({lx * sx, ly * sy, 0});
+        return v.ToPixel({w.x, w.y});
+    }
+};
+
+Renderer::Renderer(SDL_Renderer* renderer, FontSet& fonts)
+    : m_renderer(renderer),
+      m_fonts(fonts),
+      m_sprites(std::make_unique<SpriteCache>(renderer)),
+      m_masks(std::make_unique<MaskCache>(renderer)),
+      m_texts(std::make_unique<TextCache>(renderer, fonts)) {
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() = default;
+
+RenderStats Renderer::stats() const { return {m_items.size(), m_texts->renders(), m_sprites->loads()}; }
+
+uint64_t Renderer::Prepare(const Engine& engine, const CanvasView& view) {
+    m_view = view;
+    m_items.clear();
+    // Faces follow the device language, so shared ideographs take the local shapes.
+    if (const int face = FaceFor(engine.device().language()); face != m_fonts.face()) {
+        m_fonts.SetFace(face);
+        m_texts->Clear();
+    }
+    Hasher h;
+    h.Add(view.pixelWidth);
+    h.Add(view.pixelHeight);
+    h.Add(m_fonts.face());
+    const SDL_Rect canvasClip{static_cast<int>(std::floor(view.offsetX)), static_cast<int>(std::floor(view.offsetY)),
+                              static_cast<int>(std::ceil(CanvasView::kWidth * view.scale)),
+                              static_cast<int>(std::ceil(CanvasView::kHeight * view.scale))};
+    for (Widget* w : CollectWidgets(engine)) {
+        Item it;
+        it.widget = w;
+        if (dynamic_cast<const Text*>(w)) it.kind = Item::Kind::Text;
+        else if (dynamic_cast<const Mesh*>(w)) it.kind = Item::Kind::Mesh;
+        const GameObject* o = w->gameObject();
+        it.color = w->color;
+        it.color.a = w->WorldAlpha();
+        if (const Selectable* s = o->GetComponentInParent<Selectable>()) {
+            if (!s->interactable()) {
+                const float l = 0.30f * it.color.r + 0.59f * it.color.g + 0.11f * it.color.b;
+                it.color = {l, l, l, it.color.a * kDisabledAlpha};
+                it.grey = true;
+            } else if (s->pressed()) {
+                it.color = {it.color.r * kPressedShade, it.color.g * kPressedShade, it.color.b * kPressedShade, it.color.a};
+                it.pos.y -= kPressedDrop;
+            }
+        }
+        if (it.color.a <= 0.001f) continue;
+        it.pos = it.pos + o->WorldPosition();
+        it.rot = o->WorldRotation();
+        const Vec3 s = o->WorldScale();
+        it.sx = s.x;
+        it.sy = s.y;
+        if (it.sx == 0 || it.sy == 0) continue;
+        const Vec3 ax = it.rot.Rotate({1, 0, 0});
+        it.flat = std::abs(it.rot.x) < 1e-4f && std::abs(it.rot.y) < 1e-4f;
+        it.angle = it.flat ? -std::atan2(ax.y, ax.x) * 180.0f / kPi : 0;
+        if (std::abs(it.angle) < 1e-3f) it.angle = 0;
+        // Scroll areas clip what lies below them; nothing draws on the bars.
+        it.clip = canvasClip;
+        for (const GameObject* p = o->parent(); p; p = p->parent()) {
+            const ScrollArea* area = p->GetComponent<ScrollArea>();
+            if (!area || !area->enabled()) continue;
+            const Rect r = area->WorldRect();
+            const Vec2 tl = view.ToPixel({r.x - r.w / 2, r.y + r.h / 2});
+            const Vec2 br = view.ToPixel({r.x + r.w / 2, r.y - r.h / 2});
+            const SDL_Rect pr{static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y)),
+                              static_cast<int>(std::ceil(br.x - tl.x)), static_cast<int>(std::ceil(br.y - tl.y))};
+            Intersect(it.clip, pr);
+        }
+        if (it.clip.w <= 0 || it.clip.h <= 0) continue;
+
+        h.Add(w);
+        h.Add(it.kind);
+        h.Add(it.pos);
+        h.Add(it.rot);
+        h.Add(it.sx);
+        h.Add(it.sy);
+        h.Add(it.color);
+        h.Add(it.grey);
+        h.Add(w->size);
+        h.Add(it.clip);
+        if (auto* img = dynamic_cast<const Image*>(w)) {
+            h.Add(img->sprite.get());
+            h.Add(img->shape);
+            h.Add(img->cornerRadius);
+            h.Add(img->borderWidth);
+            h.Add(img->borderColor);
+            h.Add(img->fillAmount);
+            h.Add(img->fillMethod);
+            h.Add(img->preserveAspect);
+        } else if (auto* t = dynamic_cast<const Text*>(w)) {
+            h.Add(t->text);
+            h.Add(t->fontSize);
+            h.Add(t->alignment);
+            h.Add(t->verticalAlignment);
+            h.Add(t->wrap);
+            h.Add(t->bold);
+        } else if (auto* m = dynamic_cast<const Mesh*>(w)) {
+            h.Add(m->lit);
+            h.Add(m->faces.size());
+            if (!m->faces.empty()) h.Bytes(m->faces.data(), m->faces.size() * sizeof(Mesh::Face));
+        }
+        m_items.push_back(it);
+    }
+    return h.value();
+}
+
+namespace {
+
+// The drawing primitives shared by all widget kinds.
+class Painter {
+public:
+    Painter(SDL_Renderer* r, const CanvasView& v, const Renderer::Item& it) : m_r(r), m_v(v), m_it(it) {}
+
+    // A textured quad: `local` of the widget's plane shows `src` of the texture.
+    void Quad(SDL_Texture* tex, int texW, int texH, LocalRect local, SrcRect src, Color color, bool snap = false) {
+        if (!tex || local.x1 <= local.x0 || local.y1 <= local.y0) return;
+        const SDL_Color c = ToSdl(color);
+        if (m_it.flat) {
+            const Vec2 centre = m_v.ToPixel({m_it.pos.x, m_it.pos.y});
+            const float k = m_v.scale;
+            float ax = local.x0 * m_it.sx * k, bx = local.x1 * m_it.sx * k;
+            float ay = -local.y1 * m_it.sy * k, by = -local.y0 * m_it.sy * k;
+            int flip = SDL_FLIP_NONE;
+            if (ax > bx) {
+                std::swap(ax, bx);
+                flip |= SDL_FLIP_HORIZONTAL;
+            }
+            if (ay > by) {
+                std::swap(ay, by);
+                flip |= SDL_FLIP_VERTICAL;
+            }
+            SDL_FRect dst{centre.x + ax, centre.y + ay, bx - ax, by - ay};
+            if (snap && m_it.angle == 0) {
+                dst.x = std::round(dst.x);
+                dst.y = std::round(dst.y);
+            }
+            const SDL_Rect s{static_cast<int>(std::lround(src.x0)), static_cast<int>(std::lround(src.y0)),
+                             std::max(1, static_cast<int>(std::lround(src.x1 - src.x0))),
+                             std::max(1, static_cast<int>(std::lround(src.y1 - src.y0)))};
+            SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(tex, c.a);
+            if (m_it.angle == 0 && flip == SDL_FLIP_NONE) {
+                SDL_RenderCopyF(m_r, tex, &s, &dst);
+            } else {
+                const SDL_FPoint pivot{centre.x - dst.x, centre.y - dst.y};
+                SDL_RenderCopyExF(m_r, tex, &s, &dst, m_it.angle, &pivot, static_cast<SDL_RendererFlip>(flip));
+            }
+            return;
+        }
+        // Turned out of the screen's plane: two triangles.
+        const float corners[4][2] = {{local.x0, local.y1}, {local.x1, local.y1}, {local.x1, local.y0}, {local.x0, local.y0}};
+        const float uv[4][2] = {{src.x0, src.y0}, {src.x1, src.y0}, {src.x1, src.y1}, {src.x0, src.y1}};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 p = m_it.Pixel(m_v, corners[i][0], corners[i][1]);
+            v[i] = {{p.x, p.y}, c, {uv[i][0] / static_cast<float>(texW), uv[i][1] / static_cast<float>(texH)}};
+        }
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(m_r, tex, v, 4, idx, 6);
+    }
+
+    // A flat colour over `local`: a plain fill when the widget is upright (much cheaper for the
+    // software renderer than stretching a texture).
+    void Fill(SDL_Texture* white, LocalRect local, Color color) {
+        if (!m_it.flat || m_it.angle != 0) {
+            Quad(white, 4, 4, local, {1, 1, 3, 3}, color);
+            return;
+        }
+        const SDL_Color c = ToSdl(color);
+        const Vec2 a = m_it.Pixel(m_v, local.x0, local.y1), b = m_it.Pixel(m_v, local.x1, local.y0);
+        const SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+        SDL_SetRenderDrawColor(m_r, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(m_r, &r);
+    }
+
+    // A fan from the centre of `local` over the part swept clockwise from the top.
+    void Radial(SDL_Texture* tex, int texW, int texH, LocalRect local, float amount, Color color) {
+        if (!tex || amount <= 0) return;
+        amount = std::min(amount, 1.0f);
+        std::vector<std::array<float, 2>> pts;  // unit square, y up
+        const float end = amount * 2 * kPi;
+        auto at = [&](float a) {
+            const float dx = std::sin(a), dy = std::cos(a);
+            const float t = 0.5f / std::max(std::abs(dx), std::abs(dy));
+            pts.push_back({0.5f + dx * t, 0.5f + dy * t});
+        };
+        at(0);
+        for (float corner : {0.25f, 0.75f, 1.25f, 1.75f})
+            if (corner * kPi < end) at(corner * kPi);
+        at(end);
+        const SDL_Color c = ToSdl(color);
+        std::vector<SDL_Vertex> v;
+        auto vert = [&](float u, float w) {
+            const float lx = local.x0 + (local.x1 - local.x0) * u;
+            const float ly = local.y0 + (local.y1 - local.y0) * w;
+            const Vec2 p = m_it.Pixel(m_v, lx, ly);
+            v.push_back({{p.x, p.y}, c, {u, 1 - w}});
+        };
+        std::vector<int> idx;
+        vert(0.5f, 0.5f);
+        for (auto& p : pts) vert(p[0], p[1]);
+        for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) {
+            idx.push_back(0);
+            idx.push_back(i);
+            idx.push_back(i + 1);
+        }
+        (void)texW;
+        (void)texH;
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_RenderGeometry(m_r, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+    }
+
+    // A mask in nine slices over `local`; corners keep their pixel size. `cut` limits it
+    // (fill amounts).
+    void NineSlice(const Mask& m, LocalRect local, LocalRect cut, Color color) {
+        if (!m.ref.texture) return;
+        const float k = m_v.scale;
+        const float cx = static_cast<float>(m.corner) / (k * std::abs(m_it.sx));
+        const float cy = static_cast<float>(m.corner) / (k * std::abs(m_it.sy));
+        const float T = static_cast<float>(m.ref.width);
+        const float C = static_cast<float>(m.corner);
+        const float xs[4] = {local.x0, local.x0 + cx, local.x1 - cx, local.x1};
+        const float ys[4] = {local.y1, local.y1 - cy, local.y0 + cy, local.y0};  // top to bottom
+        const float ss[4] = {0, C, T - C, T};
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) {
+                LocalRect r{xs[col], ys[row + 1], xs[col + 1], ys[row]};
+                SrcRect s{ss[col], ss[row], ss[col + 1], ss[row + 1]};
+                if (r.x1 - r.x0 <= 0 || r.y1 - r.y0 <= 0) continue;
+                if (!ClipQuad(r, s, cut)) continue;
+                Quad(m.ref.texture, m.ref.width, m.ref.height, r, s, color);
+            }
+    }
+
+private:
+    SDL_Renderer* m_r;
+    const CanvasView& m_v;
+    const Renderer::Item& m_it;
+};
+
+LocalRect FillCut(const LocalRect& r, const Image& img) {
+    LocalRect cut = r;
+    const float f = std::clamp(img.fillAmount, 0.0f, 1.0f);
+    if (img.fillMethod == FillMethod::Horizontal) cut.x1 = r.x0 + (r.x1 - r.x0) * f;
+    if (img.fillMethod == FillMethod::Vertical) cut.y1 = r.y0 + (r.y1 - r.y0) * f;
+    return cut;
+}
+
+}  // namespace
+
+void Renderer::Draw() {
+    ++m_frame;
+    const SDL_Color bars = ToSdl(letterbox);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, bars.r, bars.g, bars.b, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_Rect current{-1, -1, -1, -1};
+    for (const Item& it : m_items) {
+        if (std::memcmp(&current, &it.clip, sizeof current) != 0) {
+            current = it.clip;
+            SDL_RenderSetClipRect(m_renderer, &current);
+        }
+        switch (it.kind) {
+            case Item::Kind::Image: DrawImage(it); break;
+            case Item::Kind::Text: DrawText(it); break;
+            case Item::Kind::Mesh: DrawMesh(it); break;
+        }
+    }
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    if (m_frame % 60 == 0) m_texts->Sweep(m_frame);
+}
+
+void Renderer::DrawImage(const Item& it) {
+    const auto& img = static_cast<const Image&>(*it.widget);
+    const float w = img.size.x, hgt = img.size.y;
+    if (w <= 0 || hgt <= 0) return;
+    const LocalRect full{-w / 2, -hgt / 2, w / 2, hgt / 2};
+    Painter paint(m_renderer, m_view, it);
+    const float k = m_view.scale;
+    const float pxW = w * std::abs(it.sx) * k, pxH = hgt * std::abs(it.sy) * k;
+    const float minScale = std::min(std::abs(it.sx), std::abs(it.sy));
+    if (img.fillAmount <= 0) return;
+
+    if (img.sprite) {
+        const TextureRef tex = m_sprites->Get(img.sprite->file, static_cast<int>(std::ceil(std::max(pxW, pxH))), it.grey);
+        if (tex.texture) {
+            LocalRect r = full;
+            if (img.preserveAspect && tex.width > 0 && tex.height > 0) {
+                const float aspect = static_cast<float>(tex.width) / static_cast<float>(tex.height);
+                if (w / hgt > aspect) {
+                    const float dw = hgt * aspect;
+                    r = {-dw / 2, -hgt / 2, dw / 2, hgt / 2};
+                } else {
+                    const float dh = w / aspect;
+                    r = {-w / 2, -dh / 2, w / 2, dh / 2};
+                }
+            }
+            SrcRect s{0, 0, static_cast<float>(tex.width), static_cast<float>(tex.height)};
+            if (img.fillMethod == FillMethod::Radial360 && img.fillAmount < 1) {
+                paint.Radial(tex.texture, tex.width, tex.height, r, img.fillAmount, it.color);
+            } else {
+                LocalRect q = r;
+                if (ClipQuad(q, s, FillCut(r, img))) paint.Quad(tex.texture, tex.width, tex.height, q, s, it.color);
+            }
+        }
+    } else if (img.shape == ImageShape::Rectangle) {
+        SDL_Texture* white = m_masks->White();
+        LocalRect q = full;
+        SrcRect s{1, 1, 3, 3};
+        if (img.fillMethod == FillMethod::Radial360 && img.fillAmount < 1)
+            paint.Radial(white, 4, 4, full, img.fillAmount, it.color);
+        else if (ClipQuad(q, s, FillCut(full, img)))
+            paint.Fill(white, q, it.color);
+    } else {
+        const float maxR = std::min(pxW, pxH) / 2;
+        const float r = img.shape == ImageShape::Circle ? maxR : std::min(img.cornerRadius * minScale * k, maxR);
+        const Mask m = m_masks->Get(static_cast<int>(std::lround(r)), 0);
+        if (img.fillMethod == FillMethod::Radial360 && img.fillAmount < 1)
+            paint.Radial(m.ref.texture, m.ref.width, m.ref.height, full, img.fillAmount, it.color);
+        else
+            paint.NineSlice(m, full, FillCut(full, img), it.color);
+    }
+
+    if (img.borderWidth > 0) {
+        const float maxR = std::min(pxW, pxH) / 2;
+        float r = 0;
+        if (img.shape == ImageShape::Circle) r = maxR;
+        else if (img.shape == ImageShape::RoundedRect) r = std::min(img.cornerRadius * minScale * k, maxR);
+        const int b = std::max(1, static_cast<int>(std::lround(img.borderWidth * minScale * k)));
+        Color bc = img.borderColor;
+        bc.a *= it.color.a / std::max(img.color.a, 1e-6f);  // follows the widget's fades
+        if (it.grey) {
+            const float l = 0.30f * bc.r + 0.59f * bc.g + 0.11f * bc.b;
+            bc = {l, l, l, bc.a};
+        }
+        paint.NineSlice(m_masks->Get(static_cast<int>(std::lround(r)), b), full, full, bc);
+    }
+}
+
+void Renderer::DrawText(const Item& it) {
+    const auto& t = static_cast<const Text&>(*it.widget);
+    if (t.text.empty()) return;
+    const TextImage& img = m_texts->Get(t, m_view.scale, m_frame);
+    if (!img.ref.texture) return;
+    const float k = m_view.scale;
+    const float tw = static_cast<float>(img.ref.width) / k, th = static_cast<float>(img.ref.height) / k;
+    const float bw = t.size.x, bh = t.size.y;
+    float x0 = -tw / 2;
+    if (t.alignment == TextAlign::Left) x0 = -bw / 2;
+    if (t.alignment == TextAlign::Right) x0 = bw / 2 - tw;
+    float y1 = th / 2;
+    if (t.verticalAlignment == TextVAlign::Top) y1 = bh / 2;
+    if (t.verticalAlignment == TextVAlign::Bottom) y1 = -bh / 2 + th;
+    LocalRect r{x0, y1 - th, x0 + tw, y1};
+    SrcRect s{0, 0, static_cast<float>(img.ref.width), static_cast<float>(img.ref.height)};
+    // Text that cannot fit even shrunk is cut at its box rather than spilling over a panel.
+    if (img.overflows && !ClipQuad(r, s, {-bw / 2, -bh / 2, bw / 2, bh / 2})) return;
+    Painter(m_renderer, m_view, it).Quad(img.ref.texture, img.ref.width, img.ref.height, r, s, it.color, true);
+}
+
+void Renderer::DrawMesh(const Item& it) {
+    const auto& mesh = static_cast<const Mesh&>(*it.widget);
+    if (mesh.faces.empty()) return;
+    struct Tri {
+        Vec3 p[3];
+        float depth;
+        Color color;
+    };
+    std::vector<Tri> tris;
+    tris.reserve(mesh.faces.size());
+    const float sz = it.widget->gameObject()->WorldScale().z;
+    // Towards the light: up, to the left and towards the viewer (z grows away).
+    const Vec3 light = Vec3{-0.3f, 0.55f, -0.78f} * (1.0f / Vec3{-0.3f, 0.55f, -0.78f}.Length());
+    for (const Mesh::Face& f : mesh.faces) {
+        Tri t;
+        const Vec3 in[3] = {f.a, f.b, f.c};
+        for (int i = 0; i < 3; ++i) t.p[i] = it.pos + it.rot.Rotate({in[i].x * it.sx, in[i].y * it.sy, in[i].z * sz});
+        const Vec3 e1 = t.p[1] - t.p[0], e2 = t.p[2] - t.p[0];
+        const Vec3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+        if (n.z <= 0) continue;  // clockwise on screen: turned away
+        t.depth = (t.p[0].z + t.p[1].z + t.p[2].z) / 3;
+        Color c{f.color.r * it.color.r, f.color.g * it.color.g, f.color.b * it.color.b, f.color.a * it.color.a};
+        if (mesh.lit) {
+            // The face's normal towards the viewer is -n.
+            const float len = n.Length();
+            const float d = len > 0 ? -(n.x * light.x + n.y * light.y + n.z * light.z) / len : 0;
+            const float shade = 0.5f + 0.5f * std::max(0.0f, d);
+            c = {c.r * shade, c.g * shade, c.b * shade, c.a};
+        }
+        t.color = c;
+        tris.push_back(t);
+    }
+    std::stable_sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
+    std::vector<SDL_Vertex> v;
+    v.reserve(tris.size() * 3);
+    for (const Tri& t : tris) {
+        const SDL_Color c = ToSdl(t.color);
+        for (const Vec3& p : t.p) {
+            const Vec2 px = m_view.ToPixel({p.x, p.y});
+            v.push_back({{px.x, px.y}, c, {0, 0}});
+        }
+    }
+    if (!v.empty()) SDL_RenderGeometry(m_renderer, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,63 @@
+// Renderer: draws the scene's widgets (far to near, equal depths in tree order) with an
+// SDL_Renderer, onto a window or onto an off-screen surface. Preparing a frame resolves what
+// would be drawn and gives its fingerprint, so an unchanged frame need not be drawn again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/Widgets.h"
+#include "platform/sdl/CanvasView.h"
+#include "platform/sdl/RenderStats.h"
+
+typedef struct SDL_Renderer SDL_Renderer;
+
+namespace platform {
+class Engine;
+}
+
+namespace platform::sdl {
+
+class FontSet;
+class SpriteCache;
+class MaskCache;
+class TextCache;
+
+class Renderer {
+public:
+    // Draws with `renderer` (not owned) and the game's font.
+    Renderer(SDL_Renderer* renderer, FontSet& fonts);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Resolves this frame's widgets for the view; returns a fingerprint of everything that
+    // decides the picture (positions, colours, texts, pictures, states).
+    uint64_t Prepare(const Engine& engine, const CanvasView& view);
+    // Clears the output (letterbox bars black) and draws what Prepare resolved.
+    void Draw();
+    RenderStats stats() const;
+
+    // Colour of the bars around the canvas.
+    Color letterbox = Color::FromHex("#0B0A0D");
+
+    struct Item;
+
+private:
+    SDL_Renderer* m_renderer;
+    FontSet& m_fonts;
+    std::unique_ptr<SpriteCache> m_sprites;
+    std::unique_ptr<MaskCache> m_masks;
+    std::unique_ptr<TextCache> m_texts;
+    std::vector<Item> m_items;
+    CanvasView m_view;
+    uint64_t m_frame = 0;
+
+    void DrawImage(const Item& item);
+    void DrawText(const Item& item);
+    void DrawMesh(const Item& item);
+};
+
+}  // namespace platform::sdl

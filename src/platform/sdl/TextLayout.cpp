@@ -1,0 +1,175 @@
+// Line breaking and shrink-to-fit.
+#include "platform/sdl/TextLayout.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace platform::sdl {
+
+namespace {
+
+// Byte length of the UTF-8 sequence starting with `lead` (1 for stray bytes).
+size_t SeqLen(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead >> 5) == 0x6) return 2;
+    if ((lead >> 4) == 0xE) return 3;
+    if ((lead >> 3) == 0x1E) return 4;
+    return 1;
+}
+
+uint32_t Decode(std::string_view s, size_t i, size_t len) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    if (i + len > s.size()) return 0xFFFD;
+    switch (len) {
+        case 1: return b(0);
+        case 2: return (b(0) & 0x1Fu) << 6 | (b(1) & 0x3Fu);
+        case 3: return (b(0) & 0x0Fu) << 12 | (b(1) & 0x3Fu) << 6 | (b(2) & 0x3Fu);
+        default: return (b(0) & 0x07u) << 18 | (b(1) & 0x3Fu) << 12 | (b(2) & 0x3Fu) << 6 | (b(3) & 0x3Fu);
+    }
+}
+
+// Scripts written without spaces between words: a line may break around each character.
+bool BreaksAnywhere(uint32_t c) {
+    return (c >= 0x3040 && c <= 0x30FF) ||   // kana
+           (c >= 0x3400 && c <= 0x9FFF) ||   // ideographs
+           (c >= 0xF900 && c <= 0xFAFF) ||   // compatibility ideographs
+           (c >= 0x3000 && c <= 0x303F) ||   // CJK punctuation
+           (c >= 0xFF00 && c <= 0xFFEF);     // full-width forms
+}
+
+// Marks that must not start a line.
+bool NoBreakBefore(uint32_t c) {
+    switch (c) {
+        case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0x300D: case 0x300F: case 0xFF09:
+        case 0xFF01: case 0xFF1F: case 0x30FC: case 0x3005: case 0x309D: case 0x309E: case 0x30FD:
+        case 0x30FE: case 0xFF1A: case 0xFF1B: case 0x3011: case 0x3009: case 0x300B:
+        case ',': case '.': case '!': case '?': case ':': case ';': case ')': case ']': case '%':
+            return true;
+        default:
+            return (c >= 0x3041 && c <= 0x3049 && c % 2 == 1) ||  // small kana
+                   (c >= 0x30A1 && c <= 0x30A9 && c % 2 == 1) || c == 0x3063 || c == 0x30C3 ||
+                   c == 0x3083 || c == 0x3085 || c == 0x3087 || c == 0x30E3 || c == 0x30E5 || c == 0x30E7;
+    }
+}
+
+struct Glyph {
+    size_t begin, end;
+    uint32_t code;
+};
+
+std::vector<Glyph> Glyphs(std::string_view s) {
+    std::vector<Glyph> out;
+    for (size_t i = 0; i < s.size();) {
+        const size_t len = std::min(SeqLen(static_cast<unsigned char>(s[i])), s.size() - i);
+        out.push_back({i, i + len, Decode(s, i, len)});
+        i += len;
+    }
+    return out;
+}
+
+std::string_view TrimSpaces(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+// One paragraph (no newline inside), greedily.
+void BreakParagraph(std::string_view para, int width, const MeasureFn& measure, std::vector<std::string>& out,
+                    bool& split) {
+    const auto g = Glyphs(para);
+    // Positions (glyph indices) where a new line may begin.
+    std::vector<bool> canBreak(g.size() + 1, false);
+    for (size_t i = 1; i < g.size(); ++i) {
+        const uint32_t prev = g[i - 1].code, cur = g[i].code;
+        if (NoBreakBefore(cur) || cur == ' ') continue;
+        if (prev == ' ' || BreaksAnywhere(prev) || BreaksAnywhere(cur)) canBreak[i] = true;
+    }
+    auto text = [&](size_t a, size_t b) {
+        return para.substr(g[a].begin, (b < g.size() ? g[b].begin : para.size()) - g[a].begin);
+    };
+    size_t start = 0;
+    while (start < g.size()) {
+        while (start < g.size() && g[start].code == ' ') ++start;  // a line never starts with a space
+        if (start >= g.size()) break;
+        size_t lastFit = start;  // end (exclusive) of the longest line that fits at a break
+        size_t end = start + 1;
+        for (; end <= g.size(); ++end) {
+            if (end < g.size() && !canBreak[end]) continue;
+            if (measure(TrimSpaces(text(start, end))) <= width) {
+                lastFit = end;
+            } else {
+                break;
+            }
+        }
+        if (lastFit == start) {
+            // Not even one unit fits: split it by characters, at least one per line.
+            size_t e = start + 1;
+            while (e < g.size() && measure(text(start, e + 1)) <= width) ++e;
+            lastFit = e;
+            split = true;
+        }
+        out.emplace_back(TrimSpaces(text(start, lastFit)));
+        start = lastFit;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> BreakLines(std::string_view text, int width, bool wrap, const MeasureFn& measure,
+                                    bool* splitWord) {
+    std::vector<std::string> lines;
+    bool split = false;
+    size_t from = 0;
+    while (true) {
+        const size_t nl = text.find('\n', from);
+        std::string_view para = text.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from);
+        if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
+        if (!wrap || para.empty()) {
+            lines.emplace_back(para);
+        } else {
+            BreakParagraph(para, width, measure, lines, split);
+        }
+        if (nl == std::string_view::npos) break;
+        from = nl + 1;
+    }
+    if (splitWord) *splitWord = split;
+    return lines;
+}
+
+FittedText FitText(std::string_view text, int width, int height, bool wrap, int maxSize, int minSize,
+                   const std::function<MeasureFn(int)>& measureAt, const std::function<int(int)>& lineSkip) {
+    minSize = std::max(1, std::min(minSize, maxSize));
+    auto attempt = [&](int size) {
+        FittedText f;
+        f.pixelSize = size;
+        const MeasureFn m = measureAt(size);
+        bool split = false;
+        f.lines = BreakLines(text, width, wrap, m, &split);
+        int widest = 0;
+        for (auto& l : f.lines) widest = std::max(widest, m(l));
+        const int lines = static_cast<int>(f.lines.size());
+        // Lines sit lineSkip apart; the glyphs of the last one need about one em.
+        f.fits = widest <= width && (lines - 1) * lineSkip(size) + size <= height + height / 10 &&
+                 (!split || size <= minSize);
+        return f;
+    };
+    FittedText best = attempt(maxSize);
+    if (best.fits) return best;
+    // Fitting is monotone in the size for all practical texts: search the largest that fits.
+    int lo = minSize, hi = maxSize - 1;
+    FittedText found = attempt(minSize);
+    if (!found.fits) return found;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        FittedText f = attempt(mid);
+        if (f.fits) {
+            lo = mid;
+            found = std::move(f);
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return found;
+}
+
+}  // namespace platform::sdl

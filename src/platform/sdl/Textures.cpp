@@ -1,0 +1,172 @@
+// Decoding pictures, rasterising SVG at sizes, building shape masks.
+#include "platform/sdl/Textures.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Log.h"
+
+namespace platform::sdl {
+
+namespace {
+
+// SVG rasterisation sizes: drawing scales a step down by at most ~1.4x, which linear filtering
+// handles well, and a size animation re-rasterises only when it crosses a step.
+int StepFor(int pixelSize) {
+    static constexpr int kSteps[] = {32, 48, 64, 96, 128, 192, 256, 384, 512, 768, 1024};
+    for (int s : kSteps)
+        if (pixelSize <= s) return s;
+    return 1024;
+}
+
+bool IsSvg(const std::filesystem::path& f) {
+    auto ext = f.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".svg";
+}
+
+void MakeGrey(SDL_Surface* s) {
+    if (SDL_LockSurface(s) != 0) return;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            uint8_t r, g, b, a;
+            SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);
+            const auto l = static_cast<uint8_t>(std::min(255.0f, 0.30f * r + 0.59f * g + 0.11f * b));
+            row[x] = SDL_MapRGBA(s->format, l, l, l, a);
+        }
+    }
+    SDL_UnlockSurface(s);
+}
+
+TextureRef ToTexture(SDL_Renderer* r, SDL_Surface* s) {
+    TextureRef ref;
+    ref.texture = SDL_CreateTextureFromSurface(r, s);
+    if (!ref.texture) {
+        Log::Error(std::string("SpriteCache::ToTexture()[ ") + SDL_GetError() + " ]");
+        return {};
+    }
+    ref.width = s->w;
+    ref.height = s->h;
+    SDL_SetTextureBlendMode(ref.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(ref.texture, SDL_ScaleModeLinear);
+    return ref;
+}
+
+}  // namespace
+
+SpriteCache::~SpriteCache() {
+    for (auto& [key, variants] : m_entries)
+        for (auto& v : variants)
+            if (v.ref.texture) SDL_DestroyTexture(v.ref.texture);
+}
+
+SDL_Surface* SpriteCache::Decode(const std::filesystem::path& file, int step) {
+    SDL_Surface* raw = nullptr;
+    if (step > 0) {
+        SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+        if (rw) raw = IMG_LoadSizedSVG_RW(rw, step, step);
+        if (rw) SDL_RWclose(rw);
+    } else {
+        raw = IMG_Load(file.c_str());
+    }
+    if (!raw) return nullptr;
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    return conv;
+}
+
+TextureRef SpriteCache::Get(const std::filesystem::path& file, int pixelSize, bool grey) {
+    const std::string name = file.string();
+    if (m_failed.count(name)) return {};
+    const bool svg = IsSvg(file);
+    const int step = svg ? StepFor(std::max(pixelSize, 1)) : 0;
+    auto& variants = m_entries[{name, grey}];
+    // The smallest rasterisation at least as large as needed (any, for a PNG).
+    const Variant* best = nullptr;
+    for (auto& v : variants)
+        if (v.step >= step && (!best || v.step < best->step)) best = &v;
+    if (best) return best->ref;
+
+    SDL_Surface* s = Decode(file, step);
+    if (!s) {
+        Log::Error("SpriteCache::Get()[ cannot decode: " + std::string(IMG_GetError()) + " ] : " + name);
+        m_failed[name] = true;
+        return {};
+    }
+    if (grey) MakeGrey(s);
+    TextureRef ref = ToTexture(m_renderer, s);
+    SDL_FreeSurface(s);
+    ++m_loads;
+    if (!ref.texture) return {};
+    variants.push_back({step, ref});
+    return ref;
+}
+
+float MaskCoverage(int size, int radius, int border, int x, int y) {
+    const float h = static_cast<float>(size) / 2;
+    const float px = std::abs(static_cast<float>(x) + 0.5f - h);
+    const float py = std::abs(static_cast<float>(y) + 0.5f - h);
+    // Signed distance to a rounded square of half-size `half` and corner radius `r`.
+    auto dist = [&](float half, float r) {
+        const float qx = px - (half - r), qy = py - (half - r);
+        const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+        return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+    };
+    const float outer = std::clamp(0.5f - dist(h, static_cast<float>(radius)), 0.0f, 1.0f);
+    if (border <= 0) return outer;
+    const float innerR = static_cast<float>(std::max(radius - border, 0));
+    const float inner = std::clamp(0.5f - dist(h - static_cast<float>(border), innerR), 0.0f, 1.0f);
+    return outer * (1 - inner);
+}
+
+Mask MaskCache::Get(int radius, int border) {
+    radius = std::clamp(radius, 0, 1024);
+    border = std::clamp(border, 0, 1024);
+    if (auto it = m_masks.find({radius, border}); it != m_masks.end()) return it->second;
+    Mask m;
+    m.corner = std::max({radius, border, 1});
+    const int size = 2 * m.corner + 2;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return m;
+    SDL_LockSurface(s);
+    for (int y = 0; y < size; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < size; ++x) {
+            const auto a = static_cast<uint32_t>(std::lround(MaskCoverage(size, radius, border, x, y) * 255));
+            row[x] = a << 24 | 0x00FFFFFFu;
+        }
+    }
+    SDL_UnlockSurface(s);
+    m.ref = ToTexture(m_renderer, s);
+    SDL_FreeSurface(s);
+    // Corners are drawn pixel for pixel; only the uniform middle stretches.
+    if (m.ref.texture) SDL_SetTextureScaleMode(m.ref.texture, SDL_ScaleModeNearest);
+    m_masks[{radius, border}] = m;
+    return m;
+}
+
+SDL_Texture* MaskCache::White() {
+    if (m_white) return m_white;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    SDL_FillRect(s, nullptr, 0xFFFFFFFFu);
+    m_white = SDL_CreateTextureFromSurface(m_renderer, s);
+    SDL_FreeSurface(s);
+    if (m_white) {
+        SDL_SetTextureBlendMode(m_white, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(m_white, SDL_ScaleModeNearest);
+    }
+    return m_white;
+}
+
+MaskCache::~MaskCache() {
+    for (auto& [k, m] : m_masks)
+        if (m.ref.texture) SDL_DestroyTexture(m.ref.texture);
+    if (m_white) SDL_DestroyTexture(m_white);
+}
+
+}  // namespace platform::sdl

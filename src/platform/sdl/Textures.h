@@ -1,0 +1,73 @@
+// Texture caches of the renderer: pictures (PNG as they are, SVG rasterised at the size they
+// are drawn, rounded up to a few steps), their grey forms for disabled controls, and the
+// anti-aliased masks that rounded rectangles, pills and circles are drawn from.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+typedef struct SDL_Renderer SDL_Renderer;
+typedef struct SDL_Texture SDL_Texture;
+typedef struct SDL_Surface SDL_Surface;
+
+namespace platform::sdl {
+
+struct TextureRef {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+};
+
+class SpriteCache {
+public:
+    explicit SpriteCache(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    ~SpriteCache();
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
+
+    // The picture in `file` for drawing about `pixelSize` wide or high; empty when it cannot
+    // be decoded (logged once per file).
+    TextureRef Get(const std::filesystem::path& file, int pixelSize, bool grey);
+    size_t loads() const { return m_loads; }
+
+private:
+    struct Variant {
+        int step;  // the size an SVG was rasterised for; 0 for PNG
+        TextureRef ref;
+    };
+    SDL_Renderer* m_renderer;
+    std::map<std::pair<std::string, bool>, std::vector<Variant>> m_entries;
+    std::map<std::string, bool> m_failed;
+    size_t m_loads = 0;
+    SDL_Surface* Decode(const std::filesystem::path& file, int step);
+};
+
+// A white mask: a rounded square whose corners have radius `radius` px, filled or a ring of
+// `border` px. It is drawn as nine slices, so the middle rows and columns stretch.
+struct Mask {
+    TextureRef ref;
+    int corner = 0;  // size of a corner slice in the texture (px)
+};
+
+class MaskCache {
+public:
+    explicit MaskCache(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    ~MaskCache();
+    MaskCache(const MaskCache&) = delete;
+    MaskCache& operator=(const MaskCache&) = delete;
+    Mask Get(int radius, int border);
+    // A small opaque white texture for flat rectangles and triangles.
+    SDL_Texture* White();
+
+private:
+    SDL_Renderer* m_renderer;
+    std::map<std::pair<int, int>, Mask> m_masks;
+    SDL_Texture* m_white = nullptr;
+};
+
+// Coverage of the rounded-square mask at a pixel (exposed for tests): 0 outside, 1 inside.
+float MaskCoverage(int size, int radius, int border, int x, int y);
+
+}  // namespace platform::sdl

@@ -1,0 +1,284 @@
+// Window, events and the frame loop.
+#include "platform/sdl/Window.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "platform/sdl/FontSet.h"
+#include "platform/sdl/Renderer.h"
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr double kHiddenStep = 0.1;  // engine steps while nobody can see the window
+// Canvas units scrolled by one notch of the wheel.
+constexpr float kWheelStep = 80;
+
+double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Milliseconds since the process started (Linux: from /proc/self/stat's start time).
+double MsSinceProcessStart() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return 0;
+    char buf[1024];
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = 0;
+    // Field 22 (start time in clock ticks after boot) follows the ")" of the command name.
+    const char* p = std::strrchr(buf, ')');
+    if (!p) return 0;
+    int field = 2;
+    unsigned long long start = 0;
+    for (const char* c = p + 1; *c; ++c)
+        if (*c == ' ' && ++field == 22) {
+            start = std::strtoull(c + 1, nullptr, 10);
+            break;
+        }
+    const double startSec = static_cast<double>(start) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    timespec boot{};
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    const double bootNow = static_cast<double>(boot.tv_sec) + static_cast<double>(boot.tv_nsec) * 1e-9;
+    return (bootNow - startSec) * 1000;
+}
+
+}  // namespace
+
+bool Window::DisplayAvailable(std::string* why) {
+    auto set = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return v && *v;
+    };
+    if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return true;
+    if (why) *why = "no X11 or Wayland display: DISPLAY and WAYLAND_DISPLAY are not set";
+    return false;
+}
+
+std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, std::string* error) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    // With no X server or Wayland, SDL falls back to drivers that show nothing; those count only
+    // when asked for by name (SDL_VIDEODRIVER=dummy in tests).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (error) *error = "no X11 or Wayland display found";
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window(rt));
+    w->m_options = options;
+    if (TTF_Init() != 0) {
+        if (error) *error = std::string("cannot start the font library: ") + TTF_GetError();
+        return nullptr;
+    }
+    w->m_ttf = true;
+    w->m_fonts = std::make_unique<FontSet>(options.font, FaceFor(rt.device().language()));
+    if (!w->m_fonts->Get(28, false)) {
+        if (error) *error = "cannot read the font " + options.font.string() + ": " + TTF_GetError();
+        return nullptr;
+    }
+
+    // An upright phone that fits the screen: at most the canvas's own size.
+    int height = static_cast<int>(CanvasView::kHeight);
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+        height = std::min(height, usable.h * 9 / 10);
+    const int width = height * 9 / 16;
+    w->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->m_window) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(w->m_window, 180, 320);
+    w->m_renderer = SDL_CreateRenderer(w->m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!w->m_renderer) {
+        // Machines without a GPU (and the dummy driver) have only the software renderer.
+        Log::Info(std::string("Window::Open()[ no accelerated renderer: ") + SDL_GetError() + " ] using software");
+        w->m_renderer = SDL_CreateRenderer(w->m_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!w->m_renderer) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    w->m_draw = std::make_unique<Renderer>(w->m_renderer, *w->m_fonts);
+    w->UpdateView();
+    return w;
+}
+
+Window::Window(Runtime& rt) : m_rt(rt) {}
+
+Window::~Window() {
+    m_draw.reset();
+    m_fonts.reset();
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_ttf) TTF_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string Window::rendererName() const {
+    SDL_RendererInfo info{};
+    if (!m_renderer || SDL_GetRendererInfo(m_renderer, &info) != 0) return "none";
+    return info.name ? info.name : "unknown";
+}
+
+void Window::UpdateView() {
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(m_renderer, &pw, &ph);
+    m_view = CanvasView::Fit(pw, ph);
+    m_dirty = true;
+}
+
+Vec2 Window::CanvasAtWindowPoint(float x, float y) const {
+    // Window points and output pixels differ on high-density screens.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(m_window, &ww, &wh);
+    const float kx = static_cast<float>(m_view.pixelWidth) / static_cast<float>(std::max(ww, 1));
+    const float ky = static_cast<float>(m_view.pixelHeight) / static_cast<float>(std::max(wh, 1));
+    return m_view.ToCanvas({x * kx, y * ky});
+}
+
+void Window::Handle(const SDL_Event& e) {
+    Input& input = m_rt.engine().input();
+    switch (e.type) {
+        case SDL_QUIT: m_running = false; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_MINIMIZED: m_hidden = true; break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    m_hidden = false;
+                    m_dirty = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED: m_dirty = true; break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateView(); break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            m_mouseDown = true;
+            input.PointerDown(CanvasAtWindowPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) break;
+            input.PointerMove(CanvasAtWindowPoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_mouseDown) break;
+            m_mouseDown = false;
+            input.PointerUp(CanvasAtWindowPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const long id = static_cast<long>(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN && m_finger < 0) m_finger = id;
+            if (id != m_finger) break;  // one finger acts as the pointer
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(m_window, &ww, &wh);
+            const Vec2 at = CanvasAtWindowPoint(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+            if (e.type == SDL_FINGERDOWN) input.PointerDown(at);
+            if (e.type == SDL_FINGERMOTION) input.PointerMove(at);
+            if (e.type == SDL_FINGERUP) {
+                input.PointerUp(at);
+                m_finger = -1;
+            }
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            float dy = e.wheel.preciseY, dx = e.wheel.preciseX;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                dy = -dy;
+                dx = -dx;
+            }
+            // Wheel down shows what lies further down (or further right in a row).
+            input.Wheel(CanvasAtWindowPoint(static_cast<float>(mx), static_cast<float>(my)), (dx - dy) * kWheelStep);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) input.BackKey();
+            break;
+        default: break;
+    }
+}
+
+void Window::Run() {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    auto last = started;
+    uint64_t shown = 0;
+    const double cpuStart = CpuSeconds();
+    while (m_running) {
+        const auto frameStart = Clock::now();
+        SDL_Event e;
+        if (m_hidden) {
+            // Nobody sees the window: sleep in the event queue, step the game slowly.
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(kHiddenStep * 1000))) Handle(e);
+        }
+        while (SDL_PollEvent(&e)) Handle(e);
+        if (!m_running) break;
+
+        const auto now = Clock::now();
+        const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
+        last = now;
+        m_rt.engine().Frame(static_cast<float>(dt));
+        ++m_stats.frames;
+
+        if (!m_hidden) {
+            const uint64_t fingerprint = m_draw->Prepare(m_rt.engine(), m_view);
+            if (m_dirty || fingerprint != shown) {
+                m_draw->Draw();
+                SDL_RenderPresent(m_renderer);
+                shown = fingerprint;
+                m_dirty = false;
+                if (m_stats.drawn++ == 0) {
+                    m_stats.firstFrameMs = MsSinceProcessStart();
+                    Log::Info("Window::Run()[ first frame drawn ] : " + std::to_string(m_stats.firstFrameMs) + " ms (" +
+                              rendererName() + ")");
+                }
+            }
+            // Present waits for the display when vsync works; otherwise (or when nothing was
+            // drawn) sleep out the rest of the frame.
+            const double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
+            if (spent < kFrameSeconds - 0.001) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
+        }
+        if (m_options.quitAfter > 0 && std::chrono::duration<double>(Clock::now() - started).count() >= m_options.quitAfter)
+            m_running = false;
+    }
+    m_stats.cpuSeconds = CpuSeconds() - cpuStart;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,77 @@
+// Window: the game in a resizable desktop window shaped like an upright phone. Owns the SDL
+// window and renderer, turns mouse, touch, wheel and keys into canvas input, and runs the
+// frame loop: vsync when drawing, no drawing when nothing changed, a slow idle when hidden.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/sdl/CanvasView.h"
+
+typedef struct SDL_Window SDL_Window;
+typedef struct SDL_Renderer SDL_Renderer;
+union SDL_Event;
+
+namespace platform {
+class Runtime;
+}
+
+namespace platform::sdl {
+
+class FontSet;
+class Renderer;
+
+struct WindowOptions {
+    std::filesystem::path font;  // the font file (see FindFont)
+    std::string title = "Anvil";
+    double quitAfter = 0;        // > 0: close by itself after this many seconds (measuring)
+};
+
+struct LoopStats {
+    long frames = 0;            // engine frames run
+    long drawn = 0;             // frames drawn and presented
+    double cpuSeconds = 0;      // process CPU time spent in the loop
+    double firstFrameMs = 0;    // from process start to the first frame on screen
+};
+
+class Window {
+public:
+    // Whether a display is there to open a window on, without asking any library (so a
+    // machine without one gets one clear line, not the libraries' complaints).
+    static bool DisplayAvailable(std::string* why);
+    // Null with `error` when no display can be opened (no X server, no Wayland).
+    static std::unique_ptr<Window> Open(Runtime& runtime, const WindowOptions& options, std::string* error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Runs until the window is closed.
+    void Run();
+    const LoopStats& stats() const { return m_stats; }
+    // Which renderer SDL gave us ("opengl", "software" ...).
+    std::string rendererName() const;
+
+private:
+    explicit Window(Runtime& rt);
+    Runtime& m_rt;
+    WindowOptions m_options;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    std::unique_ptr<FontSet> m_fonts;
+    std::unique_ptr<Renderer> m_draw;
+    CanvasView m_view;
+    bool m_running = true;
+    bool m_hidden = false;
+    bool m_dirty = true;  // draw the next frame whatever its fingerprint
+    bool m_ttf = false;
+    long m_finger = -1;   // the touch that acts as the pointer
+    bool m_mouseDown = false;
+    LoopStats m_stats;
+
+    void UpdateView();
+    void Handle(const SDL_Event& e);
+    Vec2 CanvasAtWindowPoint(float x, float y) const;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,296 @@
+// The renderer, drawn off-screen and read back pixel by pixel: shapes, order, fills, states,
+// clipping, labels, pictures and meshes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/Runtime.h"
+#include "platform/Widgets.h"
+#include "platform/sdl/FontSet.h"
+#include "platform/sdl/Offscreen.h"
+#include "platform/sdl/Renderer.h"
+#include "support/TestRun.h"
+
+using namespace platform;
+
+namespace {
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = testing_support::MakeTempDir("render");
+        RuntimeOptions o;
+        o.dataDir = m_dir;
+        o.seeded = true;
+        o.logToFile = false;
+        std::string error;
+        m_rt = Runtime::Create(std::move(o), &error);
+        ASSERT_TRUE(m_rt) << error;
+        auto font = sdl::FindFont({}, m_rt->resources().root(), &error);
+        ASSERT_TRUE(font) << error;
+        m_shot = sdl::Offscreen::Create(*font, &error);
+        ASSERT_TRUE(m_shot) << error;
+        // A black floor under everything, as a scene's background would be.
+        Image* floor = Add<Image>("floor", {0, 0, 100}, {720, 1280}, Color::Black());
+        floor->raycastTarget = false;
+    }
+    void TearDown() override {
+        m_shot.reset();
+        m_rt.reset();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    template <class W>
+    W* Add(const std::string& name, Vec3 pos, Vec2 size, Color color, GameObject* parent = nullptr) {
+        GameObject* o = engine().CreateObject(name, parent);
+        o->localPosition = pos;
+        W* w = o->AddComponent<W>();
+        w->size = size;
+        w->color = color;
+        return w;
+    }
+    Engine& engine() { return m_rt->engine(); }
+    // Pixel at a canvas point (origin at the centre, y up).
+    Color At(float x, float y) {
+        return m_shot->PixelAt(static_cast<int>(std::lround(x + 359.5f)), static_cast<int>(std::lround(639.5f - y)));
+    }
+    void Draw() { m_shot->Render(engine()); }
+    // With ANVIL_TEST_SHOTS=DIR the frame is also written there, to be looked at.
+    void SaveIfAsked(const std::string& name) {
+        if (const char* dir = std::getenv("ANVIL_TEST_SHOTS"); dir && *dir) {
+            EXPECT_EQ(m_shot->SavePng(std::filesystem::path(dir) / (name + ".png")), "");
+        }
+    }
+    // Lit pixels (brighter than the floor) inside and outside a canvas rectangle.
+    std::pair<int, int> LitInsideOutside(Rect box, Rect area) {
+        int inside = 0, outside = 0;
+        for (float y = area.y - area.h / 2; y <= area.y + area.h / 2; y += 2)
+            for (float x = area.x - area.w / 2; x <= area.x + area.w / 2; x += 2) {
+                const Color c = At(x, y);
+                if (c.r + c.g + c.b < 1.2f) continue;  // brighter than any panel or border
+                (box.Contains({x, y}) ? inside : outside) += 1;
+            }
+        return {inside, outside};
+    }
+
+    std::filesystem::path m_dir;
+    std::unique_ptr<Runtime> m_rt;
+    std::unique_ptr<sdl::Offscreen> m_shot;
+};
+
+constexpr Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1};
+
+void ExpectColor(Color got, Color want, const std::string& where, float tol = 0.03f) {
+    EXPECT_NEAR(got.r, want.r, tol) << where;
+    EXPECT_NEAR(got.g, want.g, tol) << where;
+    EXPECT_NEAR(got.b, want.b, tol) << where;
+}
+
+}  // namespace
+
+TEST_F(RendererTest, NearerDepthDrawsInFrontAndEqualDepthsInTreeOrder) {
+    Add<Image>("far", {0, 0, 0}, {200, 200}, kRed);
+    Add<Image>("near", {50, 0, -10}, {200, 200}, kGreen);  // nearer, though earlier in the tree than "last"
+    Add<Image>("last", {-50, 0, 0}, {200, 200}, kBlue);    // same depth as "far", later: over it
+    Draw();
+    ExpectColor(At(120, 0), kGreen, "near wins over both");
+    ExpectColor(At(-120, 0), kBlue, "equal depth: the later sibling");
+    ExpectColor(At(0, 0), kGreen, "near over the later sibling");
+    ExpectColor(At(300, 300), Color::Black(), "outside every widget");
+}
+
+TEST_F(RendererTest, FillAmountShowsPartOfAnImage) {
+    struct Case {
+        FillMethod method;
+        ImageShape shape;
+        Vec2 shown, hidden;  // offsets from the centre
+    };
+    const Case cases[] = {
+        {FillMethod::Horizontal, ImageShape::Rectangle, {-60, 0}, {60, 0}},
+        {FillMethod::Vertical, ImageShape::Rectangle, {0, -60}, {0, 60}},
+        {FillMethod::Horizontal, ImageShape::RoundedRect, {-60, 0}, {60, 0}},
+        {FillMethod::Radial360, ImageShape::Rectangle, {40, 40}, {-40, -40}},  // a quarter from the top, clockwise
+        {FillMethod::Radial360, ImageShape::Circle, {40, 40}, {-40, 40}},
+    };
+    for (const Case& c : cases) {
+        Image* img = Add<Image>("fill", {0, 0, 0}, {200, 200}, kRed);
+        img->shape = c.shape;
+        img->fillMethod = c.method;
+        img->fillAmount = c.method == FillMethod::Radial360 ? 0.25f : 0.4f;
+        engine().Frame(0);
+        Draw();
+        ExpectColor(At(c.shown.x, c.shown.y), kRed, "shown part, method " + std::to_string(static_cast<int>(c.method)));
+        ExpectColor(At(c.hidden.x, c.hidden.y), Color::Black(), "hidden part, method " + std::to_string(static_cast<int>(c.method)));
+        engine().Destroy(img->gameObject());
+        engine().Frame(0);
+    }
+}
+
+TEST_F(RendererTest, RoundedCornersBordersAndCircles) {
+    Image* panel = Add<Image>("panel", {-150, 0, 0}, {200, 200}, kRed);
+    panel->shape = ImageShape::RoundedRect;
+    panel->cornerRadius = 40;
+    panel->borderWidth = 6;
+    panel->borderColor = kBlue;
+    Image* dot = Add<Image>("dot", {150, 0, 0}, {100, 100}, kGreen);
+    dot->shape = ImageShape::Circle;
+    Draw();
+    ExpectColor(At(-150, 0), kRed, "panel inside");
+    ExpectColor(At(-249, 99), Color::Black(), "panel's rounded corner");
+    ExpectColor(At(-247, 0), kBlue, "panel's border");
+    ExpectColor(At(150, 0), kGreen, "circle's centre");
+    ExpectColor(At(196, 46), Color::Black(), "outside the circle, inside its square");
+}
+
+TEST_F(RendererTest, PressedControlsSinkAndDarkenAndDisabledOnesTurnGrey) {
+    Image* press = Add<Image>("press", {-150, 0, 0}, {200, 100}, kRed);
+    Button* pressed = press->gameObject()->AddComponent<Button>();
+    Image* off = Add<Image>("off", {150, 0, 0}, {200, 100}, kRed);
+    Button* disabled = off->gameObject()->AddComponent<Button>();
+    Draw();
+    ExpectColor(At(-150, 48), kRed, "top edge before the press");
+    pressed->SetPressed(true);
+    disabled->SetInteractable(false);
+    Draw();
+    ExpectColor(At(-150, 48), Color::Black(), "the pressed button moved down 4 units");
+    ExpectColor(At(-150, -52), {0.78f, 0, 0, 1}, "the pressed button is darker and lower");
+    // Grey of the red's luminance (0.30), at half alpha over black.
+    ExpectColor(At(150, 0), {0.15f, 0.15f, 0.15f, 1}, "disabled: grey at half alpha");
+}
+
+TEST_F(RendererTest, AlphaGroupsFadeWhatLiesBelow) {
+    Image* parent = Add<Image>("group", {0, 0, 0}, {300, 300}, kRed);
+    parent->gameObject()->AddComponent<AlphaGroup>()->alpha = 0.5f;
+    Add<Image>("child", {0, 0, -1}, {100, 100}, kGreen, parent->gameObject());
+    Draw();
+    ExpectColor(At(100, 100), {0.5f, 0, 0, 1}, "the group's own widget");
+    ExpectColor(At(0, 0), {0.25f, 0.5f, 0, 1}, "a child: green at half over half red");
+}
+
+TEST_F(RendererTest, ScrollAreasClipTheirContent) {
+    auto* area = Add<ScrollArea>("list", {0, 0, 0}, {200, 200}, {0, 0, 0, 0});
+    GameObject* content = engine().CreateObject("content", area->gameObject());
+    area->content = content;
+    Add<Image>("item", {0, 0, 0}, {400, 100}, kRed, content);
+    Draw();
+    ExpectColor(At(90, 0), kRed, "inside the area");
+    ExpectColor(At(150, 0), Color::Black(), "clipped outside the area");
+}
+
+TEST_F(RendererTest, LabelsStayInsideTheirBoxAndRenderOnce) {
+    Text* label = Add<Text>("label", {0, 0, 0}, {200, 60}, Color::White());
+    label->text = "A long line of text that cannot fit a small panel as it is";
+    label->fontSize = 40;
+    Draw();
+    int inside = 0, outside = 0;
+    for (int y = -200; y <= 200; y += 2)
+        for (int x = -300; x <= 300; x += 2) {
+            const bool lit = At(static_cast<float>(x), static_cast<float>(y)).r > 0.5f;
+            const bool inBox = std::abs(x) <= 100 && std::abs(y) <= 30;
+            (inBox ? inside : outside) += lit;
+        }
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0) << "text spilled out of its box";
+
+    const size_t renders = m_shot->stats().textRenders;
+    Draw();
+    Draw();
+    EXPECT_EQ(m_shot->stats().textRenders, renders) << "an unchanged label is not rendered again";
+    label->color = kGreen;  // a colour change is a tint, not a new rendering
+    Draw();
+    EXPECT_EQ(m_shot->stats().textRenders, renders);
+    label->text = "Sell";
+    Draw();
+    EXPECT_EQ(m_shot->stats().textRenders, renders + 1);
+}
+
+TEST_F(RendererTest, PicturesAreTintedByTheirColour) {
+    Image* coin = Add<Image>("coin", {0, 0, 0}, {200, 200}, Color::White());
+    coin->sprite = m_rt->resources().FindSprite("Icon/Dice/1");
+    ASSERT_TRUE(coin->sprite) << "the built dice pictures";
+    Draw();
+    const Color plain = At(-60, 60);
+    EXPECT_GT(plain.r, 0.8f);
+    EXPECT_GT(plain.g, 0.8f);
+    coin->color = kRed;
+    Draw();
+    const Color tinted = At(-60, 60);
+    EXPECT_GT(tinted.r, 0.8f);
+    EXPECT_LT(tinted.g, 0.1f);
+}
+
+TEST_F(RendererTest, MeshesShowTheFacesTurnedToTheViewer) {
+    Mesh* box = Add<Mesh>("box", {0, 0, 0}, {200, 200}, Color::White());
+    box->lit = false;
+    box->AddBox({0, 0, 0}, {200, 200, 200}, {kRed, kBlue, kGreen, kGreen, kGreen, kGreen});
+    Draw();
+    ExpectColor(At(0, 0), kRed, "front face");
+    box->gameObject()->localRotation = Quat::FromEuler({0, 180, 0});
+    Draw();
+    ExpectColor(At(0, 0), kBlue, "turned round: the back face");
+    box->gameObject()->localRotation = Quat::FromEuler({0, 45, 0});
+    Draw();
+    ExpectColor(At(60, 0), kGreen, "the right face, turned half towards the viewer");
+    ExpectColor(At(-60, 0), kRed, "the front face, turned half away");
+}
+
+TEST_F(RendererTest, TheFingerprintChangesExactlyWhenThePictureWould) {
+    Image* img = Add<Image>("img", {0, 0, 0}, {100, 100}, kRed);
+    Text* label = Add<Text>("label", {0, 200, 0}, {300, 60}, Color::White());
+    label->text = "Gold";
+    // A renderer of its own: only fingerprints are compared.
+    std::string error;
+    auto font = sdl::FindFont({}, m_rt->resources().root(), &error);
+    sdl::FontSet fonts(*font, 0);
+    sdl::Renderer r(nullptr, fonts);
+    const auto view = sdl::CanvasView::Fit(720, 1280);
+    const uint64_t first = r.Prepare(engine(), view);
+    EXPECT_EQ(r.Prepare(engine(), view), first) << "nothing changed";
+    img->gameObject()->localPosition.x = 1;
+    const uint64_t moved = r.Prepare(engine(), view);
+    EXPECT_NE(moved, first);
+    label->text = "Cash";
+    EXPECT_NE(r.Prepare(engine(), view), moved);
+    EXPECT_NE(r.Prepare(engine(), sdl::CanvasView::Fit(360, 640)), r.Prepare(engine(), view)) << "window resized";
+}
+
+TEST(FontSet, FacesFollowTheLanguageAndMissingFontsSayWhatToInstall) {
+    EXPECT_EQ(sdl::FaceFor(SystemLanguage::Korean), 1);
+    EXPECT_EQ(sdl::FaceFor(SystemLanguage::Japanese), 0);
+    EXPECT_EQ(sdl::FaceFor(SystemLanguage::English), 0);
+    std::string error;
+    EXPECT_FALSE(sdl::FindFont("/nonexistent/font.ttc", "/nonexistent", &error));
+    EXPECT_EQ(error, "font file not found: /nonexistent/font.ttc");
+}
+
+TEST_F(RendererTest, KoreanJapaneseAndEnglishLabelsInTheHouseStyle) {
+    Image* panel = Add<Image>("panel", {0, 0, 10}, {600, 900}, Color::FromHex("#24202A"));
+    panel->shape = ImageShape::RoundedRect;
+    panel->borderWidth = 2;
+    struct Line {
+        const char* text;
+        float y;
+        int size;
+        SystemLanguage language;
+    };
+    const Line lines[] = {
+        {"무기 강화", 340, 40, SystemLanguage::Korean},
+        {"강화에 실패하면 무기가 파괴됩니다. 보호권을 사용하시겠습니까?", 220, 28, SystemLanguage::Korean},
+        {"武器強化", 80, 40, SystemLanguage::Japanese},
+        {"強化に失敗すると武器が壊れます。保護券を使いますか？", -40, 28, SystemLanguage::Japanese},
+        {"Strengthen +57 Flame Edge", -180, 40, SystemLanguage::English},
+        {"A failed attempt breaks the weapon unless you spend shields.", -300, 28, SystemLanguage::English},
+    };
+    for (const Line& l : lines) {
+        m_rt->device().SetLanguage(l.language);  // the face follows the device language
+        Text* t = Add<Text>("line", {0, l.y, 0}, {540, l.size * 3.0f}, Color::FromHex("#F4EFE8"));
+        t->text = l.text;
+        t->fontSize = l.size;
+        Draw();
+        const auto [inside, outside] = LitInsideOutside({0, l.y, 540, l.size * 3.0f}, {0, l.y, 700, l.size * 5.0f});
+        EXPECT_GT(inside, 30) << l.text;
+        EXPECT_EQ(outside, 0) << l.text << " left its box";
+    }
+    SaveIfAsked("languages");
+}

@@ -1,0 +1,59 @@
+// The window on SDL's dummy video driver: it opens without a display when that driver is asked
+// for, draws the intro, and turns mouse events into touches on the canvas.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "core/GameBaseMgr.h"
+#include "platform/Engine.h"
+#include "platform/sdl/FontSet.h"
+#include "platform/sdl/Window.h"
+#include "support/TestRun.h"
+
+using namespace platform;
+
+TEST(Window, AClickOnTheStartButtonLeavesTheIntro) {
+    testing_support::TestRun run;
+    std::string error;
+    sdl::WindowOptions wo;
+    auto font = sdl::FindFont({}, run.rt().resources().root(), &error);
+    ASSERT_TRUE(font) << error;
+    wo.font = *font;
+    wo.quitAfter = 0.6;
+    auto window = sdl::Window::Open(run.rt(), wo, &error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_EQ(window->rendererName(), "software");  // the dummy driver has no other
+
+    // The start button sits at canvas (0, -330); find it in window points.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(SDL_GetWindowFromID(1), &w, &h);
+    const float scale = std::min(static_cast<float>(w) / 720, static_cast<float>(h) / 1280);
+    const float x = static_cast<float>(w) / 2, y = static_cast<float>(h) / 2 + 330 * scale;
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<int>(x);
+        e.button.y = static_cast<int>(y);
+        SDL_PushEvent(&e);
+    }
+    window->Run();
+    EXPECT_EQ(run.engine().activeSceneName(), "MainScene");
+    EXPECT_GE(window->stats().drawn, 1);
+}
+
+TEST(Window, WithoutADisplayTheReasonIsOneLine) {
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string saved = driver ? driver : "";
+    unsetenv("SDL_VIDEODRIVER");
+    const char* display = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    std::string why;
+    if (!(display && *display) && !(wayland && *wayland)) {
+        EXPECT_FALSE(sdl::Window::DisplayAvailable(&why));
+        EXPECT_EQ(why.find('\n'), std::string::npos);
+        EXPECT_NE(why.find("DISPLAY"), std::string::npos);
+    }
+    setenv("SDL_VIDEODRIVER", saved.empty() ? "dummy" : saved.c_str(), 1);
+    EXPECT_TRUE(sdl::Window::DisplayAvailable(&why));
+}
