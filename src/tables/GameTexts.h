@@ -1,0 +1,37 @@
+// Every fixed text number the game shows, with how many placeholders ({0}, {1} ...) the screen
+// that shows it fills. The sheets must carry each with all three languages; a content test reads
+// this list, so a new text number used in code belongs here too.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace anvil {
+
+struct GameText {
+    int32_t index;
+    int placeholders;
+};
+
+inline constexpr std::array<GameText, 72> kGameTexts = {{
+    {28, 0},   {29, 0},   {1000, 1}, {1003, 0}, {1005, 3}, {1007, 0}, {1008, 0}, {1009, 0}, {1010, 2},
+    {1014, 1}, {1018, 1}, {1022, 1}, {1023, 1}, {1024, 0}, {1026, 0}, {1027, 0}, {1033, 1}, {1034, 1},
+    {1035, 1}, {1038, 0}, {1039, 1}, {1040, 1}, {1041, 1}, {1043, 0}, {1046, 1}, {1054, 0}, {1055, 4},
+    {1060, 0}, {1061, 0}, {1062, 0}, {1063, 0}, {1066, 0}, {1108, 0}, {1300, 0}, {1302, 0}, {1304, 0},
+    {1307, 0}, {1320, 1}, {1321, 2}, {1322, 0}, {1323, 0}, {1326, 0}, {1328, 0}, {1331, 1}, {1333, 0},
+    {1334, 1}, {1335, 1}, {1342, 1}, {1345, 1}, {1348, 0}, {1349, 0}, {1350, 0}, {1351, 0}, {1352, 0},
+    {1353, 0}, {1356, 0}, {1357, 0}, {1358, 0}, {1359, 0}, {1360, 0}, {1364, 0}, {1365, 0}, {1367, 2},
+    {1368, 2}, {1369, 2}, {1370, 3}, {1371, 1}, {1372, 1}, {1373, 1}, {1374, 1}, {1375, 1},
+    // Shown when a rewarded advertisement is asked for and none is ready.
+    {1376, 0},
+}};
+
+// The tunables the game reads.
+inline constexpr std::array<int32_t, 35> kGameTunables = {
+    9,  10, 11, 12, 13, 14, 15, 16,                          // gold shop: cash prices, gold amounts
+    21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,  // work mode curves, caps and rewards
+    40, 41, 42, 43, 44, 45, 46, 47, 48,                      // store products
+    100, 101, 102, 103,                                      // castles' gold capacity
+};
+
+}  // namespace anvil
