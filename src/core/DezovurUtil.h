@@ -1,6 +1,7 @@
-// DezovurUtil: the save-file format on disk. A file is one length-prefixed string holding the
+// DezovurUtil: the game's files on disk. A save file is one length-prefixed string holding the
 // Base64 text of an inner buffer; the inner buffer is what a callback writes (a length-prefixed
-// JSON text) followed by zero bytes up to 256 x 2^k. Files are replaced atomically.
+// JSON text) followed by zero bytes up to 256 x 2^k. Files are replaced atomically. Table
+// resources are the raw bytes of the same growing buffer (implemented in tables/ResFile.cpp).
 #pragma once
 
 #include <filesystem>
@@ -51,6 +52,21 @@ public:
     static void Decode(std::string_view fileBytes, const ReadCallback& callback);
     // The JSON text at the start of an inner buffer (throws ReadError on a bad length).
     static std::string ReadJsonText(BinaryReader& inner);
+
+    // ---- table resources
+    // Reads the packaged resource `name` ("Table/ItemTable"). False for an empty name, a missing
+    // resource or a callback that failed; what the callback read before a failure stays read.
+    static bool ReadResFile(const std::string& name, const ReadCallback& callback);
+    // The same over bytes already in hand (a file given to a tool); `name` only labels the log line.
+    static bool ReadBytes(const std::string& name, std::string_view bytes, const ReadCallback& callback);
+    // Writes "{data folder}/Resources/{name}.bytes".
+    static bool WriteResFile(const std::string& name, const WriteCallback& callback);
+    // Writes "{folder}/{name}.bytes" atomically, making the folders it needs. A name that could
+    // leave the folder ("..", absolute) is refused.
+    static bool WriteResFile(const std::filesystem::path& folder, const std::string& name,
+                             const WriteCallback& callback);
+    // "{data folder}/Resources": where the game's own authoring path puts its tables.
+    static std::filesystem::path DefaultWriteFolder();
 };
 
 }  // namespace anvil

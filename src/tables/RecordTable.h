@@ -19,7 +19,7 @@
 #include "core/BinaryIO.h"
 #include "platform/Log.h"
 #include "tables/Converter.h"
-#include "tables/DezovurUtil.h"
+#include "core/DezovurUtil.h"
 
 namespace anvil {
 

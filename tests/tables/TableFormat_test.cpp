@@ -6,7 +6,7 @@
 #include "platform/Log.h"
 #include "support/TableBytes.h"
 #include "support/TestRun.h"
-#include "tables/DezovurUtil.h"
+#include "core/DezovurUtil.h"
 #include "tables/TableMgr.h"
 
 using namespace anvil;

@@ -1,5 +1,5 @@
 // Table resource files.
-#include "tables/DezovurUtil.h"
+#include "core/DezovurUtil.h"
 
 #include <exception>
 
@@ -36,7 +36,7 @@ bool DezovurUtil::ReadBytes(const std::string& name, std::string_view bytes, con
 }
 
 std::filesystem::path DezovurUtil::DefaultWriteFolder() {
-    return platform::Engine::Current().device().dataFolder() / "Resources";
+    return GetPersistentDataPath() / "Resources";
 }
 
 bool DezovurUtil::WriteResFile(const std::string& name, const WriteCallback& callback) {
