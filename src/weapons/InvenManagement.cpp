@@ -90,7 +90,9 @@ void InvenManagement::ReadData() {
     Converter::Convert(m_invenSlotCount, data(), "invenSlotCount");
     int32_t count = 0;
     Converter::Convert(count, data(), "count");
-    for (int32_t i = 0; i < count; ++i) {
+    // Past the object's own member count no entry can have a key: a wild "count" stops there.
+    const int64_t present = static_cast<int64_t>(data().size());
+    for (int32_t i = 0; i < count && i < present; ++i) {
         const std::string n = std::to_string(i);
         // Fields the file lacks keep the values of a fresh slot of that position.
         InvenData d(i);

@@ -1,0 +1,187 @@
+// Mission counters, their save keys and reward claims.
+#include "missions/MisstionManagement.h"
+
+#include <string>
+
+#include "core/GameInfoMgr.h"
+#include "core/MathUtil.h"
+#include "core/ServerMgr.h"
+#include "core/StringFormat.h"
+#include "platform/Log.h"
+#include "tables/TableMgr.h"
+#include "ui/UIMsgBoxMgr.h"
+
+namespace anvil {
+
+namespace {
+
+std::string TypeName(eMISSTION_TYPE t) {
+    return convert::EnumName(static_cast<int>(t), EnumInfo<eMISSTION_TYPE>::members());
+}
+
+void Save(const char* key) {
+    if (ServerBase* s = ServerMgr::Instance()->GetServer(key)) s->SendData();
+}
+
+void Tell(int32_t text, std::initializer_list<FormatArg> args) {
+    UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_BTN, "",
+                                        StringFormat::Format(TableMgr::Instance()->stringTable.GetText(text), args));
+}
+
+}  // namespace
+
+const MisstionRecord* MisstionData::getRecord() const {
+    return TableMgr::Instance()->misstionTable.GetRecord(type, level);
+}
+
+MisstionData& MisstionManagement::Entry(eMISSTION_TYPE type) {
+    auto it = m_dataList.find(type);
+    if (it == m_dataList.end()) it = m_dataList.emplace(type, MisstionData{type, 1, 0}).first;
+    return it->second;
+}
+
+std::optional<int32_t> MisstionManagement::GoalOf(eMISSTION_TYPE type, int32_t level) {
+    const MisstionRecord* r = TableMgr::Instance()->misstionTable.GetRecord(type, level);
+    if (!r) return std::nullopt;
+    return r->count;
+}
+
+int32_t MisstionManagement::GetMisstionLevel(eMISSTION_TYPE type) const {
+    auto it = m_dataList.find(type);
+    return it == m_dataList.end() ? 1 : it->second.level;
+}
+
+MisstionData* MisstionManagement::GetMisstion(eMISSTION_TYPE type) {
+    auto it = m_dataList.find(type);
+    if (it == m_dataList.end()) {
+        platform::Log::Error("ReceiveMisstion[ not find key : " + TypeName(type));
+        return nullptr;
+    }
+    return &it->second;
+}
+
+void MisstionManagement::SetSuccessCount(eMISSTION_TYPE type, int32_t n) { Entry(type).successCount = n; }
+
+void MisstionManagement::AddSuccessCount(eMISSTION_TYPE type, int32_t n) {
+    MisstionData& e = Entry(type);
+    // A counter that a very long game could push past 2^31 wraps instead of trapping.
+    e.successCount = static_cast<int32_t>(static_cast<uint32_t>(e.successCount) + static_cast<uint32_t>(n));
+}
+
+int32_t MisstionManagement::GetHaveScucCount(eMISSTION_TYPE type) const {
+    auto it = m_dataList.find(type);
+    return it == m_dataList.end() ? 0 : it->second.successCount;
+}
+
+bool MisstionManagement::IsSuccessCount(eMISSTION_TYPE type) const {
+    auto it = m_dataList.find(type);
+    if (it == m_dataList.end()) {
+        const auto goal = GoalOf(type, 1);
+        return goal && *goal <= 0;
+    }
+    const auto goal = GoalOf(type, it->second.level);
+    return goal && it->second.successCount >= *goal;
+}
+
+bool MisstionManagement::IsSuccessCount(eMISSTION_TYPE type, int32_t n) const {
+    auto it = m_dataList.find(type);
+    const int64_t count = (it == m_dataList.end() ? 0 : static_cast<int64_t>(it->second.successCount)) + n;
+    const auto goal = GoalOf(type, GetMisstionLevel(type));
+    return goal && count >= *goal;
+}
+
+bool MisstionManagement::IsExistSuuess() const {
+    const MisstionTable& table = TableMgr::Instance()->misstionTable;
+    for (auto& [type, entry] : m_dataList)
+        if (!table.IsMaxLevel(type, entry.level) && IsSuccessCount(type)) return true;
+    return false;
+}
+
+void MisstionManagement::CheckItemMisstion(int32_t grade) {
+    static constexpr std::pair<eMISSTION_TYPE, int32_t> kThresholds[] = {
+        {eMISSTION_TYPE::shiledItem_reward, 25},
+        {eMISSTION_TYPE::speedStrItem_reward, 45},
+        {eMISSTION_TYPE::strRateUpItem_reward, 65},
+    };
+    for (auto [type, threshold] : kThresholds)
+        if (grade == threshold && TableMgr::Instance()->misstionTable.GetRecord(type, GetMisstionLevel(type)))
+            SetSuccessCount(type, 1);
+}
+
+MisstionManagement::eCLAIM MisstionManagement::ClaimReward(eMISSTION_TYPE type) {
+    MisstionData* entry = GetMisstion(type);
+    if (!entry) return eCLAIM::refused;
+    const MisstionRecord* row = entry->getRecord();
+    if (!row) return eCLAIM::refused;
+    GameInfoMgr* info = GameInfoMgr::Instance();
+    switch (row->rewardType) {
+        case eMISSTION_REWARD::cash:
+            info->gameData.SetCash(info->gameData.getCash() + row->rewardCost);
+            Save("gameData");
+            Tell(1022, {row->rewardCost});
+            break;
+        case eMISSTION_REWARD::item: {
+            const ItemRecord* item = row->getRewardItemRecord();
+            if (!item) {
+                platform::Log::Error("UIMisstionSlot::OnClickEvent()[ null == itemRecord ] ");
+                return eCLAIM::refused;
+            }
+            InvenManagement& inv = info->invenData;
+            if (inv.GetItem_Type(item->type, item->subType)) {
+                inv.SetItemCount_type(item->type, item->subType, row->rewardCost);
+            } else if (inv.IsFull()) {
+                Tell(1007, {});
+                return eCLAIM::refused;
+            } else {
+                inv.SetItem(item->index, row->rewardCost, 1);
+            }
+            Save("invenData");
+            Tell(1039, {item->getName()});
+            break;
+        }
+        case eMISSTION_REWARD::gold:
+            // A gold reward is paid like every other gold reward of the game.
+            info->gameData.SetGold(info->gameData.getGold() + row->rewardCost);
+            Save("gameData");
+            Tell(1014, {MathUtil::GetMoney(row->rewardCost)});
+            break;
+    }
+    ++entry->level;
+    Save("misstionData");
+    return eCLAIM::paid;
+}
+
+void MisstionManagement::ReadData() {
+    InfoManagement::ReadData();
+    int32_t count = 0;
+    Converter::Convert(count, data(), "count");
+    m_dataList.clear();
+    // Past the object's own member count no entry can have a key: a wild "count" stops there.
+    const int64_t present = static_cast<int64_t>(data().size());
+    for (int32_t i = 0; i < count && i < present; ++i) {
+        const std::string n = std::to_string(i);
+        MisstionData d;
+        Converter::Convert(d.type, data(), "type_" + n);
+        Converter::Convert(d.level, data(), "level_" + n);
+        Converter::Convert(d.successCount, data(), "successCount_" + n);
+        if (m_dataList.count(d.type)) {
+            platform::Log::Error("MisstionManagement::ReadData()[ exist key ] : " + TypeName(d.type));
+            continue;
+        }
+        m_dataList.emplace(d.type, d);
+    }
+}
+
+void MisstionManagement::WriteData() {
+    InfoManagement::WriteData();
+    AddData("count", std::to_string(m_dataList.size()));
+    int i = 0;
+    for (auto& [type, d] : m_dataList) {
+        const std::string n = std::to_string(i++);
+        AddData("type_" + n, TypeName(type));
+        AddData("level_" + n, std::to_string(d.level));
+        AddData("successCount_" + n, std::to_string(d.successCount));
+    }
+}
+
+}  // namespace anvil
