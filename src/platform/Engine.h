@@ -19,6 +19,8 @@ class AudioDevice;
 class Device;
 class Prefs;
 class Random;
+class AdService;
+class BillingService;
 
 // The services the engine hands to the game. Owned by the caller (the app or a test).
 struct Services {
@@ -28,6 +30,8 @@ struct Services {
     Prefs* prefs = nullptr;          // plain preference store
     Prefs* securePrefs = nullptr;    // scrambled preference store
     Random* random = nullptr;
+    AdService* ads = nullptr;          // advertising client
+    BillingService* billing = nullptr; // store client
 };
 
 class Engine {
@@ -51,6 +55,13 @@ public:
     Prefs& prefs() const { return *m_services.prefs; }
     Prefs& securePrefs() const { return *m_services.securePrefs; }
     Random& random() const { return *m_services.random; }
+    // The advertising and store clients; absent until the run provides them.
+    AdService* ads() const { return m_services.ads; }
+    BillingService* billing() const { return m_services.billing; }
+    void ProvideStoreServices(AdService* ads, BillingService* billing) {
+        m_services.ads = ads;
+        m_services.billing = billing;
+    }
 
     // ---- objects
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);

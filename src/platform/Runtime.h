@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/AdService.h"
 #include "platform/Audio.h"
+#include "platform/BillingService.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
@@ -26,6 +28,7 @@ struct RuntimeOptions {
     std::optional<SystemLanguage> language;        // override the system language
     std::unique_ptr<AudioDevice> audio;            // default: silent
     bool logToFile = true;                         // "<data>/anvil.log"
+    bool adsFill = true;                           // false: every advertisement load fails
 };
 
 class Runtime {
@@ -41,6 +44,8 @@ public:
     Prefs& securePrefs() { return *m_securePrefs; }
     Random& random() { return *m_random; }
     AudioDevice& audio() { return *m_audio; }
+    HouseAds& houseAds() { return *m_ads; }
+    DevStore& devStore() { return *m_billing; }
 
     static constexpr float kFrame = 1.0f / 60.0f;
     void RunFrames(int frames, float seconds = kFrame);
@@ -56,6 +61,8 @@ private:
     std::unique_ptr<Prefs> m_securePrefs;
     std::unique_ptr<Random> m_random;
     std::unique_ptr<AudioDevice> m_audio;
+    std::unique_ptr<HouseAds> m_ads;
+    std::unique_ptr<DevStore> m_billing;
     std::unique_ptr<Engine> m_engine;
 };
 

@@ -1,0 +1,308 @@
+// House advertisements: panels made of the engine's own widgets, kept across scene loads and
+// drawn in front of everything (z -3000), timed by engine tasks.
+#include "platform/AdService.h"
+
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Resources.h"
+#include "platform/Task.h"
+#include "platform/Widgets.h"
+
+namespace platform {
+
+struct HouseAds::Impl {
+    Engine* engine = nullptr;
+    HouseAds* owner = nullptr;
+    // A round robin over the creatives, so consecutive advertisements differ.
+    size_t next = 0;
+    HouseCreative NextCreative() {
+        std::vector<HouseCreative> list = owner && owner->creatives ? owner->creatives() : std::vector<HouseCreative>{};
+        if (list.empty()) return {};
+        return list[next++ % list.size()];
+    }
+};
+
+namespace {
+
+constexpr float kFront = -3000;
+const Color kCharcoal = Color::FromHex("#17141A");
+const Color kPanel = Color::FromHex("#24202A");
+const Color kEmber = Color::FromHex("#F08A24");
+const Color kTextColor = Color::FromHex("#F4EFE8");
+const Color kMuted = Color::FromHex("#8C8494");
+
+GameObject* Child(Engine& e, GameObject* parent, const std::string& name, Vec3 pos) {
+    GameObject* o = e.CreateObject(name, parent);
+    o->localPosition = pos;
+    return o;
+}
+
+Image* AddImage(Engine& e, GameObject* parent, const std::string& name, Vec3 pos, Vec2 size, Color color,
+                ImageShape shape) {
+    auto* img = Child(e, parent, name, pos)->AddComponent<Image>();
+    img->size = size;
+    img->color = color;
+    img->shape = shape;
+    return img;
+}
+
+Text* AddText(Engine& e, GameObject* parent, const std::string& name, const std::string& s, Vec3 pos, Vec2 size,
+              int fontSize, Color color) {
+    auto* t = Child(e, parent, name, pos)->AddComponent<Text>();
+    t->text = s;
+    t->size = size;
+    t->fontSize = fontSize;
+    t->color = color;
+    return t;
+}
+
+// The full-screen panel: an opaque cover that takes every touch, the "AD" mark, the creative's
+// picture and line, a close button and a countdown label.
+struct Panel {
+    GameObject* root = nullptr;
+    Button* close = nullptr;
+    Text* countdown = nullptr;
+};
+
+Panel MakePanel(Engine& e, const std::string& name, const HouseCreative& creative) {
+    Panel p;
+    p.root = e.CreateObject(name);
+    e.DontDestroyOnLoad(p.root);
+    p.root->localPosition = {0, 0, kFront};
+    AddImage(e, p.root, "cover", {}, {720, 1280}, kCharcoal, ImageShape::Rectangle);
+    Image* card = AddImage(e, p.root, "card", {0, 40, -1}, {600, 820}, kPanel, ImageShape::RoundedRect);
+    card->borderWidth = 2;
+    card->borderColor = kEmber;
+    card->raycastTarget = false;
+    AddText(e, p.root, "textAdMark", "AD", {-290, 590, -2}, {90, 44}, 22, kMuted)->bold = true;
+    Image* pic = AddImage(e, card->gameObject(), "picture", {0, 120, -1}, {420, 420}, Color::White(),
+                          ImageShape::Rectangle);
+    pic->raycastTarget = false;
+    pic->sprite = creative.picture.empty() ? nullptr : e.resources().FindSprite(creative.picture);
+    if (!pic->sprite) pic->color = kEmber;
+    AddText(e, card->gameObject(), "textLine", creative.line, {0, -220, -1}, {540, 160}, 40, kTextColor)->bold = true;
+    Image* btnBg = AddImage(e, p.root, "btnAdClose", {290, 590, -2}, {88, 88}, kPanel, ImageShape::Circle);
+    btnBg->borderWidth = 2;
+    btnBg->borderColor = kMuted;
+    p.close = btnBg->gameObject()->AddComponent<Button>();
+    AddText(e, btnBg->gameObject(), "text", "\u00D7", {}, {80, 80}, 48, kTextColor);
+    p.countdown = AddText(e, p.root, "textAdCountdown", "", {0, -470, -2}, {600, 80}, 48, kEmber);
+    p.countdown->bold = true;
+    return p;
+}
+
+// Loads finish (or fail) a short while after they were asked for, as a network's would.
+template <class Ad>
+Task FinishLoad(Engine& e, std::weak_ptr<Ad> weak, bool fill, uint64_t generation) {
+    co_await e.WaitSeconds(HouseAds::kLoadDelay);
+    auto ad = weak.lock();
+    if (!ad || ad->generation != generation || ad->destroyed) co_return;
+    ad->loading = false;
+    ad->loaded = fill;
+    if (fill)
+        ad->onAdLoaded.Invoke();
+    else
+        ad->onAdFailedToLoad.Invoke();
+}
+
+class HouseInterstitial final : public InterstitialAd, public std::enable_shared_from_this<HouseInterstitial> {
+public:
+    explicit HouseInterstitial(std::shared_ptr<HouseAds::Impl> impl) : m_impl(std::move(impl)) {}
+    ~HouseInterstitial() override { ClosePanel(); }
+    bool loaded = false, loading = false, destroyed = false;
+    uint64_t generation = 0;
+
+    void LoadAd(const AdRequest&) override {
+        if (destroyed || loading) return;
+        loading = true;
+        loaded = false;
+        Engine& e = *m_impl->engine;
+        e.StartTask(FinishLoad<HouseInterstitial>(e, weak_from_this(), m_impl->owner->fill, ++generation));
+    }
+    bool IsLoaded() const override { return loaded && !destroyed; }
+    void Show() override {
+        if (!IsLoaded() || m_panel) return;
+        loaded = false;  // one showing per load
+        Engine& e = *m_impl->engine;
+        Panel p = MakePanel(e, "HouseInterstitial", m_impl->NextCreative());
+        m_panel = p.root;
+        p.close->SetInteractable(false);
+        Weak<Button> close(p.close);
+        Weak<Text> label(p.countdown);
+        std::weak_ptr<HouseInterstitial> weak = weak_from_this();
+        p.close->onClick.AddListener([weak] {
+            if (auto self = weak.lock()) self->Closed();
+        });
+        onAdOpening.Invoke();
+        e.StartTask(AllowClose(e, close, label), p.root);
+    }
+    void Destroy() override {
+        destroyed = true;
+        loaded = false;
+        ClosePanel();
+    }
+
+private:
+    std::shared_ptr<HouseAds::Impl> m_impl;
+    Weak<GameObject> m_panel;
+
+    static Task AllowClose(Engine& e, Weak<Button> close, Weak<Text> label) {
+        const double end = e.time() + HouseAds::kInterstitialCloseAfter;
+        while (e.time() < end) {
+            if (auto* t = label.Get()) t->text = std::to_string(static_cast<int>(std::ceil(end - e.time())));
+            co_await NextFrame{};
+        }
+        if (auto* t = label.Get()) t->text.clear();
+        if (auto* b = close.Get()) b->SetInteractable(true);
+    }
+    void ClosePanel() {
+        if (auto* p = m_panel.Get(); p && Engine::HasCurrent()) p->engine().Destroy(p);
+        m_panel.Reset();
+    }
+    void Closed() {
+        ClosePanel();
+        onAdClosed.Invoke();
+    }
+};
+
+class HouseRewarded final : public RewardedAd, public std::enable_shared_from_this<HouseRewarded> {
+public:
+    explicit HouseRewarded(std::shared_ptr<HouseAds::Impl> impl) : m_impl(std::move(impl)) {}
+    ~HouseRewarded() override { ClosePanel(); }
+    bool loaded = false, loading = false, destroyed = false;
+    uint64_t generation = 0;
+
+    void LoadAd(const AdRequest&) override {
+        if (loading) return;
+        loading = true;
+        loaded = false;
+        Engine& e = *m_impl->engine;
+        e.StartTask(FinishLoad<HouseRewarded>(e, weak_from_this(), m_impl->owner->fill, ++generation));
+    }
+    bool IsLoaded() const override { return loaded; }
+    void Show() override {
+        if (!loaded || m_panel) {
+            onAdFailedToShow.Invoke();
+            return;
+        }
+        loaded = false;
+        m_earned = false;
+        Engine& e = *m_impl->engine;
+        Panel p = MakePanel(e, "HouseRewarded", m_impl->NextCreative());
+        m_panel = p.root;
+        std::weak_ptr<HouseRewarded> weak = weak_from_this();
+        p.close->onClick.AddListener([weak] {
+            if (auto self = weak.lock()) self->Closed();
+        });
+        onAdOpening.Invoke();
+        e.StartTask(Countdown(e, weak, Weak<Text>(p.countdown)), p.root);
+    }
+
+private:
+    std::shared_ptr<HouseAds::Impl> m_impl;
+    Weak<GameObject> m_panel;
+    bool m_earned = false;
+
+    // The reward is earned only when the countdown reaches its end with the panel still open
+    // (the task stops with the panel).
+    static Task Countdown(Engine& e, std::weak_ptr<HouseRewarded> weak, Weak<Text> label) {
+        const double end = e.time() + HouseAds::kRewardCountdown;
+        while (e.time() < end) {
+            if (auto* t = label.Get()) t->text = std::to_string(static_cast<int>(std::ceil(end - e.time())));
+            co_await NextFrame{};
+        }
+        if (auto* t = label.Get()) t->text = "\u2713";
+        if (auto self = weak.lock()) {
+            self->m_earned = true;
+            self->onUserEarnedReward.Invoke("reward", 1);
+        }
+    }
+    void ClosePanel() {
+        if (auto* p = m_panel.Get(); p && Engine::HasCurrent()) p->engine().Destroy(p);
+        m_panel.Reset();
+    }
+    void Closed() {
+        ClosePanel();
+        onAdClosed.Invoke();
+    }
+};
+
+class HouseBanner final : public BannerView, public std::enable_shared_from_this<HouseBanner> {
+public:
+    explicit HouseBanner(std::shared_ptr<HouseAds::Impl> impl) : m_impl(std::move(impl)) {}
+    ~HouseBanner() override { Destroy(); }
+    bool loaded = false, loading = false, destroyed = false;
+    uint64_t generation = 0;
+
+    void LoadAd(const AdRequest&) override {
+        if (destroyed || loading) return;
+        loading = true;
+        Engine& e = *m_impl->engine;
+        std::weak_ptr<HouseBanner> weak = weak_from_this();
+        onAdLoaded.AddListener([weak] {
+            if (auto self = weak.lock()) self->ShowStrip();
+        });
+        e.StartTask(FinishLoad<HouseBanner>(e, weak, m_impl->owner->fill, ++generation));
+    }
+    void Destroy() override {
+        destroyed = true;
+        if (auto* p = m_strip.Get(); p && Engine::HasCurrent()) p->engine().Destroy(p);
+        m_strip.Reset();
+    }
+
+private:
+    std::shared_ptr<HouseAds::Impl> m_impl;
+    Weak<GameObject> m_strip;
+
+    void ShowStrip() {
+        if (destroyed || m_strip) return;
+        Engine& e = *m_impl->engine;
+        const HouseCreative c = m_impl->NextCreative();
+        GameObject* root = e.CreateObject("HouseBanner");
+        e.DontDestroyOnLoad(root);
+        root->localPosition = {0, 640 - HouseAds::kBannerHeight / 2, -900};
+        Image* bg = AddImage(e, root, "strip", {}, {720, HouseAds::kBannerHeight}, kPanel, ImageShape::Rectangle);
+        bg->raycastTarget = false;
+        AddImage(e, root, "edge", {0, -HouseAds::kBannerHeight / 2 + 1, -1}, {720, 2}, kEmber, ImageShape::Rectangle)
+            ->raycastTarget = false;
+        AddText(e, root, "textAdMark", "AD", {-320, 0, -1}, {60, 40}, 22, kMuted)->bold = true;
+        Image* pic = AddImage(e, root, "picture", {-250, 0, -1}, {48, 48}, Color::White(), ImageShape::Rectangle);
+        pic->raycastTarget = false;
+        pic->sprite = c.picture.empty() ? nullptr : e.resources().FindSprite(c.picture);
+        if (!pic->sprite) pic->color = kEmber;
+        Text* line = AddText(e, root, "textLine", c.line, {60, 0, -1}, {560, 50}, 22, kTextColor);
+        line->alignment = TextAlign::Left;
+        line->wrap = false;
+        m_strip = root;
+    }
+};
+
+}  // namespace
+
+HouseAds::HouseAds(Engine& engine) : m_impl(std::make_shared<Impl>()) {
+    m_impl->engine = &engine;
+    m_impl->owner = this;
+}
+
+HouseAds::~HouseAds() { m_impl->owner = nullptr; }
+
+void HouseAds::Initialize(const std::string& appId) { m_appId = appId; }
+
+std::shared_ptr<InterstitialAd> HouseAds::CreateInterstitial(const std::string& unitId) {
+    m_units.push_back(unitId);
+    return std::make_shared<HouseInterstitial>(m_impl);
+}
+
+std::shared_ptr<RewardedAd> HouseAds::CreateRewarded(const std::string& unitId) {
+    m_units.push_back(unitId);
+    return std::make_shared<HouseRewarded>(m_impl);
+}
+
+std::shared_ptr<BannerView> HouseAds::CreateBanner(const std::string& unitId, AdPosition) {
+    m_units.push_back(unitId);
+    return std::make_shared<HouseBanner>(m_impl);
+}
+
+}  // namespace platform

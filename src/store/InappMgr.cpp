@@ -1,0 +1,217 @@
+// Store products, the development-store bridge and the store's reports.
+#include "store/InappMgr.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "core/GameInfoMgr.h"
+#include "core/MathUtil.h"
+#include "platform/BillingService.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "store/StoreUtil.h"
+#include "tables/TableMgr.h"
+#include "ui/UIMsgBoxMgr.h"
+
+namespace anvil {
+
+namespace {
+
+platform::Engine& Eng() { return platform::Engine::Current(); }
+
+int64_t Tunable(int32_t n) { return TableMgr::Instance()->etcTable.GetLong(n); }
+
+}  // namespace
+
+void InappComponent::ReceiveReward() {
+    GameDataManagement& purse = GameInfoMgr::Instance()->gameData;
+    switch (m_costType) {
+        case eCOST_TYPE::gold:
+            purse.SetGold(purse.getGold() + m_amount);
+            store::Save("gameData");
+            store::Tell(1342, {MathUtil::GetlongGoldString(m_amount)});
+            break;
+        case eCOST_TYPE::cash:
+            store::PayCash(m_amount);
+            break;
+        case eCOST_TYPE::heart:
+            break;
+    }
+}
+
+void InappComponent_Consume::OnProductPurchased(const std::string& sku) {
+    if (InappMgr::Exists()) InappMgr::Instance()->ConsumeProduct(sku.c_str());
+}
+void InappComponent_Consume::OnRetrieveProductsFinised(const std::string& sku) {
+    if (InappMgr::Exists()) InappMgr::Instance()->ConsumeProduct(sku.c_str());
+}
+void InappComponent_Consume::OnProductConsumed(const std::string&) { ReceiveReward(); }
+std::string InappComponent_Consume::GetDest() const { return store::Text(1360); }
+
+void InappComponent_Timer::OnRetrieveProductsFinised(const std::string&) { m_isHave = true; }
+
+void InappComponent_Timer::OnProductPurchased(const std::string&) {
+    m_isHave = true;
+    ReceiveReward();
+    SaveStartTime();
+}
+
+void InappComponent_Timer::SaveStartTime() {
+    platform::Prefs& secure = Eng().securePrefs();
+    secure.SetString(m_sku, std::to_string(Eng().device().NowTicks()));
+    secure.Save();
+}
+
+int64_t InappComponent_Timer::GetRemainTime() const {
+    int64_t stamp = 0;
+    const std::string text = Eng().securePrefs().GetString(m_sku, "0");
+    if (std::from_chars(text.data(), text.data() + text.size(), stamp).ec != std::errc{}) stamp = 0;
+    // Unsigned arithmetic: a far-off stamp wraps instead of overflowing.
+    const int64_t elapsed = static_cast<int64_t>(static_cast<uint64_t>(Eng().device().NowTicks()) -
+                                                 static_cast<uint64_t>(stamp)) /
+                            platform::Device::kTicksPerSecond;
+    return m_maxTime - elapsed;
+}
+
+void InappComponent_Timer::Update() {
+    // One payment however long the game was closed; the period restarts from now.
+    if (m_isHave && GetRemainTime() <= 0) {
+        ReceiveReward();
+        SaveStartTime();
+    }
+}
+
+std::string InappComponent_Timer::GetDest() const {
+    const int32_t t = static_cast<int32_t>(m_maxTime);
+    return StringFormat::Format(store::Text(1335), {(t % 86400) / 3600});
+}
+
+void InAppDevStore::Init() {
+    platform::BillingService* billing = Eng().billing();
+    if (!billing) {
+        platform::Log::Error("InAppDevStore::Init()[ null == billing ]");
+        return;
+    }
+    platform::BillingListener l;
+    l.onOwned = [](const std::string& sku) {
+        if (InappMgr::Exists()) InappMgr::Instance()->OnRetrieveProductsFinised(sku);
+    };
+    l.onPurchased = [](const std::string& sku, const std::string& payload) {
+        if (InappMgr::Exists()) InappMgr::Instance()->OnProductPurchased(sku, payload);
+    };
+    l.onConsumed = [](const std::string& sku, const std::string& payload) {
+        if (InappMgr::Exists()) InappMgr::Instance()->OnProductConsumed(sku, payload);
+    };
+    l.onReady = [] {
+        if (InappMgr::Exists()) InappMgr::Instance()->m_isInit = true;
+    };
+    billing->Connect(std::move(l));
+}
+
+void InAppDevStore::SuccsesPurchase(const std::string& sku) {
+    if (platform::BillingService* billing = Eng().billing()) billing->Purchase(sku, InappMgr::DeveloperPayload());
+}
+
+void InAppDevStore::ConsumeProduct(const std::string& sku) {
+    if (platform::BillingService* billing = Eng().billing()) billing->Consume(sku);
+}
+
+void InappMgr::Awake() {
+    using T = InappComponent::eCOST_TYPE;
+    auto timer = [&](const char* sku, int32_t amount, int32_t period, int64_t money) {
+        m_inappComponentList.push_back(
+            std::make_unique<InappComponent_Timer>(sku, T::cash, Tunable(amount), money, Tunable(period)));
+    };
+    auto consume = [&](const char* sku, int32_t amount, int64_t money) {
+        m_inappComponentList.push_back(std::make_unique<InappComponent_Consume>(sku, T::cash, Tunable(amount), money));
+    };
+    timer("inapp_cash_4", 40, 41, 2000);
+    timer("inapp_cash_5", 42, 43, 6000);
+    timer("inapp_cash_6", 44, 45, 12000);
+    consume("inapp_cash_3", 46, 9000);
+    consume("inapp_cash_2", 47, 3000);
+    consume("inapp_cash_1", 48, 1000);
+    m_inappBase = std::make_unique<InAppDevStore>();
+}
+
+void InappMgr::Update(float) {
+    for (auto& p : m_inappComponentList) p->Update();
+}
+
+void InappMgr::Init() {
+    if (m_inappBase) m_inappBase->Init();
+}
+
+void InappMgr::SuccsesPurchase(const char* sku) {
+    if (!sku) {
+        platform::Log::Error("InappMgr::SuccsesPurchase()[ null == _strSku ]");
+        return;
+    }
+    if (!m_inappBase) return;
+    if (!m_isInit) {
+        Init();
+        return;
+    }
+    m_inappBase->SuccsesPurchase(sku);
+}
+
+void InappMgr::ConsumeProduct(const char* sku) {
+    if (!sku) {
+        platform::Log::Error("InappMgr::ConsumeProduct()[ null == _consume ]");
+        return;
+    }
+    if (!m_inappBase) return;
+    if (!m_isInit) {
+        Init();
+        return;
+    }
+    m_inappBase->ConsumeProduct(sku);
+}
+
+InappComponent* InappMgr::Find(const std::string& sku) const {
+    for (auto& p : m_inappComponentList)
+        if (p->IsExist(sku)) return p.get();
+    return nullptr;
+}
+
+std::string InappMgr::DeveloperPayload() {
+    platform::Prefs& secure = Eng().securePrefs();
+    std::string payload = secure.GetString(kPayloadKey);
+    if (payload.empty()) {
+        char buf[33];
+        std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(Eng().random().Next()),
+                      static_cast<unsigned long long>(Eng().random().Next()));
+        payload = buf;
+        secure.SetString(kPayloadKey, payload);
+        secure.Save();
+    }
+    return payload;
+}
+
+bool InappMgr::PayloadMatches(const std::string& payload) const {
+    if (payload == DeveloperPayload()) return true;
+    platform::Log::Error("InappMgr::PayloadMatches()[ developer payload does not match ]");
+    UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_BTN, "", "hacking?");
+    return false;
+}
+
+void InappMgr::OnRetrieveProductsFinised(const std::string& sku) {
+    if (InappComponent* p = Find(sku)) p->OnRetrieveProductsFinised(sku);
+}
+
+void InappMgr::OnProductPurchased(const std::string& sku, const std::string& developerPayload) {
+    InappComponent* p = Find(sku);
+    if (!p || !PayloadMatches(developerPayload)) return;
+    p->OnProductPurchased(sku);
+}
+
+void InappMgr::OnProductConsumed(const std::string& sku, const std::string& developerPayload) {
+    InappComponent* p = Find(sku);
+    if (!p || !PayloadMatches(developerPayload)) return;
+    p->OnProductConsumed(sku);
+}
+
+}  // namespace anvil

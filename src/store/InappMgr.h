@@ -1,0 +1,125 @@
+// InappMgr: the store products that pay cash (three consumables, three owned products that pay
+// again every period), the billing bridge that reaches the store, and the store's reports.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/XcSingleton.h"
+
+namespace anvil {
+
+class InappComponent {
+public:
+    enum class eCOST_TYPE { gold = 0, cash = 1, heart = 2 };
+
+    InappComponent(std::string sku, eCOST_TYPE costType, int64_t amount, int64_t money)
+        : m_sku(std::move(sku)), m_costType(costType), m_amount(amount), m_money(money) {}
+    virtual ~InappComponent() = default;
+
+    virtual void OnProductPurchased(const std::string& /*sku*/) {}
+    virtual void OnProductConsumed(const std::string& /*sku*/) {}
+    virtual void OnRetrieveProductsFinised(const std::string& /*sku*/) {}
+    virtual void Update() {}
+    virtual std::string GetDest() const { return {}; }
+    virtual bool IsHaveInven() const { return false; }
+    virtual int64_t GetRemainTime() const { return 0; }
+
+    bool IsExist(const std::string& sku) const { return sku == m_sku; }
+    // Pays `m_amount` of the cost type, saves and tells the player.
+    void ReceiveReward();
+
+    const std::string& getSku() const { return m_sku; }
+    int64_t getAmount() const { return m_amount; }
+    eCOST_TYPE getCostType() const { return m_costType; }
+    int64_t getMoney() const { return m_money; }
+
+protected:
+    std::string m_sku;
+    eCOST_TYPE m_costType;
+    int64_t m_amount;
+    int64_t m_money;  // list price; nothing reads it
+};
+
+// Paid once per purchase, on the consume report.
+class InappComponent_Consume : public InappComponent {
+public:
+    using InappComponent::InappComponent;
+    void OnProductPurchased(const std::string& sku) override;
+    void OnProductConsumed(const std::string& sku) override;
+    void OnRetrieveProductsFinised(const std::string& sku) override;
+    std::string GetDest() const override;
+};
+
+// Owned: paid at purchase and then every `m_maxTime` seconds while the store reports it owned.
+class InappComponent_Timer : public InappComponent {
+public:
+    InappComponent_Timer(std::string sku, eCOST_TYPE costType, int64_t amount, int64_t money, int64_t maxTime)
+        : InappComponent(std::move(sku), costType, amount, money), m_maxTime(maxTime) {}
+    void OnProductPurchased(const std::string& sku) override;
+    void OnRetrieveProductsFinised(const std::string& sku) override;
+    void Update() override;
+    std::string GetDest() const override;
+    bool IsHaveInven() const override { return m_isHave; }
+    // Seconds left until the next payment; far below 0 when it was never paid.
+    int64_t GetRemainTime() const override;
+    // The last payment's moment, in the scrambled preferences under the product's identifier.
+    void SaveStartTime();
+
+private:
+    int64_t m_maxTime;
+    bool m_isHave = false;
+};
+
+// The bridge to the billing service; the base does nothing.
+class InAppBase {
+public:
+    virtual ~InAppBase() = default;
+    virtual void Init() {}
+    virtual void SuccsesPurchase(const std::string& /*sku*/) {}
+    virtual void ConsumeProduct(const std::string& /*sku*/) {}
+};
+
+// The bridge to the platform's store client (the development store when run here).
+class InAppDevStore : public InAppBase {
+public:
+    void Init() override;
+    void SuccsesPurchase(const std::string& sku) override;
+    void ConsumeProduct(const std::string& sku) override;
+};
+
+class InappMgr : public PersistentMgr<InappMgr> {
+public:
+    static constexpr const char* kObjectName = "InAppMgr";
+
+    std::vector<std::unique_ptr<InappComponent>> m_inappComponentList;
+    std::unique_ptr<InAppBase> m_inappBase;
+    bool m_isInit = false;
+
+    void Awake() override;
+    void Update(float seconds) override;
+
+    void Init();
+    void SuccsesPurchase(const char* sku);
+    void ConsumeProduct(const char* sku);
+    void OnRetrieveProductsFinised(const std::string& sku);
+    void OnProductPurchased(const std::string& sku, const std::string& developerPayload);
+    void OnProductConsumed(const std::string& sku, const std::string& developerPayload);
+
+    bool isInit() const { return m_isInit; }
+    const std::vector<std::unique_ptr<InappComponent>>& getInappList() const { return m_inappComponentList; }
+    bool IsHaveInven(const std::string&) const { return false; }
+
+    // This installation's developer payload: a random value made on first use and kept in the
+    // scrambled preferences, so a report made for another installation does not match.
+    static std::string DeveloperPayload();
+    static constexpr const char* kPayloadKey = "developerPayload";
+
+private:
+    InappComponent* Find(const std::string& sku) const;
+    bool PayloadMatches(const std::string& payload) const;
+};
+
+}  // namespace anvil
