@@ -1,6 +1,8 @@
 // Message box and loading overlay templates.
 #include "scenes/Templates.h"
 
+#include "scenes/StoreTemplates.h"
+
 #include "platform/Resources.h"
 #include "platform/Tween.h"
 #include "scenes/UiBuild.h"
@@ -64,6 +66,7 @@ GameObject* BuildLoadingImg(Engine& engine) {
 void RegisterTemplates(Resources& resources) {
     resources.RegisterTemplate("UI/MsgBox", BuildMsgBox);
     resources.RegisterTemplate("UI/LoadingImg", BuildLoadingImg);
+    RegisterStoreTemplates(resources);
 }
 
 }  // namespace anvil

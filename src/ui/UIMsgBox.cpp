@@ -3,6 +3,7 @@
 
 #include "core/SoundMgr.h"
 #include "platform/GameObject.h"
+#include "tables/TableMgr.h"
 #include "ui/UIMsgBoxMgr.h"
 
 namespace anvil {
@@ -23,6 +24,10 @@ void UIMsgBox::Open(eBTN_TYPE type, const std::string& strTitle, const std::stri
     }
     if (title) title->text = strTitle;
     if (text) text->text = strText;
+    const StringTable& texts = TableMgr::Instance()->stringTable;
+    if (textBtnOk) textBtnOk->text = texts.GetText(1008);
+    if (textBtnCenter) textBtnCenter->text = texts.GetText(1008);
+    if (textBtnCancel) textBtnCancel->text = texts.GetText(1009);
     if (onCancel && btnCancel) {
         btnCancel->onClick.AddListener(std::move(onCancel));
         btnCancel->onClick.AddListener(click);
