@@ -18,6 +18,8 @@
 #include "platform/sdl/Window.h"
 #include "scenes/Scenes.h"
 #include "scenes/Templates.h"
+#include "store/HouseAdCreatives.h"
+#include "store/InappMgr.h"
 
 namespace anvil {
 
@@ -34,12 +36,14 @@ std::unique_ptr<platform::Runtime> StartGame(const AppOptions& o, std::string* e
         ro.seeded = true;
     }
     ro.clockTicks = o.clock;
+    ro.adsFill = o.adsFill != "NONE";
     if (o.language == "ko") ro.language = SystemLanguage::Korean;
     if (o.language == "ja") ro.language = SystemLanguage::Japanese;
     if (o.language == "en") ro.language = SystemLanguage::English;
     auto rt = platform::Runtime::Create(std::move(ro), error);
     if (!rt) return nullptr;
     rt->device().AllowUrl(GameInfoMgr::GetReviewURL());
+    rt->houseAds().creatives = HouseAdCreatives;
     RegisterScenes(rt->engine());
     RegisterTemplates(rt->resources());
     if (!rt->engine().LoadSceneAsync(o.scene)) {
@@ -87,7 +91,18 @@ platform::AutomationHooks MakeHooks(Screenshots& shots) {
     //   setstate KEY JSON   the management takes JSON's members (SetData) and saves its files
     //   savefile KEY        writes the management alone to "<data>/KEY.bytes" (no backup)
     //   loadfile KEY        reads it back from there
+    //   store-buy SKU       buys a store product through the store connection
     hooks.extra = [](const std::string& cmd, const std::string& args, std::string&, std::string& error) {
+        if (cmd == "store-buy") {
+            if (args.empty()) {
+                error = "store-buy: a product identifier is needed";
+                return true;
+            }
+            InappMgr* mgr = InappMgr::Instance();
+            if (!mgr->isInit()) mgr->Init();
+            mgr->SuccsesPurchase(args.c_str());
+            return true;
+        }
         if (cmd != "setstate" && cmd != "savefile" && cmd != "loadfile") return false;
         const size_t sp = args.find_first_of(" \t");
         const std::string key = args.substr(0, sp);
@@ -198,6 +213,9 @@ int RunApp(int argc, char** argv) {
     cli.add_option("--font", o.font, "Font file (default: NotoSansCJK-Regular.ttc of the fonts-noto-cjk package)");
     cli.add_option("--quit-after", o.quitAfter, "Close the window by itself after this many seconds")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--ads-fill", o.adsFill,
+                   "ALL: every advertisement loads (default); NONE: every load fails, to play the not-ready paths")
+        ->check(CLI::IsMember({"NONE", "ALL"}));
     cli.add_flag("--frame-stats", o.frameStats, "When the window closes, print the frames drawn and the CPU time");
     try {
         cli.parse(argc, argv);

@@ -27,6 +27,7 @@ struct AppOptions {
     std::string font;        // the font file instead of the installed Noto Sans CJK
     double quitAfter = 0;    // window: close by itself after this many seconds
     bool frameStats = false; // window: print frame and CPU figures when it closes
+    std::string adsFill = "ALL";  // "NONE": every advertisement load fails
 };
 
 // Builds a run and puts the first scene on its way (built on the first frame).

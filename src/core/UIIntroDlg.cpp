@@ -4,17 +4,25 @@
 #include <vector>
 
 #include "core/ServerMgr.h"
+#include "store/AdsMgr.h"
+#include "store/InappMgr.h"
+#include "store/UIDayCheckDlg.h"
 #include "platform/GameObject.h"
 #include "ui/UIShowText.h"
 
 namespace anvil {
 
-void UIIntroDlg::Awake() { MonoSingletonBase<UIIntroDlg>::Awake(); }
+void UIIntroDlg::Awake() {
+    MonoSingletonBase<UIIntroDlg>::Awake();
+    InappMgr::Instance()->Init();
+    AdsMgr::Instance()->Init();
+}
 
 void UIIntroDlg::Update(float) {
     if (m_firstFrameDone) return;
     m_firstFrameDone = true;
     if (!ServerMgr::isLogin) ServerMgr::Instance()->LoadData();
+    UIDayCheckDlg::OpenDlg();
 }
 
 void UIIntroDlg::ResetTextString() {

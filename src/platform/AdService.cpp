@@ -7,7 +7,6 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
-#include "platform/Task.h"
 #include "platform/Widgets.h"
 
 namespace platform {
@@ -15,6 +14,27 @@ namespace platform {
 struct HouseAds::Impl {
     Engine* engine = nullptr;
     HouseAds* owner = nullptr;
+    // Pending load completions, run by Tick in the order they fall due.
+    struct Timer {
+        double at;
+        std::function<void()> fn;
+    };
+    double clock = 0;
+    std::vector<Timer> timers;
+    void After(double seconds, std::function<void()> fn) { timers.push_back({clock + seconds, std::move(fn)}); }
+    void Tick(double seconds) {
+        clock += seconds;
+        std::vector<Timer> due;
+        for (auto it = timers.begin(); it != timers.end();) {
+            if (it->at <= clock) {
+                due.push_back(std::move(*it));
+                it = timers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& t : due) t.fn();
+    }
     // A round robin over the creatives, so consecutive advertisements differ.
     size_t next = 0;
     HouseCreative NextCreative() {
@@ -95,17 +115,44 @@ Panel MakePanel(Engine& e, const std::string& name, const HouseCreative& creativ
 
 // Loads finish (or fail) a short while after they were asked for, as a network's would.
 template <class Ad>
-Task FinishLoad(Engine& e, std::weak_ptr<Ad> weak, bool fill, uint64_t generation) {
-    co_await e.WaitSeconds(HouseAds::kLoadDelay);
-    auto ad = weak.lock();
-    if (!ad || ad->generation != generation || ad->destroyed) co_return;
-    ad->loading = false;
-    ad->loaded = fill;
-    if (fill)
-        ad->onAdLoaded.Invoke();
-    else
-        ad->onAdFailedToLoad.Invoke();
+void FinishLoadLater(HouseAds::Impl& impl, std::weak_ptr<Ad> weak, bool fill, uint64_t generation) {
+    impl.After(HouseAds::kLoadDelay, [weak, fill, generation] {
+        auto ad = weak.lock();
+        if (!ad || ad->generation != generation || ad->destroyed) return;
+        ad->loading = false;
+        ad->loaded = fill;
+        if (fill)
+            ad->onAdLoaded.Invoke();
+        else
+            ad->onAdFailedToLoad.Invoke();
+    });
 }
+
+// Counts down on the panel's own frames; `onEnd` runs once when the time is up, and never when
+// the panel goes first.
+class HouseAdCountdown final : public Component {
+public:
+    double seconds = 0;
+    Text* label = nullptr;
+    std::string endText;
+    std::function<void()> onEnd;
+    void Update(float dt) override {
+        if (m_done) return;
+        m_elapsed += dt;
+        const double left = seconds - m_elapsed;
+        if (left > 0) {
+            if (label) label->text = std::to_string(static_cast<int>(std::ceil(left)));
+            return;
+        }
+        m_done = true;
+        if (label) label->text = endText;
+        if (onEnd) onEnd();
+    }
+
+private:
+    double m_elapsed = 0;
+    bool m_done = false;
+};
 
 class HouseInterstitial final : public InterstitialAd, public std::enable_shared_from_this<HouseInterstitial> {
 public:
@@ -118,8 +165,7 @@ public:
         if (destroyed || loading) return;
         loading = true;
         loaded = false;
-        Engine& e = *m_impl->engine;
-        e.StartTask(FinishLoad<HouseInterstitial>(e, weak_from_this(), m_impl->owner->fill, ++generation));
+        FinishLoadLater<HouseInterstitial>(*m_impl, weak_from_this(), m_impl->owner->fill, ++generation);
     }
     bool IsLoaded() const override { return loaded && !destroyed; }
     void Show() override {
@@ -130,13 +176,17 @@ public:
         m_panel = p.root;
         p.close->SetInteractable(false);
         Weak<Button> close(p.close);
-        Weak<Text> label(p.countdown);
         std::weak_ptr<HouseInterstitial> weak = weak_from_this();
         p.close->onClick.AddListener([weak] {
             if (auto self = weak.lock()) self->Closed();
         });
+        auto* countdown = p.root->AddComponent<HouseAdCountdown>();
+        countdown->seconds = HouseAds::kInterstitialCloseAfter;
+        countdown->label = p.countdown;
+        countdown->onEnd = [close] {
+            if (auto* b = close.Get()) b->SetInteractable(true);
+        };
         onAdOpening.Invoke();
-        e.StartTask(AllowClose(e, close, label), p.root);
     }
     void Destroy() override {
         destroyed = true;
@@ -148,15 +198,6 @@ private:
     std::shared_ptr<HouseAds::Impl> m_impl;
     Weak<GameObject> m_panel;
 
-    static Task AllowClose(Engine& e, Weak<Button> close, Weak<Text> label) {
-        const double end = e.time() + HouseAds::kInterstitialCloseAfter;
-        while (e.time() < end) {
-            if (auto* t = label.Get()) t->text = std::to_string(static_cast<int>(std::ceil(end - e.time())));
-            co_await NextFrame{};
-        }
-        if (auto* t = label.Get()) t->text.clear();
-        if (auto* b = close.Get()) b->SetInteractable(true);
-    }
     void ClosePanel() {
         if (auto* p = m_panel.Get(); p && Engine::HasCurrent()) p->engine().Destroy(p);
         m_panel.Reset();
@@ -178,8 +219,7 @@ public:
         if (loading) return;
         loading = true;
         loaded = false;
-        Engine& e = *m_impl->engine;
-        e.StartTask(FinishLoad<HouseRewarded>(e, weak_from_this(), m_impl->owner->fill, ++generation));
+        FinishLoadLater<HouseRewarded>(*m_impl, weak_from_this(), m_impl->owner->fill, ++generation);
     }
     bool IsLoaded() const override { return loaded; }
     void Show() override {
@@ -188,7 +228,6 @@ public:
             return;
         }
         loaded = false;
-        m_earned = false;
         Engine& e = *m_impl->engine;
         Panel p = MakePanel(e, "HouseRewarded", m_impl->NextCreative());
         m_panel = p.root;
@@ -196,29 +235,20 @@ public:
         p.close->onClick.AddListener([weak] {
             if (auto self = weak.lock()) self->Closed();
         });
+        auto* countdown = p.root->AddComponent<HouseAdCountdown>();
+        countdown->seconds = HouseAds::kRewardCountdown;
+        countdown->label = p.countdown;
+        countdown->endText = "\u2713";
+        countdown->onEnd = [weak] {
+            if (auto self = weak.lock()) self->onUserEarnedReward.Invoke("reward", 1);
+        };
         onAdOpening.Invoke();
-        e.StartTask(Countdown(e, weak, Weak<Text>(p.countdown)), p.root);
     }
 
 private:
     std::shared_ptr<HouseAds::Impl> m_impl;
     Weak<GameObject> m_panel;
-    bool m_earned = false;
 
-    // The reward is earned only when the countdown reaches its end with the panel still open
-    // (the task stops with the panel).
-    static Task Countdown(Engine& e, std::weak_ptr<HouseRewarded> weak, Weak<Text> label) {
-        const double end = e.time() + HouseAds::kRewardCountdown;
-        while (e.time() < end) {
-            if (auto* t = label.Get()) t->text = std::to_string(static_cast<int>(std::ceil(end - e.time())));
-            co_await NextFrame{};
-        }
-        if (auto* t = label.Get()) t->text = "\u2713";
-        if (auto self = weak.lock()) {
-            self->m_earned = true;
-            self->onUserEarnedReward.Invoke("reward", 1);
-        }
-    }
     void ClosePanel() {
         if (auto* p = m_panel.Get(); p && Engine::HasCurrent()) p->engine().Destroy(p);
         m_panel.Reset();
@@ -239,12 +269,11 @@ public:
     void LoadAd(const AdRequest&) override {
         if (destroyed || loading) return;
         loading = true;
-        Engine& e = *m_impl->engine;
         std::weak_ptr<HouseBanner> weak = weak_from_this();
         onAdLoaded.AddListener([weak] {
             if (auto self = weak.lock()) self->ShowStrip();
         });
-        e.StartTask(FinishLoad<HouseBanner>(e, weak, m_impl->owner->fill, ++generation));
+        FinishLoadLater<HouseBanner>(*m_impl, weak, m_impl->owner->fill, ++generation);
     }
     void Destroy() override {
         destroyed = true;
@@ -287,6 +316,8 @@ HouseAds::HouseAds(Engine& engine) : m_impl(std::make_shared<Impl>()) {
 }
 
 HouseAds::~HouseAds() { m_impl->owner = nullptr; }
+
+void HouseAds::Tick(double seconds) { m_impl->Tick(seconds); }
 
 void HouseAds::Initialize(const std::string& appId) { m_appId = appId; }
 

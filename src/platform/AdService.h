@@ -91,6 +91,9 @@ public:
     std::shared_ptr<RewardedAd> CreateRewarded(const std::string& unitId) override;
     std::shared_ptr<BannerView> CreateBanner(const std::string& unitId, AdPosition position) override;
 
+    // Moves the house network's clock (the run calls it once per frame with the frame's seconds).
+    void Tick(double seconds);
+
     const std::string& appId() const { return m_appId; }
     // Units asked for so far (in order).
     const std::vector<std::string>& requestedUnits() const { return m_units; }

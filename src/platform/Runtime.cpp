@@ -63,6 +63,7 @@ std::unique_ptr<Runtime> Runtime::Create(RuntimeOptions o, std::string* error) {
     Runtime* raw = rt.get();
     rt->m_engine->AddFrameListener([raw](float seconds) {
         raw->m_device->OnFrame(seconds);
+        raw->m_ads->Tick(seconds);
         if (auto* null = dynamic_cast<NullAudioDevice*>(raw->m_audio.get())) null->Advance(seconds);
     });
     return rt;

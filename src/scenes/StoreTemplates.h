@@ -3,10 +3,16 @@
 
 namespace platform {
 class Resources;
+class GameObject;
 }
 
 namespace anvil {
 
 void RegisterStoreTemplates(platform::Resources& resources);
+
+// The store's pieces of the main screen, under its interface root: the shop button
+// (`UIInappOpenButton`), the owned-product indicator (`UICashItemDlg`), the present (`UIPresent`)
+// and the banner (`bannerAds`, shown while the screen is up).
+void AddMainStorePieces(platform::GameObject* uiRoot);
 
 }  // namespace anvil

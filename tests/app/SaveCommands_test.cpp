@@ -32,7 +32,8 @@ TEST(SaveCommands, PlainRunPrintsTheSceneThenThePurse) {
         SaveFileOf(R"({"version":"1","gold":"3000000000","cash":"12","strengthenGrade":"1","cupon":"0"})"));
     auto r = Anvil(f.dir);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(r.out.starts_with("scene: IntroScene\npurse: 3000000000 gold, 12 cash\n")) << r.out;
+    // The first start's daily check pays day 1: 500,000 gold.
+    EXPECT_TRUE(r.out.starts_with("scene: IntroScene\npurse: 3000500000 gold, 12 cash\n")) << r.out;
 }
 
 TEST(SaveCommands, StateAndSetstate) {
@@ -45,9 +46,10 @@ TEST(SaveCommands, StateAndSetstate) {
                    "state gameData\n"
                    "state workData\n");
     ASSERT_EQ(r.status, 0) << r.err;
+    // A new game's 40,000,000 gold and the first daily check's 500,000.
     EXPECT_EQ(
         r.out,
-        "{\"version\":\"1\",\"gold\":\"40000000\",\"cash\":\"5\",\"strengthenGrade\":\"1\",\"cupon\":\"0\"}\n"
+        "{\"version\":\"1\",\"gold\":\"40500000\",\"cash\":\"5\",\"strengthenGrade\":\"1\",\"cupon\":\"0\"}\n"
         "{\"version\":\"1\",\"gold\":\"3000000000\",\"cash\":\"7\",\"strengthenGrade\":\"4\",\"cupon\":\"0\"}"
         "\n"
         "{\"version\":\"1\"}\n");
@@ -85,7 +87,7 @@ TEST(SaveCommands, SavefileAndLoadfileUseTheManagementsOwnFile) {
                    "state gameData\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "{\"version\":\"1\",\"gold\":\"40000000\",\"cash\":\"5\",\"strengthenGrade\":\"1\",\"cupon\":"
+              "{\"version\":\"1\",\"gold\":\"40500000\",\"cash\":\"5\",\"strengthenGrade\":\"1\",\"cupon\":"
               "\"0\"}\n");
     EXPECT_TRUE(fs::exists(f.dir / "gameData.bytes"));
 }

@@ -25,14 +25,21 @@ void ResetProcessState() {
     anvil::ServerMgr::loadCount = 0;
 }
 
-TestRun::TestRun(anvil::AppOptions options) {
+TestRun::TestRun(anvil::AppOptions options, bool dailyCheck) {
     ResetProcessState();
     m_dir = MakeTempDir("run");
     if (options.dataDir.empty()) options.dataDir = m_dir.string();
     if (!options.seed) options.seed = 1234;
     std::string error;
     m_rt = anvil::StartGame(options, &error);
-    if (!m_rt) ADD_FAILURE() << error;
+    if (!m_rt) {
+        ADD_FAILURE() << error;
+        return;
+    }
+    if (!dailyCheck) {
+        m_rt->prefs().SetString("lastDate", std::to_string(m_rt->device().NowTicks()));
+        m_rt->prefs().Save();
+    }
 }
 
 TestRun::~TestRun() {

@@ -17,7 +17,9 @@ std::filesystem::path MakeTempDir(const std::string& tag);
 
 class TestRun {
 public:
-    explicit TestRun(anvil::AppOptions options = {});
+    // Unless `dailyCheck`, the run starts as if today's daily check had been paid already (its
+    // moment stored as now), so the start sequence changes no purse and writes no save file.
+    explicit TestRun(anvil::AppOptions options = {}, bool dailyCheck = false);
     ~TestRun();
     platform::Runtime& rt() { return *m_rt; }
     platform::Engine& engine() { return m_rt->engine(); }

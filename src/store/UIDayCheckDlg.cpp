@@ -1,0 +1,101 @@
+// Daily check: the streak rule, the payment and the dialog.
+#include "store/UIDayCheckDlg.h"
+
+#include <charconv>
+#include <string>
+
+#include "core/GameInfoMgr.h"
+#include "core/MathUtil.h"
+#include "core/ResUtil.h"
+#include "core/SoundMgr.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "store/StoreUtil.h"
+
+namespace anvil {
+
+int64_t UIDayCheckDlg::GetCheckDayCount(int32_t day) {
+    switch (day) {
+        case 1: return SettingData::checkDay_1;
+        case 2: return SettingData::checkDay_2;
+        case 3: return SettingData::checkDay_3;
+        case 4: return SettingData::checkDay_4;
+        case 5: return SettingData::checkDay_5;
+        case 6: return SettingData::checkDay_6;
+        case 7: return SettingData::checkDay_7;
+        default: return 0;
+    }
+}
+
+void UIDayCheckDlg::OpenDlg() {
+    platform::Engine& e = platform::Engine::Current();
+    platform::Prefs& prefs = e.prefs();
+    const std::string lastText = prefs.GetString(kLastDateKey, "0");
+    int64_t last = 0;
+    if (std::from_chars(lastText.data(), lastText.data() + lastText.size(), last).ec != std::errc{}) last = 0;
+    int32_t day = prefs.GetInt(kDayCheckKey, 0);
+    const int64_t now = e.device().NowTicks();
+    GameDataManagement& purse = GameInfoMgr::Instance()->gameData;
+
+    bool paidCash = false;
+    if (last == 0) {
+        day = 1;
+    } else {
+        // Whole seconds as a 32-bit number, then whole days; a clock set back gives d <= 0.
+        const int64_t elapsed =
+            static_cast<int64_t>(static_cast<uint64_t>(now) - static_cast<uint64_t>(last)) /
+            platform::Device::kTicksPerSecond;
+        const int32_t seconds = static_cast<int32_t>(elapsed);
+        const int32_t d = seconds / 86400;
+        if (d <= 0) return;
+        if (d >= 2) {
+            day = 1;
+        } else if (day >= 6) {
+            day = 7;
+            purse.SetCash(purse.getCash() + SettingData::checkDay_7);
+            paidCash = true;
+        } else {
+            day += 1;
+        }
+    }
+    if (!paidCash && day >= 1 && day <= 6) purse.SetGold(purse.getGold() + GetCheckDayCount(day));
+    store::Save("gameData");
+
+    platform::GameObject* attach = e.FindWithTag("AttachUI");
+    if (!attach) {
+        platform::Log::Error("UIMsgBoxMgr::OpenLoadingImg()[ null == attachUI ]");
+        return;
+    }
+    platform::GameObject* obj = ResUtil::CreateObject("UI/UIDayCheckDlg", attach);
+    prefs.SetInt(kDayCheckKey, day);
+    prefs.SetString(kLastDateKey, std::to_string(now));
+    prefs.Save();
+    if (!obj) return;
+    if (auto* dlg = obj->GetComponent<UIDayCheckDlg>()) dlg->Open(day);
+}
+
+void UIDayCheckDlg::Awake() {
+    MonoSingletonBase<UIDayCheckDlg>::Awake();
+    for (int32_t i = 0; i < 7; ++i)
+        if (textGiveGold[i]) textGiveGold[i]->text = MathUtil::GetlongGoldString(GetCheckDayCount(i + 1));
+    platform::Weak<UIDayCheckDlg> self(this);
+    if (btnClose)
+        btnClose->onClick.AddListener([self] {
+            SoundMgr::Instance()->PlayBtnSound();
+            if (self) self->Close();
+        });
+    gameObject()->localPosition = {0, 0, -1000};
+}
+
+void UIDayCheckDlg::Open(int32_t day) { SetCheckDay(day); }
+
+void UIDayCheckDlg::SetCheckDay(int32_t day) {
+    for (int32_t i = 0; i < 7; ++i)
+        if (imageCheckDay[i]) imageCheckDay[i]->SetActive(i < day);
+}
+
+void UIDayCheckDlg::Close() { engine().Destroy(gameObject()); }
+
+}  // namespace anvil

@@ -1,0 +1,83 @@
+// The shop dialog's pages: the cash page (a rewarded advertisement paying 1 to 20 cash), the gold
+// page (gold for cash, prices and amounts from tunables 9 to 16) and the third page.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/XcSingleton.h"
+#include "platform/Widgets.h"
+
+namespace anvil {
+
+class InappComponent;
+
+class UICashShopSlot : public platform::Component {
+public:
+    platform::Button* btnBuy = nullptr;
+    platform::Text* textCost = nullptr;
+    platform::Text* textCash = nullptr;
+    platform::Text* textDest = nullptr;
+    int32_t m_count = 1;
+    int32_t m_maxCount = 20;
+
+    void Awake() override;
+    // The product is not used by the slot: its only offer is the advertisement.
+    void Open(const InappComponent* product);
+    void Close();
+    void OnClickBuy();
+};
+
+class UICashShopDlg : public MonoSingletonBase<UICashShopDlg> {
+public:
+    platform::Text* textTitle = nullptr;
+    std::vector<UICashShopSlot*> slotList;
+    platform::Button* btnClose = nullptr;  // only on the page shown as a dialog of its own
+    platform::Text* textDest = nullptr;
+
+    // The page as a dialog of its own, unless one is already there.
+    static void OpenDlg();
+    void Awake() override;
+    void Close();
+};
+
+class UIGoldShopSlot : public platform::Component {
+public:
+    platform::Button* btnBuy = nullptr;
+    platform::Text* textCost = nullptr;
+    platform::Text* textCash = nullptr;
+    platform::Text* textBtnBuy = nullptr;
+    int32_t index = 0;   // tunable of the cash price
+    int32_t reward = 0;  // tunable of the gold amount
+
+    void Awake() override;
+    void Open(int32_t priceIndex, int32_t rewardIndex);
+    void OnClickBuy();
+};
+
+class UIGoldShopDlg : public MonoSingletonBase<UIGoldShopDlg> {
+public:
+    platform::Text* textTitle = nullptr;
+    std::vector<UIGoldShopSlot*> slotList;
+    platform::Button* btnClose = nullptr;
+    platform::Text* textDest = nullptr;
+
+    static void OpenDlg();
+    void Awake() override;
+    void Close();
+};
+
+// The third page: two buttons that only sound.
+class UIInappEtcDlg : public platform::Component {
+public:
+    platform::Button* btnAdd = nullptr;
+    platform::Text* textAd = nullptr;
+    platform::Button* btnPassive = nullptr;
+    platform::Text* textPassive = nullptr;
+
+    void Awake() override;
+    void Open();
+    void Close();
+};
+
+}  // namespace anvil
