@@ -1,0 +1,133 @@
+// Mission panel: slide, list, rows and claims.
+#include "missions/UIMisstionDlg.h"
+
+#include <string>
+
+#include "core/GameInfoMgr.h"
+#include "core/ResUtil.h"
+#include "core/ServerMgr.h"
+#include "core/SoundMgr.h"
+#include "core/StringFormat.h"
+#include "platform/Log.h"
+#include "tables/TableMgr.h"
+#include "weapons/ItemTable.h"
+
+namespace anvil {
+
+namespace {
+
+int32_t FinishedText(eMISSTION_TYPE type) {
+    switch (type) {
+        case eMISSTION_TYPE::shiled_buy: return 1302;
+        case eMISSTION_TYPE::strengthen_make: return 1304;
+        case eMISSTION_TYPE::rank_show: return 1307;
+        default: return 1300;
+    }
+}
+
+}  // namespace
+
+void UIMisstionSlot::Open(eMISSTION_TYPE type, int32_t level) {
+    misstionType = type;
+    misstionLevel = level;
+    ResetData();
+}
+
+void UIMisstionSlot::ResetData() {
+    TableMgr& tables = *TableMgr::Instance();
+    const MisstionRecord* record = tables.misstionTable.GetRecord(misstionType, misstionLevel);
+    if (!record) return;
+    if (record->rewardType == eMISSTION_REWARD::item && reawrdImage) {
+        if (const ItemRecord* item = record->getRewardItemRecord())
+            reawrdImage->sprite = ResUtil::LoadSprite(item->icon);
+    }
+    const StringTable& texts = tables.stringTable;
+    if (tables.misstionTable.IsMaxLevel(misstionType, misstionLevel)) {
+        if (textRewardCost) textRewardCost->text = texts.GetText(1024);
+        if (textDest) textDest->text = texts.GetText(FinishedText(misstionType));
+        if (btnEvent) btnEvent->SetInteractable(false);
+        if (activeImage) activeImage->SetActive(false);
+        return;
+    }
+    const MisstionManagement& m = GameInfoMgr::Instance()->misstionData;
+    if (textRewardCost) textRewardCost->text = std::to_string(record->rewardCost);
+    const bool claimable = m.IsSuccessCount(misstionType);
+    if (btnEvent) btnEvent->SetInteractable(claimable);
+    if (activeImage) activeImage->SetActive(claimable);
+    if (textDest)
+        textDest->text = StringFormat::Format(record->getDest(), {m.GetHaveScucCount(misstionType), record->count});
+}
+
+void UIMisstionSlot::OnClickEvent() {
+    UIListItem::OnClickEvent();
+    MisstionManagement& m = GameInfoMgr::Instance()->misstionData;
+    if (m.ClaimReward(misstionType) != MisstionManagement::eCLAIM::paid) return;
+    misstionLevel = m.GetMisstionLevel(misstionType);
+    ResetData();
+    if (UIMisstionDlg* dlg = UIMisstionDlg::Instance()) dlg->CheckArarm();
+}
+
+void UIMisstionList::Open() {
+    UIList::Open();
+    Clear();
+    const MisstionManagement& m = GameInfoMgr::Instance()->misstionData;
+    for (const auto& [type, rows] : TableMgr::Instance()->misstionTable.getRecordList()) {
+        if (rows.empty()) continue;
+        const int32_t level = m.GetMisstionLevel(type);
+        Create(rows.front())->Open(type, level);
+    }
+    ResetData();
+}
+
+UIMisstionSlot* UIMisstionList::Create(const MisstionRecord& record) {
+    const size_t k = m_itemList.size();
+    UIMisstionSlot* slot = AddListItem<UIMisstionSlot>(
+        "UIMisstionList::Create()[ null == UIMisstionSlot ]",
+        [&record](UIMisstionSlot& s) { s.misstionType = record.type; s.misstionLevel = record.level; });
+    if (slot) slot->gameObject()->SetName("item" + std::to_string(k));
+    return slot;
+}
+
+void UIMisstionDlg::Awake() {
+    MonoSingletonBase<UIMisstionDlg>::Awake();
+    platform::Weak<UIMisstionDlg> self(this);
+    if (btnOpen)
+        btnOpen->onClick.AddListener([self] {
+            if (self) self->OnClickOpen();
+        });
+    if (tweenPosition) {
+        tweenPosition->SetEnabled(false);
+        tweenPosition->onFinished.AddListener([self] {
+            if (self) self->m_isStateIng = false;
+        });
+    }
+    gameObject()->localPosition = kClosedPos;
+}
+
+void UIMisstionDlg::Start() { Open(); }
+
+void UIMisstionDlg::Open() {
+    MisstionManagement& m = GameInfoMgr::Instance()->misstionData;
+    m.SetSuccessCount(eMISSTION_TYPE::strengthen_grade, GameInfoMgr::Instance()->gameData.getStrengthenGrade());
+    if (ServerBase* s = ServerMgr::Instance()->GetServer("misstionData")) s->SendData();
+    if (misstionlist) misstionlist->Open();
+    CheckArarm();
+}
+
+void UIMisstionDlg::CheckArarm() {
+    if (alarmImage) alarmImage->SetActive(GameInfoMgr::Instance()->misstionData.IsExistSuuess());
+    if (misstionlist) misstionlist->ResetListItemData();
+}
+
+void UIMisstionDlg::OnClickOpen() {
+    SoundMgr::Instance()->PlayBtnSound();
+    if (m_isStateIng || !tweenPosition) return;
+    const bool opening = m_eState == eSTATE::close;
+    tweenPosition->from = opening ? kClosedPos : kOpenPos;
+    tweenPosition->to = opening ? kOpenPos : kClosedPos;
+    m_eState = opening ? eSTATE::open : eSTATE::close;
+    m_isStateIng = true;
+    tweenPosition->Restart();
+}
+
+}  // namespace anvil

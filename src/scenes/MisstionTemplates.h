@@ -1,0 +1,17 @@
+// Code-built pieces of the mission panel: the row template "UI/UIMisstionSlot" and the panel.
+#pragma once
+
+namespace platform {
+class Resources;
+class GameObject;
+}  // namespace platform
+
+namespace anvil {
+
+void RegisterMisstionTemplates(platform::Resources& resources);
+
+// The mission panel (`UIMisstionDlg`), closed at the right edge of the screen under `uiRoot`;
+// it fills its list when it starts.
+void AddMisstionPanel(platform::GameObject* uiRoot);
+
+}  // namespace anvil
