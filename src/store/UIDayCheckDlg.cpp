@@ -73,6 +73,7 @@ void UIDayCheckDlg::OpenDlg() {
     prefs.SetString(kLastDateKey, std::to_string(now));
     prefs.Save();
     if (!obj) return;
+    obj->localPosition = {0, 0, -1000};  // in front of the other screens
     if (auto* dlg = obj->GetComponent<UIDayCheckDlg>()) dlg->Open(day);
 }
 
@@ -86,7 +87,6 @@ void UIDayCheckDlg::Awake() {
             SoundMgr::Instance()->PlayBtnSound();
             if (self) self->Close();
         });
-    gameObject()->localPosition = {0, 0, -1000};
 }
 
 void UIDayCheckDlg::Open(int32_t day) { SetCheckDay(day); }
