@@ -59,6 +59,12 @@ void DevStore::Save() const {
 
 void DevStore::Connect(BillingListener listener) {
     m_listener = std::move(listener);
+    m_connecting = true;
+}
+
+void DevStore::Poll() {
+    if (!m_connecting) return;
+    m_connecting = false;
     Load();
     // Ready first: an owned consumable is consumed from inside its own report.
     m_ready = true;

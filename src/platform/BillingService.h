@@ -21,7 +21,8 @@ struct BillingListener {
 class BillingService {
 public:
     virtual ~BillingService() = default;
-    // Connects, reports ready, then reports every owned product.
+    // Starts connecting; once connected (on a later frame, as a store would), reports ready and
+    // then every owned product.
     virtual void Connect(BillingListener listener) = 0;
     virtual bool ready() const = 0;
     // Buys the product; the payload is handed back with the purchase and its consume.
@@ -43,6 +44,8 @@ public:
 
     void Connect(BillingListener listener) override;
     bool ready() const override { return m_ready; }
+    // Completes a connection under way (the run calls it at the end of every frame).
+    void Poll();
     void Purchase(const std::string& sku, const std::string& payload) override;
     void Consume(const std::string& sku) override;
 
@@ -54,6 +57,7 @@ private:
     std::filesystem::path m_file;
     BillingListener m_listener;
     bool m_ready = false;
+    bool m_connecting = false;
     std::vector<Entry> m_owned;
     std::vector<Entry> m_purchases;
     void Load();

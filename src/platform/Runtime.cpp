@@ -64,6 +64,7 @@ std::unique_ptr<Runtime> Runtime::Create(RuntimeOptions o, std::string* error) {
     rt->m_engine->AddFrameListener([raw](float seconds) {
         raw->m_device->OnFrame(seconds);
         raw->m_ads->Tick(seconds);
+        raw->m_billing->Poll();
         if (auto* null = dynamic_cast<NullAudioDevice*>(raw->m_audio.get())) null->Advance(seconds);
     });
     return rt;

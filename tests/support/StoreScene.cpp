@@ -10,7 +10,10 @@ namespace store_test {
 
 using namespace platform;
 
-StoreScene::StoreScene(anvil::AppOptions options, bool dailyCheck, bool enter) : run(std::move(options), dailyCheck) {
+StoreScene::StoreScene(anvil::AppOptions options, bool dailyCheck, bool enter,
+                       const std::function<void(testing_support::TestRun&)>& setup)
+    : run(std::move(options), dailyCheck) {
+    if (setup) setup(run);
     run.Frames(2);  // the intro: store, advertising, the save files and the daily check
     if (enter) Enter();
 }

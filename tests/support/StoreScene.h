@@ -2,6 +2,7 @@
 // the intro has run the start sequence, and the helpers the store tests share.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@ namespace store_test {
 
 class StoreScene {
 public:
-    explicit StoreScene(anvil::AppOptions options = {}, bool dailyCheck = false, bool enter = true);
+    // `setup` runs before the first frame (files the start sequence is to find).
+    explicit StoreScene(anvil::AppOptions options = {}, bool dailyCheck = false, bool enter = true,
+                        const std::function<void(testing_support::TestRun&)>& setup = {});
     // Leaves the intro for the test scene.
     void Enter();
     testing_support::TestRun run;

@@ -1,0 +1,148 @@
+// Store products through the development store: owned periodic products pay at once and then
+// every period, consumables owned at start are consumed and paid once, a foreign payload pays
+// nothing, and the script's store-buy buys.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/Device.h"
+#include "platform/FileUtil.h"
+#include "platform/Log.h"
+#include "support/Process.h"
+#include "store/InappMgr.h"
+#include "support/StoreScene.h"
+
+using namespace anvil;
+using store_test::StoreScene;
+
+namespace {
+
+constexpr int64_t kNow = 638'000'000'000'000'000;
+
+// A store file listing products as owned, written before the intro connects to the store;
+// "ours" stands for this installation's payload.
+std::function<void(testing_support::TestRun&)> Own(std::vector<std::pair<std::string, std::string>> owned) {
+    return [owned](testing_support::TestRun& run) {
+        std::string json = "{\"owned\":[";
+        for (size_t i = 0; i < owned.size(); ++i) {
+            const std::string payload = owned[i].second == "ours" ? InappMgr::DeveloperPayload() : owned[i].second;
+            json += (i ? "," : "") + std::string("{\"sku\":\"") + owned[i].first + "\",\"payload\":\"" + payload + "\"}";
+        }
+        json += "],\"purchases\":[]}";
+        std::ofstream(run.dataDir() / "devstore.json") << json;
+    };
+}
+
+anvil::AppOptions AtNow() {
+    anvil::AppOptions o;
+    o.clock = kNow;
+    return o;
+}
+
+TEST(Products, TheListFollowsTheTunables) {
+    StoreScene s;
+    const auto& list = InappMgr::Instance()->getInappList();
+    ASSERT_EQ(list.size(), 6u);
+    const std::vector<std::pair<std::string, int64_t>> expected = {
+        {"inapp_cash_4", 10}, {"inapp_cash_5", 20}, {"inapp_cash_6", 30},
+        {"inapp_cash_3", 1100}, {"inapp_cash_2", 330}, {"inapp_cash_1", 100}};
+    for (size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i]->getSku(), expected[i].first);
+        EXPECT_EQ(list[i]->getAmount(), expected[i].second);
+        EXPECT_EQ(list[i]->getCostType(), InappComponent::eCOST_TYPE::cash);
+    }
+    EXPECT_EQ(list[0]->GetDest(), "Gems every 12 hours");
+    EXPECT_EQ(list[3]->GetDest(), "Gems delivered at once");
+    EXPECT_TRUE(InappMgr::Instance()->isInit());
+}
+
+TEST(Products, AnOwnedPeriodicProductPaysOnTheFirstFrameThenEveryPeriodNeverTwiceInAFrame) {
+    StoreScene s(AtNow(), false, false, Own({{"inapp_cash_4", "ours"}}));
+    // Paid once on the first frame (no stamp on this device): 10 cash on a new game's 5.
+    EXPECT_EQ(s.purse().getCash(), 15);
+    EXPECT_EQ(s.MsgBoxes(), (std::vector<std::string>{"You received 10 gems!"}));
+    s.run.Frames(5);
+    EXPECT_EQ(s.purse().getCash(), 15) << "the period restarted from the payment";
+    const auto& p = *InappMgr::Instance()->getInappList()[0];
+    EXPECT_TRUE(p.IsHaveInven());
+    EXPECT_EQ(p.GetRemainTime(), 43200);
+    // A frame ending past the period pays once, however far past.
+    s.run.rt().device().AdvanceClock(3 * 43200);
+    s.run.Frames(1);
+    EXPECT_EQ(s.purse().getCash(), 25);
+    s.run.Frames(3);
+    EXPECT_EQ(s.purse().getCash(), 25);
+    EXPECT_EQ(p.GetRemainTime(), 43200);
+    // The shop indicator shows the time to the next payment.
+    s.Enter();
+    EXPECT_TRUE(s.Visible("*/UICashItemDlg/cashItemObject"));
+    EXPECT_EQ(s.TextAt("*/UICashItemDlg/cashItemObject/textRemainTime"), "00:00") << "12 h: minutes and seconds";
+    s.run.rt().device().AdvanceClock(90);  // 43,110 s left
+    s.run.Frames(1);
+    EXPECT_EQ(s.TextAt("*/UICashItemDlg/cashItemObject/textRemainTime"), "58:30");
+}
+
+TEST(Products, AConsumableOwnedAtStartIsConsumedAndPaidOnce) {
+    StoreScene s(AtNow(), false, false, Own({{"inapp_cash_1", "ours"}}));
+    EXPECT_EQ(s.purse().getCash(), 105);
+    EXPECT_TRUE(s.run.rt().devStore().owned().empty());
+    s.run.Frames(5);
+    EXPECT_EQ(s.purse().getCash(), 105);
+    EXPECT_EQ(s.MsgBoxes(), (std::vector<std::string>{"You received 100 gems!"}));
+}
+
+TEST(Products, AReportWithAnotherPayloadPaysNothing) {
+    StoreScene s(AtNow(), false, false, Own({{"inapp_cash_2", "0123456789abcdef"}}));
+    EXPECT_EQ(s.purse().getCash(), 5);
+    EXPECT_EQ(s.MsgBoxes(), (std::vector<std::string>{"hacking?"}));
+}
+
+TEST(Products, ThePayloadIsPerInstallationAndKeptScrambled) {
+    std::string first;
+    {
+        StoreScene s;
+        first = InappMgr::DeveloperPayload();
+        EXPECT_EQ(first.size(), 32u);
+        EXPECT_EQ(InappMgr::DeveloperPayload(), first) << "kept";
+        const std::string secure = platform::FileUtil::Read(s.run.dataDir() / "prefs.secure").value_or("");
+        EXPECT_EQ(secure.find(first), std::string::npos);
+    }
+    anvil::AppOptions other;
+    other.seed = 99;
+    StoreScene t(other);
+    EXPECT_NE(InappMgr::DeveloperPayload(), first);
+}
+
+TEST(Products, PurchasesPayByKindAndUnknownIdentifiersAreIgnored) {
+    StoreScene s(AtNow());
+    InappMgr& mgr = *InappMgr::Instance();
+    struct Case {
+        const char* sku;
+        int64_t paid;
+    };
+    for (const Case& c : {Case{"inapp_cash_3", 1100}, Case{"inapp_cash_6", 30}, Case{"inapp_cash_9", 0},
+                          Case{"INAPP_CASH_1", 0}}) {
+        SCOPED_TRACE(c.sku);
+        const int64_t cash = s.purse().getCash();
+        mgr.SuccsesPurchase(c.sku);
+        s.run.Frames(1);
+        EXPECT_EQ(s.purse().getCash() - cash, c.paid);
+    }
+    EXPECT_TRUE(mgr.getInappList()[2]->IsHaveInven()) << "inapp_cash_6 is owned from now on";
+    platform::LogCapture log;
+    mgr.SuccsesPurchase(nullptr);
+    EXPECT_TRUE(log.Has(platform::LogLevel::Error, "InappMgr::SuccsesPurchase()[ null == _strSku ]"));
+}
+
+TEST(Products, TheScriptBuysThroughTheStore) {
+    testing_support::TestRun run;
+    const auto script = run.dataDir() / "buy.txt";
+    std::ofstream(script) << "frames 2\nstore-buy inapp_cash_2\nframes 1\nstate gameData\n";
+    auto r = testing_support::RunProcess({testing_support::BuiltProgram("anvil").string(), "--headless", "--data-dir",
+                                          run.dataDir().string(), "--script", script.string()},
+                                         "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"cash\":\"335\""), std::string::npos) << r.out;
+}
+
+}  // namespace
