@@ -98,10 +98,13 @@ void UIMisstionDlg::Awake() {
     if (tweenPosition) {
         tweenPosition->SetEnabled(false);
         tweenPosition->onFinished.AddListener([self] {
-            if (self) self->m_isStateIng = false;
+            if (!self) return;
+            self->m_isStateIng = false;
+            if (self->body) self->body->SetActive(self->m_eState == eSTATE::open);
         });
     }
     gameObject()->localPosition = kClosedPos;
+    if (body) body->SetActive(false);
 }
 
 void UIMisstionDlg::Start() { Open(); }
@@ -127,6 +130,7 @@ void UIMisstionDlg::OnClickOpen() {
     tweenPosition->to = opening ? kOpenPos : kClosedPos;
     m_eState = opening ? eSTATE::open : eSTATE::close;
     m_isStateIng = true;
+    if (body) body->SetActive(true);
     tweenPosition->Restart();
 }
 

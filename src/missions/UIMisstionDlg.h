@@ -45,6 +45,9 @@ public:
     platform::Button* btnOpen = nullptr;
     UIMisstionList* misstionlist = nullptr;
     platform::GameObject* alarmImage = nullptr;
+    // The panel's body: hidden while the panel rests closed, so only the open button shows at
+    // the screen's edge.
+    platform::GameObject* body = nullptr;
     eSTATE m_eState = eSTATE::close;
     bool m_isStateIng = false;
 

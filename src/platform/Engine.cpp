@@ -158,8 +158,8 @@ void Engine::KillTree(GameObject* obj) {
 void Engine::RunDestroys() {
     // Destroying may queue more destroys (OnDestroy closing a dialog): repeat until quiet.
     while (!m_destroyObjects.empty() || !m_destroyComponents.empty()) {
-        std::vector<Weak<GameObject>> objs(m_destroyObjects.begin(), m_destroyObjects.end());
-        std::vector<Weak<Component>> comps(m_destroyComponents.begin(), m_destroyComponents.end());
+        std::vector<Weak<GameObject>> objs = std::move(m_destroyObjects);
+        std::vector<Weak<Component>> comps = std::move(m_destroyComponents);
         m_destroyObjects.clear();
         m_destroyComponents.clear();
         for (auto& w : comps)

@@ -139,8 +139,9 @@ private:
     std::vector<Component*> m_toStart;
     std::vector<Component*> m_buildQueue;
     int m_buildDepth = 0;
-    std::vector<GameObject*> m_destroyObjects;
-    std::vector<Component*> m_destroyComponents;
+    // Weak: a scene load may free a queued object before the end of the frame.
+    std::vector<Weak<GameObject>> m_destroyObjects;
+    std::vector<Weak<Component>> m_destroyComponents;
     std::map<std::string, SceneBuilder> m_sceneBuilders;
     std::vector<PendingLoad> m_pendingLoads;
     std::string m_activeScene;

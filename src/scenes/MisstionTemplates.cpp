@@ -63,10 +63,12 @@ void AddMisstionPanel(GameObject* uiRoot) {
     tween->duration = 0.25f;
     tween->ease = Ease::EaseOut;
     tween->SetEnabled(false);
-    Image* panel = ui::MakeImage(root, "panel", {}, kPanelSize, ui::palette::kPanel);
+    GameObject* body = ui::MakeObject(root, "body");
+    Image* panel = ui::MakeImage(body, "panel", {}, kPanelSize, ui::palette::kPanel);
     panel->borderWidth = 2;
     auto* dlg = root->AddComponent<UIMisstionDlg>();
     dlg->tweenPosition = tween;
+    dlg->body = body;
 
     // The open tab on the panel's left edge stays in view while the panel is closed.
     Button* open = ui::MakeButton(root, "btnOpen", "", {-kPanelSize.x / 2 - 10, 300, -1}, {100, 120}, ui::palette::kSteel);
@@ -81,11 +83,11 @@ void AddMisstionPanel(GameObject* uiRoot) {
     alarm->raycastTarget = false;
     dlg->alarmImage = alarm->gameObject();
 
-    Image* badge = ui::MakeImage(root, "titleIcon", {0, 430, -1}, {72, 72}, Color::White(), ImageShape::Rectangle);
+    Image* badge = ui::MakeImage(body, "titleIcon", {0, 430, -1}, {72, 72}, Color::White(), ImageShape::Rectangle);
     badge->sprite = engine.resources().FindSprite("Icon/Button/mission");
     badge->raycastTarget = false;
 
-    auto* view = ui::MakeObject(root, "scroll", {0, -40, -1})->AddComponent<ScrollArea>();
+    auto* view = ui::MakeObject(body, "scroll", {0, -40, -1})->AddComponent<ScrollArea>();
     view->size = {520, 860};
     view->color = {0, 0, 0, 0};
     // The list lays its content out from the top edge of the view; scrolling moves that edge.

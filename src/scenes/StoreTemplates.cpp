@@ -17,10 +17,10 @@ namespace {
 
 Toggle* MakePageToggle(GameObject* parent, ToggleGroup* group, const std::string& name, const char* icon,
                        float x) {
-    Image* bg = ui::MakeImage(parent, name, {x, 0, 0}, {180, 96}, ui::palette::kBorder);
+    Image* bg = ui::MakeImage(parent, name, {x, 0, 0}, {164, 96}, ui::palette::kBorder);
     auto* t = bg->gameObject()->AddComponent<Toggle>();
     t->group = group;
-    Image* lit = ui::MakeImage(bg->gameObject(), "lit", {}, {180, 96}, ui::palette::kEmber);
+    Image* lit = ui::MakeImage(bg->gameObject(), "lit", {}, {164, 96}, ui::palette::kEmber);
     lit->raycastTarget = false;
     t->graphic = lit->gameObject();
     if (icon) {
@@ -53,6 +53,13 @@ Image* Card(GameObject* parent, const std::string& name, Vec3 pos, Vec2 size) {
     card->borderColor = ui::palette::kBorder;
     card->raycastTarget = false;
     return card;
+}
+
+// A round close button with the close picture (the font has no multiplication cross).
+Button* CloseButton(GameObject* parent, Vec3 pos) {
+    Button* b = ui::MakeButton(parent, "btnClose", "", pos, {88, 88}, ui::palette::kSteel);
+    Icon(b->gameObject(), "icon", "Icon/Button/close", {}, 56);
+    return b;
 }
 
 // The cash page: its title, one advertisement slot and a note line. `host` carries the page
@@ -132,10 +139,10 @@ GameObject* BuildInappDlg(Engine& engine) {
 
     GameObject* tabs = ui::MakeObject(p, "tabs", {-40, 440, 0});
     auto* group = tabs->AddComponent<ToggleGroup>();
-    dlg->toggleCash = MakePageToggle(tabs, group, "toggleCash", "Icon/Money/cash", -190);
-    dlg->toggleGold = MakePageToggle(tabs, group, "toggleGold", "Icon/Money/gold", 0);
-    dlg->toggleTime = MakePageToggle(tabs, group, "toggleTime", "Icon/Button/hourglass", 190);
-    dlg->btnClose = ui::MakeButton(p, "btnClose", "✕", {270, 440, 0}, {88, 88}, ui::palette::kSteel);
+    dlg->toggleCash = MakePageToggle(tabs, group, "toggleCash", "Icon/Money/cash", -180);
+    dlg->toggleGold = MakePageToggle(tabs, group, "toggleGold", "Icon/Money/gold", -5);
+    dlg->toggleTime = MakePageToggle(tabs, group, "toggleTime", "Icon/Button/hourglass", 170);
+    dlg->btnClose = CloseButton(p, {270, 440, 0});
 
     for (auto [field, name] : {std::pair{&dlg->cashShopDlg, "cashShopDlg"}, {&dlg->goldShopDlg, "goldShopDlg"},
                                {&dlg->etcShopDlg, "etcShopDlg"}}) {
@@ -159,7 +166,7 @@ GameObject* BuildStandalonePage(Engine& engine, const char* name,
     panel->borderWidth = 2;
     PopIn(panel->gameObject());
     GameObject* content = ui::MakeObject(panel->gameObject(), "page", {0, -40, 0});
-    Button* close = ui::MakeButton(panel->gameObject(), "btnClose", "\u2715", {270, 430, 0}, {88, 88}, ui::palette::kSteel);
+    Button* close = CloseButton(panel->gameObject(), {270, 430, 0});
     build(root, content, close);
     return root;
 }

@@ -83,6 +83,9 @@ void UIDayCheckDlg::Awake() {
         if (textGiveGold[i]) textGiveGold[i]->text = MathUtil::GetlongGoldString(GetCheckDayCount(i + 1));
     platform::Weak<UIDayCheckDlg> self(this);
     if (btnClose)
+        if (platform::GameObject* caption = btnClose->gameObject()->FindChild("text"))
+            if (auto* t = caption->GetComponent<platform::Text>()) t->text = store::Text(1008);
+    if (btnClose)
         btnClose->onClick.AddListener([self] {
             SoundMgr::Instance()->PlayBtnSound();
             if (self) self->Close();

@@ -11,8 +11,8 @@ using store_test::StoreScene;
 namespace {
 
 // Rows in type order: the ladders of the table (rank_show has none).
-const char* kGrade = "*/UIMisstionDlg/scroll/top/content/slots/item0";
-const char* kMake = "*/UIMisstionDlg/scroll/top/content/slots/item2";
+const char* kGrade = "*/UIMisstionDlg/body/scroll/top/content/slots/item0";
+const char* kMake = "*/UIMisstionDlg/body/scroll/top/content/slots/item2";
 
 TEST(MisstionPanel, AFreshGameHasNoAlarmAndAGoalReachedShowsItAtOnce) {
     StoreScene s;
@@ -30,7 +30,7 @@ TEST(MisstionPanel, AFreshGameHasNoAlarmAndAGoalReachedShowsItAtOnce) {
     m.SetSuccessCount(eMISSTION_TYPE::strengthen_grade, 10);
     dlg->CheckArarm();
     EXPECT_TRUE(dlg->alarmImage->activeSelf());
-    EXPECT_TRUE(s.Visible(std::string(kGrade) + "/activeImage"));
+    EXPECT_TRUE(s.Find(std::string(kGrade) + "/activeImage")->activeSelf());
     EXPECT_TRUE(s.Find(kGrade)->GetComponent<UIMisstionSlot>()->btnEvent->interactable());
 }
 
@@ -40,6 +40,8 @@ TEST(MisstionPanel, ClaimingPaysMovesTheRowToItsNextLevelAndClearsTheAlarm) {
     GameInfoMgr::Instance()->gameData.SetStrengthenGrade(15);
     dlg->Open();
     ASSERT_TRUE(dlg->alarmImage->activeSelf());
+    ASSERT_TRUE(s.Tap("*/UIMisstionDlg/btnOpen"));
+    s.Seconds(0.5);
     const int64_t cash = s.purse().getCash();
     ASSERT_TRUE(s.Tap(std::string(kGrade) + "/btnEvent"));
     EXPECT_EQ(s.purse().getCash(), cash + 1);
@@ -59,7 +61,7 @@ TEST(MisstionPanel, AFinishedLadderShowsItsTextsAndCannotBeClaimed) {
     EXPECT_EQ(s.TextAt(std::string(kMake) + "/textDest"), "Every strengthening goal achieved!");
     EXPECT_EQ(s.TextAt(std::string(kMake) + "/btnEvent/textRewardCost"), "Complete");
     EXPECT_FALSE(s.Find(kMake)->GetComponent<UIMisstionSlot>()->btnEvent->interactable());
-    EXPECT_FALSE(s.Visible(std::string(kMake) + "/activeImage"));
+    EXPECT_FALSE(s.Find(std::string(kMake) + "/activeImage")->activeSelf());
     EXPECT_FALSE(UIMisstionDlg::Instance()->alarmImage->activeSelf());
 }
 
@@ -68,6 +70,7 @@ TEST(MisstionPanel, TheOpenButtonSlidesOnceWhilePressedTwiceAndBackAgain) {
     UIMisstionDlg* dlg = UIMisstionDlg::Instance();
     platform::GameObject* panel = dlg->gameObject();
     EXPECT_FLOAT_EQ(panel->localPosition.x, 573);
+    EXPECT_FALSE(dlg->body->activeSelf()) << "only the open button shows at rest";
     ASSERT_TRUE(s.Tap("*/UIMisstionDlg/btnOpen"));
     ASSERT_TRUE(s.Tap("*/UIMisstionDlg/btnOpen"));  // ignored: sliding
     EXPECT_EQ(dlg->m_eState, UIMisstionDlg::eSTATE::open);
@@ -79,6 +82,7 @@ TEST(MisstionPanel, TheOpenButtonSlidesOnceWhilePressedTwiceAndBackAgain) {
     s.Seconds(0.5);
     EXPECT_FLOAT_EQ(panel->localPosition.x, 573);
     EXPECT_EQ(dlg->m_eState, UIMisstionDlg::eSTATE::close);
+    EXPECT_FALSE(dlg->body->activeSelf());
 }
 
 }  // namespace

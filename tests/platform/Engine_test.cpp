@@ -143,6 +143,16 @@ TEST_F(EngineTest, SceneLoadFinishesOnALaterFrameAndKeepsOnlyPersistentObjects) 
     EXPECT_EQ(e().activeSceneName(), "Next");
 }
 
+TEST_F(EngineTest, AnObjectQueuedForDestroyAndFreedByASceneLoadIsSkipped) {
+    e().RegisterScene("Next", [](Engine& en) { en.CreateObject("fromNext"); });
+    Weak<GameObject> dialog(e().CreateObject("dialog"));
+    e().Destroy(dialog.Get());  // closed by a press ...
+    e().LoadSceneAsync("Next");  // ... in the frame a scene change was asked for
+    e().Frame(1 / 60.f);
+    EXPECT_FALSE(dialog);
+    EXPECT_NE(e().FindRoot("fromNext"), nullptr);
+}
+
 Task Counter(Engine& e, int& steps) {
     ++steps;  // runs at once up to its first wait
     co_await NextFrame{};
