@@ -18,10 +18,14 @@ namespace {
 
 int32_t FinishedText(eMISSTION_TYPE type) {
     switch (type) {
-        case eMISSTION_TYPE::shiled_buy: return 1302;
-        case eMISSTION_TYPE::strengthen_make: return 1304;
-        case eMISSTION_TYPE::rank_show: return 1307;
-        default: return 1300;
+        case eMISSTION_TYPE::shiled_buy:
+            return 1302;
+        case eMISSTION_TYPE::strengthen_make:
+            return 1304;
+        case eMISSTION_TYPE::rank_show:
+            return 1307;
+        default:
+            return 1300;
     }
 }
 
@@ -55,7 +59,8 @@ void UIMisstionSlot::ResetData() {
     if (btnEvent) btnEvent->SetInteractable(claimable);
     if (activeImage) activeImage->SetActive(claimable);
     if (textDest)
-        textDest->text = StringFormat::Format(record->getDest(), {m.GetHaveScucCount(misstionType), record->count});
+        textDest->text =
+            StringFormat::Format(record->getDest(), {m.GetHaveScucCount(misstionType), record->count});
 }
 
 void UIMisstionSlot::OnClickEvent() {
@@ -81,9 +86,11 @@ void UIMisstionList::Open() {
 
 UIMisstionSlot* UIMisstionList::Create(const MisstionRecord& record) {
     const size_t k = m_itemList.size();
-    UIMisstionSlot* slot = AddListItem<UIMisstionSlot>(
-        "UIMisstionList::Create()[ null == UIMisstionSlot ]",
-        [&record](UIMisstionSlot& s) { s.misstionType = record.type; s.misstionLevel = record.level; });
+    UIMisstionSlot* slot = AddListItem<UIMisstionSlot>("UIMisstionList::Create()[ null == UIMisstionSlot ]",
+                                                       [&record](UIMisstionSlot& s) {
+                                                           s.misstionType = record.type;
+                                                           s.misstionLevel = record.level;
+                                                       });
     if (slot) slot->gameObject()->SetName("item" + std::to_string(k));
     return slot;
 }
@@ -107,11 +114,14 @@ void UIMisstionDlg::Awake() {
     if (body) body->SetActive(false);
 }
 
-void UIMisstionDlg::Start() { Open(); }
+void UIMisstionDlg::Start() {
+    Open();
+}
 
 void UIMisstionDlg::Open() {
     MisstionManagement& m = GameInfoMgr::Instance()->misstionData;
-    m.SetSuccessCount(eMISSTION_TYPE::strengthen_grade, GameInfoMgr::Instance()->gameData.getStrengthenGrade());
+    m.SetSuccessCount(eMISSTION_TYPE::strengthen_grade,
+                      GameInfoMgr::Instance()->gameData.getStrengthenGrade());
     if (ServerBase* s = ServerMgr::Instance()->GetServer("misstionData")) s->SendData();
     if (misstionlist) misstionlist->Open();
     CheckArarm();

@@ -21,7 +21,9 @@ struct HouseAds::Impl {
     };
     double clock = 0;
     std::vector<Timer> timers;
-    void After(double seconds, std::function<void()> fn) { timers.push_back({clock + seconds, std::move(fn)}); }
+    void After(double seconds, std::function<void()> fn) {
+        timers.push_back({clock + seconds, std::move(fn)});
+    }
     void Tick(double seconds) {
         clock += seconds;
         std::vector<Timer> due;
@@ -38,7 +40,8 @@ struct HouseAds::Impl {
     // A round robin over the creatives, so consecutive advertisements differ.
     size_t next = 0;
     HouseCreative NextCreative() {
-        std::vector<HouseCreative> list = owner && owner->creatives ? owner->creatives() : std::vector<HouseCreative>{};
+        std::vector<HouseCreative> list =
+            owner && owner->creatives ? owner->creatives() : std::vector<HouseCreative>{};
         if (list.empty()) return {};
         return list[next++ % list.size()];
     }
@@ -68,8 +71,8 @@ Image* AddImage(Engine& e, GameObject* parent, const std::string& name, Vec3 pos
     return img;
 }
 
-Text* AddText(Engine& e, GameObject* parent, const std::string& name, const std::string& s, Vec3 pos, Vec2 size,
-              int fontSize, Color color) {
+Text* AddText(Engine& e, GameObject* parent, const std::string& name, const std::string& s, Vec3 pos,
+              Vec2 size, int fontSize, Color color) {
     auto* t = Child(e, parent, name, pos)->AddComponent<Text>();
     t->text = s;
     t->size = size;
@@ -102,7 +105,8 @@ Panel MakePanel(Engine& e, const std::string& name, const HouseCreative& creativ
     pic->raycastTarget = false;
     pic->sprite = creative.picture.empty() ? nullptr : e.resources().FindSprite(creative.picture);
     if (!pic->sprite) pic->color = kEmber;
-    AddText(e, card->gameObject(), "textLine", creative.line, {0, -220, -1}, {540, 160}, 40, kTextColor)->bold = true;
+    AddText(e, card->gameObject(), "textLine", creative.line, {0, -220, -1}, {540, 160}, 40, kTextColor)
+        ->bold = true;
     Image* btnBg = AddImage(e, p.root, "btnAdClose", {290, 590, -2}, {88, 88}, kPanel, ImageShape::Circle);
     btnBg->borderWidth = 2;
     btnBg->borderColor = kMuted;
@@ -154,7 +158,8 @@ private:
     bool m_done = false;
 };
 
-class HouseInterstitial final : public InterstitialAd, public std::enable_shared_from_this<HouseInterstitial> {
+class HouseInterstitial final : public InterstitialAd,
+                                public std::enable_shared_from_this<HouseInterstitial> {
 public:
     explicit HouseInterstitial(std::shared_ptr<HouseAds::Impl> impl) : m_impl(std::move(impl)) {}
     ~HouseInterstitial() override { ClosePanel(); }
@@ -292,12 +297,15 @@ private:
         GameObject* root = e.CreateObject("HouseBanner");
         e.DontDestroyOnLoad(root);
         root->localPosition = {0, 640 - HouseAds::kBannerHeight / 2, -900};
-        Image* bg = AddImage(e, root, "strip", {}, {720, HouseAds::kBannerHeight}, kPanel, ImageShape::Rectangle);
+        Image* bg =
+            AddImage(e, root, "strip", {}, {720, HouseAds::kBannerHeight}, kPanel, ImageShape::Rectangle);
         bg->raycastTarget = false;
-        AddImage(e, root, "edge", {0, -HouseAds::kBannerHeight / 2 + 1, -1}, {720, 2}, kEmber, ImageShape::Rectangle)
+        AddImage(e, root, "edge", {0, -HouseAds::kBannerHeight / 2 + 1, -1}, {720, 2}, kEmber,
+                 ImageShape::Rectangle)
             ->raycastTarget = false;
         AddText(e, root, "textAdMark", "AD", {-320, 0, -1}, {60, 40}, 22, kMuted)->bold = true;
-        Image* pic = AddImage(e, root, "picture", {-250, 0, -1}, {48, 48}, Color::White(), ImageShape::Rectangle);
+        Image* pic =
+            AddImage(e, root, "picture", {-250, 0, -1}, {48, 48}, Color::White(), ImageShape::Rectangle);
         pic->raycastTarget = false;
         pic->sprite = c.picture.empty() ? nullptr : e.resources().FindSprite(c.picture);
         if (!pic->sprite) pic->color = kEmber;
@@ -315,11 +323,17 @@ HouseAds::HouseAds(Engine& engine) : m_impl(std::make_shared<Impl>()) {
     m_impl->owner = this;
 }
 
-HouseAds::~HouseAds() { m_impl->owner = nullptr; }
+HouseAds::~HouseAds() {
+    m_impl->owner = nullptr;
+}
 
-void HouseAds::Tick(double seconds) { m_impl->Tick(seconds); }
+void HouseAds::Tick(double seconds) {
+    m_impl->Tick(seconds);
+}
 
-void HouseAds::Initialize(const std::string& appId) { m_appId = appId; }
+void HouseAds::Initialize(const std::string& appId) {
+    m_appId = appId;
+}
 
 std::shared_ptr<InterstitialAd> HouseAds::CreateInterstitial(const std::string& unitId) {
     m_units.push_back(unitId);

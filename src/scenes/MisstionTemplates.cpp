@@ -71,8 +71,10 @@ void AddMisstionPanel(GameObject* uiRoot) {
     dlg->body = body;
 
     // The open tab on the panel's left edge stays in view while the panel is closed.
-    Button* open = ui::MakeButton(root, "btnOpen", "", {-kPanelSize.x / 2 - 10, 300, -1}, {100, 120}, ui::palette::kSteel);
-    Image* icon = ui::MakeImage(open->gameObject(), "icon", {}, {64, 64}, Color::White(), ImageShape::Rectangle);
+    Button* open = ui::MakeButton(root, "btnOpen", "", {-kPanelSize.x / 2 - 50, 300, -1}, {100, 120},
+                                  ui::palette::kSteel);
+    Image* icon =
+        ui::MakeImage(open->gameObject(), "icon", {}, {64, 64}, Color::White(), ImageShape::Rectangle);
     icon->sprite = engine.resources().FindSprite("Icon/Button/mission");
     icon->raycastTarget = false;
     dlg->btnOpen = open;
@@ -83,7 +85,8 @@ void AddMisstionPanel(GameObject* uiRoot) {
     alarm->raycastTarget = false;
     dlg->alarmImage = alarm->gameObject();
 
-    Image* badge = ui::MakeImage(body, "titleIcon", {0, 430, -1}, {72, 72}, Color::White(), ImageShape::Rectangle);
+    Image* badge =
+        ui::MakeImage(body, "titleIcon", {0, 430, -1}, {72, 72}, Color::White(), ImageShape::Rectangle);
     badge->sprite = engine.resources().FindSprite("Icon/Button/mission");
     badge->raycastTarget = false;
 

@@ -24,7 +24,8 @@ Toggle* MakePageToggle(GameObject* parent, ToggleGroup* group, const std::string
     lit->raycastTarget = false;
     t->graphic = lit->gameObject();
     if (icon) {
-        auto* img = ui::MakeImage(bg->gameObject(), "icon", {}, {64, 64}, Color::White(), ImageShape::Rectangle);
+        auto* img =
+            ui::MakeImage(bg->gameObject(), "icon", {}, {64, 64}, Color::White(), ImageShape::Rectangle);
         img->sprite = Engine::Current().resources().FindSprite(icon);
         img->raycastTarget = false;
     }
@@ -92,7 +93,8 @@ void BuildGoldPage(GameObject* host, GameObject* content, Button* close) {
     page->textTitle->bold = true;
     GameObject* list = ui::MakeObject(content, "slotList", {0, 250, 0});
     for (int i = 0; i < 4; ++i) {
-        Image* card = Card(list, "item" + std::to_string(i), {0, -180.0f * static_cast<float>(i), 0}, {580, 160});
+        Image* card =
+            Card(list, "item" + std::to_string(i), {0, -180.0f * static_cast<float>(i), 0}, {580, 160});
         GameObject* c = card->gameObject();
         auto* slot = c->AddComponent<UIGoldShopSlot>();
         Icon(c, "icon", "Icon/Money/gold", {-230, 0, 0}, 88);
@@ -144,7 +146,8 @@ GameObject* BuildInappDlg(Engine& engine) {
     dlg->toggleTime = MakePageToggle(tabs, group, "toggleTime", "Icon/Button/hourglass", 170);
     dlg->btnClose = CloseButton(p, {270, 440, 0});
 
-    for (auto [field, name] : {std::pair{&dlg->cashShopDlg, "cashShopDlg"}, {&dlg->goldShopDlg, "goldShopDlg"},
+    for (auto [field, name] : {std::pair{&dlg->cashShopDlg, "cashShopDlg"},
+                               {&dlg->goldShopDlg, "goldShopDlg"},
                                {&dlg->etcShopDlg, "etcShopDlg"}}) {
         GameObject* page = ui::MakeObject(p, name, {0, -60, 0});
         page->AddComponent<RectTransform>()->size = {620, 880};
@@ -183,16 +186,19 @@ GameObject* BuildDayCheckDlg(Engine& engine) {
     Icon(p, "icon", "Icon/Button/check", {0, 310, 0}, 88);
     for (int i = 0; i < 7; ++i) {
         const bool top = i < 4;
-        const float x = top ? -225.0f + 150.0f * static_cast<float>(i) : -150.0f + 150.0f * static_cast<float>(i - 4);
+        const float x =
+            top ? -225.0f + 150.0f * static_cast<float>(i) : -150.0f + 150.0f * static_cast<float>(i - 4);
         const float y = top ? 130.0f : -120.0f;
         Image* card = Card(p, "day" + std::to_string(i + 1), {x, y, 0}, {136, 220});
         GameObject* c = card->gameObject();
-        Image* badge = ui::MakeImage(c, "badge", {0, 78, 0}, {52, 52}, ui::palette::kSteel, ImageShape::Circle);
+        Image* badge =
+            ui::MakeImage(c, "badge", {0, 78, 0}, {52, 52}, ui::palette::kSteel, ImageShape::Circle);
         badge->raycastTarget = false;
         ui::MakeText(badge->gameObject(), "textDay", std::to_string(i + 1), {}, {52, 52}, 28)->bold = true;
         Icon(c, "icon", i == 6 ? "Icon/Money/cash" : "Icon/Money/gold", {0, 10, 0}, 64);
-        dlg->textGiveGold[static_cast<size_t>(i)] = ui::MakeText(
-            c, "textGiveGold", "", {0, -62, 0}, {128, 40}, 22, i == 6 ? ui::palette::kCash : ui::palette::kGold);
+        dlg->textGiveGold[static_cast<size_t>(i)] =
+            ui::MakeText(c, "textGiveGold", "", {0, -62, 0}, {128, 40}, 22,
+                         i == 6 ? ui::palette::kCash : ui::palette::kGold);
         // The mark: a green veil with a check over the card.
         Image* mark = ui::MakeImage(c, "imageCheckDay", {0, 0, -1}, {136, 220}, {0.27f, 0.65f, 0.35f, 0.45f});
         mark->raycastTarget = false;
@@ -219,7 +225,8 @@ void RegisterStoreTemplates(Resources& resources) {
 void AddMainStorePieces(GameObject* uiRoot) {
     if (!uiRoot) return;
     // The shop button of the top bar.
-    Button* shop = ui::MakeButton(uiRoot, "UIInappOpenButton", "", {250, 520, -10}, {88, 88}, ui::palette::kSteel);
+    Button* shop =
+        ui::MakeButton(uiRoot, "UIInappOpenButton", "", {250, 520, -10}, {88, 88}, ui::palette::kSteel);
     Icon(shop->gameObject(), "icon", "Icon/Button/shop", {}, 60);
     shop->gameObject()->AddComponent<UIInappOpenButton>()->btnInapp = shop;
 
@@ -245,7 +252,8 @@ void AddMainStorePieces(GameObject* uiRoot) {
     gift->btnClick = click;
     Image* countBg = ui::MakeImage(showObj, "countBg", {0, -70, -1}, {96, 36}, ui::palette::kPanel);
     countBg->raycastTarget = false;
-    gift->textCount = ui::MakeText(countBg->gameObject(), "textCount", "", {}, {92, 34}, 22, ui::palette::kCash);
+    gift->textCount =
+        ui::MakeText(countBg->gameObject(), "textCount", "", {}, {92, 34}, 22, ui::palette::kCash);
     auto* bob = showObj->AddComponent<TweenPosition>();
     bob->from = {0, -6, 0};
     bob->to = {0, 6, 0};

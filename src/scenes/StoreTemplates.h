@@ -4,7 +4,7 @@
 namespace platform {
 class Resources;
 class GameObject;
-}
+}  // namespace platform
 
 namespace anvil {
 

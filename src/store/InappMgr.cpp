@@ -20,9 +20,13 @@ namespace anvil {
 
 namespace {
 
-platform::Engine& Eng() { return platform::Engine::Current(); }
+platform::Engine& Eng() {
+    return platform::Engine::Current();
+}
 
-int64_t Tunable(int32_t n) { return TableMgr::Instance()->etcTable.GetLong(n); }
+int64_t Tunable(int32_t n) {
+    return TableMgr::Instance()->etcTable.GetLong(n);
+}
 
 }  // namespace
 
@@ -48,10 +52,16 @@ void InappComponent_Consume::OnProductPurchased(const std::string& sku) {
 void InappComponent_Consume::OnRetrieveProductsFinised(const std::string& sku) {
     if (InappMgr::Exists()) InappMgr::Instance()->ConsumeProduct(sku.c_str());
 }
-void InappComponent_Consume::OnProductConsumed(const std::string&) { ReceiveReward(); }
-std::string InappComponent_Consume::GetDest() const { return store::Text(1360); }
+void InappComponent_Consume::OnProductConsumed(const std::string&) {
+    ReceiveReward();
+}
+std::string InappComponent_Consume::GetDest() const {
+    return store::Text(1360);
+}
 
-void InappComponent_Timer::OnRetrieveProductsFinised(const std::string&) { m_isHave = true; }
+void InappComponent_Timer::OnRetrieveProductsFinised(const std::string&) {
+    m_isHave = true;
+}
 
 void InappComponent_Timer::OnProductPurchased(const std::string&) {
     m_isHave = true;
@@ -112,7 +122,8 @@ void InAppDevStore::Init() {
 }
 
 void InAppDevStore::SuccsesPurchase(const std::string& sku) {
-    if (platform::BillingService* billing = Eng().billing()) billing->Purchase(sku, InappMgr::DeveloperPayload());
+    if (platform::BillingService* billing = Eng().billing())
+        billing->Purchase(sku, InappMgr::DeveloperPayload());
 }
 
 void InAppDevStore::ConsumeProduct(const std::string& sku) {
@@ -126,7 +137,8 @@ void InappMgr::Awake() {
             std::make_unique<InappComponent_Timer>(sku, T::cash, Tunable(amount), money, Tunable(period)));
     };
     auto consume = [&](const char* sku, int32_t amount, int64_t money) {
-        m_inappComponentList.push_back(std::make_unique<InappComponent_Consume>(sku, T::cash, Tunable(amount), money));
+        m_inappComponentList.push_back(
+            std::make_unique<InappComponent_Consume>(sku, T::cash, Tunable(amount), money));
     };
     timer("inapp_cash_4", 40, 41, 2000);
     timer("inapp_cash_5", 42, 43, 6000);
@@ -182,7 +194,8 @@ std::string InappMgr::DeveloperPayload() {
     std::string payload = secure.GetString(kPayloadKey);
     if (payload.empty()) {
         char buf[33];
-        std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(Eng().random().Next()),
+        std::snprintf(buf, sizeof buf, "%016llx%016llx",
+                      static_cast<unsigned long long>(Eng().random().Next()),
                       static_cast<unsigned long long>(Eng().random().Next()));
         payload = buf;
         secure.SetString(kPayloadKey, payload);

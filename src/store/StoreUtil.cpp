@@ -12,10 +12,13 @@ void Save(const char* key) {
     if (ServerBase* s = ServerMgr::Instance()->GetServer(key)) s->SendData();
 }
 
-std::string Text(int32_t index) { return TableMgr::Instance()->stringTable.GetText(index); }
+std::string Text(int32_t index) {
+    return TableMgr::Instance()->stringTable.GetText(index);
+}
 
 void Tell(int32_t index, std::initializer_list<FormatArg> args) {
-    UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_BTN, "", StringFormat::Format(Text(index), args));
+    UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_BTN, "",
+                                        StringFormat::Format(Text(index), args));
 }
 
 void PayCash(int64_t amount) {

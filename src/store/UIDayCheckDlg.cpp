@@ -18,14 +18,22 @@ namespace anvil {
 
 int64_t UIDayCheckDlg::GetCheckDayCount(int32_t day) {
     switch (day) {
-        case 1: return SettingData::checkDay_1;
-        case 2: return SettingData::checkDay_2;
-        case 3: return SettingData::checkDay_3;
-        case 4: return SettingData::checkDay_4;
-        case 5: return SettingData::checkDay_5;
-        case 6: return SettingData::checkDay_6;
-        case 7: return SettingData::checkDay_7;
-        default: return 0;
+        case 1:
+            return SettingData::checkDay_1;
+        case 2:
+            return SettingData::checkDay_2;
+        case 3:
+            return SettingData::checkDay_3;
+        case 4:
+            return SettingData::checkDay_4;
+        case 5:
+            return SettingData::checkDay_5;
+        case 6:
+            return SettingData::checkDay_6;
+        case 7:
+            return SettingData::checkDay_7;
+        default:
+            return 0;
     }
 }
 
@@ -92,13 +100,17 @@ void UIDayCheckDlg::Awake() {
         });
 }
 
-void UIDayCheckDlg::Open(int32_t day) { SetCheckDay(day); }
+void UIDayCheckDlg::Open(int32_t day) {
+    SetCheckDay(day);
+}
 
 void UIDayCheckDlg::SetCheckDay(int32_t day) {
     for (int32_t i = 0; i < 7; ++i)
         if (imageCheckDay[i]) imageCheckDay[i]->SetActive(i < day);
 }
 
-void UIDayCheckDlg::Close() { engine().Destroy(gameObject()); }
+void UIDayCheckDlg::Close() {
+    engine().Destroy(gameObject());
+}
 
 }  // namespace anvil

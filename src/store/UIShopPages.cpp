@@ -50,12 +50,15 @@ void UICashShopSlot::Awake() {
 
 void UICashShopSlot::Open(const InappComponent*) {
     gameObject()->SetActive(true);
-    if (textCash) textCash->text = MathUtil::GetGoldString(m_count) + "~" + MathUtil::GetGoldString(m_maxCount);
+    if (textCash)
+        textCash->text = MathUtil::GetGoldString(m_count) + "~" + MathUtil::GetGoldString(m_maxCount);
     if (textCost) textCost->text = "Show Ads";
     if (textDest) textDest->text = "Show Reward Ads";
 }
 
-void UICashShopSlot::Close() { gameObject()->SetActive(false); }
+void UICashShopSlot::Close() {
+    gameObject()->SetActive(false);
+}
 
 void UICashShopSlot::OnClickBuy() {
     // Both ends included.
@@ -85,7 +88,9 @@ void UICashShopDlg::Awake() {
     }
 }
 
-void UICashShopDlg::Close() { engine().Destroy(gameObject()); }
+void UICashShopDlg::Close() {
+    engine().Destroy(gameObject());
+}
 
 void UIGoldShopSlot::Awake() {
     platform::Weak<UIGoldShopSlot> self(this);
@@ -133,14 +138,20 @@ void UIGoldShopDlg::Awake() {
         if (slotList[i]) slotList[i]->Open(9 + static_cast<int32_t>(i), 13 + static_cast<int32_t>(i));
 }
 
-void UIGoldShopDlg::Close() { engine().Destroy(gameObject()); }
+void UIGoldShopDlg::Close() {
+    engine().Destroy(gameObject());
+}
 
 void UIInappEtcDlg::Awake() {
     OnClick(btnAdd, [] {});
     OnClick(btnPassive, [] {});
 }
 
-void UIInappEtcDlg::Open() { gameObject()->SetActive(true); }
-void UIInappEtcDlg::Close() { gameObject()->SetActive(false); }
+void UIInappEtcDlg::Open() {
+    gameObject()->SetActive(true);
+}
+void UIInappEtcDlg::Close() {
+    gameObject()->SetActive(false);
+}
 
 }  // namespace anvil

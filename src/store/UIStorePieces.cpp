@@ -39,7 +39,8 @@ void UICashItemDlg::Update(float) {
     if (cashItemObject) cashItemObject->SetActive(true);
     // A payment due this frame is made by the manager; until then show 00:00, not a negative time.
     const int32_t t = std::max(*remain, 0);
-    if (textRemainTime) textRemainTime->text = StringFormat::Format("{0:00}:{1:00}", {(t % 3600) / 60, t % 60});
+    if (textRemainTime)
+        textRemainTime->text = StringFormat::Format("{0:00}:{1:00}", {(t % 3600) / 60, t % 60});
 }
 
 void UIPresent::Awake() {
@@ -51,7 +52,8 @@ void UIPresent::Awake() {
     if (show) show->SetActive(false);
     m_time = 0;
     m_maxtime = static_cast<float>(engine().random().Range(30, 100));
-    if (textCount) textCount->text = MathUtil::GetGoldString(m_count) + "~" + MathUtil::GetGoldString(m_maxCount);
+    if (textCount)
+        textCount->text = MathUtil::GetGoldString(m_count) + "~" + MathUtil::GetGoldString(m_maxCount);
 }
 
 void UIPresent::Update(float seconds) {
@@ -73,7 +75,9 @@ void UIPresent::OnClickGift() {
     m_maxtime = static_cast<float>(engine().random().Range(30, 300));
 }
 
-void UIBannerAds::Start() { AdsMgr::Instance()->ShowBanner(); }
+void UIBannerAds::Start() {
+    AdsMgr::Instance()->ShowBanner();
+}
 
 void UIBannerAds::OnDestroy() {
     if (AdsMgr::Exists()) AdsMgr::Instance()->HideBanner();

@@ -26,7 +26,8 @@ TEST(HouseAds, EventsFireInOrderAndTheRewardOnlyAtTheCountdownsEnd) {
     reward->onAdLoaded.AddListener(rec.Add("loaded"));
     reward->onAdOpening.AddListener(rec.Add("opening"));
     reward->onAdClosed.AddListener(rec.Add("closed"));
-    reward->onUserEarnedReward.AddListener([&](const std::string&, double) { rec.events.push_back("earned"); });
+    reward->onUserEarnedReward.AddListener(
+        [&](const std::string&, double) { rec.events.push_back("earned"); });
     reward->LoadAd({});
     EXPECT_FALSE(reward->IsLoaded()) << "a load takes a moment";
     s.Seconds(platform::HouseAds::kLoadDelay + 0.1);
@@ -78,7 +79,8 @@ TEST(AdsMgr, InitLoadsBothAdvertisementsAndASecondInterstitialRequestWhileLoadin
     StoreScene s({}, false, false);
     platform::HouseAds& ads = s.run.rt().houseAds();
     EXPECT_EQ(ads.appId(), ANVIL_ADS_APP_ID);
-    EXPECT_EQ(ads.requestedUnits(), (std::vector<std::string>{ANVIL_ADS_INTERSTITIAL_ID, ANVIL_ADS_REWARD_ID}));
+    EXPECT_EQ(ads.requestedUnits(),
+              (std::vector<std::string>{ANVIL_ADS_INTERSTITIAL_ID, ANVIL_ADS_REWARD_ID}));
     VendorAds* vendor = AdsMgr::Instance()->m_vendor;
     vendor->m_isLoadingPopup = true;
     vendor->RequestInterstitial();
@@ -107,7 +109,8 @@ TEST(AdsMgr, OnlyACashRewardPaysAndBannersDoNotPileUp) {
     AdsMgr::Instance()->ShowBanner();
     s.Seconds(1);
     int banners = 0;
-    for (auto& r : s.engine().persistentRoots()) banners += r->name() == "HouseBanner" && !r->destroyPending();
+    for (auto& r : s.engine().persistentRoots())
+        banners += r->name() == "HouseBanner" && !r->destroyPending();
     EXPECT_EQ(banners, 1);
 }
 

@@ -8,8 +8,8 @@
 #include "platform/Device.h"
 #include "platform/FileUtil.h"
 #include "platform/Log.h"
-#include "support/Process.h"
 #include "store/InappMgr.h"
+#include "support/Process.h"
 #include "support/StoreScene.h"
 
 using namespace anvil;
@@ -25,8 +25,10 @@ std::function<void(testing_support::TestRun&)> Own(std::vector<std::pair<std::st
     return [owned](testing_support::TestRun& run) {
         std::string json = "{\"owned\":[";
         for (size_t i = 0; i < owned.size(); ++i) {
-            const std::string payload = owned[i].second == "ours" ? InappMgr::DeveloperPayload() : owned[i].second;
-            json += (i ? "," : "") + std::string("{\"sku\":\"") + owned[i].first + "\",\"payload\":\"" + payload + "\"}";
+            const std::string payload =
+                owned[i].second == "ours" ? InappMgr::DeveloperPayload() : owned[i].second;
+            json += (i ? "," : "") + std::string("{\"sku\":\"") + owned[i].first + "\",\"payload\":\"" +
+                    payload + "\"}";
         }
         json += "],\"purchases\":[]}";
         std::ofstream(run.dataDir() / "devstore.json") << json;
@@ -44,7 +46,7 @@ TEST(Products, TheListFollowsTheTunables) {
     const auto& list = InappMgr::Instance()->getInappList();
     ASSERT_EQ(list.size(), 6u);
     const std::vector<std::pair<std::string, int64_t>> expected = {
-        {"inapp_cash_4", 10}, {"inapp_cash_5", 20}, {"inapp_cash_6", 30},
+        {"inapp_cash_4", 10},   {"inapp_cash_5", 20},  {"inapp_cash_6", 30},
         {"inapp_cash_3", 1100}, {"inapp_cash_2", 330}, {"inapp_cash_1", 100}};
     for (size_t i = 0; i < list.size(); ++i) {
         EXPECT_EQ(list[i]->getSku(), expected[i].first);
@@ -76,7 +78,8 @@ TEST(Products, AnOwnedPeriodicProductPaysOnTheFirstFrameThenEveryPeriodNeverTwic
     // The shop indicator shows the time to the next payment.
     s.Enter();
     EXPECT_TRUE(s.Visible("*/UICashItemDlg/cashItemObject"));
-    EXPECT_EQ(s.TextAt("*/UICashItemDlg/cashItemObject/textRemainTime"), "00:00") << "12 h: minutes and seconds";
+    EXPECT_EQ(s.TextAt("*/UICashItemDlg/cashItemObject/textRemainTime"), "00:00")
+        << "12 h: minutes and seconds";
     s.run.rt().device().AdvanceClock(90);  // 43,110 s left
     s.run.Frames(1);
     EXPECT_EQ(s.TextAt("*/UICashItemDlg/cashItemObject/textRemainTime"), "58:30");
@@ -138,8 +141,8 @@ TEST(Products, TheScriptBuysThroughTheStore) {
     testing_support::TestRun run;
     const auto script = run.dataDir() / "buy.txt";
     std::ofstream(script) << "frames 2\nstore-buy inapp_cash_2\nframes 1\nstate gameData\n";
-    auto r = testing_support::RunProcess({testing_support::BuiltProgram("anvil").string(), "--headless", "--data-dir",
-                                          run.dataDir().string(), "--script", script.string()},
+    auto r = testing_support::RunProcess({testing_support::BuiltProgram("anvil").string(), "--headless",
+                                          "--data-dir", run.dataDir().string(), "--script", script.string()},
                                          "");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"cash\":\"335\""), std::string::npos) << r.out;

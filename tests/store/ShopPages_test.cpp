@@ -79,7 +79,8 @@ TEST(ShopPages, TheAdvertisementSlotPaysOneToTwentyOnlyWhenTheCountdownEnds) {
         EXPECT_GE(paid, 1);
         EXPECT_LE(paid, 20);
         EXPECT_EQ(AdsMgr::Instance()->rewardValue, paid);
-        EXPECT_EQ(s.MsgBoxes(), (std::vector<std::string>{"You received " + std::to_string(paid) + " gems!"}));
+        EXPECT_EQ(s.MsgBoxes(),
+                  (std::vector<std::string>{"You received " + std::to_string(paid) + " gems!"}));
         ASSERT_TRUE(s.Tap("HouseRewarded/btnAdClose"));
         s.CloseMsgBoxes();
         s.Seconds(1);
@@ -98,8 +99,9 @@ TEST(ShopPages, WithNoAdvertisementReadyThePressIsAnsweredAndNothingIsPaid) {
     s.Seconds(6);
     EXPECT_EQ(s.purse().getCash(), cash);
     EXPECT_FALSE(s.Find("HouseRewarded"));
-    EXPECT_EQ(s.MsgBoxes(),
-              (std::vector<std::string>{"No advertisement is available right now. Please try again shortly."}));
+    EXPECT_EQ(
+        s.MsgBoxes(),
+        (std::vector<std::string>{"No advertisement is available right now. Please try again shortly."}));
 }
 
 TEST(ShopPages, TheThirdPageAndTheStandalonePages) {
