@@ -5,6 +5,7 @@
 
 #include "platform/Resources.h"
 #include "platform/Tween.h"
+#include "scenes/CoreTemplates.h"
 #include "scenes/UiBuild.h"
 #include "ui/UIMsgBox.h"
 #include "ui/UIMsgBoxMgr.h"
@@ -67,6 +68,7 @@ void RegisterTemplates(Resources& resources) {
     resources.RegisterTemplate("UI/MsgBox", BuildMsgBox);
     resources.RegisterTemplate("UI/LoadingImg", BuildLoadingImg);
     RegisterStoreTemplates(resources);
+    RegisterCoreTemplates(resources);
 }
 
 }  // namespace anvil
