@@ -240,11 +240,12 @@ void UIStrengthenDlg::Close() {
 }
 
 void UIStrengthenDlg::Update(float) {
-    if (ObjectBase* model = m_attachObject.Get()) model->gameObject()->localPosition = m_attachPosition;
+    // The marker moves with the sliding panel area; the model follows it.
     if (attach) {
         const Vec3 p = attach->WorldPosition();
         m_attachPosition = {p.x, p.y, -1};
     }
+    if (ObjectBase* model = m_attachObject.Get()) model->gameObject()->localPosition = m_attachPosition;
     RewriteStartItemText();
 }
 
