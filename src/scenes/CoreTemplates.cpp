@@ -120,7 +120,7 @@ GameObject* MakeAttemptEffect(GameObject* parent, const char* name, Color color)
     root->AddComponent<EffectSystem>();
     Image* flash = Flat(root, "flash", {0, 0, 0}, {240, 240}, {color.r, color.g, color.b, 0.35f});
     Fade(flash->gameObject(), 1, 0, 0.3f);
-    Image* ring = Flat(root, "ring", {0, 0, -0.01f}, {160, 160}, {0, 0, 0, 0});
+    Image* ring = Flat(root, "ring", {0, 0, -0.01f}, {160, 160}, {color.r, color.g, color.b, 0.08f});
     ring->borderWidth = 6;
     ring->borderColor = color;
     auto* grow = ring->gameObject()->AddComponent<TweenScale>();

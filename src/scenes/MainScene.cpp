@@ -63,7 +63,8 @@ ItemToggle MakeItemToggle(GameObject* panel, const char* toggleName, const char*
     auto* t = bg->gameObject()->AddComponent<Toggle>();
     Picture(bg->gameObject(), "icon", icon, {0, 16, 0}, 84);
     Caption(bg->gameObject(), "caption", caption, {0, -52, 0}, {140, 32}, 22, pal::kText);
-    Image* lit = ui::MakeImage(panel, litName, {0, 0, -0.1f}, {162, 162}, {0, 0, 0, 0});
+    // While on, the toggle is tinted and ringed in its colour.
+    Image* lit = ui::MakeImage(panel, litName, {0, 0, -0.1f}, {162, 162}, {accent.r, accent.g, accent.b, 0.2f});
     lit->borderWidth = 5;
     lit->borderColor = accent;
     lit->raycastTarget = false;
@@ -162,7 +163,7 @@ UIStrengthenDlg* BuildStrengthenPage(GameObject* parent) {
         t->size = {140, 32};
         Picture(b, "icon", "Icon/Item/strengthen_start", {0, 16, 0}, 84);
     }
-    dlg->textHaveStartStrengthenGrade = ui::MakeText(page, "textHaveStartStrengthenGrade", "", {268, 112, 0}, {190, 64}, 22, pal::kMuted);
+    dlg->textHaveStartStrengthenGrade = ui::MakeText(page, "textHaveStartStrengthenGrade", "", {262, 116, 0}, {176, 64}, 22, pal::kMuted);
 
     // Price of the next attempt and the sale value.
     Caption(page, "costLabel", 1407, {0, -46, 0}, {300, 30}, 22, pal::kMuted);
