@@ -274,15 +274,21 @@ void UIStrengthenDlg::SetStrengthenGrade(int32_t g) {
 }
 
 void UIStrengthenDlg::ShowModel() {
-    if (ObjectBase* old = m_attachObject.Get()) old->Death();
-    m_attachObject.Reset();
     if (attach) {
         const Vec3 p = attach->WorldPosition();
         m_attachPosition = {p.x, p.y, -1};
     }
+    // Within a band the pool would hand the same model straight back: keep it.
+    if (ObjectBase* same = m_attachObject.Get(); same && same->isLife() && m_attachPath == m_itemRecord->path) {
+        same->gameObject()->localPosition = m_attachPosition;
+        return;
+    }
+    if (ObjectBase* old = m_attachObject.Get()) old->Death();
+    m_attachObject.Reset();
     ObjectBase* model = ObjectManager::Instance()->GetObject(m_itemRecord->path, m_attachPosition);
     if (!model) return;
     m_attachObject = model;
+    m_attachPath = m_itemRecord->path;
     model->gameObject()->localScale = {2, 2, 2};
     if (!model->effect) {
         const int32_t index = m_itemRecord->index;
@@ -314,6 +320,26 @@ void UIStrengthenDlg::TakeShields(int32_t n) {
     }
 }
 
+bool UIStrengthenDlg::Roll(int32_t g, int32_t bonus, Random& random) {
+    const int d = random.Range(0, Define::max_stg_succ_rate);
+    return d < bonus + Define::GetStgSuccRate(g);
+}
+
+void UIStrengthenDlg::RecordGrade(int32_t grade) {
+    auto& purse = Info().gameData;
+    if (purse.getStrengthenGrade() >= grade) return;
+    purse.SetStrengthenGrade(grade);
+    auto& missions = Info().misstionData;
+    missions.SetSuccessCount(eMISSTION_TYPE::strengthen_grade, grade);
+    missions.CheckItemMisstion(grade);
+}
+
+void UIStrengthenDlg::PayAttempt(int64_t cost) {
+    auto& purse = Info().gameData;
+    purse.SetGold(purse.getGold() - cost);
+    Info().misstionData.AddSuccessCount(eMISSTION_TYPE::strengthen_make, 1);
+}
+
 void UIStrengthenDlg::OnClickStrengthen() {
     if (IsBlocked() || !m_itemRecord) return;
     const int32_t g = m_grade;
@@ -334,15 +360,9 @@ void UIStrengthenDlg::OnClickStrengthen() {
         rateUpDlg->Reset();
     }
     PlayStrengthenEffect();
-    const int d = engine().random().Range(0, Define::max_stg_succ_rate);
-    auto& missions = Info().misstionData;
-    if (d < bonus + Define::GetStgSuccRate(g)) {
+    if (Roll(g, bonus, engine().random())) {
         SetStrengthenGrade(g + 1);
-        if (purse.getStrengthenGrade() < g + 1) {
-            purse.SetStrengthenGrade(g + 1);
-            missions.SetSuccessCount(eMISSTION_TYPE::strengthen_grade, g + 1);
-            missions.CheckItemMisstion(g + 1);
-        }
+        RecordGrade(g + 1);
         if (m_selectWeapon) {
             m_selectWeapon->strengthenGrade = g + 1;
             Save("invenData");
@@ -363,8 +383,7 @@ void UIStrengthenDlg::OnClickStrengthen() {
     }
     if (textStrengthenCost)
         textStrengthenCost->text = StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(m_grade))});
-    purse.SetGold(purse.getGold() - cost);
-    missions.AddSuccessCount(eMISSTION_TYPE::strengthen_make, 1);
+    PayAttempt(cost);
     Save("gameData");
     Save("misstionData");
 }

@@ -7,6 +7,7 @@
 #include <vector>
 #include "core/XcSingleton.h"
 #include "platform/Object.h"
+#include "platform/Random.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
 #include "weapons/InvenManagement.h"
@@ -112,6 +113,14 @@ public:
     // Takes n shields, first stack first, never below 0 in any stack.
     static void TakeShields(int32_t n);
 
+    // The rules of an attempt, apart from what the page shows and saves.
+    // The draw: success when a number from 0 to 9999 falls below the chance plus the bonus.
+    static bool Roll(int32_t g, int32_t bonus, platform::Random& random);
+    // A success reached `grade`: a new best grade goes to the purse and the mission counters.
+    static void RecordGrade(int32_t grade);
+    // Every attempt that was not refused: the price is paid and the attempt counted.
+    static void PayAttempt(int64_t cost);
+
 private:
     int32_t m_grade = 1;
     const ItemRecord* m_itemRecord = nullptr;
@@ -119,6 +128,7 @@ private:
     InvenData* m_selectWeapon_temp = nullptr;
     InvenData* m_strengthenStartItem = nullptr;
     platform::Weak<ObjectBase> m_attachObject;
+    std::string m_attachPath;  // pool key of m_attachObject
     platform::Vec3 m_attachPosition;
     bool m_firstShown = false;
 
