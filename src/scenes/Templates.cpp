@@ -59,6 +59,9 @@ GameObject* BuildLoadingImg(Engine& engine) {
     ring->fillAmount = 0.75f;
     ring->raycastTarget = false;
     ring->gameObject()->AddComponent<UILoadingImgDlg>();
+    // A dark core turns the three-quarter disc into an arc that spins.
+    Image* core = ui::MakeImage(ring->gameObject(), "core", {}, {84, 84}, Color::FromHex("#0B0A0D"), ImageShape::Circle);
+    core->raycastTarget = false;
     return root;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/SoundMgr.h"
 #include "platform/GameObject.h"
+#include "tables/TableMgr.h"
 #include "ui/UIMsgBoxMgr.h"
 
 namespace anvil {
@@ -21,8 +22,19 @@ void UIMsgBox::Open(eBTN_TYPE type, const std::string& strTitle, const std::stri
         okButton->onClick.AddListener(std::move(onOk));
         okButton->onClick.AddListener(click);
     }
-    if (title) title->text = strTitle;
-    if (text) text->text = strText;
+    if (title) {
+        title->text = strTitle;
+        title->gameObject()->SetActive(!strTitle.empty());
+    }
+    if (text) {
+        text->text = strText;
+        // Without a title the text takes the middle of the panel.
+        text->gameObject()->localPosition.y = strTitle.empty() ? 60.0f : 30.0f;
+    }
+    const StringTable& texts = TableMgr::Instance()->stringTable;
+    if (textBtnOk) textBtnOk->text = texts.GetText(1008);
+    if (textBtnCenter) textBtnCenter->text = texts.GetText(1008);
+    if (textBtnCancel) textBtnCancel->text = texts.GetText(1009);
     if (onCancel && btnCancel) {
         btnCancel->onClick.AddListener(std::move(onCancel));
         btnCancel->onClick.AddListener(click);

@@ -10,6 +10,7 @@
 #include "support/TestRun.h"
 #include "ui/UIList.h"
 #include "ui/UIMsgBoxMgr.h"
+#include "tables/TableMgr.h"
 
 using namespace anvil;
 using namespace platform;
@@ -36,6 +37,7 @@ TEST(MsgBox, OkOnlyBoxWithoutActionClosesSilently) {
     EXPECT_FALSE(box->btnCancel->gameObject()->activeSelf());
     EXPECT_TRUE(box->btnCenterOk->gameObject()->activeSelf());
     EXPECT_EQ(box->text->text, "Sold!");
+    EXPECT_EQ(box->textBtnCenter->text, "OK");
     EXPECT_FLOAT_EQ(box->gameObject()->localPosition.z, -1000);
     const size_t sounds = audio.history().size();
     Press(box->btnCenterOk);
@@ -58,6 +60,8 @@ TEST(MsgBox, OkActionRunsFirstAndMayOpenASecondBoxThatStays) {
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->btnOk->gameObject()->activeSelf());
     EXPECT_FALSE(box->btnCenterOk->gameObject()->activeSelf());
+    EXPECT_EQ(box->textBtnOk->text, "OK");
+    EXPECT_EQ(box->textBtnCancel->text, TableMgr::Instance()->stringTable.GetText(1009));
     Weak<UIMsgBox> first(box);
     Press(box->btnOk);
     EXPECT_TRUE(first) << "the box goes at the end of the frame, after the action";
