@@ -168,7 +168,28 @@ GameObject* MakeBrokeEffect(GameObject* parent) {
     return root;
 }
 
+// Coins thrown up from a sold weapon; the burst removes itself once played.
+GameObject* BuildCoinBurst(Engine& engine) {
+    GameObject* root = engine.CreateObject("coins");
+    root->AddComponent<EffectSystem>();
+    root->AddComponent<Effect_Destroy>();
+    auto coin = engine.resources().FindSprite("Icon/Money/gold");
+    for (int i = 0; i < 9; ++i) {
+        const float x = -120 + 30.0f * static_cast<float>(i);
+        Image* c = Flat(root, "coin" + std::to_string(i), {}, {44, 44}, Color::White(), ImageShape::Rectangle);
+        c->sprite = coin;
+        auto* fly = c->gameObject()->AddComponent<TweenPosition>();
+        fly->from = {0, -20, 0};
+        fly->to = {x, 140 + 25.0f * static_cast<float>(i % 3), 0};
+        fly->duration = 0.6f;
+        fly->delay = 0.03f * static_cast<float>(i);
+        Fade(c->gameObject(), 1, 0, 0.5f, 0.7f);
+    }
+    return root;
+}
+
 void RegisterCoreTemplates(Resources& resources) {
+    resources.RegisterTemplate("FX/coins", BuildCoinBurst);
     resources.RegisterTemplate("UI/UIInvenSlot", BuildInvenSlot);
     resources.RegisterTemplate("UI/UIInvenSlotGroup", BuildInvenSlotGroup);
     for (int fx = 1; fx <= 25; ++fx)

@@ -347,6 +347,10 @@ TEST_F(Forge, StoringSellingAndTakingBackAStoredWeapon) {
     const int64_t gold = purse().getGold();
     page().btnSell->Click();
     EXPECT_EQ(purse().getGold(), gold + Define::GetStgSellCost(6));
+    // Coins fly from the weapon and clear away once thrown.
+    EXPECT_NE(Find("*/strengthenDlg/coins"), nullptr);
+    run.Frames(160);
+    EXPECT_EQ(Find("*/strengthenDlg/coins"), nullptr);
     EXPECT_EQ(inven().GetItem_SlotIdx(0)->count, 0);
     EXPECT_EQ(page().getGrade(), 1);
     EXPECT_EQ(saves, (Keys{"gameData", "invenData"}));
