@@ -138,7 +138,7 @@ UIStrengthenDlg* BuildStrengthenPage(GameObject* parent) {
     dlg->textGrade->bold = true;
     dlg->textGradePercent = ui::MakeText(page, "textGradePercent", "", {0, 374, 0}, {640, 40}, 28, pal::kGreen);
     dlg->textMaxStgGrade = ui::MakeText(page, "textMaxStgGrade", "", {0, 338, 0}, {400, 30}, 22, pal::kMuted);
-    dlg->attach = ui::MakeObject(page, "attach", {0, 150, 0});
+    dlg->attach = ui::MakeObject(page, "attach", {0, 142, 0});
 
     // Left column: the rate-up and protection toggles; right column: the start items.
     GameObject* rate = ui::MakeObject(page, "rateUpDlg", {-268, 232, 0});
@@ -184,7 +184,7 @@ UIStrengthenDlg* BuildStrengthenPage(GameObject* parent) {
     dlg->equipListDlg = BuildPicker(page);
 
     // Effects play over the weapon: one attempt burst per band colour, repeating, and the break.
-    GameObject* fx = ui::MakeObject(page, "effects", {0, 150, -2});
+    GameObject* fx = ui::MakeObject(page, "effects", {0, 142, -2});
     for (int i = 1; i <= 25; ++i)
         dlg->strengthenEffects.push_back(
             MakeAttemptEffect(fx, ("strengthenEffect" + std::to_string(i)).c_str(), EffectSystem::BandColor(i)));

@@ -394,7 +394,7 @@ void UIStrengthenDlg::OnClickSell() {
     if (g < 2) return;
     SoundMgr::Instance()->PlaySound("Sound/SFX_Coins", {0, 0, 0}, WrapMode::Once);
     if (GameObject* coins = ResUtil::CreateObject("FX/coins", gameObject()))
-        coins->localPosition = {0, 150, -3};
+        coins->localPosition = {0, 142, -3};
     auto& purse = Info().gameData;
     purse.SetGold(purse.getGold() + Define::GetStgSellCost(g));
     Save("gameData");

@@ -32,7 +32,7 @@ public:
     // The pool of `key` holds an object that still exists and is not alive.
     bool IsExistToDie(const std::string& key) const;
     // A picture resource becomes an object showing it at this size (before the user's scale).
-    static constexpr float kPictureSize = 180;
+    static constexpr float kPictureSize = 170;
 
 private:
     friend class XcSingleton<ObjectManager>;
