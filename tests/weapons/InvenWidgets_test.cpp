@@ -159,6 +159,27 @@ TEST_F(InvenWidgets, ThePickerListsStoredWeaponsButNotTheOneTheOtherModeHolds) {
     EXPECT_FALSE(first->isSelectActive());
 }
 
+TEST_F(InvenWidgets, ThePickerScrollsAsFarAsItsEntriesReach) {
+    inven().SetInvenSlotCount(5);
+    for (int32_t i = 0; i < 12; ++i) Weapon(i, 30 * i + 7);
+    UIStrengthenDlg& page = *UIStrengthenDlg::Instance();
+    page.RebuildPicker();
+    auto* area = page.equipListDlg->gameObject()->GetComponent<platform::ScrollArea>();
+    ASSERT_NE(area, nullptr);
+    const float reach = 12 * page.equipListDlg->width - area->size.x;
+    EXPECT_FLOAT_EQ(area->MaxOffset(), reach);
+    area->ScrollBy(5000);
+    EXPECT_FLOAT_EQ(area->scrollOffset(), reach);
+    // The last entry's right edge then meets the strip's right edge.
+    const platform::Rect last = Find("*/equipListDlg/item11")->GetComponent<platform::Image>()->WorldRect();
+    const platform::Rect strip = area->WorldRect();
+    EXPECT_NEAR(last.x + page.equipListDlg->width / 2, strip.x + strip.w / 2, 0.01);
+    // A rebuild keeps the entries where the scroll put them.
+    page.RebuildPicker();
+    run.Frames(1);
+    EXPECT_NEAR(Find("*/equipListDlg/item11")->GetComponent<platform::Image>()->WorldRect().x, last.x, 0.01);
+}
+
 TEST_F(InvenWidgets, ThePoolReusesObjectsThatDied) {
     ObjectManager& pool = *ObjectManager::Instance();
     EXPECT_FALSE(pool.IsExistToDie("Weapon/010"));
