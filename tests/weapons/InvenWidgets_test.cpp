@@ -30,7 +30,7 @@ anvil::AppOptions MainOptions() {
 class InvenWidgets : public ::testing::Test {
 protected:
     TestRun run{MainOptions()};
-    void SetUp() override { run.Frames(3); }
+    void SetUp() override { run.Frames(30); }  // past the panel's slide
     InvenManagement& inven() { return GameInfoMgr::Instance()->invenData; }
     platform::GameObject* Find(const std::string& path) { return platform::FindPath(run.engine(), path); }
     void Weapon(int32_t slot, int32_t grade) {
