@@ -29,6 +29,16 @@ void ServerMgr::AddServer(const std::string& key, std::unique_ptr<ServerBase> se
     m_order.push_back(key);
 }
 
+std::unique_ptr<ServerBase> ServerMgr::ReplaceServer(const std::string& key, std::unique_ptr<ServerBase> server) {
+    auto it = m_servers.find(key);
+    if (it == m_servers.end()) {
+        platform::Log::Error("ServerMgr::ReplaceServer()[ not find key : " + key);
+        return nullptr;
+    }
+    std::swap(it->second, server);
+    return server;
+}
+
 void ServerMgr::LoadData() {
     ++loadCount;
     for (const auto& key : m_order) m_servers[key]->Receive();

@@ -25,6 +25,9 @@ public:
     ServerBase* GetServer(const std::string& key) const;
     // Registers; a key already present is logged and keeps its old server.
     void AddServer(const std::string& key, std::unique_ptr<ServerBase> server);
+    // Puts `server` under a registered key and hands back the one it replaces (nothing, logged,
+    // for an unknown key). Tests wrap the servers this way to watch the save points.
+    std::unique_ptr<ServerBase> ReplaceServer(const std::string& key, std::unique_ptr<ServerBase> server);
     // Keys in registration order, which is also the load order.
     const std::vector<std::string>& getServerList() const { return m_order; }
     // Loads every server in registration order, then sets isLogin.

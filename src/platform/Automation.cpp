@@ -132,7 +132,8 @@ int ScriptRunner::Run(std::istream& script) {
             m_err << "script line " << number << ": " << error << "\n";
             return 1;
         }
-        if (quit) break;
+        // The game asked to end (its quit question): stop as `quit` does.
+        if (quit || m_rt.engine().quitRequested()) break;
     }
     m_out.flush();
     return 0;

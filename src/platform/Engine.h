@@ -115,6 +115,11 @@ public:
 
     // Number of live components (for tests and benchmarks).
     size_t componentCount() const;
+    // ---- quitting
+    // Asks the loop that drives the frames (the window, the script runner) to stop after this
+    // frame. Nothing is torn down here: the driver ends the run as it ends any other.
+    void RequestQuit() { m_quitRequested = true; }
+    bool quitRequested() const { return m_quitRequested; }
 
 private:
     friend class GameObject;
@@ -153,6 +158,7 @@ private:
     float m_fixedAccumulator = 0;
     uint64_t m_frameCount = 0;
     bool m_componentsDirty = false;
+    bool m_quitRequested = false;
     Engine* m_previous = nullptr;
 
     void Register(Component* c);

@@ -76,7 +76,8 @@ Runtime::~Runtime() {
 }
 
 void Runtime::RunFrames(int frames, float seconds) {
-    for (int i = 0; i < frames; ++i) m_engine->Frame(seconds);
+    // A quit asked for by the game ends the run: no frame follows it.
+    for (int i = 0; i < frames && !m_engine->quitRequested(); ++i) m_engine->Frame(seconds);
 }
 
 }  // namespace platform

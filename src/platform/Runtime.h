@@ -48,6 +48,7 @@ public:
     DevStore& devStore() { return *m_billing; }
 
     static constexpr float kFrame = 1.0f / 60.0f;
+    // Stops early once the game has asked to quit (Engine::RequestQuit).
     void RunFrames(int frames, float seconds = kFrame);
 
     static std::filesystem::path DefaultDataDir();

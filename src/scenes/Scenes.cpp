@@ -6,6 +6,7 @@
 #include "platform/Device.h"
 #include "platform/Resources.h"
 #include "platform/Tween.h"
+#include "scenes/MainScene.h"
 #include "scenes/UiBuild.h"
 #include "ui/UIBtnSceneLoad.h"
 #include "ui/UIMainDlg.h"
@@ -106,10 +107,7 @@ void BuildIntro(Engine& engine) {
     ui::MakeText(dlg, "textVersion", std::string("v").append(engine.device().version()), {0, -596}, {640, 40}, 22, ui::palette::kMuted);
 }
 
-void BuildMain(Engine& engine) {
-    GameObject* root = ui::MakeUiRoot(engine);
-    ui::MakeObject(root, "mainDlg")->AddComponent<UIMainDlg>();
-}
+void BuildMain(Engine& engine) { BuildMainScene(engine); }
 
 void BuildDice(Engine& engine) {
     GameObject* root = ui::MakeUiRoot(engine);

@@ -5,6 +5,7 @@
 
 #include "platform/Resources.h"
 #include "platform/Tween.h"
+#include "scenes/CoreTemplates.h"
 #include "scenes/MisstionTemplates.h"
 #include "scenes/UiBuild.h"
 #include "ui/UIMsgBox.h"
@@ -72,6 +73,7 @@ void RegisterTemplates(Resources& resources) {
     resources.RegisterTemplate("UI/LoadingImg", BuildLoadingImg);
     RegisterStoreTemplates(resources);
     RegisterMisstionTemplates(resources);
+    RegisterCoreTemplates(resources);
 }
 
 }  // namespace anvil

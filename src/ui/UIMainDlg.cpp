@@ -1,13 +1,82 @@
 // Main screen.
 #include "ui/UIMainDlg.h"
-
+#include "core/GameInfoMgr.h"
 #include "core/ServerMgr.h"
+#include "core/SoundMgr.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "store/UIInappDlg.h"
+#include "tables/TableMgr.h"
+#include "ui/UIMsgBoxMgr.h"
+#include "ui/UIShowText.h"
+#include "weapons/UIStrengthenDlg.h"
 
 namespace anvil {
+using namespace platform;
 
 void UIMainDlg::Awake() {
     MonoSingletonBase<UIMainDlg>::Awake();
     if (!ServerMgr::isLogin) ServerMgr::Instance()->LoadData();
+    Weak<UIMainDlg> self(this);
+    if (btnInapp) {
+        btnInapp->onClick.AddListener([self] {
+            if (self) self->OnClick_Inapp();
+        });
+        btnInapp->onClick.AddListener([] { SoundMgr::Instance()->PlayBtnSound(); });
+    }
+    // Tab i switches to state i; only the panels built so far have a tab.
+    using Handler = void (UIMainDlg::*)(bool);
+    const Handler handlers[] = {&UIMainDlg::OnToggleStrengthen};
+    for (size_t i = 0; i < toggleTabList.size() && i < std::size(handlers); ++i) {
+        if (!toggleTabList[i]) continue;
+        const Handler h = handlers[i];
+        toggleTabList[i]->onValueChanged.AddListener([self, h](bool on) {
+            if (self) (self.Get()->*h)(on);
+        });
+    }
+}
+
+void UIMainDlg::Start() {
+    SetState(eSTATE::strengthen);
+    if (imageEventAlarm) imageEventAlarm->SetActive(false);
+    if (imageCastleAlarm) imageCastleAlarm->SetActive(false);
+    showScore = GameInfoMgr::Instance()->gameData.getStrengthenGrade();
+}
+
+void UIMainDlg::Update(float) { ExitUpdate(); }
+
+void UIMainDlg::SetState(eSTATE state) {
+    m_state = state;
+    if (tabPosition) {
+        tabPosition->gameObject()->localPosition = startPosition;
+        tabPosition->from = startPosition;
+        tabPosition->to = endPosition;
+        tabPosition->Restart();
+    }
+    if (strengthenDlg) strengthenDlg->Close();
+    if (state == eSTATE::strengthen && strengthenDlg) strengthenDlg->Open();
+}
+
+void UIMainDlg::OnToggleStrengthen(bool on) {
+    if (!on) return;
+    SoundMgr::Instance()->PlaySound("Sound/SFX_FadeIn", {0, 0, 0}, WrapMode::Once);
+    SetState(eSTATE::strengthen);
+}
+
+void UIMainDlg::OnClick_Inapp() { UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH); }
+
+void UIMainDlg::ResetTextString() {
+    std::vector<UIShowText*> labels;
+    gameObject()->GetComponentsInChildren(labels, true);
+    for (UIShowText* label : labels) label->ResetText();
+}
+
+void UIMainDlg::ExitUpdate() {
+    if (!engine().input().GetBackKeyDown() || m_msgBox) return;
+    m_msgBox = UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "",
+                                                   TableMgr::Instance()->stringTable.GetText(1043),
+                                                   [] { Engine::Current().RequestQuit(); });
 }
 
 }  // namespace anvil

@@ -1,14 +1,49 @@
-// UIMainDlg: the main scene's hub screen.
+// UIMainDlg: the main scene's hub screen: the tab strip that switches the panels, the top bar's
+// shop button, the alarm badges and the back key's quit question.
 #pragma once
-
+#include <cstdint>
+#include <vector>
 #include "core/XcSingleton.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+#include "platform/Tween.h"
+#include "platform/Widgets.h"
+#include "ui/UIMsgBox.h"
 
 namespace anvil {
 
+class UIStrengthenDlg;
+
 class UIMainDlg : public MonoSingletonBase<UIMainDlg> {
 public:
-    // Reads the save files when the scene was started directly.
+    enum class eSTATE { strengthen = 0, castle = 1, events = 2, work = 3, shop = 4 };
+
+    platform::Button* btnOption = nullptr;  // none until the options screen exists
+    platform::Button* btnInapp = nullptr;
+    std::vector<platform::Toggle*> toggleTabList;  // in eSTATE order, as many as there are panels
+    UIStrengthenDlg* strengthenDlg = nullptr;
+    platform::GameObject* imageEventAlarm = nullptr;
+    platform::GameObject* imageCastleAlarm = nullptr;
+    platform::TweenPosition* tabPosition = nullptr;
+    platform::Vec3 startPosition{-850, 0, 0};
+    platform::Vec3 endPosition{0, 0, 0};
+    int32_t showScore = 0;
+    platform::Weak<UIMsgBox> m_msgBox;
+
+    // Reads the save files when the scene was started directly; wires the buttons and tabs.
     void Awake() override;
+    void Start() override;
+    void Update(float seconds) override;
+
+    void SetState(eSTATE state);
+    void OnToggleStrengthen(bool on);
+    void OnClick_Inapp();
+    void ResetTextString();
+    void ExitUpdate();
+    eSTATE getState() const { return m_state; }
+
+private:
+    eSTATE m_state = eSTATE::strengthen;
 };
 
 }  // namespace anvil

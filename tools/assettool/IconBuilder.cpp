@@ -208,7 +208,7 @@ bool SafePath(const std::string& p) {
 }
 
 std::string Band(int band) {
-    char buf[8];
+    char buf[16];  // room for any int, so optimised builds see no truncation
     std::snprintf(buf, sizeof buf, "%03d", band);
     return buf;
 }

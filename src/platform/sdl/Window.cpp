@@ -275,6 +275,7 @@ void Window::Run() {
             const double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
             if (spent < kFrameSeconds - 0.001) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
         }
+        if (m_rt.engine().quitRequested()) m_running = false;
         if (m_options.quitAfter > 0 && std::chrono::duration<double>(Clock::now() - started).count() >= m_options.quitAfter)
             m_running = false;
     }

@@ -57,3 +57,18 @@ TEST(Window, WithoutADisplayTheReasonIsOneLine) {
     setenv("SDL_VIDEODRIVER", saved.empty() ? "dummy" : saved.c_str(), 1);
     EXPECT_TRUE(sdl::Window::DisplayAvailable(&why));
 }
+
+TEST(Window, AQuitAskedForByTheGameClosesTheWindowAfterThatFrame) {
+    testing_support::TestRun run;
+    std::string error;
+    sdl::WindowOptions wo;
+    auto font = sdl::FindFont({}, run.rt().resources().root(), &error);
+    ASSERT_TRUE(font) << error;
+    wo.font = *font;
+    wo.quitAfter = 30;  // only a safety net: the quit below ends the loop
+    auto window = sdl::Window::Open(run.rt(), wo, &error);
+    ASSERT_TRUE(window) << error;
+    run.engine().RequestQuit();
+    window->Run();
+    EXPECT_EQ(window->stats().frames, 1);
+}

@@ -1,0 +1,98 @@
+// The weapon picker.
+#include "events/UIEventEquipListDlg.h"
+#include "core/GameInfoMgr.h"
+#include "platform/GameObject.h"
+#include "weapons/UIStrengthenDlg.h"
+
+namespace anvil {
+using namespace platform;
+
+bool UIEventEquipListDlg::IsPickable(const InvenData& entry) {
+    if (entry.itemIdx == 0 || entry.count <= 0) return false;
+    const ItemRecord* record = entry.getItemRecord();
+    return record && record->type == eITEM_TYPE::weapon && record->subType == static_cast<int32_t>(eWEAPON::sword);
+}
+
+InvenData* UIEventEquipListDlg::CurrentChoice() const {
+    auto* info = GameInfoMgr::Instance();
+    if (invenState == eINVEN_STATE::strengthen) {
+        UIStrengthenDlg* page = UIStrengthenDlg::Instance();
+        return page ? page->getSelectWeapon() : nullptr;
+    }
+    const int32_t slot = info->workData.selectWeapon_slot;
+    return slot >= 0 ? info->invenData.GetItem_SlotIdx(slot) : nullptr;
+}
+
+void UIEventEquipListDlg::Open() {
+    m_selectInvenSlot.Reset();
+    SetSelectSlot(nullptr);
+    Clear();
+    auto* info = GameInfoMgr::Instance();
+    // The other mode's weapon is not offered here.
+    const InvenData* other = nullptr;
+    if (invenState == eINVEN_STATE::strengthen) {
+        const int32_t slot = info->workData.selectWeapon_slot;
+        if (slot >= 0 && slot < InvenManagement::kSlotCount) other = &info->invenData.getDataList()[static_cast<size_t>(slot)];
+    } else if (UIStrengthenDlg* page = UIStrengthenDlg::Instance()) {
+        other = page->getSelectWeapon();
+    }
+    for (int32_t i = 0; i < InvenManagement::kSlotCount; ++i) {
+        InvenData* entry = info->invenData.GetItem_SlotIdx(i);
+        if (!entry || !IsPickable(*entry) || entry == other) continue;
+        Create(entry);
+    }
+    ResetData();
+}
+
+void UIEventEquipListDlg::Create(InvenData* entry) {
+    Weak<UIEventEquipListDlg> self(this);
+    auto event = [self](UIListItem* item) {
+        if (self) self->OnUIListItemEvent(item);
+    };
+    UIInvenSlot* slot = AddListItem<UIInvenSlot>("UICharList::Create()[ null == UIInvenSlotGroup ]",
+                                                 [&](UIInvenSlot& s) { s.Open(event, entry); });
+    if (!slot) return;
+    slot->gameObject()->SetName("item" + std::to_string(m_itemList.size() - 1));
+    if (entry == CurrentChoice()) {
+        slot->SetSelectActive(true);
+        m_selectInvenSlot = slot;
+    }
+}
+
+void UIEventEquipListDlg::ClearSelect() {
+    if (UIInvenSlot* s = m_selectInvenSlot.Get()) s->SetSelectActive(false);
+    m_selectInvenSlot.Reset();
+}
+
+void UIEventEquipListDlg::OnUIListItemEvent(UIListItem* item) {
+    auto* slot = dynamic_cast<UIInvenSlot*>(item);
+    if (!slot || !slot->invenData) return;
+    UIInvenSlot* current = m_selectInvenSlot.Get();
+    auto* info = GameInfoMgr::Instance();
+    if (invenState == eINVEN_STATE::battle) {
+        if (slot != current) {
+            if (current) current->SetSelectActive(false);
+            info->workData.selectWeapon_slot = slot->invenData->slotIdx;
+            slot->SetSelectActive(true);
+            m_selectInvenSlot = slot;
+        } else {
+            slot->SetSelectActive(!slot->isSelectActive());
+            m_selectInvenSlot.Reset();
+            info->workData.selectWeapon_slot = -1;
+        }
+        return;
+    }
+    UIStrengthenDlg* page = UIStrengthenDlg::Instance();
+    if (slot != current) {
+        if (current) current->SetSelectActive(false);
+        slot->SetSelectActive(true);
+        m_selectInvenSlot = slot;
+        if (page) page->SetSelectWeapon(slot->invenData);
+    } else {
+        slot->SetSelectActive(!slot->isSelectActive());
+        if (page) page->SetSelectWeapon(nullptr);
+        m_selectInvenSlot.Reset();
+    }
+}
+
+}  // namespace anvil

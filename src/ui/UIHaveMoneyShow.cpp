@@ -1,0 +1,26 @@
+// Balance labels.
+#include "ui/UIHaveMoneyShow.h"
+#include "core/GameInfoMgr.h"
+#include "core/MathUtil.h"
+#include "platform/GameObject.h"
+
+namespace anvil {
+
+void UIHaveGoldShow::Awake() {
+    if (!textShow) textShow = gameObject()->GetComponent<platform::Text>();
+}
+
+// The gold text follows the money format of the stored language choice.
+void UIHaveGoldShow::Update(float) {
+    if (textShow) textShow->text = MathUtil::GetMoney(GameInfoMgr::Instance()->gameData.getGold());
+}
+
+void UIHaveCashShow::Awake() {
+    if (!textShow) textShow = gameObject()->GetComponent<platform::Text>();
+}
+
+void UIHaveCashShow::Update(float) {
+    if (textShow) textShow->text = MathUtil::GetlongGoldString(GameInfoMgr::Instance()->gameData.getCash());
+}
+
+}  // namespace anvil

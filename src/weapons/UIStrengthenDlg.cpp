@@ -1,0 +1,506 @@
+// The strengthening page: attempts, selling, storing, taking stored weapons, start items, the
+// rate-up and protection panels and the break dialog.
+#include "weapons/UIStrengthenDlg.h"
+#include <algorithm>
+#include "core/Define.h"
+#include "core/GameInfoMgr.h"
+#include "core/MathUtil.h"
+#include "core/ResUtil.h"
+#include "core/ServerMgr.h"
+#include "core/SoundMgr.h"
+#include "core/StringFormat.h"
+#include "events/UIEventEquipListDlg.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "store/UIInappDlg.h"
+#include "tables/TableMgr.h"
+#include "ui/UIMsgBoxMgr.h"
+#include "ui/UIShowText.h"
+#include "work/EffectSystem.h"
+#include "work/ObjectManager.h"
+
+namespace anvil {
+using namespace platform;
+
+namespace {
+
+GameInfoMgr& Info() { return *GameInfoMgr::Instance(); }
+InvenManagement& Inven() { return Info().invenData; }
+std::string Text(int32_t n) { return TableMgr::Instance()->stringTable.GetText(n); }
+void Save(const char* key) {
+    if (ServerBase* s = ServerMgr::Instance()->GetServer(key)) s->SendData();
+}
+InvenData* Stack(eUSE sub) { return Inven().GetItem_Type(eITEM_TYPE::use, static_cast<int32_t>(sub)); }
+void OneButtonBox(int32_t text) {
+    UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_BTN, "", Text(text));
+}
+// Shows a picture, restarting its pop when it goes from hidden to shown.
+void ShowPop(GameObject* image, bool on) {
+    if (!image) return;
+    const bool wasShown = image->activeSelf();
+    image->SetActive(on);
+    if (on && !wasShown)
+        if (auto* pop = image->GetComponent<TweenScale>()) pop->Restart();
+}
+int32_t Grade(const UIStrengthenDlg* owner) { return owner ? owner->getGrade() : 1; }
+
+}  // namespace
+
+// ---- rate-up panel
+
+void UIStrengthen_rate::Awake() {
+    if (!btnStrengtehnRateUp) return;
+    Weak<UIStrengthen_rate> self(this);
+    btnStrengtehnRateUp->onValueChanged.AddListener([self](bool) {
+        if (!self) return;
+        SoundMgr::Instance()->PlayBtnSound();
+        self->Reset();
+    });
+}
+
+void UIStrengthen_rate::Start() {
+    if (btnStrengtehnRateUp) btnStrengtehnRateUp->SetIsOn(false, false);
+    Reset();
+}
+
+int32_t UIStrengthen_rate::GetRate() const {
+    return btnStrengtehnRateUp && btnStrengtehnRateUp->isOn() ? Define::stg_rate_up : 0;
+}
+
+void UIStrengthen_rate::Reset() {
+    GameObject* toggle = btnStrengtehnRateUp ? btnStrengtehnRateUp->gameObject() : nullptr;
+    if (const InvenData* stack = Stack(eUSE::rate_up)) {
+        if (textCount) textCount->text = std::to_string(stack->count);
+        if (toggle && !toggle->activeSelf()) {
+            toggle->SetActive(true);
+            btnStrengtehnRateUp->SetIsOn(false, false);
+        }
+    } else {
+        if (btnStrengtehnRateUp) btnStrengtehnRateUp->SetIsOn(false, false);
+        if (toggle) toggle->SetActive(false);
+        if (textCount) textCount->text.clear();
+    }
+    const float a = static_cast<float>(Define::GetStgSuccRate(Grade(owner)));
+    std::string text;
+    if (GetRate() > 0) {
+        const float bonus = static_cast<float>(Define::stg_rate_up) * 0.01f;
+        text = StringFormat::Format(Text(1000), {StringFormat::Number(static_cast<double>(a * 0.01f + bonus), "00.00")}) +
+               StringFormat::Format("(+{0}%)", {static_cast<int>(bonus)});
+        ShowPop(imageShowRate, true);
+    } else {
+        ShowPop(imageShowRate, false);
+        text = StringFormat::Format(Text(1000), {StringFormat::Number(static_cast<double>(a * 0.01f), "00.00")});
+    }
+    if (owner) owner->SetGradePercentText(text);
+}
+
+// ---- protection panel
+
+void UIStrengthen_Prevent::Awake() {
+    if (!btnCheck) return;
+    Weak<UIStrengthen_Prevent> self(this);
+    btnCheck->onValueChanged.AddListener([self](bool) {
+        if (!self) return;
+        SoundMgr::Instance()->PlayBtnSound();
+        self->Reset();
+    });
+}
+
+void UIStrengthen_Prevent::Start() {
+    if (btnCheck) btnCheck->SetIsOn(false, false);
+    Reset();
+}
+
+bool UIStrengthen_Prevent::IsCheck() const {
+    return btnCheck && btnCheck->gameObject()->activeInHierarchy() && btnCheck->isOn();
+}
+
+void UIStrengthen_Prevent::Reset() {
+    GameObject* toggle = btnCheck ? btnCheck->gameObject() : nullptr;
+    const InvenData* stack = Stack(eUSE::shield);
+    if (stack && Grade(owner) / 10 < stack->count) {
+        if (textCount) textCount->text = std::to_string(stack->count);
+        if (toggle && !toggle->activeSelf()) {
+            toggle->SetActive(true);
+            btnCheck->SetIsOn(false, false);
+        }
+    } else {
+        if (btnCheck) btnCheck->SetIsOn(false, false);
+        if (toggle) toggle->SetActive(false);
+        if (textCount) textCount->text.clear();
+    }
+    ShowPop(imageShowPrevent, btnCheck && btnCheck->isOn());
+}
+
+// ---- break dialog
+
+void UIStrengthenDestroyDlg::Awake() {
+    if (textTitle) textTitle->text = Text(1003);
+    Weak<UIStrengthenDestroyDlg> self(this);
+    auto click = [] { SoundMgr::Instance()->PlayBtnSound(); };
+    if (btnRevival) {
+        btnRevival->onClick.AddListener([self] {
+            if (self) self->OnClickRevival();
+        });
+        btnRevival->onClick.AddListener(click);
+    }
+    if (btnClose) {
+        btnClose->onClick.AddListener([self] {
+            if (self) self->OnClickClose();
+        });
+        btnClose->onClick.AddListener(click);
+    }
+}
+
+void UIStrengthenDestroyDlg::Open(int32_t need) {
+    SoundMgr::Instance()->PlaySound("Sound/SFX_Fall", {0, 0, 0}, WrapMode::Once);
+    gameObject()->SetActive(true);
+    if (tweenScale) tweenScale->Restart();
+    m_needrevialCount = need;
+    const int32_t held = Inven().GetRevivalItemCount();
+    const bool enough = held >= need;
+    if (textRevivalHaveCount) {
+        textRevivalHaveCount->text = StringFormat::Format(Text(1005), {Grade(owner), need, held});
+        textRevivalHaveCount->color = enough ? Color::White() : Color::FromHex("#E5484D");
+    }
+    if (btnRevival) btnRevival->SetInteractable(enough);
+}
+
+void UIStrengthenDestroyDlg::Close() { gameObject()->SetActive(false); }
+
+void UIStrengthenDestroyDlg::OnClickRevival() {
+    if (Inven().GetRevivalItemCount() < m_needrevialCount) return;
+    UIStrengthenDlg::TakeShields(m_needrevialCount);
+    Save("invenData");
+    Close();
+    if (owner && owner->preventDlg) owner->preventDlg->Reset();
+}
+
+void UIStrengthenDestroyDlg::OnClickClose() {
+    Close();
+    if (!owner) return;
+    InvenData* stored = owner->getSelectWeapon();
+    owner->SetStrengthenGrade(1);
+    if (stored) {
+        stored->count = 0;
+        Save("invenData");
+        owner->SetSelectWeapon(nullptr);
+        owner->RebuildPicker();
+    }
+}
+
+// ---- the page
+
+void UIStrengthenDlg::Awake() {
+    MonoSingletonBase<UIStrengthenDlg>::Awake();
+    for (Component* c : std::initializer_list<Component*>{rateUpDlg, preventDlg, destoryDlg})
+        if (!c) Log::Error("UIStrengthenDlg::Awake()[ null == sub-panel ]");
+    if (rateUpDlg) rateUpDlg->owner = this;
+    if (preventDlg) preventDlg->owner = this;
+    if (destoryDlg) destoryDlg->owner = this;
+    Weak<UIStrengthenDlg> self(this);
+    auto wire = [&](Button* b, void (UIStrengthenDlg::*handler)(), void (*sound)()) {
+        if (!b) return;
+        b->onClick.AddListener([self, handler] {
+            if (self) (self.Get()->*handler)();
+        });
+        if (sound) b->onClick.AddListener(sound);
+    };
+    wire(btnStrengthen, &UIStrengthenDlg::OnClickStrengthen, [] { SoundMgr::Instance()->PlayBtnSound_1(); });
+    wire(btnSell, &UIStrengthenDlg::OnClickSell, nullptr);  // the sale plays its own sound
+    wire(btnInven, &UIStrengthenDlg::OnClickInven, [] { SoundMgr::Instance()->PlayBtnSound(); });
+    wire(btnStrengthenSpped, &UIStrengthenDlg::SetFirsetStrengthenGrade, [] { SoundMgr::Instance()->PlayBtnSound(); });
+}
+
+void UIStrengthenDlg::Open() {
+    gameObject()->SetActive(true);
+    if (preventDlg) preventDlg->Reset();
+    if (rateUpDlg) rateUpDlg->Reset();
+    RebuildPicker();
+    m_strengthenStartItem = Stack(eUSE::strengthen_start);
+    for (GameObject* fx : strengthenEffects)
+        if (fx) fx->SetActive(false);
+    if (brokeEffect) brokeEffect->SetActive(false);
+    SetStrengthenGrade(m_grade);
+    if (!m_firstShown) {
+        m_firstShown = true;
+        if (textMaxStgGrade) textMaxStgGrade->text = StringFormat::Format(Text(1345), {Define::max_stg_grade});
+        if (destoryDlg) destoryDlg->Close();
+        SetStrengthenGrade(1);
+        RebuildPicker();
+    }
+}
+
+void UIStrengthenDlg::Close() {
+    gameObject()->SetActive(false);
+    if (ObjectBase* model = m_attachObject.Get()) model->Death();
+    m_attachObject.Reset();
+}
+
+void UIStrengthenDlg::Update(float) {
+    // The marker moves with the sliding panel area; the model follows it.
+    if (attach) {
+        const Vec3 p = attach->WorldPosition();
+        m_attachPosition = {p.x, p.y, -1};
+    }
+    if (ObjectBase* model = m_attachObject.Get()) model->gameObject()->localPosition = m_attachPosition;
+    RewriteStartItemText();
+}
+
+void UIStrengthenDlg::RewriteStartItemText() {
+    if (!textHaveStartStrengthenGrade) return;
+    const int32_t need = GetNeedStartStrengthenGradeCount();
+    const int32_t held = m_strengthenStartItem ? m_strengthenStartItem->count : 0;
+    textHaveStartStrengthenGrade->text = need <= 0 ? "none" : StringFormat::Format(Text(1010), {held, need});
+}
+
+void UIStrengthenDlg::SetGradePercentText(const std::string& text) {
+    if (textGradePercent) textGradePercent->text = text;
+}
+
+void UIStrengthenDlg::SetStrengthenGrade(int32_t g) {
+    m_grade = g;
+    m_itemRecord = Define::GetStgItemRecord(g);
+    if (!m_itemRecord) return;
+    if (textSellCost) textSellCost->text = MathUtil::GetMoney(Define::GetStgSellCost(g));
+    if (textStrengthenCost)
+        textStrengthenCost->text = StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(g))});
+    if (textCurStrengthenCost) textCurStrengthenCost->text = MathUtil::GetMoney(Define::GetStgNeedGold(g));
+    if (textGrade) textGrade->text = StringFormat::Format("+{0} {1}", {g, m_itemRecord->getName()});
+    if (rateUpDlg) rateUpDlg->Reset();
+    ShowModel();
+}
+
+void UIStrengthenDlg::ShowModel() {
+    if (attach) {
+        const Vec3 p = attach->WorldPosition();
+        m_attachPosition = {p.x, p.y, -1};
+    }
+    // Within a band the pool would hand the same model straight back: keep it.
+    if (ObjectBase* same = m_attachObject.Get(); same && same->isLife() && m_attachPath == m_itemRecord->path) {
+        same->gameObject()->localPosition = m_attachPosition;
+        return;
+    }
+    if (ObjectBase* old = m_attachObject.Get()) old->Death();
+    m_attachObject.Reset();
+    ObjectBase* model = ObjectManager::Instance()->GetObject(m_itemRecord->path, m_attachPosition);
+    if (!model) return;
+    m_attachObject = model;
+    m_attachPath = m_itemRecord->path;
+    model->gameObject()->localScale = {2, 2, 2};
+    if (!model->effect) {
+        const int32_t index = m_itemRecord->index;
+        const int32_t fx = index < 26 ? index : index % 25 + 1;
+        if (GameObject* effect = ResUtil::CreateObject(StringFormat::Format("FX/{0}", {fx}), model->gameObject())) {
+            // Drawn with the model and behind it.
+            effect->localPosition = {0, 0, 0.25f};
+            model->effect = effect;
+        }
+    }
+    SoundMgr::SetEffectSoundVolume(model->gameObject());
+}
+
+void UIStrengthenDlg::RebuildPicker() {
+    if (equipListDlg) equipListDlg->Open();
+}
+
+void UIStrengthenDlg::RefreshPicker() {
+    if (equipListDlg) equipListDlg->ResetListItemData();
+}
+
+void UIStrengthenDlg::TakeShields(int32_t n) {
+    while (n > 0) {
+        InvenData* stack = Stack(eUSE::shield);
+        if (!stack) break;
+        const int32_t take = std::min(n, stack->count);
+        Inven().SetMinRevivalItemCount(take);
+        n -= take;
+    }
+}
+
+bool UIStrengthenDlg::Roll(int32_t g, int32_t bonus, Random& random) {
+    const int d = random.Range(0, Define::max_stg_succ_rate);
+    return d < bonus + Define::GetStgSuccRate(g);
+}
+
+void UIStrengthenDlg::RecordGrade(int32_t grade) {
+    auto& purse = Info().gameData;
+    if (purse.getStrengthenGrade() >= grade) return;
+    purse.SetStrengthenGrade(grade);
+    auto& missions = Info().misstionData;
+    missions.SetSuccessCount(eMISSTION_TYPE::strengthen_grade, grade);
+    missions.CheckItemMisstion(grade);
+}
+
+void UIStrengthenDlg::PayAttempt(int64_t cost) {
+    auto& purse = Info().gameData;
+    purse.SetGold(purse.getGold() - cost);
+    Info().misstionData.AddSuccessCount(eMISSTION_TYPE::strengthen_make, 1);
+}
+
+void UIStrengthenDlg::OnClickStrengthen() {
+    if (IsBlocked() || !m_itemRecord) return;
+    const int32_t g = m_grade;
+    if (g >= Define::max_stg_grade) {
+        OneButtonBox(1054);
+        return;
+    }
+    auto& purse = Info().gameData;
+    const int64_t cost = Define::GetStgNeedGold(g);
+    if (purse.getGold() < cost) {
+        UIInappDlg::OpenDlg(UIInappDlg::eSTATE::GOLD);
+        return;
+    }
+    const int32_t bonus = rateUpDlg ? rateUpDlg->GetRate() : 0;
+    if (bonus > 0) {
+        Inven().SetItemCount_type(eITEM_TYPE::use, static_cast<int32_t>(eUSE::rate_up), -1);
+        Save("invenData");
+        rateUpDlg->Reset();
+    }
+    PlayStrengthenEffect();
+    if (Roll(g, bonus, engine().random())) {
+        SetStrengthenGrade(g + 1);
+        RecordGrade(g + 1);
+        if (m_selectWeapon) {
+            m_selectWeapon->strengthenGrade = g + 1;
+            Save("invenData");
+            RefreshPicker();
+        }
+    } else {
+        PlayBrokeEffect();
+        const int32_t need = g / 10 + 1;
+        // Protection needs the whole price in the first stack; short of it the player decides.
+        const InvenData* shields = Stack(eUSE::shield);
+        if (preventDlg && preventDlg->IsCheck() && shields && shields->count >= need) {
+            TakeShields(need);
+            Save("invenData");
+        } else if (destoryDlg) {
+            destoryDlg->Open(need);
+        }
+        if (preventDlg) preventDlg->Reset();
+    }
+    if (textStrengthenCost)
+        textStrengthenCost->text = StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(m_grade))});
+    PayAttempt(cost);
+    Save("gameData");
+    Save("misstionData");
+}
+
+void UIStrengthenDlg::OnClickSell() {
+    if (IsBlocked()) return;
+    const int32_t g = m_grade;
+    if (g < 2) return;
+    SoundMgr::Instance()->PlaySound("Sound/SFX_Coins", {0, 0, 0}, WrapMode::Once);
+    if (GameObject* coins = ResUtil::CreateObject("FX/coins", gameObject()))
+        coins->localPosition = {0, 142, -3};
+    auto& purse = Info().gameData;
+    purse.SetGold(purse.getGold() + Define::GetStgSellCost(g));
+    Save("gameData");
+    if (m_selectWeapon) {
+        m_selectWeapon->count = 0;
+        Save("invenData");
+        m_selectWeapon = nullptr;
+        RebuildPicker();
+    }
+    SetStrengthenGrade(1);
+}
+
+void UIStrengthenDlg::OnClickInven() {
+    if (IsBlocked()) return;
+    const int32_t g = m_grade;
+    if (g < 2) return;
+    if (m_selectWeapon) {
+        OneButtonBox(1063);
+        return;
+    }
+    if (Inven().IsFull()) {
+        OneButtonBox(1007);
+        return;
+    }
+    const ItemRecord* record = Define::GetStgItemRecord(g);
+    if (!record) return;
+    Inven().SetItem(record->index, 1, g);
+    Save("invenData");
+    SetStrengthenGrade(1);
+    RebuildPicker();
+}
+
+void UIStrengthenDlg::SetSelectWeapon(InvenData* w) {
+    if (IsBlocked()) return;
+    if (!w) {
+        SetStrengthenGrade(1);
+        m_selectWeapon = nullptr;
+        return;
+    }
+    if (!m_selectWeapon && m_grade > 1) {
+        m_selectWeapon_temp = w;
+        Weak<UIStrengthenDlg> self(this);
+        UIMsgBoxMgr::Instance()->OpenMsgBox(
+            UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "", Text(1038),
+            [self] {
+                UIStrengthenDlg* page = self.Get();
+                if (!page || !page->m_selectWeapon_temp) return;
+                InvenData* taken = page->m_selectWeapon_temp;
+                page->m_selectWeapon_temp = nullptr;
+                page->OnClickSell();
+                page->m_selectWeapon = taken;
+                Save("invenData");
+                page->SetStrengthenGrade(taken->strengthenGrade);
+            },
+            [self] {
+                UIStrengthenDlg* page = self.Get();
+                if (!page) return;
+                page->m_selectWeapon_temp = nullptr;
+                if (page->equipListDlg) page->equipListDlg->ClearSelect();
+            });
+        return;
+    }
+    m_selectWeapon = w;
+    Save("invenData");
+    SetStrengthenGrade(w->strengthenGrade);
+}
+
+void UIStrengthenDlg::SetFirsetStrengthenGrade() {
+    if (IsBlocked()) return;
+    if (Info().gameData.getStrengthenGrade() < 10 || m_grade > 1) return;
+    m_strengthenStartItem = Stack(eUSE::strengthen_start);
+    const int32_t need = GetNeedStartStrengthenGradeCount();
+    if (!m_strengthenStartItem || need <= 0 || m_strengthenStartItem->count <= 0) return;
+    const int32_t used = std::min(need, m_strengthenStartItem->count);
+    Inven().SetItemCount_type(eITEM_TYPE::use, static_cast<int32_t>(eUSE::strengthen_start), -used);
+    Save("invenData");
+    SetStrengthenGrade(used * 10);
+}
+
+int32_t UIStrengthenDlg::GetNeedStartStrengthenGradeCount() const {
+    return m_strengthenStartItem ? Info().gameData.getStrengthenGrade() / 10 : 0;
+}
+
+void UIStrengthenDlg::PlayStrengthenEffect() {
+    if (strengthenEffects.empty()) return;
+    const size_t i = static_cast<size_t>(m_grade / Define::gab_stg_grade) % strengthenEffects.size();
+    if (GameObject* fx = strengthenEffects[i]) {
+        fx->SetActive(false);
+        fx->SetActive(true);
+        SoundMgr::SetEffectSoundVolume(fx);
+    }
+}
+
+void UIStrengthenDlg::PlayBrokeEffect() {
+    if (!brokeEffect) return;
+    // The shards are pieces of the weapon: they take its band's colour.
+    if (m_itemRecord) {
+        const int32_t index = m_itemRecord->index;
+        const Color c = EffectSystem::BandColor(index < 26 ? index : index % 25 + 1);
+        std::vector<Image*> images;
+        brokeEffect->GetComponentsInChildren(images, true);
+        for (Image* img : images)
+            if (img->gameObject()->name().starts_with("shard")) img->color = c;
+    }
+    brokeEffect->SetActive(false);
+    brokeEffect->SetActive(true);
+}
+
+}  // namespace anvil

@@ -1,0 +1,142 @@
+// UIStrengthenDlg: the strengthening page, the heart of the game, with its rate-up panel
+// (UIStrengthen_rate), protection panel (UIStrengthen_Prevent) and break dialog
+// (UIStrengthenDestroyDlg). The working weapon lives here; stored weapons live in the inventory.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "core/XcSingleton.h"
+#include "platform/Object.h"
+#include "platform/Random.h"
+#include "platform/Tween.h"
+#include "platform/Widgets.h"
+#include "weapons/InvenManagement.h"
+
+namespace anvil {
+
+class UIStrengthenDlg;
+class UIEventEquipListDlg;
+class ObjectBase;
+
+// Whether the next attempt spends a rate-up item.
+class UIStrengthen_rate : public platform::Component {
+public:
+    platform::Toggle* btnStrengtehnRateUp = nullptr;
+    platform::GameObject* imageShowRate = nullptr;
+    platform::Text* textCount = nullptr;
+    UIStrengthenDlg* owner = nullptr;
+
+    void Awake() override;
+    void Start() override;
+    int32_t GetRate() const;
+    // Shows or hides the toggle by the items held and rewrites the chance text.
+    void Reset();
+};
+
+// Whether a failure spends shields by itself.
+class UIStrengthen_Prevent : public platform::Component {
+public:
+    platform::Toggle* btnCheck = nullptr;
+    platform::GameObject* imageShowPrevent = nullptr;
+    platform::Text* textCount = nullptr;
+    UIStrengthenDlg* owner = nullptr;
+
+    void Awake() override;
+    void Start() override;
+    bool IsCheck() const;
+    void Reset();
+};
+
+// Asks whether to spend shields on a weapon that broke. While it is open a cover keeps the
+// player from every other button, so nothing can act on the unbroken grade.
+class UIStrengthenDestroyDlg : public platform::Component {
+public:
+    platform::Text* textTitle = nullptr;
+    platform::Button* btnRevival = nullptr;
+    platform::Button* btnClose = nullptr;
+    platform::Text* textRevivalHaveCount = nullptr;
+    platform::TweenScale* tweenScale = nullptr;
+    UIStrengthenDlg* owner = nullptr;
+    int32_t m_needrevialCount = 1;
+
+    void Awake() override;
+    void Open(int32_t need);
+    void Close();
+    bool isOpen() const { return gameObject()->activeSelf(); }
+    void OnClickRevival();
+    void OnClickClose();
+};
+
+class UIStrengthenDlg : public MonoSingletonBase<UIStrengthenDlg> {
+public:
+    platform::Button* btnStrengthen = nullptr;
+    platform::Button* btnSell = nullptr;
+    platform::Button* btnInven = nullptr;
+    platform::Button* btnStrengthenSpped = nullptr;
+    platform::Text* textSellCost = nullptr;
+    platform::Text* textStrengthenCost = nullptr;
+    platform::Text* textCurStrengthenCost = nullptr;
+    platform::Text* textGrade = nullptr;
+    platform::Text* textGradePercent = nullptr;
+    platform::Text* textHaveStartStrengthenGrade = nullptr;
+    platform::Text* textMaxStgGrade = nullptr;
+    platform::GameObject* attach = nullptr;
+    std::vector<platform::GameObject*> strengthenEffects;
+    platform::GameObject* brokeEffect = nullptr;
+    UIStrengthen_rate* rateUpDlg = nullptr;
+    UIStrengthen_Prevent* preventDlg = nullptr;
+    UIStrengthenDestroyDlg* destoryDlg = nullptr;
+    UIEventEquipListDlg* equipListDlg = nullptr;
+
+    void Awake() override;
+    void Update(float seconds) override;
+
+    void Open();
+    void Close();
+    void SetSelectWeapon(InvenData* weapon);
+    InvenData* getSelectWeapon() const { return m_selectWeapon; }
+    void SetStrengthenGrade(int32_t g);
+    void SetGradePercentText(const std::string& text);
+    void SetFirsetStrengthenGrade();
+    int32_t GetNeedStartStrengthenGradeCount() const;
+    void PlayStrengthenEffect();
+    void PlayBrokeEffect();
+    void OnClickStrengthen();
+    void OnClickSell();
+    void OnClickInven();
+
+    int32_t getGrade() const { return m_grade; }
+    const ItemRecord* getItemRecord() const { return m_itemRecord; }
+    ObjectBase* getAttachObject() const { return m_attachObject.Get(); }
+    // Rebuilds the weapon picker (after a weapon was stored, sold or broken).
+    void RebuildPicker();
+    // Takes n shields, first stack first, never below 0 in any stack.
+    static void TakeShields(int32_t n);
+
+    // The rules of an attempt, apart from what the page shows and saves.
+    // The draw: success when a number from 0 to 9999 falls below the chance plus the bonus.
+    static bool Roll(int32_t g, int32_t bonus, platform::Random& random);
+    // A success reached `grade`: a new best grade goes to the purse and the mission counters.
+    static void RecordGrade(int32_t grade);
+    // Every attempt that was not refused: the price is paid and the attempt counted.
+    static void PayAttempt(int64_t cost);
+
+private:
+    int32_t m_grade = 1;
+    const ItemRecord* m_itemRecord = nullptr;
+    InvenData* m_selectWeapon = nullptr;
+    InvenData* m_selectWeapon_temp = nullptr;
+    InvenData* m_strengthenStartItem = nullptr;
+    platform::Weak<ObjectBase> m_attachObject;
+    std::string m_attachPath;  // pool key of m_attachObject
+    platform::Vec3 m_attachPosition;
+    bool m_firstShown = false;
+
+    // The break dialog is waiting for an answer: the page's own buttons do nothing.
+    bool IsBlocked() const { return destoryDlg && destoryDlg->isOpen(); }
+    void ShowModel();
+    void RefreshPicker();
+    void RewriteStartItemText();
+};
+
+}  // namespace anvil
