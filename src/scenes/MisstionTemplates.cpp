@@ -56,6 +56,8 @@ void RegisterMisstionTemplates(Resources& resources) {
 void AddMisstionPanel(GameObject* uiRoot) {
     if (!uiRoot) return;
     Engine& engine = Engine::Current();
+    // The components wake once every field is bound.
+    engine.BeginBuild();
     GameObject* root = ui::MakeObject(uiRoot, "UIMisstionDlg", UIMisstionDlg::kClosedPos);
     auto* tween = root->AddComponent<TweenPosition>();
     tween->from = UIMisstionDlg::kClosedPos;
@@ -71,7 +73,7 @@ void AddMisstionPanel(GameObject* uiRoot) {
     dlg->body = body;
 
     // The open tab on the panel's left edge stays in view while the panel is closed.
-    Button* open = ui::MakeButton(root, "btnOpen", "", {-kPanelSize.x / 2 - 50, 300, -1}, {100, 120},
+    Button* open = ui::MakeButton(root, "btnOpen", "", {-kPanelSize.x / 2 - 50, -60, -1}, {100, 120},
                                   ui::palette::kSteel);
     Image* icon =
         ui::MakeImage(open->gameObject(), "icon", {}, {64, 64}, Color::White(), ImageShape::Rectangle);
@@ -111,6 +113,7 @@ void AddMisstionPanel(GameObject* uiRoot) {
     list->createSlotName = UIMisstionList::kSlotPath;
     list->rectAxis = UIList::eAxis::vertical;
     dlg->misstionlist = list;
+    engine.EndBuild();
 }
 
 }  // namespace anvil

@@ -222,28 +222,34 @@ void RegisterStoreTemplates(Resources& resources) {
     resources.RegisterTemplate("UI/UIDayCheckDlg", BuildDayCheckDlg);
 }
 
-void AddMainStorePieces(GameObject* uiRoot) {
+void AddMainStorePieces(GameObject* uiRoot, GameObject* shopButton) {
     if (!uiRoot) return;
+    // The components wake once every field is bound.
+    Engine::Current().BeginBuild();
     // The shop button of the top bar.
-    Button* shop =
-        ui::MakeButton(uiRoot, "UIInappOpenButton", "", {250, 520, -10}, {88, 88}, ui::palette::kSteel);
-    Icon(shop->gameObject(), "icon", "Icon/Button/shop", {}, 60);
-    shop->gameObject()->AddComponent<UIInappOpenButton>()->btnInapp = shop;
+    if (shopButton) {
+        shopButton->AddComponent<UIInappOpenButton>();
+    } else {
+        Button* shop =
+            ui::MakeButton(uiRoot, "UIInappOpenButton", "", {250, 520, -10}, {88, 88}, ui::palette::kSteel);
+        Icon(shop->gameObject(), "icon", "Icon/Button/shop", {}, 60);
+        shop->gameObject()->AddComponent<UIInappOpenButton>()->btnInapp = shop;
+    }
 
     // The owned-product indicator: an hourglass and the time to the next payment.
-    GameObject* item = ui::MakeObject(uiRoot, "UICashItemDlg", {-250, 430, -10});
+    GameObject* item = ui::MakeObject(uiRoot, "UICashItemDlg", {262, 455, -10});
     auto* indicator = item->AddComponent<UICashItemDlg>();
-    Image* chip = ui::MakeImage(item, "cashItemObject", {}, {200, 56}, ui::palette::kPanel);
+    Image* chip = ui::MakeImage(item, "cashItemObject", {}, {160, 56}, ui::palette::kPanel);
     chip->borderWidth = 2;
     chip->borderColor = ui::palette::kCash;
     chip->raycastTarget = false;
-    Icon(chip->gameObject(), "icon", "Icon/Button/hourglass", {-70, 0, 0}, 40);
+    Icon(chip->gameObject(), "icon", "Icon/Button/hourglass", {-55, 0, 0}, 40);
     indicator->cashItemObject = chip->gameObject();
     indicator->textRemainTime =
-        ui::MakeText(chip->gameObject(), "textRemainTime", "", {25, 0, 0}, {130, 50}, 28, ui::palette::kCash);
+        ui::MakeText(chip->gameObject(), "textRemainTime", "", {20, 0, 0}, {100, 50}, 28, ui::palette::kCash);
 
     // The present floating at the right edge.
-    GameObject* present = ui::MakeObject(uiRoot, "UIPresent", {285, 280, -10});
+    GameObject* present = ui::MakeObject(uiRoot, "UIPresent", {-290, 330, -10});
     auto* gift = present->AddComponent<UIPresent>();
     GameObject* showObj = ui::MakeObject(present, "show");
     gift->show = showObj;
@@ -262,6 +268,7 @@ void AddMainStorePieces(GameObject* uiRoot) {
     bob->ease = Ease::EaseInOut;
 
     ui::MakeObject(uiRoot, "bannerAds")->AddComponent<UIBannerAds>();
+    Engine::Current().EndBuild();
 }
 
 }  // namespace anvil

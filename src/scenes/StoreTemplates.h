@@ -12,7 +12,8 @@ void RegisterStoreTemplates(platform::Resources& resources);
 
 // The store's pieces of the main screen, under its interface root: the shop button
 // (`UIInappOpenButton`), the owned-product indicator (`UICashItemDlg`), the present (`UIPresent`)
-// and the banner (`bannerAds`, shown while the screen is up).
-void AddMainStorePieces(platform::GameObject* uiRoot);
+// and the banner (`bannerAds`, shown while the screen is up). Given `shopButton` (a button the
+// screen already has), that button becomes the shop button instead of a new one.
+void AddMainStorePieces(platform::GameObject* uiRoot, platform::GameObject* shopButton = nullptr);
 
 }  // namespace anvil

@@ -9,6 +9,8 @@
 #include "platform/Device.h"
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/Offscreen.h"
+#include "scenes/MisstionTemplates.h"
+#include "scenes/StoreTemplates.h"
 #include "store/AdsMgr.h"
 #include "store/UIDayCheckDlg.h"
 #include "store/UIInappDlg.h"
@@ -99,6 +101,21 @@ TEST(StoreScreens, DailyCheckOnDayThreeAndTheMissionPanelOpen) {
     ASSERT_TRUE(s.Tap("*/UIMisstionDlg/btnOpen"));
     s.Seconds(0.5);
     shots.Take("mission_open", 360, 640);
+}
+
+TEST(StoreScreens, ThePiecesOverTheMainScene) {
+    StoreScene s({}, false, false);
+    s.engine().LoadSceneAsync("MainScene");
+    s.run.Frames(2);
+    platform::GameObject* root = s.engine().FindWithTag("AttachUI");
+    ASSERT_TRUE(root);
+    AddMainStorePieces(root, s.Find("*/topBar/btnInapp"));
+    AddMisstionPanel(root);
+    s.Seconds(100);  // the present has come up, the banner has loaded
+    Shots shots(s);
+    shots.Take("main_scene_pieces", 360, 640);
+    ASSERT_TRUE(s.Tap("*/topBar/btnInapp"));
+    EXPECT_TRUE(s.Visible("*/UIInappDlg/panel/cashShopDlg"));
 }
 
 }  // namespace
