@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <random>
 
 #include "core/GameInfoMgr.h"
 #include "core/MathUtil.h"
@@ -11,7 +12,6 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
-#include "platform/Random.h"
 #include "store/StoreUtil.h"
 #include "tables/TableMgr.h"
 #include "ui/UIMsgBoxMgr.h"

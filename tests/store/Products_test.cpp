@@ -110,9 +110,7 @@ TEST(Products, ThePayloadIsPerInstallationAndKeptScrambled) {
         const std::string secure = platform::FileUtil::Read(s.run.dataDir() / "prefs.secure").value_or("");
         EXPECT_EQ(secure.find(first), std::string::npos);
     }
-    anvil::AppOptions other;
-    other.seed = 99;
-    StoreScene t(other);
+    StoreScene t;  // the same seed, another installation
     EXPECT_NE(InappMgr::DeveloperPayload(), first);
 }
 
