@@ -193,10 +193,14 @@ std::string InappMgr::DeveloperPayload() {
     platform::Prefs& secure = Eng().securePrefs();
     std::string payload = secure.GetString(kPayloadKey);
     if (payload.empty()) {
+        // From the machine, not the game's seeded source: every installation gets its own, and
+        // the game's draws stay as they were.
+        std::random_device rd;
+        const uint64_t a = (static_cast<uint64_t>(rd()) << 32) | rd();
+        const uint64_t b = (static_cast<uint64_t>(rd()) << 32) | rd();
         char buf[33];
-        std::snprintf(buf, sizeof buf, "%016llx%016llx",
-                      static_cast<unsigned long long>(Eng().random().Next()),
-                      static_cast<unsigned long long>(Eng().random().Next()));
+        std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(a),
+                      static_cast<unsigned long long>(b));
         payload = buf;
         secure.SetString(kPayloadKey, payload);
         secure.Save();
