@@ -35,25 +35,34 @@ nlohmann::json WriteEntries(const std::vector<DevStore::Entry>& list) {
 
 DevStore::DevStore(std::filesystem::path file) : m_file(std::move(file)) {}
 
+bool DevStore::Parse(std::string_view text, std::vector<Entry>& owned, std::vector<Entry>& purchases) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return false;
+    owned = ReadEntries(j, "owned");
+    purchases = ReadEntries(j, "purchases");
+    return true;
+}
+
+std::string DevStore::Write(const std::vector<Entry>& owned, const std::vector<Entry>& purchases) {
+    return nlohmann::json{{"owned", WriteEntries(owned)}, {"purchases", WriteEntries(purchases)}}.dump(1);
+}
+
 void DevStore::Load() {
     m_owned.clear();
     m_purchases.clear();
     bool missing = false;
     auto text = FileUtil::Read(m_file, nullptr, &missing);
     if (!text) return;
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    if (!Parse(*text, m_owned, m_purchases)) {
         Log::Error("DevStore::Load()[ unreadable store file ] : " + m_file.string());
         FileUtil::KeepAside(m_file, ".corrupt");
-        return;
+        m_owned.clear();
+        m_purchases.clear();
     }
-    m_owned = ReadEntries(j, "owned");
-    m_purchases = ReadEntries(j, "purchases");
 }
 
 void DevStore::Save() const {
-    nlohmann::json j{{"owned", WriteEntries(m_owned)}, {"purchases", WriteEntries(m_purchases)}};
-    if (auto r = FileUtil::WriteAtomic(m_file, j.dump(1)); !r)
+    if (auto r = FileUtil::WriteAtomic(m_file, Write(m_owned, m_purchases)); !r)
         Log::Error("DevStore::Save()[ " + r.error + " ] : " + m_file.string());
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -52,6 +53,11 @@ public:
     const std::vector<Entry>& owned() const { return m_owned; }
     const std::vector<Entry>& purchases() const { return m_purchases; }
     const std::filesystem::path& file() const { return m_file; }
+
+    // The file's text: false when it is not a store record (entries that are not objects with a
+    // text "sku" are skipped).
+    static bool Parse(std::string_view text, std::vector<Entry>& owned, std::vector<Entry>& purchases);
+    static std::string Write(const std::vector<Entry>& owned, const std::vector<Entry>& purchases);
 
 private:
     std::filesystem::path m_file;

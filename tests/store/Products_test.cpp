@@ -135,6 +135,19 @@ TEST(Products, PurchasesPayByKindAndUnknownIdentifiersAreIgnored) {
     EXPECT_TRUE(log.Has(platform::LogLevel::Error, "InappMgr::SuccsesPurchase()[ null == _strSku ]"));
 }
 
+TEST(Products, AnUnreadableStoreFileIsKeptAsideAndTheStoreStartsEmpty) {
+    platform::LogCapture log;
+    StoreScene s(AtNow(), false, false, [](testing_support::TestRun& run) {
+        std::ofstream(run.dataDir() / "devstore.json") << "{not json";
+    });
+    EXPECT_TRUE(log.Has(platform::LogLevel::Error, "DevStore::Load()[ unreadable store file ] : " +
+                                                       (s.run.dataDir() / "devstore.json").string()));
+    EXPECT_TRUE(std::filesystem::exists(s.run.dataDir() / "devstore.json.corrupt"));
+    EXPECT_EQ(s.purse().getCash(), 5);
+    InappMgr::Instance()->SuccsesPurchase("inapp_cash_1");
+    EXPECT_EQ(s.purse().getCash(), 105) << "the store still serves";
+}
+
 TEST(Products, TheScriptBuysThroughTheStore) {
     testing_support::TestRun run;
     const auto script = run.dataDir() / "buy.txt";
