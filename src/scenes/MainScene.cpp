@@ -5,6 +5,8 @@
 #include "platform/Resources.h"
 #include "platform/Tween.h"
 #include "scenes/CoreTemplates.h"
+#include "scenes/MisstionTemplates.h"
+#include "scenes/StoreTemplates.h"
 #include "scenes/UiBuild.h"
 #include "ui/UIHaveMoneyShow.h"
 #include "ui/UIMainDlg.h"
@@ -210,7 +212,7 @@ void BuildMainScene(Engine& engine) {
     main->strengthenDlg = BuildStrengthenPage(panels);
 
     // Top bar: gold, cash and the shop button.
-    GameObject* top = ui::MakeObject(mainObj, "topBar", {0, 560, -10});
+    GameObject* top = ui::MakeObject(mainObj, "topBar", {0, 520, -10});  // below the banner strip
     Image* bar = ui::MakeImage(top, "back", {}, {720, 88}, pal::kPanel, ImageShape::Rectangle);
     bar->raycastTarget = false;
     Picture(top, "gold", "Icon/Money/gold", {-318, 0, 0}, 48);
@@ -253,6 +255,11 @@ void BuildMainScene(Engine& engine) {
         badge->GetComponent<Image>()->raycastTarget = false;
         badge->SetActive(false);
     }
+
+    // The store's pieces (the top bar's shop button opens the shop through them, the owned-product
+    // indicator, the present, the banner) and the mission panel sliding in from the right.
+    AddMainStorePieces(root, shop->gameObject());
+    AddMisstionPanel(root);
 }
 
 }  // namespace anvil

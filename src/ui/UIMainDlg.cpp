@@ -1,12 +1,15 @@
 // Main screen.
 #include "ui/UIMainDlg.h"
+
 #include "core/GameInfoMgr.h"
 #include "core/ServerMgr.h"
 #include "core/SoundMgr.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "missions/UIMisstionDlg.h"
 #include "platform/Input.h"
 #include "store/UIInappDlg.h"
+#include "store/UIStorePieces.h"
 #include "tables/TableMgr.h"
 #include "ui/UIMsgBoxMgr.h"
 #include "ui/UIShowText.h"
@@ -19,7 +22,8 @@ void UIMainDlg::Awake() {
     MonoSingletonBase<UIMainDlg>::Awake();
     if (!ServerMgr::isLogin) ServerMgr::Instance()->LoadData();
     Weak<UIMainDlg> self(this);
-    if (btnInapp) {
+    // A shop button that carries the store's own opener needs no second one.
+    if (btnInapp && !btnInapp->gameObject()->GetComponent<UIInappOpenButton>()) {
         btnInapp->onClick.AddListener([self] {
             if (self) self->OnClick_Inapp();
         });
@@ -70,6 +74,8 @@ void UIMainDlg::ResetTextString() {
     std::vector<UIShowText*> labels;
     gameObject()->GetComponentsInChildren(labels, true);
     for (UIShowText* label : labels) label->ResetText();
+    // The missions screen writes its own texts: open it again so they follow.
+    if (UIMisstionDlg* missions = UIMisstionDlg::Instance()) missions->Open();
 }
 
 void UIMainDlg::ExitUpdate() {

@@ -1,6 +1,7 @@
 // The strengthening page: attempts, selling, storing, taking stored weapons, start items, the
 // rate-up and protection panels and the break dialog.
 #include "weapons/UIStrengthenDlg.h"
+
 #include <algorithm>
 #include "core/Define.h"
 #include "core/GameInfoMgr.h"
@@ -8,6 +9,7 @@
 #include "core/ResUtil.h"
 #include "core/ServerMgr.h"
 #include "core/SoundMgr.h"
+#include "missions/UIMisstionDlg.h"
 #include "core/StringFormat.h"
 #include "events/UIEventEquipListDlg.h"
 #include "platform/Engine.h"
@@ -363,6 +365,7 @@ void UIStrengthenDlg::OnClickStrengthen() {
     if (Roll(g, bonus, engine().random())) {
         SetStrengthenGrade(g + 1);
         RecordGrade(g + 1);
+        RefreshMissionAlarm();
         if (m_selectWeapon) {
             m_selectWeapon->strengthenGrade = g + 1;
             Save("invenData");
@@ -386,6 +389,11 @@ void UIStrengthenDlg::OnClickStrengthen() {
     PayAttempt(cost);
     Save("gameData");
     Save("misstionData");
+    RefreshMissionAlarm();
+}
+
+void UIStrengthenDlg::RefreshMissionAlarm() {
+    if (UIMisstionDlg* missions = UIMisstionDlg::Instance()) missions->CheckArarm();
 }
 
 void UIStrengthenDlg::OnClickSell() {

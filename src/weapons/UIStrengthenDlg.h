@@ -102,6 +102,8 @@ public:
     void PlayStrengthenEffect();
     void PlayBrokeEffect();
     void OnClickStrengthen();
+    // The mission panel's claim alarm, when the panel exists.
+    static void RefreshMissionAlarm();
     void OnClickSell();
     void OnClickInven();
 
