@@ -158,13 +158,33 @@ private:
     bool m_done = false;
 };
 
-class HouseInterstitial final : public InterstitialAd,
-                                public std::enable_shared_from_this<HouseInterstitial> {
+// What the two full-screen advertisements share: their panel, its closing, their load state.
+template <class Base>
+class HouseFullScreenAd : public Base {
 public:
-    explicit HouseInterstitial(std::shared_ptr<HouseAds::Impl> impl) : m_impl(std::move(impl)) {}
-    ~HouseInterstitial() override { ClosePanel(); }
     bool loaded = false, loading = false, destroyed = false;
     uint64_t generation = 0;
+
+protected:
+    explicit HouseFullScreenAd(std::shared_ptr<HouseAds::Impl> impl) : m_impl(std::move(impl)) {}
+    std::shared_ptr<HouseAds::Impl> m_impl;
+    Weak<GameObject> m_panel;
+
+    void ClosePanel() {
+        if (auto* p = m_panel.Get(); p && Engine::HasCurrent()) p->engine().Destroy(p);
+        m_panel.Reset();
+    }
+    void Closed() {
+        ClosePanel();
+        this->onAdClosed.Invoke();
+    }
+};
+
+class HouseInterstitial final : public HouseFullScreenAd<InterstitialAd>,
+                                public std::enable_shared_from_this<HouseInterstitial> {
+public:
+    explicit HouseInterstitial(std::shared_ptr<HouseAds::Impl> impl) : HouseFullScreenAd(std::move(impl)) {}
+    ~HouseInterstitial() override { ClosePanel(); }
 
     void LoadAd(const AdRequest&) override {
         if (destroyed || loading) return;
@@ -198,27 +218,13 @@ public:
         loaded = false;
         ClosePanel();
     }
-
-private:
-    std::shared_ptr<HouseAds::Impl> m_impl;
-    Weak<GameObject> m_panel;
-
-    void ClosePanel() {
-        if (auto* p = m_panel.Get(); p && Engine::HasCurrent()) p->engine().Destroy(p);
-        m_panel.Reset();
-    }
-    void Closed() {
-        ClosePanel();
-        onAdClosed.Invoke();
-    }
 };
 
-class HouseRewarded final : public RewardedAd, public std::enable_shared_from_this<HouseRewarded> {
+class HouseRewarded final : public HouseFullScreenAd<RewardedAd>,
+                            public std::enable_shared_from_this<HouseRewarded> {
 public:
-    explicit HouseRewarded(std::shared_ptr<HouseAds::Impl> impl) : m_impl(std::move(impl)) {}
+    explicit HouseRewarded(std::shared_ptr<HouseAds::Impl> impl) : HouseFullScreenAd(std::move(impl)) {}
     ~HouseRewarded() override { ClosePanel(); }
-    bool loaded = false, loading = false, destroyed = false;
-    uint64_t generation = 0;
 
     void LoadAd(const AdRequest&) override {
         if (loading) return;
@@ -248,19 +254,6 @@ public:
             if (auto self = weak.lock()) self->onUserEarnedReward.Invoke("reward", 1);
         };
         onAdOpening.Invoke();
-    }
-
-private:
-    std::shared_ptr<HouseAds::Impl> m_impl;
-    Weak<GameObject> m_panel;
-
-    void ClosePanel() {
-        if (auto* p = m_panel.Get(); p && Engine::HasCurrent()) p->engine().Destroy(p);
-        m_panel.Reset();
-    }
-    void Closed() {
-        ClosePanel();
-        onAdClosed.Invoke();
     }
 };
 
