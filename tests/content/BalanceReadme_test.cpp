@@ -31,7 +31,8 @@ std::vector<std::vector<std::string>> TableAfter(const std::string& heading) {
                 const size_t a = cell.find_first_not_of(' '), b = cell.find_last_not_of(' ');
                 cells.push_back(a == std::string::npos ? "" : cell.substr(a, b - a + 1));
             }
-            if (!cells.empty() && !cells[0].starts_with("---") && cells[0] != "Grade" && cells[0] != "#")
+            if (!cells.empty() && !cells[0].starts_with("---") && cells[0] != "Grade" && cells[0] != "#" &&
+                cells[0] != "Enemy level")
                 rows.push_back(cells);
         } else if (!rows.empty()) {
             break;
@@ -73,6 +74,21 @@ TEST(BalanceReadme, CastleTableMatchesTheSheet) {
         EXPECT_EQ(Number(r[4]), perHour(10)) << r[1];
         EXPECT_EQ(Number(r[5]), perHour(105)) << r[1];
         EXPECT_EQ(Number(r[6]), Define::GetLevelUp(int64_t{10}, c->needGold, c->needGold_level, int64_t{1})) << r[1];
+    }
+}
+
+TEST(BalanceReadme, WorkRewardsMatchTheTunables) {
+    testing_support::TestRun run;
+    auto rows = TableAfter("### Work mode");
+    ASSERT_GE(rows.size(), 5u);
+    auto tunable = [](int32_t i) { return TableMgr::Instance()->etcTable.GetRecord(i)->GetData_long(); };
+    for (auto& r : rows) {
+        const int64_t level = Number(r[0]);
+        // The enemy of level k pays the reward curves taken at k + 1.
+        int64_t reward = 0;
+        for (auto [t, rate] : {std::pair{31, 1}, {32, 10}, {33, 30}, {34, 60}})
+            reward += Define::GetLevelUp_add(level + 1, 0, tunable(t), rate);
+        EXPECT_EQ(Number(r[3]), reward) << "enemy level " << level;
     }
 }
 
