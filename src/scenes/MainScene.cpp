@@ -79,7 +79,9 @@ ItemToggle MakeItemToggle(GameObject* panel, const char* toggleName, const char*
 }
 
 UIStrengthenDestroyDlg* BuildDestroyDlg(GameObject* page) {
-    GameObject* root = ui::MakeObject(page, "destoryDlg", {0, 0, -500});
+    // In front of everything on the main screen (the mission panel rests at -800), behind
+    // message boxes and the shop (-1000).
+    GameObject* root = ui::MakeObject(page, "destoryDlg", {0, 0, -900});
     // Modal: the cover takes every touch meant for the page, the top bar and the tabs.
     ui::MakeImage(root, "cover", {0, 20, 0}, {720, 1280}, {0, 0, 0, 0.6f}, ImageShape::Rectangle);
     Image* panel = ui::MakeImage(root, "panel", {0, 60, -1}, {600, 540}, pal::kPanel);

@@ -230,11 +230,15 @@ TEST_F(Forge, TheBreakDialogWithoutShieldsShowsZeroInRedAndGivingUpEmptiesTheSto
     EXPECT_EQ(Label("*/destoryDlg/panel/textTitle"), Text(1003));
     EXPECT_EQ(page().getGrade(), 57);
 
-    // Modal: the page's buttons are covered, and their handlers do nothing meanwhile.
-    std::istringstream script("tap */strengthenDlg/btnSell\n");
-    std::ostringstream out, err;
-    EXPECT_EQ(platform::ScriptRunner(run.rt(), {}, out, err).Run(script), 1);
-    EXPECT_NE(err.str().find("covered by cover"), std::string::npos) << err.str();
+    // Modal: the page's buttons and everything else on the screen (the mission panel's tab among
+    // them) are covered, and the page's handlers do nothing meanwhile.
+    run.Frames(20);  // the page has slid into place
+    for (const char* path : {"*/strengthenDlg/btnSell", "*/UIMisstionDlg/btnOpen"}) {
+        std::istringstream script(std::string("tap ") + path + "\n");
+        std::ostringstream out, err;
+        EXPECT_EQ(platform::ScriptRunner(run.rt(), {}, out, err).Run(script), 1) << path;
+        EXPECT_NE(err.str().find("is covered by"), std::string::npos) << err.str();
+    }
     const int64_t gold = purse().getGold();
     page().OnClickSell();
     page().OnClickStrengthen();
