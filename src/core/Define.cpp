@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "platform/Log.h"
 #include "tables/TableMgr.h"
@@ -11,43 +12,35 @@ namespace anvil {
 
 namespace {
 
-// Two's-complement wrapping arithmetic without signed overflow.
-struct W {
-    uint64_t v;
-    W(int64_t x) : v(static_cast<uint64_t>(x)) {}
-    static W Raw(uint64_t x) {
-        W w(0);
+// Two's-complement wrapping arithmetic without signed overflow, in the width of S.
+template <class S>
+struct Wrap {
+    using U = std::make_unsigned_t<S>;
+    U v;
+    Wrap(S x) : v(static_cast<U>(x)) {}
+    static Wrap Raw(U x) {
+        Wrap w(0);
         w.v = x;
         return w;
     }
-    friend W operator+(W a, W b) { return Raw(a.v + b.v); }
-    friend W operator*(W a, W b) { return Raw(a.v * b.v); }
-    int64_t get() const { return static_cast<int64_t>(v); }
+    friend Wrap operator+(Wrap a, Wrap b) { return Raw(static_cast<U>(a.v + b.v)); }
+    friend Wrap operator*(Wrap a, Wrap b) { return Raw(static_cast<U>(a.v * b.v)); }
+    S get() const { return static_cast<S>(v); }
 };
+using W = Wrap<int64_t>;
+using W32 = Wrap<int32_t>;
 
-struct W32 {
-    uint32_t v;
-    W32(int32_t x) : v(static_cast<uint32_t>(x)) {}
-    static W32 Raw(uint32_t x) {
-        W32 w(0);
-        w.v = x;
-        return w;
-    }
-    friend W32 operator+(W32 a, W32 b) { return Raw(a.v + b.v); }
-    friend W32 operator*(W32 a, W32 b) { return Raw(a.v * b.v); }
-    int32_t get() const { return static_cast<int32_t>(v); }
-};
-
-int64_t A(int64_t x) { return std::max<int64_t>(0, x - 1); }
-int32_t A32(int32_t x) { return std::max<int32_t>(0, x - 1); }
-
-// Truncating division that cannot trap (INT64_MIN / -1 wraps like the rest).
-int64_t Div(int64_t a, int64_t b) {
-    if (b == -1) return (W(0) + W::Raw(0 - static_cast<uint64_t>(a))).get();
-    return a / b;
+// a = max(0, x - 1), without the overflow of x - 1 at the type's minimum.
+template <class S>
+S A(S x) {
+    return x > 1 ? static_cast<S>(x - 1) : S{0};
 }
-int32_t Div32(int32_t a, int32_t b) {
-    if (b == -1) return W32::Raw(0 - static_cast<uint32_t>(a)).get();
+
+// Truncating division that cannot trap (the minimum divided by -1 wraps like the rest).
+template <class S>
+S Div(S a, S b) {
+    using U = std::make_unsigned_t<S>;
+    if (b == -1) return static_cast<S>(static_cast<U>(U{0} - static_cast<U>(a)));
     return a / b;
 }
 
@@ -98,8 +91,8 @@ int64_t Define::GetLevelUp(int64_t x, int64_t base, int64_t step, int64_t rate) 
 }
 
 int32_t Define::GetLevelUp32(int32_t x, int32_t base, int32_t step, int32_t rate) {
-    const int32_t a = A32(x);
-    return (W32(base) + W32(a) * W32(step) * (W32(1) + W32(Div32(a, rate)))).get();
+    const int32_t a = A(x);
+    return (W32(base) + W32(a) * W32(step) * (W32(1) + W32(Div(a, rate)))).get();
 }
 
 int64_t Define::GetLevelup_normal(int64_t x, int64_t base, int64_t step) {
@@ -107,7 +100,7 @@ int64_t Define::GetLevelup_normal(int64_t x, int64_t base, int64_t step) {
 }
 
 int32_t Define::GetLevelup_normal32(int32_t x, int32_t base, int32_t step) {
-    return (W32(base) + W32(A32(x)) * W32(step)).get();
+    return (W32(base) + W32(A(x)) * W32(step)).get();
 }
 
 int64_t Define::GetLevelUp_add(int64_t x, int64_t /*base*/, int64_t step, int64_t rate) {
@@ -124,10 +117,10 @@ int64_t Define::GetLevelUp_squ(int64_t x, int64_t base, int64_t s0, int64_t r0, 
     return (W(base) + W(a) * inner).get();
 }
 
-int32_t Define::GetDragonAbility_Fire(int32_t x) { return (W32(60) + W32(55) * W32(A32(x))).get(); }
-int32_t Define::GetDragonAbility_Land(int32_t x) { return (W32(60) + W32(55) * W32(A32(x))).get(); }
-int32_t Define::GetDragonAbility_Steel(int32_t x) { return (W32(60) + W32(55) * W32(A32(x))).get(); }
-int32_t Define::GetDragonAbility_Ice(int32_t x) { return (W32(60) + W32(55) * W32(A32(x))).get(); }
-int32_t Define::GetDragonAbility_Sliver(int32_t x) { return (W32(6000) + W32(4000) * W32(A32(x))).get(); }
+int32_t Define::GetDragonAbility_Fire(int32_t x) { return (W32(60) + W32(55) * W32(A(x))).get(); }
+int32_t Define::GetDragonAbility_Land(int32_t x) { return (W32(60) + W32(55) * W32(A(x))).get(); }
+int32_t Define::GetDragonAbility_Steel(int32_t x) { return (W32(60) + W32(55) * W32(A(x))).get(); }
+int32_t Define::GetDragonAbility_Ice(int32_t x) { return (W32(60) + W32(55) * W32(A(x))).get(); }
+int32_t Define::GetDragonAbility_Sliver(int32_t x) { return (W32(6000) + W32(4000) * W32(A(x))).get(); }
 
 }  // namespace anvil

@@ -51,6 +51,9 @@ TEST(Define, WildGradesWrapInsteadOfFailing) {
         (void)Define::GetStgSellCost(g);
         EXPECT_GE(Define::GetStgSuccRate(g), 1);
     }
+    // Levels at the type's minimum count as level 1 (no overflow computing x - 1).
+    EXPECT_EQ(Define::GetLevelUp(INT64_MIN, int64_t{7}, int64_t{3}, int64_t{2}), 7);
+    EXPECT_EQ(Define::GetDragonAbility_Fire(INT32_MIN), 60);
     // 64-bit curves wrap like two's complement: compute the expectation in unsigned arithmetic.
     const uint64_t a = static_cast<uint64_t>(INT64_MAX) - 1;
     const uint64_t wrapped = static_cast<uint64_t>(INT64_MAX) + a * 2u * (1u - a);
