@@ -77,7 +77,7 @@ bool InfoManagement::SetData(const std::string& text) {
         platform::Log::Error("InfoManagement::SetData()[ " + std::string(e.what()) + " ] : " + m_fileName);
         return false;
     }
-    if (ServerBase* server = ServerMgr::Instance()->GetServer(m_fileName)) server->SendData();
+    ServerMgr::Save(m_fileName);
     return true;
 }
 

@@ -39,6 +39,10 @@ std::unique_ptr<ServerBase> ServerMgr::ReplaceServer(const std::string& key, std
     return server;
 }
 
+void ServerMgr::Save(const std::string& key) {
+    if (ServerBase* server = Instance()->GetServer(key)) server->SendData();
+}
+
 void ServerMgr::LoadData() {
     ++loadCount;
     for (const auto& key : m_order) m_servers[key]->Receive();

@@ -30,6 +30,9 @@ public:
     std::unique_ptr<ServerBase> ReplaceServer(const std::string& key, std::unique_ptr<ServerBase> server);
     // Keys in registration order, which is also the load order.
     const std::vector<std::string>& getServerList() const { return m_order; }
+    // The one way a screen saves: rewrites that management's file and its backup (an unknown key
+    // is logged and saves nothing).
+    static void Save(const std::string& key);
     // Loads every server in registration order, then sets isLogin.
     void LoadData();
     // How many times LoadData has run in this process (the start sequence reads saves once).

@@ -19,14 +19,7 @@ std::string TypeName(eMISSTION_TYPE t) {
     return convert::EnumName(static_cast<int>(t), EnumInfo<eMISSTION_TYPE>::members());
 }
 
-void Save(const char* key) {
-    if (ServerBase* s = ServerMgr::Instance()->GetServer(key)) s->SendData();
-}
 
-void Tell(int32_t text, std::initializer_list<FormatArg> args) {
-    UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_BTN, "",
-                                        StringFormat::Format(TableMgr::Instance()->stringTable.GetText(text), args));
-}
 
 }  // namespace
 
@@ -117,8 +110,8 @@ MisstionManagement::eCLAIM MisstionManagement::ClaimReward(eMISSTION_TYPE type) 
     switch (row->rewardType) {
         case eMISSTION_REWARD::cash:
             info->gameData.SetCash(info->gameData.getCash() + row->rewardCost);
-            Save("gameData");
-            Tell(1022, {row->rewardCost});
+            ServerMgr::Save("gameData");
+            UIMsgBoxMgr::Instance()->Notice(1022, {row->rewardCost});
             break;
         case eMISSTION_REWARD::item: {
             const ItemRecord* item = row->getRewardItemRecord();
@@ -130,24 +123,24 @@ MisstionManagement::eCLAIM MisstionManagement::ClaimReward(eMISSTION_TYPE type) 
             if (inv.GetItem_Type(item->type, item->subType)) {
                 inv.SetItemCount_type(item->type, item->subType, row->rewardCost);
             } else if (inv.IsFull()) {
-                Tell(1007, {});
+                UIMsgBoxMgr::Instance()->Notice(1007, {});
                 return eCLAIM::refused;
             } else {
                 inv.SetItem(item->index, row->rewardCost, 1);
             }
-            Save("invenData");
-            Tell(1039, {item->getName()});
+            ServerMgr::Save("invenData");
+            UIMsgBoxMgr::Instance()->Notice(1039, {item->getName()});
             break;
         }
         case eMISSTION_REWARD::gold:
             // A gold reward is paid like every other gold reward of the game.
             info->gameData.SetGold(info->gameData.getGold() + row->rewardCost);
-            Save("gameData");
-            Tell(1014, {MathUtil::GetMoney(row->rewardCost)});
+            ServerMgr::Save("gameData");
+            UIMsgBoxMgr::Instance()->Notice(1014, {MathUtil::GetMoney(row->rewardCost)});
             break;
     }
     ++entry->level;
-    Save("misstionData");
+    ServerMgr::Save("misstionData");
     return eCLAIM::paid;
 }
 

@@ -122,7 +122,7 @@ void UIMisstionDlg::Open() {
     MisstionManagement& m = GameInfoMgr::Instance()->misstionData;
     m.SetSuccessCount(eMISSTION_TYPE::strengthen_grade,
                       GameInfoMgr::Instance()->gameData.getStrengthenGrade());
-    if (ServerBase* s = ServerMgr::Instance()->GetServer("misstionData")) s->SendData();
+    ServerMgr::Save("misstionData");
     if (misstionlist) misstionlist->Open();
     CheckArarm();
 }

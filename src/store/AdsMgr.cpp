@@ -7,6 +7,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "store/StoreUtil.h"
+#include "ui/UIMsgBoxMgr.h"
 
 namespace anvil {
 
@@ -159,7 +160,7 @@ void AdsMgr::ShowReward(eREWARD_TYPE type, int32_t value_1, int32_t value_2) {
     }
     m_vendor->LoadCheck();
     // The press was seen: say that there is nothing to show yet.
-    store::Tell(1376);
+    UIMsgBoxMgr::Instance()->Notice(1376);
 }
 
 void AdsMgr::Reward() {

@@ -12,6 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "core/ServerMgr.h"
 #include "store/StoreUtil.h"
 #include "tables/TableMgr.h"
 #include "ui/UIMsgBoxMgr.h"
@@ -35,8 +36,8 @@ void InappComponent::ReceiveReward() {
     switch (m_costType) {
         case eCOST_TYPE::gold:
             purse.SetGold(purse.getGold() + m_amount);
-            store::Save("gameData");
-            store::Tell(1342, {MathUtil::GetlongGoldString(m_amount)});
+            ServerMgr::Save("gameData");
+            UIMsgBoxMgr::Instance()->Notice(1342, {MathUtil::GetlongGoldString(m_amount)});
             break;
         case eCOST_TYPE::cash:
             store::PayCash(m_amount);

@@ -12,6 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "core/ServerMgr.h"
 #include "store/StoreUtil.h"
 
 namespace anvil {
@@ -69,7 +70,7 @@ void UIDayCheckDlg::OpenDlg() {
         }
     }
     if (!paidCash && day >= 1 && day <= 6) purse.SetGold(purse.getGold() + GetCheckDayCount(day));
-    store::Save("gameData");
+    ServerMgr::Save("gameData");
 
     platform::GameObject* attach = e.FindWithTag("AttachUI");
     if (!attach) {

@@ -10,7 +10,9 @@
 #include "platform/Random.h"
 #include "store/AdsMgr.h"
 #include "store/InappMgr.h"
+#include "core/ServerMgr.h"
 #include "store/StoreUtil.h"
+#include "ui/UIMsgBoxMgr.h"
 #include "store/UIInappDlg.h"
 #include "tables/TableMgr.h"
 
@@ -118,8 +120,8 @@ void UIGoldShopSlot::OnClickBuy() {
     const int64_t amount = etc.GetLong(reward);
     purse.SetCash(purse.getCash() - price);
     purse.SetGold(purse.getGold() + amount);
-    store::Save("gameData");
-    store::Tell(1014, {MathUtil::GetlongGoldString(amount)});
+    ServerMgr::Save("gameData");
+    UIMsgBoxMgr::Instance()->Notice(1014, {MathUtil::GetlongGoldString(amount)});
 }
 
 void UIGoldShopDlg::OpenDlg() {

@@ -4,6 +4,7 @@
 #include "core/ResUtil.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "tables/TableMgr.h"
 
 namespace anvil {
 
@@ -26,6 +27,11 @@ UIMsgBox* UIMsgBoxMgr::OpenMsgBox(UIMsgBox::eBTN_TYPE type, const std::string& t
     box->Open(type, title, text, std::move(onOk), std::move(onCancel));
     obj->localPosition = {0, 0, -1000};
     return box;
+}
+
+UIMsgBox* UIMsgBoxMgr::Notice(int32_t index, std::initializer_list<FormatArg> args) {
+    return OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_BTN, "",
+                      StringFormat::Format(TableMgr::Instance()->stringTable.GetText(index), args));
 }
 
 void UIMsgBoxMgr::CloseMsgBox(UIMsgBox* box) {

@@ -1,7 +1,11 @@
 // UIMsgBoxMgr: message boxes and the loading overlay, created under the scene's "AttachUI" root.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+
+#include "core/StringFormat.h"
 
 #include "core/XcSingleton.h"
 #include "ui/UIMsgBox.h"
@@ -19,6 +23,8 @@ public:
     UIMsgBox* OpenMsgBox(UIMsgBox::eBTN_TYPE type, const std::string& title, const std::string& text,
                          UIMsgBox::Action onOk = {}, UIMsgBox::Action onCancel = {});
     void CloseMsgBox(UIMsgBox* box);
+    // The game's usual notice: one button, no title, text `index` of the text table filled with `args`.
+    UIMsgBox* Notice(int32_t index, std::initializer_list<FormatArg> args = {});
 
     void OpenLoadingImg();
     void CloseLoadingImg();

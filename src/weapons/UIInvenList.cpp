@@ -16,9 +16,6 @@ using namespace platform;
 
 namespace {
 InvenManagement& Inven() { return GameInfoMgr::Instance()->invenData; }
-void Save(const char* key) {
-    if (ServerBase* s = ServerMgr::Instance()->GetServer(key)) s->SendData();
-}
 }  // namespace
 
 // ---- one slot
@@ -168,8 +165,8 @@ void UIInvenListDlg::BuySlotRow(std::function<void()> done) {
         auto* info = GameInfoMgr::Instance();
         info->invenData.SetInvenSlotCount(info->invenData.getInvenSlotCount() + 1);
         info->gameData.SetCash(info->gameData.getCash() - InvenManagement::needLockCost);
-        Save("gameData");
-        Save("invenData");
+        ServerMgr::Save("gameData");
+        ServerMgr::Save("invenData");
         if (done) done();
     });
 }

@@ -31,13 +31,7 @@ namespace {
 GameInfoMgr& Info() { return *GameInfoMgr::Instance(); }
 InvenManagement& Inven() { return Info().invenData; }
 std::string Text(int32_t n) { return TableMgr::Instance()->stringTable.GetText(n); }
-void Save(const char* key) {
-    if (ServerBase* s = ServerMgr::Instance()->GetServer(key)) s->SendData();
-}
 InvenData* Stack(eUSE sub) { return Inven().GetItem_Type(eITEM_TYPE::use, static_cast<int32_t>(sub)); }
-void OneButtonBox(int32_t text) {
-    UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_BTN, "", Text(text));
-}
 // Shows a picture, restarting its pop when it goes from hidden to shown.
 void ShowPop(GameObject* image, bool on) {
     if (!image) return;
@@ -175,7 +169,7 @@ void UIStrengthenDestroyDlg::Close() { gameObject()->SetActive(false); }
 void UIStrengthenDestroyDlg::OnClickRevival() {
     if (Inven().GetRevivalItemCount() < m_needrevialCount) return;
     UIStrengthenDlg::TakeShields(m_needrevialCount);
-    Save("invenData");
+    ServerMgr::Save("invenData");
     Close();
     if (owner && owner->preventDlg) owner->preventDlg->Reset();
 }
@@ -187,7 +181,7 @@ void UIStrengthenDestroyDlg::OnClickClose() {
     owner->SetStrengthenGrade(1);
     if (stored) {
         stored->count = 0;
-        Save("invenData");
+        ServerMgr::Save("invenData");
         owner->SetSelectWeapon(nullptr);
         owner->RebuildPicker();
     }
@@ -346,7 +340,7 @@ void UIStrengthenDlg::OnClickStrengthen() {
     if (IsBlocked() || !m_itemRecord) return;
     const int32_t g = m_grade;
     if (g >= Define::max_stg_grade) {
-        OneButtonBox(1054);
+        UIMsgBoxMgr::Instance()->Notice(1054);
         return;
     }
     auto& purse = Info().gameData;
@@ -358,7 +352,7 @@ void UIStrengthenDlg::OnClickStrengthen() {
     const int32_t bonus = rateUpDlg ? rateUpDlg->GetRate() : 0;
     if (bonus > 0) {
         Inven().SetItemCount_type(eITEM_TYPE::use, static_cast<int32_t>(eUSE::rate_up), -1);
-        Save("invenData");
+        ServerMgr::Save("invenData");
         rateUpDlg->Reset();
     }
     PlayStrengthenEffect();
@@ -368,7 +362,7 @@ void UIStrengthenDlg::OnClickStrengthen() {
         RefreshMissionAlarm();
         if (m_selectWeapon) {
             m_selectWeapon->strengthenGrade = g + 1;
-            Save("invenData");
+            ServerMgr::Save("invenData");
             RefreshPicker();
         }
     } else {
@@ -378,7 +372,7 @@ void UIStrengthenDlg::OnClickStrengthen() {
         const InvenData* shields = Stack(eUSE::shield);
         if (preventDlg && preventDlg->IsCheck() && shields && shields->count >= need) {
             TakeShields(need);
-            Save("invenData");
+            ServerMgr::Save("invenData");
         } else if (destoryDlg) {
             destoryDlg->Open(need);
         }
@@ -387,8 +381,8 @@ void UIStrengthenDlg::OnClickStrengthen() {
     if (textStrengthenCost)
         textStrengthenCost->text = StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(m_grade))});
     PayAttempt(cost);
-    Save("gameData");
-    Save("misstionData");
+    ServerMgr::Save("gameData");
+    ServerMgr::Save("misstionData");
     RefreshMissionAlarm();
 }
 
@@ -405,10 +399,10 @@ void UIStrengthenDlg::OnClickSell() {
         coins->localPosition = {0, 142, -3};
     auto& purse = Info().gameData;
     purse.SetGold(purse.getGold() + Define::GetStgSellCost(g));
-    Save("gameData");
+    ServerMgr::Save("gameData");
     if (m_selectWeapon) {
         m_selectWeapon->count = 0;
-        Save("invenData");
+        ServerMgr::Save("invenData");
         m_selectWeapon = nullptr;
         RebuildPicker();
     }
@@ -420,17 +414,17 @@ void UIStrengthenDlg::OnClickInven() {
     const int32_t g = m_grade;
     if (g < 2) return;
     if (m_selectWeapon) {
-        OneButtonBox(1063);
+        UIMsgBoxMgr::Instance()->Notice(1063);
         return;
     }
     if (Inven().IsFull()) {
-        OneButtonBox(1007);
+        UIMsgBoxMgr::Instance()->Notice(1007);
         return;
     }
     const ItemRecord* record = Define::GetStgItemRecord(g);
     if (!record) return;
     Inven().SetItem(record->index, 1, g);
-    Save("invenData");
+    ServerMgr::Save("invenData");
     SetStrengthenGrade(1);
     RebuildPicker();
 }
@@ -454,7 +448,7 @@ void UIStrengthenDlg::SetSelectWeapon(InvenData* w) {
                 page->m_selectWeapon_temp = nullptr;
                 page->OnClickSell();
                 page->m_selectWeapon = taken;
-                Save("invenData");
+                ServerMgr::Save("invenData");
                 page->SetStrengthenGrade(taken->strengthenGrade);
             },
             [self] {
@@ -466,7 +460,7 @@ void UIStrengthenDlg::SetSelectWeapon(InvenData* w) {
         return;
     }
     m_selectWeapon = w;
-    Save("invenData");
+    ServerMgr::Save("invenData");
     SetStrengthenGrade(w->strengthenGrade);
 }
 
@@ -478,7 +472,7 @@ void UIStrengthenDlg::SetFirsetStrengthenGrade() {
     if (!m_strengthenStartItem || need <= 0 || m_strengthenStartItem->count <= 0) return;
     const int32_t used = std::min(need, m_strengthenStartItem->count);
     Inven().SetItemCount_type(eITEM_TYPE::use, static_cast<int32_t>(eUSE::strengthen_start), -used);
-    Save("invenData");
+    ServerMgr::Save("invenData");
     SetStrengthenGrade(used * 10);
 }
 
