@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/DezovurUtil.h"
-#include "core/GameInfoMgr.h"
+#include "game/GameInfoMgr.h"
 #include "core/JsonText.h"
 #include "core/ServerMgr.h"
 #include "platform/FileUtil.h"

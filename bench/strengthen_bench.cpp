@@ -7,7 +7,7 @@
 
 #include "app/App.h"
 #include "core/Define.h"
-#include "core/GameInfoMgr.h"
+#include "game/GameInfoMgr.h"
 #include "core/ServerMgr.h"
 #include "core/XcSingleton.h"
 #include "weapons/UIStrengthenDlg.h"

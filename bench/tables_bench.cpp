@@ -11,7 +11,7 @@
 
 #include "platform/Log.h"
 #include "platform/Runtime.h"
-#include "tables/TableMgr.h"
+#include "game/TableMgr.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/MathUtil.h"
 #include "core/StringFormat.h"
 #include "platform/Runtime.h"
-#include "tables/TableMgr.h"
+#include "game/TableMgr.h"
 
 using namespace anvil;
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/DezovurUtil.h"
-#include "core/GameInfoMgr.h"
+#include "game/GameInfoMgr.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 

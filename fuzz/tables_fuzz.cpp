@@ -7,7 +7,7 @@
 
 #include "platform/Log.h"
 #include "tables/Csv.h"
-#include "tables/TableMgr.h"
+#include "game/TableMgr.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "core/FileServer.h"
-#include "core/GameInfoMgr.h"
+#include "game/GameInfoMgr.h"
 #include "core/InfoManagement.h"
 #include "core/ServerMgr.h"
 #include "platform/Automation.h"
@@ -42,6 +42,7 @@ std::unique_ptr<platform::Runtime> StartGame(const AppOptions& o, std::string* e
     if (o.language == "en") ro.language = SystemLanguage::English;
     auto rt = platform::Runtime::Create(std::move(ro), error);
     if (!rt) return nullptr;
+    GameInfoMgr::Instance();  // the state container ties the managements to their save files
     rt->device().AllowUrl(GameInfoMgr::GetReviewURL());
     rt->houseAds().creatives = HouseAdCreatives;
     RegisterScenes(rt->engine());
@@ -76,7 +77,7 @@ struct Screenshots {
 // The management saved under a registry key; nothing for a key the registry does not know.
 InfoManagement* FindManagement(const std::string& key) {
     auto* server = dynamic_cast<FileServer*>(ServerMgr::Instance()->GetServer(key));
-    return server ? &server->management() : nullptr;
+    return server ? server->management() : nullptr;
 }
 
 platform::AutomationHooks MakeHooks(Screenshots& shots) {

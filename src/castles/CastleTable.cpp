@@ -1,7 +1,8 @@
 // Castle records.
 #include "castles/CastleTable.h"
 
-#include "tables/TableMgr.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
 
 namespace anvil {
 
@@ -53,10 +54,10 @@ const std::vector<std::string>& CastleRecord::Columns() {
 }
 
 std::string CastleRecord::getName() const {
-    return TableMgr::Instance()->stringTable.GetText(nameIdx);
+    return Tables::Get<StringTable>().GetText(nameIdx);
 }
 std::string CastleRecord::getDest() const {
-    return TableMgr::Instance()->stringTable.GetText(destIdx);
+    return Tables::Get<StringTable>().GetText(destIdx);
 }
 
 }  // namespace anvil

@@ -6,7 +6,8 @@
 #include <type_traits>
 
 #include "platform/Log.h"
-#include "tables/TableMgr.h"
+#include "tables/ItemTable.h"
+#include "tables/Tables.h"
 
 namespace anvil {
 
@@ -78,7 +79,7 @@ int64_t Define::GetStgSellCost(int32_t g) {
 }
 
 const ItemRecord* Define::GetStgItemRecord(int32_t g) {
-    return TableMgr::Instance()->itemTable.GetRecord(g / gab_stg_grade + 1);
+    return Tables::Get<ItemTable>().GetRecord(g / gab_stg_grade + 1);
 }
 
 int32_t Define::GetGrade_min(int32_t n) { return std::max((W32(30) * W32(n) + W32(-30)).get(), 1); }

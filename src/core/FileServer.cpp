@@ -34,8 +34,34 @@ std::string Describe(const FileServer::Copy& c, const std::optional<std::filesys
 
 }  // namespace
 
-FileServer::FileServer(std::string baseName)
-    : m_strFileName(std::move(baseName)), m_strFileName_1(m_strFileName + "_1") {}
+FileServer::FileServer(const SaveKey& key)
+    : m_key(key), m_strFileName(key.file), m_strFileName_1(m_strFileName + "_1") {}
+
+InfoManagement* FileServer::management() const {
+    InfoManagement* m = SaveSlots::Find(m_key.key);
+    if (!m) platform::Log::Error(std::string("FileServer::management()[ nothing bound to : ") + m_key.key);
+    return m;
+}
+
+void FileServer::SendData() {
+    if (management()) SaveFile();
+}
+
+void FileServer::Receive() {
+    if (management()) LoadFile();
+}
+
+void FileServer::ReadDataDelegate(BinaryReader& reader) {
+    if (InfoManagement* m = management()) m->ReadDataDelegate(reader);
+}
+
+void FileServer::WriteDataDelegate(BinaryWriter& writer) {
+    if (InfoManagement* m = management()) m->WriteDataDelegate(writer);
+}
+
+void FileServer::LoadFile_Init() {
+    if (InfoManagement* m = management()) m->Init();
+}
 
 FileServer::LoadReport FileServer::ReadCopies(const std::filesystem::path& folder) {
     LoadReport report;
@@ -97,13 +123,13 @@ void FileServer::SaveFile() {
 
 std::vector<std::pair<std::string, std::unique_ptr<FileServer>>> MakeFileServers() {
     std::vector<std::pair<std::string, std::unique_ptr<FileServer>>> s;
-    s.emplace_back("gameData", std::make_unique<FServer_GameData>());
-    s.emplace_back("invenData", std::make_unique<FServer_InvenData>());
-    s.emplace_back("eventData", std::make_unique<FServer_EventData>());
-    s.emplace_back("castleData", std::make_unique<FServer_CastleData>());
-    s.emplace_back("misstionData", std::make_unique<FServer_MisstionData>());
-    s.emplace_back("rankData", std::make_unique<FServer_RankData>());
-    s.emplace_back("workData", std::make_unique<FServer_WorkData>());
+    s.emplace_back(save::gameData.key, std::make_unique<FServer_GameData>());
+    s.emplace_back(save::invenData.key, std::make_unique<FServer_InvenData>());
+    s.emplace_back(save::eventData.key, std::make_unique<FServer_EventData>());
+    s.emplace_back(save::castleData.key, std::make_unique<FServer_CastleData>());
+    s.emplace_back(save::misstionData.key, std::make_unique<FServer_MisstionData>());
+    s.emplace_back(save::rankData.key, std::make_unique<FServer_RankData>());
+    s.emplace_back(save::workData.key, std::make_unique<FServer_WorkData>());
     return s;
 }
 

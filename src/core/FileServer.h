@@ -1,5 +1,5 @@
 // FileServer: one management's pair of save files, "<Name>.bytes" and its backup "<Name>_1.bytes",
-// in the data folder. The seven FServer_* connect it to the managements of GameInfoMgr.
+// in the data folder. It carries the management bound to its key (SaveSlots) at each use.
 //
 // Loading: a missing main file starts the management anew (the backup is not consulted); a main
 // file that cannot be read sends the load to the backup; when no copy can be read the management
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/BinaryIO.h"
-#include "core/GameInfoMgr.h"
+#include "core/SaveKeys.h"
 #include "core/ServerBase.h"
 
 namespace anvil {
@@ -23,14 +23,17 @@ class InfoManagement;
 
 class FileServer : public ServerBase {
 public:
-    explicit FileServer(std::string baseName);
+    explicit FileServer(const SaveKey& key);
 
-    virtual void ReadDataDelegate(BinaryReader& reader) = 0;
-    virtual void WriteDataDelegate(BinaryWriter& writer) = 0;
+    void SendData() override;
+    void Receive() override;
+    void ReadDataDelegate(BinaryReader& reader);
+    void WriteDataDelegate(BinaryWriter& writer);
     // The management's new-game state.
-    virtual void LoadFile_Init() = 0;
-    // The management this server carries.
-    virtual InfoManagement& management() const = 0;
+    void LoadFile_Init();
+    // The management this server carries, or nothing (logged) when none is bound to its key.
+    InfoManagement* management() const;
+    const SaveKey& key() const { return m_key; }
 
     void LoadFile();
     void SaveFile();
@@ -56,6 +59,7 @@ public:
     const std::string& fileName_1() const { return m_strFileName_1; }
 
 protected:
+    SaveKey m_key;
     std::string m_strFileName;
     std::string m_strFileName_1;
 
@@ -63,53 +67,34 @@ private:
     void KeepUnreadableCopies(const LoadReport& report);
 };
 
-// The part every concrete server shares: M is the management type, Field its place in GameInfoMgr.
-template <class M, M GameInfoMgr::*Field>
-class ManagementServer : public FileServer {
+// The seven servers, one per save file; each carries the management bound to its key.
+class FServer_GameData final : public FileServer {
 public:
-    using FileServer::FileServer;
-    void SendData() override {
-        FileServer::SendData();
-        SaveFile();
-    }
-    void Receive() override {
-        FileServer::Receive();
-        LoadFile();
-    }
-    void ReadDataDelegate(BinaryReader& reader) override { management().ReadDataDelegate(reader); }
-    void WriteDataDelegate(BinaryWriter& writer) override { management().WriteDataDelegate(writer); }
-    void LoadFile_Init() override { management().Init(); }
-    // Reached through the container at each use.
-    M& management() const override { return GameInfoMgr::Instance()->*Field; }
+    FServer_GameData() : FileServer(save::gameData) {}
 };
-
-class FServer_GameData final : public ManagementServer<GameDataManagement, &GameInfoMgr::gameData> {
+class FServer_InvenData final : public FileServer {
 public:
-    FServer_GameData() : ManagementServer("GameData") {}
+    FServer_InvenData() : FileServer(save::invenData) {}
 };
-class FServer_InvenData final : public ManagementServer<InvenManagement, &GameInfoMgr::invenData> {
+class FServer_EventData final : public FileServer {
 public:
-    FServer_InvenData() : ManagementServer("InvenData") {}
+    FServer_EventData() : FileServer(save::eventData) {}
 };
-class FServer_EventData final : public ManagementServer<EventManagement, &GameInfoMgr::eventData> {
+class FServer_CastleData final : public FileServer {
 public:
-    FServer_EventData() : ManagementServer("EventData") {}
+    FServer_CastleData() : FileServer(save::castleData) {}
 };
-class FServer_CastleData final : public ManagementServer<CastleManagement, &GameInfoMgr::castleData> {
+class FServer_MisstionData final : public FileServer {
 public:
-    FServer_CastleData() : ManagementServer("CastleData") {}
+    FServer_MisstionData() : FileServer(save::misstionData) {}
 };
-class FServer_MisstionData final : public ManagementServer<MisstionManagement, &GameInfoMgr::misstionData> {
+class FServer_RankData final : public FileServer {
 public:
-    FServer_MisstionData() : ManagementServer("MisstionData") {}
+    FServer_RankData() : FileServer(save::rankData) {}
 };
-class FServer_RankData final : public ManagementServer<RankManagement, &GameInfoMgr::rankData> {
+class FServer_WorkData final : public FileServer {
 public:
-    FServer_RankData() : ManagementServer("RankData") {}
-};
-class FServer_WorkData final : public ManagementServer<WorkManagement, &GameInfoMgr::workData> {
-public:
-    FServer_WorkData() : ManagementServer("WorkData") {}
+    FServer_WorkData() : FileServer(save::workData) {}
 };
 
 // The seven servers under their registry keys, in registry (and load) order.

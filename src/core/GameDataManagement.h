@@ -5,15 +5,17 @@
 #include <cstdint>
 
 #include "core/InfoManagement.h"
+#include "core/SaveKeys.h"
+#include "core/XcSingleton.h"
 
 namespace anvil {
 
-class GameDataManagement : public InfoManagement {
+class GameDataManagement : public InfoManagement, public XcSingleton<GameDataManagement> {
 public:
     static constexpr int64_t kNewGameGold = 40'000'000;
     static constexpr int64_t kNewGameCash = 5;
 
-    GameDataManagement() { m_fileName = "gameData"; }
+    GameDataManagement() { m_fileName = save::gameData.key; }
 
     int64_t getGold() const { return m_gold; }
     void SetGold(int64_t value) { m_gold = value > 0 ? value : 0; }

@@ -77,7 +77,8 @@ bool InfoManagement::SetData(const std::string& text) {
         platform::Log::Error("InfoManagement::SetData()[ " + std::string(e.what()) + " ] : " + m_fileName);
         return false;
     }
-    ServerMgr::Save(m_fileName);
+    for (const SaveKey& key : save::kAll)
+        if (m_fileName == key.key) ServerMgr::Save(key);
     return true;
 }
 

@@ -2,7 +2,8 @@
 #include "core/MathUtil.h"
 
 #include "core/StringFormat.h"
-#include "tables/TableMgr.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
 
 namespace anvil {
 
@@ -11,7 +12,7 @@ std::string MathUtil::GetGoldString(int32_t n) { return StringFormat::Number(sta
 std::string MathUtil::GetlongGoldString(int64_t n) { return StringFormat::Number(n, "#,#0"); }
 
 std::string MathUtil::GetMoney(int64_t n) {
-    const StringTable& texts = TableMgr::Instance()->stringTable;
+    const StringTable& texts = Tables::Get<StringTable>();
     if (texts.getStringType() != eSTRING_TYPE::KOR) return GetlongGoldString(n);
     // Korean four-digit units; at most the two highest groups are shown.
     constexpr int64_t k4 = 10'000, k8 = 100'000'000, k12 = 1'000'000'000'000, k16 = 10'000'000'000'000'000;

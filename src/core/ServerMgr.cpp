@@ -39,8 +39,8 @@ std::unique_ptr<ServerBase> ServerMgr::ReplaceServer(const std::string& key, std
     return server;
 }
 
-void ServerMgr::Save(const std::string& key) {
-    if (ServerBase* server = Instance()->GetServer(key)) server->SendData();
+void ServerMgr::Save(const SaveKey& key) {
+    if (ServerBase* server = Instance()->GetServer(key.key)) server->SendData();
 }
 
 void ServerMgr::LoadData() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SaveKeys.h"
 #include "core/ServerBase.h"
 #include "core/XcSingleton.h"
 
@@ -32,7 +33,7 @@ public:
     const std::vector<std::string>& getServerList() const { return m_order; }
     // The one way a screen saves: rewrites that management's file and its backup (an unknown key
     // is logged and saves nothing).
-    static void Save(const std::string& key);
+    static void Save(const SaveKey& key);
     // Loads every server in registration order, then sets isLogin.
     void LoadData();
     // How many times LoadData has run in this process (the start sequence reads saves once).

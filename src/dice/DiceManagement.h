@@ -2,9 +2,11 @@
 #pragma once
 
 #include "core/InfoManagement.h"
+#include "core/SaveKeys.h"
+#include "core/XcSingleton.h"
 
 namespace anvil {
 
-class DiceManagement : public InfoManagement {};
+class DiceManagement : public InfoManagement, public XcSingleton<DiceManagement> {};
 
 }  // namespace anvil

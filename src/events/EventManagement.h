@@ -2,12 +2,14 @@
 #pragma once
 
 #include "core/InfoManagement.h"
+#include "core/SaveKeys.h"
+#include "core/XcSingleton.h"
 
 namespace anvil {
 
-class EventManagement : public InfoManagement {
+class EventManagement : public InfoManagement, public XcSingleton<EventManagement> {
 public:
-    EventManagement() { m_fileName = "eventData"; }
+    EventManagement() { m_fileName = save::eventData.key; }
 };
 
 }  // namespace anvil

@@ -1,7 +1,8 @@
 // Event records.
 #include "events/EventTable.h"
 
-#include "tables/TableMgr.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
 
 namespace anvil {
 
@@ -72,16 +73,16 @@ const std::vector<std::string>& EventRecord::Columns() {
 }
 
 std::string EventRecord::getName() const {
-    return TableMgr::Instance()->stringTable.GetText(nameIdx);
+    return Tables::Get<StringTable>().GetText(nameIdx);
 }
 std::string EventRecord::getDest() const {
-    return TableMgr::Instance()->stringTable.GetText(destIdx);
+    return Tables::Get<StringTable>().GetText(destIdx);
 }
 std::string EventRecord::getSuccessDest() const {
-    return TableMgr::Instance()->stringTable.GetText(successDest);
+    return Tables::Get<StringTable>().GetText(successDest);
 }
 std::string EventRecord::getFailedDest() const {
-    return TableMgr::Instance()->stringTable.GetText(failedDest);
+    return Tables::Get<StringTable>().GetText(failedDest);
 }
 
 }  // namespace anvil

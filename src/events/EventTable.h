@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tables/RecordTable.h"
-#include "weapons/ItemTable.h"
+#include "tables/ItemTable.h"
 
 namespace anvil {
 

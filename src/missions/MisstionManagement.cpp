@@ -3,12 +3,14 @@
 
 #include <string>
 
-#include "core/GameInfoMgr.h"
 #include "core/MathUtil.h"
 #include "core/ServerMgr.h"
 #include "core/StringFormat.h"
+#include "core/GameDataManagement.h"
+#include "core/InvenManagement.h"
+#include "missions/MisstionTable.h"
 #include "platform/Log.h"
-#include "tables/TableMgr.h"
+#include "tables/Tables.h"
 #include "ui/UIMsgBoxMgr.h"
 
 namespace anvil {
@@ -24,7 +26,7 @@ std::string TypeName(eMISSTION_TYPE t) {
 }  // namespace
 
 const MisstionRecord* MisstionData::getRecord() const {
-    return TableMgr::Instance()->misstionTable.GetRecord(type, level);
+    return Tables::Get<MisstionTable>().GetRecord(type, level);
 }
 
 MisstionData& MisstionManagement::Entry(eMISSTION_TYPE type) {
@@ -34,7 +36,7 @@ MisstionData& MisstionManagement::Entry(eMISSTION_TYPE type) {
 }
 
 std::optional<int32_t> MisstionManagement::GoalOf(eMISSTION_TYPE type, int32_t level) {
-    const MisstionRecord* r = TableMgr::Instance()->misstionTable.GetRecord(type, level);
+    const MisstionRecord* r = Tables::Get<MisstionTable>().GetRecord(type, level);
     if (!r) return std::nullopt;
     return r->count;
 }
@@ -84,7 +86,7 @@ bool MisstionManagement::IsSuccessCount(eMISSTION_TYPE type, int32_t n) const {
 }
 
 bool MisstionManagement::IsExistSuuess() const {
-    const MisstionTable& table = TableMgr::Instance()->misstionTable;
+    const MisstionTable& table = Tables::Get<MisstionTable>();
     for (auto& [type, entry] : m_dataList)
         if (!table.IsMaxLevel(type, entry.level) && IsSuccessCount(type)) return true;
     return false;
@@ -97,7 +99,7 @@ void MisstionManagement::CheckItemMisstion(int32_t grade) {
         {eMISSTION_TYPE::strRateUpItem_reward, 65},
     };
     for (auto [type, threshold] : kThresholds)
-        if (grade == threshold && TableMgr::Instance()->misstionTable.GetRecord(type, GetMisstionLevel(type)))
+        if (grade == threshold && Tables::Get<MisstionTable>().GetRecord(type, GetMisstionLevel(type)))
             SetSuccessCount(type, 1);
 }
 
@@ -106,11 +108,10 @@ MisstionManagement::eCLAIM MisstionManagement::ClaimReward(eMISSTION_TYPE type) 
     if (!entry) return eCLAIM::refused;
     const MisstionRecord* row = entry->getRecord();
     if (!row) return eCLAIM::refused;
-    GameInfoMgr* info = GameInfoMgr::Instance();
     switch (row->rewardType) {
         case eMISSTION_REWARD::cash:
-            info->gameData.SetCash(info->gameData.getCash() + row->rewardCost);
-            ServerMgr::Save("gameData");
+            GameDataManagement::Instance()->SetCash(GameDataManagement::Instance()->getCash() + row->rewardCost);
+            ServerMgr::Save(save::gameData);
             UIMsgBoxMgr::Instance()->Notice(1022, {row->rewardCost});
             break;
         case eMISSTION_REWARD::item: {
@@ -119,7 +120,7 @@ MisstionManagement::eCLAIM MisstionManagement::ClaimReward(eMISSTION_TYPE type) 
                 platform::Log::Error("UIMisstionSlot::OnClickEvent()[ null == itemRecord ] ");
                 return eCLAIM::refused;
             }
-            InvenManagement& inv = info->invenData;
+            InvenManagement& inv = *InvenManagement::Instance();
             if (inv.GetItem_Type(item->type, item->subType)) {
                 inv.SetItemCount_type(item->type, item->subType, row->rewardCost);
             } else if (inv.IsFull()) {
@@ -128,19 +129,19 @@ MisstionManagement::eCLAIM MisstionManagement::ClaimReward(eMISSTION_TYPE type) 
             } else {
                 inv.SetItem(item->index, row->rewardCost, 1);
             }
-            ServerMgr::Save("invenData");
+            ServerMgr::Save(save::invenData);
             UIMsgBoxMgr::Instance()->Notice(1039, {item->getName()});
             break;
         }
         case eMISSTION_REWARD::gold:
             // A gold reward is paid like every other gold reward of the game.
-            info->gameData.SetGold(info->gameData.getGold() + row->rewardCost);
-            ServerMgr::Save("gameData");
+            GameDataManagement::Instance()->SetGold(GameDataManagement::Instance()->getGold() + row->rewardCost);
+            ServerMgr::Save(save::gameData);
             UIMsgBoxMgr::Instance()->Notice(1014, {MathUtil::GetMoney(row->rewardCost)});
             break;
     }
     ++entry->level;
-    ServerMgr::Save("misstionData");
+    ServerMgr::Save(save::misstionData);
     return eCLAIM::paid;
 }
 

@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "core/InfoManagement.h"
+#include "core/SaveKeys.h"
+#include "core/XcSingleton.h"
 #include "missions/MisstionTable.h"
 
 namespace anvil {
@@ -21,9 +23,9 @@ public:
     const MisstionRecord* getRecord() const;
 };
 
-class MisstionManagement : public InfoManagement {
+class MisstionManagement : public InfoManagement, public XcSingleton<MisstionManagement> {
 public:
-    MisstionManagement() { m_fileName = "misstionData"; }
+    MisstionManagement() { m_fileName = save::misstionData.key; }
 
     int32_t GetMisstionLevel(eMISSTION_TYPE type) const;
     // The entry, or nothing (logged) when the type was never counted.

@@ -1,7 +1,9 @@
 // Mission rows, grouped by type.
 #include "missions/MisstionTable.h"
 
-#include "tables/TableMgr.h"
+#include "tables/ItemTable.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
 
 namespace anvil {
 
@@ -47,7 +49,7 @@ const std::vector<std::string>& MisstionRecord::Columns() {
 }
 
 std::string MisstionRecord::getDest() const {
-    return TableMgr::Instance()->stringTable.GetText(destIdx);
+    return Tables::Get<StringTable>().GetText(destIdx);
 }
 
 const ItemRecord* MisstionRecord::getRewardItemRecord() const {
@@ -65,7 +67,7 @@ const ItemRecord* MisstionRecord::getRewardItemRecord() const {
         default:
             break;
     }
-    return TableMgr::Instance()->itemTable.GetRecord(item);
+    return Tables::Get<ItemTable>().GetRecord(item);
 }
 
 MisstionTable::MisstionTable(const std::string& name) {

@@ -3,14 +3,17 @@
 
 #include <string>
 
-#include "core/GameInfoMgr.h"
 #include "core/ResUtil.h"
 #include "core/ServerMgr.h"
 #include "core/SoundMgr.h"
 #include "core/StringFormat.h"
+#include "core/GameDataManagement.h"
+#include "missions/MisstionManagement.h"
+#include "missions/MisstionTable.h"
 #include "platform/Log.h"
-#include "tables/TableMgr.h"
-#include "weapons/ItemTable.h"
+#include "tables/ItemTable.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
 
 namespace anvil {
 
@@ -38,22 +41,22 @@ void UIMisstionSlot::Open(eMISSTION_TYPE type, int32_t level) {
 }
 
 void UIMisstionSlot::ResetData() {
-    TableMgr& tables = *TableMgr::Instance();
-    const MisstionRecord* record = tables.misstionTable.GetRecord(misstionType, misstionLevel);
+    const MisstionTable& misstions = Tables::Get<MisstionTable>();
+    const MisstionRecord* record = misstions.GetRecord(misstionType, misstionLevel);
     if (!record) return;
     if (record->rewardType == eMISSTION_REWARD::item && reawrdImage) {
         if (const ItemRecord* item = record->getRewardItemRecord())
             reawrdImage->sprite = ResUtil::LoadSprite(item->icon);
     }
-    const StringTable& texts = tables.stringTable;
-    if (tables.misstionTable.IsMaxLevel(misstionType, misstionLevel)) {
+    const StringTable& texts = Tables::Get<StringTable>();
+    if (misstions.IsMaxLevel(misstionType, misstionLevel)) {
         if (textRewardCost) textRewardCost->text = texts.GetText(1024);
         if (textDest) textDest->text = texts.GetText(FinishedText(misstionType));
         if (btnEvent) btnEvent->SetInteractable(false);
         if (activeImage) activeImage->SetActive(false);
         return;
     }
-    const MisstionManagement& m = GameInfoMgr::Instance()->misstionData;
+    const MisstionManagement& m = *MisstionManagement::Instance();
     if (textRewardCost) textRewardCost->text = std::to_string(record->rewardCost);
     const bool claimable = m.IsSuccessCount(misstionType);
     if (btnEvent) btnEvent->SetInteractable(claimable);
@@ -65,7 +68,7 @@ void UIMisstionSlot::ResetData() {
 
 void UIMisstionSlot::OnClickEvent() {
     UIListItem::OnClickEvent();
-    MisstionManagement& m = GameInfoMgr::Instance()->misstionData;
+    MisstionManagement& m = *MisstionManagement::Instance();
     if (m.ClaimReward(misstionType) != MisstionManagement::eCLAIM::paid) return;
     misstionLevel = m.GetMisstionLevel(misstionType);
     ResetData();
@@ -75,8 +78,8 @@ void UIMisstionSlot::OnClickEvent() {
 void UIMisstionList::Open() {
     UIList::Open();
     Clear();
-    const MisstionManagement& m = GameInfoMgr::Instance()->misstionData;
-    for (const auto& [type, rows] : TableMgr::Instance()->misstionTable.getRecordList()) {
+    const MisstionManagement& m = *MisstionManagement::Instance();
+    for (const auto& [type, rows] : Tables::Get<MisstionTable>().getRecordList()) {
         if (rows.empty()) continue;
         const int32_t level = m.GetMisstionLevel(type);
         Create(rows.front())->Open(type, level);
@@ -119,16 +122,16 @@ void UIMisstionDlg::Start() {
 }
 
 void UIMisstionDlg::Open() {
-    MisstionManagement& m = GameInfoMgr::Instance()->misstionData;
+    MisstionManagement& m = *MisstionManagement::Instance();
     m.SetSuccessCount(eMISSTION_TYPE::strengthen_grade,
-                      GameInfoMgr::Instance()->gameData.getStrengthenGrade());
-    ServerMgr::Save("misstionData");
+                      GameDataManagement::Instance()->getStrengthenGrade());
+    ServerMgr::Save(save::misstionData);
     if (misstionlist) misstionlist->Open();
     CheckArarm();
 }
 
 void UIMisstionDlg::CheckArarm() {
-    if (alarmImage) alarmImage->SetActive(GameInfoMgr::Instance()->misstionData.IsExistSuuess());
+    if (alarmImage) alarmImage->SetActive(MisstionManagement::Instance()->IsExistSuuess());
     if (misstionlist) misstionlist->ResetListItemData();
 }
 

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "core/InfoManagement.h"
+#include "core/SaveKeys.h"
+#include "core/XcSingleton.h"
 
 namespace anvil {
 
-class RankManagement : public InfoManagement {
+class RankManagement : public InfoManagement, public XcSingleton<RankManagement> {
 public:
-    RankManagement() { m_fileName = "rankData"; }
+    RankManagement() { m_fileName = save::rankData.key; }
 };
 
 }  // namespace anvil

@@ -6,7 +6,7 @@
 #include "platform/Tween.h"
 #include "scenes/UiBuild.h"
 #include "weapons/UIInvenList.h"
-#include "work/EffectSystem.h"
+#include "ui/EffectSystem.h"
 
 namespace anvil {
 using namespace platform;

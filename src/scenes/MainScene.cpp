@@ -1,7 +1,7 @@
 // Layout of the main scene and its strengthening page.
 #include "scenes/MainScene.h"
 #include <string>
-#include "events/UIEventEquipListDlg.h"
+#include "weapons/UIEventEquipListDlg.h"
 #include "platform/Resources.h"
 #include "platform/Tween.h"
 #include "scenes/CoreTemplates.h"
@@ -9,10 +9,10 @@
 #include "scenes/StoreTemplates.h"
 #include "scenes/UiBuild.h"
 #include "ui/UIHaveMoneyShow.h"
-#include "ui/UIMainDlg.h"
+#include "game/UIMainDlg.h"
 #include "ui/UIShowText.h"
 #include "weapons/UIStrengthenDlg.h"
-#include "work/EffectSystem.h"
+#include "ui/EffectSystem.h"
 
 namespace anvil {
 using namespace platform;

@@ -1,15 +1,15 @@
 // Scene builders.
 #include "scenes/Scenes.h"
 
-#include "core/UIIntroDlg.h"
+#include "game/UIIntroDlg.h"
 #include "dice/UIDiceDlg.h"
 #include "platform/Device.h"
 #include "platform/Resources.h"
 #include "platform/Tween.h"
 #include "scenes/MainScene.h"
 #include "scenes/UiBuild.h"
-#include "ui/UIBtnSceneLoad.h"
-#include "ui/UIMainDlg.h"
+#include "game/UIBtnSceneLoad.h"
+#include "game/UIMainDlg.h"
 #include "ui/UIShowText.h"
 
 namespace anvil {

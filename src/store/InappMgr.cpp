@@ -5,16 +5,17 @@
 #include <cstdio>
 #include <random>
 
-#include "core/GameInfoMgr.h"
 #include "core/MathUtil.h"
+#include "core/ServerMgr.h"
+#include "core/GameDataManagement.h"
 #include "platform/BillingService.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
-#include "core/ServerMgr.h"
 #include "store/StoreUtil.h"
-#include "tables/TableMgr.h"
+#include "tables/EtcTable.h"
+#include "tables/Tables.h"
 #include "ui/UIMsgBoxMgr.h"
 
 namespace anvil {
@@ -26,17 +27,17 @@ platform::Engine& Eng() {
 }
 
 int64_t Tunable(int32_t n) {
-    return TableMgr::Instance()->etcTable.GetLong(n);
+    return Tables::Get<EtcTable>().GetLong(n);
 }
 
 }  // namespace
 
 void InappComponent::ReceiveReward() {
-    GameDataManagement& purse = GameInfoMgr::Instance()->gameData;
+    GameDataManagement& purse = *GameDataManagement::Instance();
     switch (m_costType) {
         case eCOST_TYPE::gold:
             purse.SetGold(purse.getGold() + m_amount);
-            ServerMgr::Save("gameData");
+            ServerMgr::Save(save::gameData);
             UIMsgBoxMgr::Instance()->Notice(1342, {MathUtil::GetlongGoldString(m_amount)});
             break;
         case eCOST_TYPE::cash:

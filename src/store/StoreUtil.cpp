@@ -1,21 +1,22 @@
 // Store helpers.
 #include "store/StoreUtil.h"
 
-#include "core/GameInfoMgr.h"
 #include "core/ServerMgr.h"
-#include "tables/TableMgr.h"
+#include "core/GameDataManagement.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
 #include "ui/UIMsgBoxMgr.h"
 
 namespace anvil::store {
 
 std::string Text(int32_t index) {
-    return TableMgr::Instance()->stringTable.GetText(index);
+    return Tables::Get<StringTable>().GetText(index);
 }
 
 void PayCash(int64_t amount) {
-    GameDataManagement& purse = GameInfoMgr::Instance()->gameData;
+    GameDataManagement& purse = *GameDataManagement::Instance();
     purse.SetCash(purse.getCash() + amount);
-    ServerMgr::Save("gameData");
+    ServerMgr::Save(save::gameData);
     UIMsgBoxMgr::Instance()->Notice(1022, {StringFormat::Number(amount, "0")});
 }
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string>
 
-#include "core/GameInfoMgr.h"
+#include "core/GameDataManagement.h"
 #include "core/MathUtil.h"
 #include "core/ResUtil.h"
 #include "core/SoundMgr.h"
@@ -46,7 +46,7 @@ void UIDayCheckDlg::OpenDlg() {
     if (std::from_chars(lastText.data(), lastText.data() + lastText.size(), last).ec != std::errc{}) last = 0;
     int32_t day = prefs.GetInt(kDayCheckKey, 0);
     const int64_t now = e.device().NowTicks();
-    GameDataManagement& purse = GameInfoMgr::Instance()->gameData;
+    GameDataManagement& purse = *GameDataManagement::Instance();
 
     bool paidCash = false;
     if (last == 0) {
@@ -70,7 +70,7 @@ void UIDayCheckDlg::OpenDlg() {
         }
     }
     if (!paidCash && day >= 1 && day <= 6) purse.SetGold(purse.getGold() + GetCheckDayCount(day));
-    ServerMgr::Save("gameData");
+    ServerMgr::Save(save::gameData);
 
     platform::GameObject* attach = e.FindWithTag("AttachUI");
     if (!attach) {

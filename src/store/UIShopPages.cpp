@@ -1,20 +1,21 @@
 // Shop pages and their slots.
 #include "store/UIShopPages.h"
 
-#include "core/GameInfoMgr.h"
 #include "core/MathUtil.h"
 #include "core/ResUtil.h"
+#include "core/ServerMgr.h"
 #include "core/SoundMgr.h"
+#include "core/GameDataManagement.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "store/AdsMgr.h"
 #include "store/InappMgr.h"
-#include "core/ServerMgr.h"
 #include "store/StoreUtil.h"
-#include "ui/UIMsgBoxMgr.h"
 #include "store/UIInappDlg.h"
-#include "tables/TableMgr.h"
+#include "tables/EtcTable.h"
+#include "tables/Tables.h"
+#include "ui/UIMsgBoxMgr.h"
 
 namespace anvil {
 
@@ -104,14 +105,14 @@ void UIGoldShopSlot::Awake() {
 void UIGoldShopSlot::Open(int32_t priceIndex, int32_t rewardIndex) {
     index = priceIndex;
     reward = rewardIndex;
-    const EtcTable& etc = TableMgr::Instance()->etcTable;
+    const EtcTable& etc = Tables::Get<EtcTable>();
     if (textCash) textCash->text = MathUtil::GetMoney(etc.GetLong(reward));
     if (textCost) textCost->text = MathUtil::GetlongGoldString(etc.GetLong(index));
 }
 
 void UIGoldShopSlot::OnClickBuy() {
-    const EtcTable& etc = TableMgr::Instance()->etcTable;
-    GameDataManagement& purse = GameInfoMgr::Instance()->gameData;
+    const EtcTable& etc = Tables::Get<EtcTable>();
+    GameDataManagement& purse = *GameDataManagement::Instance();
     const int32_t price = etc.GetInt(index);
     if (purse.getCash() < price) {
         UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
@@ -120,7 +121,7 @@ void UIGoldShopSlot::OnClickBuy() {
     const int64_t amount = etc.GetLong(reward);
     purse.SetCash(purse.getCash() - price);
     purse.SetGold(purse.getGold() + amount);
-    ServerMgr::Save("gameData");
+    ServerMgr::Save(save::gameData);
     UIMsgBoxMgr::Instance()->Notice(1014, {MathUtil::GetlongGoldString(amount)});
 }
 

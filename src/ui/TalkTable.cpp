@@ -1,7 +1,8 @@
 // Dialogue lines.
 #include "ui/TalkTable.h"
 
-#include "tables/TableMgr.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
 
 namespace anvil {
 
@@ -42,7 +43,7 @@ const std::vector<std::string>& TalkRecord::Columns() {
 }
 
 std::string TalkRecord::getDest() const {
-    return TableMgr::Instance()->stringTable.GetText(destIdx);
+    return Tables::Get<StringTable>().GetText(destIdx);
 }
 
 TalkTable::TalkTable(const std::string& name) {

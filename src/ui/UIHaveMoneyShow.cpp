@@ -1,6 +1,6 @@
 // Balance labels.
 #include "ui/UIHaveMoneyShow.h"
-#include "core/GameInfoMgr.h"
+#include "core/GameDataManagement.h"
 #include "core/MathUtil.h"
 #include "platform/GameObject.h"
 
@@ -12,7 +12,7 @@ void UIHaveGoldShow::Awake() {
 
 // The gold text follows the money format of the stored language choice.
 void UIHaveGoldShow::Update(float) {
-    if (textShow) textShow->text = MathUtil::GetMoney(GameInfoMgr::Instance()->gameData.getGold());
+    if (textShow) textShow->text = MathUtil::GetMoney(GameDataManagement::Instance()->getGold());
 }
 
 void UIHaveCashShow::Awake() {
@@ -20,7 +20,7 @@ void UIHaveCashShow::Awake() {
 }
 
 void UIHaveCashShow::Update(float) {
-    if (textShow) textShow->text = MathUtil::GetlongGoldString(GameInfoMgr::Instance()->gameData.getCash());
+    if (textShow) textShow->text = MathUtil::GetlongGoldString(GameDataManagement::Instance()->getCash());
 }
 
 }  // namespace anvil

@@ -3,7 +3,8 @@
 
 #include "core/SoundMgr.h"
 #include "platform/GameObject.h"
-#include "tables/TableMgr.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
 #include "ui/UIMsgBoxMgr.h"
 
 namespace anvil {
@@ -31,7 +32,7 @@ void UIMsgBox::Open(eBTN_TYPE type, const std::string& strTitle, const std::stri
         // Without a title the text takes the middle of the panel.
         text->gameObject()->localPosition.y = strTitle.empty() ? 60.0f : 30.0f;
     }
-    const StringTable& texts = TableMgr::Instance()->stringTable;
+    const StringTable& texts = Tables::Get<StringTable>();
     if (textBtnOk) textBtnOk->text = texts.GetText(1008);
     if (textBtnCenter) textBtnCenter->text = texts.GetText(1008);
     if (textBtnCancel) textBtnCancel->text = texts.GetText(1009);

@@ -4,7 +4,8 @@
 #include "core/ResUtil.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "tables/TableMgr.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
 
 namespace anvil {
 
@@ -31,7 +32,7 @@ UIMsgBox* UIMsgBoxMgr::OpenMsgBox(UIMsgBox::eBTN_TYPE type, const std::string& t
 
 UIMsgBox* UIMsgBoxMgr::Notice(int32_t index, std::initializer_list<FormatArg> args) {
     return OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_BTN, "",
-                      StringFormat::Format(TableMgr::Instance()->stringTable.GetText(index), args));
+                      StringFormat::Format(Tables::Get<StringTable>().GetText(index), args));
 }
 
 void UIMsgBoxMgr::CloseMsgBox(UIMsgBox* box) {

@@ -2,7 +2,8 @@
 #include "ui/UIShowText.h"
 
 #include "platform/GameObject.h"
-#include "tables/TableMgr.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
 
 namespace anvil {
 
@@ -12,7 +13,7 @@ void UIShowText::Awake() {
 
 void UIShowText::ResetText() {
     if (platform::Text* label = textDest.Get())
-        label->text = TableMgr::Instance()->stringTable.GetText(tableIdx);
+        label->text = Tables::Get<StringTable>().GetText(tableIdx);
 }
 
 }  // namespace anvil

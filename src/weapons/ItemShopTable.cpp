@@ -1,7 +1,8 @@
 // Item shop rows.
 #include "weapons/ItemShopTable.h"
 
-#include "tables/TableMgr.h"
+#include "tables/ItemTable.h"
+#include "tables/Tables.h"
 
 namespace anvil {
 
@@ -32,7 +33,7 @@ const std::vector<std::string>& ItemShopRecord::Columns() {
 }
 
 const ItemRecord* ItemShopRecord::getItem() const {
-    return TableMgr::Instance()->itemTable.GetRecord(itemIdx);
+    return Tables::Get<ItemTable>().GetRecord(itemIdx);
 }
 
 }  // namespace anvil

@@ -1,21 +1,23 @@
 // Inventory slots, slot groups and the inventory list.
 #include "weapons/UIInvenList.h"
 #include <string>
-#include "core/GameInfoMgr.h"
 #include "core/ResUtil.h"
 #include "core/ServerMgr.h"
 #include "core/SoundMgr.h"
 #include "core/StringFormat.h"
+#include "core/GameDataManagement.h"
+#include "core/InvenManagement.h"
 #include "platform/GameObject.h"
 #include "store/UIInappDlg.h"
-#include "tables/TableMgr.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
 #include "ui/UIMsgBoxMgr.h"
 
 namespace anvil {
 using namespace platform;
 
 namespace {
-InvenManagement& Inven() { return GameInfoMgr::Instance()->invenData; }
+InvenManagement& Inven() { return *InvenManagement::Instance(); }
 }  // namespace
 
 // ---- one slot
@@ -155,18 +157,16 @@ std::vector<UIInvenSlot*> UIInvenListDlg::Slots() const {
 }
 
 void UIInvenListDlg::BuySlotRow(std::function<void()> done) {
-    auto* info = GameInfoMgr::Instance();
-    if (info->gameData.getCash() <= InvenManagement::needLockCost - 1) {
+    if (GameDataManagement::Instance()->getCash() <= InvenManagement::needLockCost - 1) {
         UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
         return;
     }
-    const std::string text = StringFormat::Format(TableMgr::Instance()->stringTable.GetText(1033), {InvenManagement::needLockCost});
+    const std::string text = StringFormat::Format(Tables::Get<StringTable>().GetText(1033), {InvenManagement::needLockCost});
     UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "", text, [done] {
-        auto* info = GameInfoMgr::Instance();
-        info->invenData.SetInvenSlotCount(info->invenData.getInvenSlotCount() + 1);
-        info->gameData.SetCash(info->gameData.getCash() - InvenManagement::needLockCost);
-        ServerMgr::Save("gameData");
-        ServerMgr::Save("invenData");
+        InvenManagement::Instance()->SetInvenSlotCount(InvenManagement::Instance()->getInvenSlotCount() + 1);
+        GameDataManagement::Instance()->SetCash(GameDataManagement::Instance()->getCash() - InvenManagement::needLockCost);
+        ServerMgr::Save(save::gameData);
+        ServerMgr::Save(save::invenData);
         if (done) done();
     });
 }

@@ -6,7 +6,7 @@
 #include "platform/Object.h"
 #include "platform/Widgets.h"
 #include "ui/UIList.h"
-#include "weapons/InvenManagement.h"
+#include "core/InvenManagement.h"
 
 namespace anvil {
 

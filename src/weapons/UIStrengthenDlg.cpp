@@ -4,33 +4,35 @@
 
 #include <algorithm>
 #include "core/Define.h"
-#include "core/GameInfoMgr.h"
 #include "core/MathUtil.h"
 #include "core/ResUtil.h"
 #include "core/ServerMgr.h"
 #include "core/SoundMgr.h"
-#include "missions/UIMisstionDlg.h"
 #include "core/StringFormat.h"
-#include "events/UIEventEquipListDlg.h"
+#include "core/GameDataManagement.h"
+#include "core/InvenManagement.h"
+#include "missions/MisstionManagement.h"
+#include "missions/UIMisstionDlg.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "store/UIInappDlg.h"
-#include "tables/TableMgr.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
+#include "ui/EffectSystem.h"
+#include "ui/ObjectManager.h"
 #include "ui/UIMsgBoxMgr.h"
 #include "ui/UIShowText.h"
-#include "work/EffectSystem.h"
-#include "work/ObjectManager.h"
+#include "weapons/UIEventEquipListDlg.h"
 
 namespace anvil {
 using namespace platform;
 
 namespace {
 
-GameInfoMgr& Info() { return *GameInfoMgr::Instance(); }
-InvenManagement& Inven() { return Info().invenData; }
-std::string Text(int32_t n) { return TableMgr::Instance()->stringTable.GetText(n); }
+InvenManagement& Inven() { return *InvenManagement::Instance(); }
+std::string Text(int32_t n) { return Tables::Get<StringTable>().GetText(n); }
 InvenData* Stack(eUSE sub) { return Inven().GetItem_Type(eITEM_TYPE::use, static_cast<int32_t>(sub)); }
 // Shows a picture, restarting its pop when it goes from hidden to shown.
 void ShowPop(GameObject* image, bool on) {
@@ -169,7 +171,7 @@ void UIStrengthenDestroyDlg::Close() { gameObject()->SetActive(false); }
 void UIStrengthenDestroyDlg::OnClickRevival() {
     if (Inven().GetRevivalItemCount() < m_needrevialCount) return;
     UIStrengthenDlg::TakeShields(m_needrevialCount);
-    ServerMgr::Save("invenData");
+    ServerMgr::Save(save::invenData);
     Close();
     if (owner && owner->preventDlg) owner->preventDlg->Reset();
 }
@@ -181,7 +183,7 @@ void UIStrengthenDestroyDlg::OnClickClose() {
     owner->SetStrengthenGrade(1);
     if (stored) {
         stored->count = 0;
-        ServerMgr::Save("invenData");
+        ServerMgr::Save(save::invenData);
         owner->SetSelectWeapon(nullptr);
         owner->RebuildPicker();
     }
@@ -322,18 +324,18 @@ bool UIStrengthenDlg::Roll(int32_t g, int32_t bonus, Random& random) {
 }
 
 void UIStrengthenDlg::RecordGrade(int32_t grade) {
-    auto& purse = Info().gameData;
+    auto& purse = *GameDataManagement::Instance();
     if (purse.getStrengthenGrade() >= grade) return;
     purse.SetStrengthenGrade(grade);
-    auto& missions = Info().misstionData;
+    auto& missions = *MisstionManagement::Instance();
     missions.SetSuccessCount(eMISSTION_TYPE::strengthen_grade, grade);
     missions.CheckItemMisstion(grade);
 }
 
 void UIStrengthenDlg::PayAttempt(int64_t cost) {
-    auto& purse = Info().gameData;
+    auto& purse = *GameDataManagement::Instance();
     purse.SetGold(purse.getGold() - cost);
-    Info().misstionData.AddSuccessCount(eMISSTION_TYPE::strengthen_make, 1);
+    MisstionManagement::Instance()->AddSuccessCount(eMISSTION_TYPE::strengthen_make, 1);
 }
 
 void UIStrengthenDlg::OnClickStrengthen() {
@@ -343,7 +345,7 @@ void UIStrengthenDlg::OnClickStrengthen() {
         UIMsgBoxMgr::Instance()->Notice(1054);
         return;
     }
-    auto& purse = Info().gameData;
+    auto& purse = *GameDataManagement::Instance();
     const int64_t cost = Define::GetStgNeedGold(g);
     if (purse.getGold() < cost) {
         UIInappDlg::OpenDlg(UIInappDlg::eSTATE::GOLD);
@@ -352,7 +354,7 @@ void UIStrengthenDlg::OnClickStrengthen() {
     const int32_t bonus = rateUpDlg ? rateUpDlg->GetRate() : 0;
     if (bonus > 0) {
         Inven().SetItemCount_type(eITEM_TYPE::use, static_cast<int32_t>(eUSE::rate_up), -1);
-        ServerMgr::Save("invenData");
+        ServerMgr::Save(save::invenData);
         rateUpDlg->Reset();
     }
     PlayStrengthenEffect();
@@ -362,7 +364,7 @@ void UIStrengthenDlg::OnClickStrengthen() {
         RefreshMissionAlarm();
         if (m_selectWeapon) {
             m_selectWeapon->strengthenGrade = g + 1;
-            ServerMgr::Save("invenData");
+            ServerMgr::Save(save::invenData);
             RefreshPicker();
         }
     } else {
@@ -372,7 +374,7 @@ void UIStrengthenDlg::OnClickStrengthen() {
         const InvenData* shields = Stack(eUSE::shield);
         if (preventDlg && preventDlg->IsCheck() && shields && shields->count >= need) {
             TakeShields(need);
-            ServerMgr::Save("invenData");
+            ServerMgr::Save(save::invenData);
         } else if (destoryDlg) {
             destoryDlg->Open(need);
         }
@@ -381,8 +383,8 @@ void UIStrengthenDlg::OnClickStrengthen() {
     if (textStrengthenCost)
         textStrengthenCost->text = StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(m_grade))});
     PayAttempt(cost);
-    ServerMgr::Save("gameData");
-    ServerMgr::Save("misstionData");
+    ServerMgr::Save(save::gameData);
+    ServerMgr::Save(save::misstionData);
     RefreshMissionAlarm();
 }
 
@@ -397,12 +399,12 @@ void UIStrengthenDlg::OnClickSell() {
     SoundMgr::Instance()->PlaySound("Sound/SFX_Coins", {0, 0, 0}, WrapMode::Once);
     if (GameObject* coins = ResUtil::CreateObject("FX/coins", gameObject()))
         coins->localPosition = {0, 142, -3};
-    auto& purse = Info().gameData;
+    auto& purse = *GameDataManagement::Instance();
     purse.SetGold(purse.getGold() + Define::GetStgSellCost(g));
-    ServerMgr::Save("gameData");
+    ServerMgr::Save(save::gameData);
     if (m_selectWeapon) {
         m_selectWeapon->count = 0;
-        ServerMgr::Save("invenData");
+        ServerMgr::Save(save::invenData);
         m_selectWeapon = nullptr;
         RebuildPicker();
     }
@@ -424,7 +426,7 @@ void UIStrengthenDlg::OnClickInven() {
     const ItemRecord* record = Define::GetStgItemRecord(g);
     if (!record) return;
     Inven().SetItem(record->index, 1, g);
-    ServerMgr::Save("invenData");
+    ServerMgr::Save(save::invenData);
     SetStrengthenGrade(1);
     RebuildPicker();
 }
@@ -448,7 +450,7 @@ void UIStrengthenDlg::SetSelectWeapon(InvenData* w) {
                 page->m_selectWeapon_temp = nullptr;
                 page->OnClickSell();
                 page->m_selectWeapon = taken;
-                ServerMgr::Save("invenData");
+                ServerMgr::Save(save::invenData);
                 page->SetStrengthenGrade(taken->strengthenGrade);
             },
             [self] {
@@ -460,24 +462,24 @@ void UIStrengthenDlg::SetSelectWeapon(InvenData* w) {
         return;
     }
     m_selectWeapon = w;
-    ServerMgr::Save("invenData");
+    ServerMgr::Save(save::invenData);
     SetStrengthenGrade(w->strengthenGrade);
 }
 
 void UIStrengthenDlg::SetFirsetStrengthenGrade() {
     if (IsBlocked()) return;
-    if (Info().gameData.getStrengthenGrade() < 10 || m_grade > 1) return;
+    if (GameDataManagement::Instance()->getStrengthenGrade() < 10 || m_grade > 1) return;
     m_strengthenStartItem = Stack(eUSE::strengthen_start);
     const int32_t need = GetNeedStartStrengthenGradeCount();
     if (!m_strengthenStartItem || need <= 0 || m_strengthenStartItem->count <= 0) return;
     const int32_t used = std::min(need, m_strengthenStartItem->count);
     Inven().SetItemCount_type(eITEM_TYPE::use, static_cast<int32_t>(eUSE::strengthen_start), -used);
-    ServerMgr::Save("invenData");
+    ServerMgr::Save(save::invenData);
     SetStrengthenGrade(used * 10);
 }
 
 int32_t UIStrengthenDlg::GetNeedStartStrengthenGradeCount() const {
-    return m_strengthenStartItem ? Info().gameData.getStrengthenGrade() / 10 : 0;
+    return m_strengthenStartItem ? GameDataManagement::Instance()->getStrengthenGrade() / 10 : 0;
 }
 
 void UIStrengthenDlg::PlayStrengthenEffect() {

@@ -10,7 +10,7 @@
 #include "platform/Random.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
-#include "weapons/InvenManagement.h"
+#include "core/InvenManagement.h"
 
 namespace anvil {
 

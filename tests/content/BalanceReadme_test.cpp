@@ -6,7 +6,7 @@
 
 #include "core/Define.h"
 #include "support/TestRun.h"
-#include "tables/TableMgr.h"
+#include "game/TableMgr.h"
 
 using namespace anvil;
 

@@ -9,7 +9,7 @@
 #include "platform/Resources.h"
 #include "support/TestRun.h"
 #include "tables/GameTexts.h"
-#include "tables/TableMgr.h"
+#include "game/TableMgr.h"
 
 using namespace anvil;
 

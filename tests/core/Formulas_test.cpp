@@ -4,7 +4,7 @@
 #include "core/Define.h"
 #include "core/MathUtil.h"
 #include "support/TestRun.h"
-#include "tables/TableMgr.h"
+#include "game/TableMgr.h"
 
 using namespace anvil;
 

@@ -1,7 +1,7 @@
 // The purse: clamped balances, the new-game state, its text form.
 #include <gtest/gtest.h>
 
-#include "core/GameInfoMgr.h"
+#include "game/GameInfoMgr.h"
 #include "core/ServerMgr.h"
 #include "platform/Log.h"
 #include "support/SaveFiles.h"

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <random>
 
-#include "core/GameInfoMgr.h"
+#include "game/GameInfoMgr.h"
 #include "core/ServerMgr.h"
 #include "platform/Log.h"
 #include "support/SaveFiles.h"

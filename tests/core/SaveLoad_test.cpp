@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "core/FileServer.h"
-#include "core/GameInfoMgr.h"
+#include "game/GameInfoMgr.h"
 #include "core/ServerMgr.h"
 #include "platform/Log.h"
 #include "support/SaveFiles.h"
@@ -301,7 +301,8 @@ TEST(Registry, SevenServersInLoadOrder) {
         ASSERT_NE(server, nullptr);
         EXPECT_EQ(server->fileName(), rows[i].file);
         EXPECT_EQ(server->fileName_1(), std::string(rows[i].file) + "_1");
-        EXPECT_EQ(server->management().fileName(), rows[i].key);
+        ASSERT_NE(server->management(), nullptr);
+        EXPECT_EQ(server->management()->fileName(), rows[i].key);
     }
 }
 

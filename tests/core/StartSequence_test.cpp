@@ -1,10 +1,10 @@
 // Start-up: scenes, the once-per-run load of the save files, the scene switcher.
 #include <gtest/gtest.h>
 
-#include "core/GameBaseMgr.h"
-#include "core/GameInfoMgr.h"
+#include "game/GameBaseMgr.h"
+#include "game/GameInfoMgr.h"
 #include "core/ServerMgr.h"
-#include "core/UIIntroDlg.h"
+#include "game/UIIntroDlg.h"
 #include "ui/UIMsgBoxMgr.h"
 #include "platform/Log.h"
 #include "support/TestRun.h"

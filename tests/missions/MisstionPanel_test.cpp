@@ -1,7 +1,7 @@
 // The mission panel: one row per ladder, the claim alarm, the slide and claims.
 #include <gtest/gtest.h>
 
-#include "core/GameInfoMgr.h"
+#include "game/GameInfoMgr.h"
 #include "missions/UIMisstionDlg.h"
 #include "support/StoreScene.h"
 

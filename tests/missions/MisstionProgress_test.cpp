@@ -1,10 +1,10 @@
 // Mission progress: counters, totals across levels, the last level, claims and the save form.
 #include <gtest/gtest.h>
 
-#include "core/GameInfoMgr.h"
+#include "game/GameInfoMgr.h"
 #include "platform/Log.h"
 #include "support/TestRun.h"
-#include "tables/TableMgr.h"
+#include "game/TableMgr.h"
 
 using namespace anvil;
 using T = eMISSTION_TYPE;

@@ -9,20 +9,20 @@
 #include <vector>
 
 #include "core/Define.h"
-#include "core/GameInfoMgr.h"
+#include "game/GameInfoMgr.h"
 #include "core/MathUtil.h"
 #include "core/StringFormat.h"
 #include "core/ServerMgr.h"
-#include "events/UIEventEquipListDlg.h"
+#include "weapons/UIEventEquipListDlg.h"
 #include "platform/Automation.h"
 #include "platform/Input.h"
 #include "platform/Widgets.h"
 #include "store/UIInappDlg.h"
 #include "support/TestRun.h"
-#include "tables/TableMgr.h"
-#include "ui/UIMainDlg.h"
+#include "game/TableMgr.h"
+#include "game/UIMainDlg.h"
 #include "weapons/UIStrengthenDlg.h"
-#include "work/ObjectManager.h"
+#include "ui/ObjectManager.h"
 
 using namespace anvil;
 using testing_support::TestRun;

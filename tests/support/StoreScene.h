@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameInfoMgr.h"
+#include "game/GameInfoMgr.h"
 #include "platform/Automation.h"
 #include "platform/Widgets.h"
 #include "support/TestRun.h"

@@ -5,7 +5,7 @@
 
 #include "core/BinaryIO.h"
 #include "support/TestRun.h"
-#include "tables/TableMgr.h"
+#include "game/TableMgr.h"
 
 namespace testing_support {
 

@@ -7,7 +7,7 @@
 #include "missions/MisstionTable.h"
 #include "platform/Log.h"
 #include "tables/Converter.h"
-#include "weapons/ItemTable.h"
+#include "tables/ItemTable.h"
 
 using namespace anvil;
 using platform::LogCapture;

@@ -9,8 +9,8 @@
 
 #include "platform/Runtime.h"
 #include "support/TableBytes.h"
-#include "tables/TableAuthoring.h"
-#include "tables/TableMgr.h"
+#include "game/TableAuthoring.h"
+#include "game/TableMgr.h"
 
 using namespace anvil;
 using namespace testing_support;

@@ -7,7 +7,7 @@
 #include "support/TableBytes.h"
 #include "support/TestRun.h"
 #include "core/DezovurUtil.h"
-#include "tables/TableMgr.h"
+#include "game/TableMgr.h"
 
 using namespace anvil;
 using namespace testing_support;

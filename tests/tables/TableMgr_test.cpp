@@ -4,7 +4,7 @@
 #include "platform/Log.h"
 #include "support/TableBytes.h"
 #include "support/TestRun.h"
-#include "tables/TableMgr.h"
+#include "game/TableMgr.h"
 
 using namespace anvil;
 using namespace testing_support;

@@ -10,7 +10,7 @@
 #include "support/TestRun.h"
 #include "ui/UIList.h"
 #include "ui/UIMsgBoxMgr.h"
-#include "tables/TableMgr.h"
+#include "game/TableMgr.h"
 
 using namespace anvil;
 using namespace platform;

@@ -3,7 +3,7 @@
 
 #include "platform/Log.h"
 #include "support/TableBytes.h"
-#include "tables/TableMgr.h"
+#include "game/TableMgr.h"
 #include "ui/TalkTable.h"
 
 using namespace anvil;

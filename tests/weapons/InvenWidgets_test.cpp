@@ -5,16 +5,16 @@
 #include <string>
 
 #include "core/Define.h"
-#include "core/GameInfoMgr.h"
+#include "game/GameInfoMgr.h"
 #include "core/ResUtil.h"
 #include "core/StringFormat.h"
-#include "events/UIEventEquipListDlg.h"
+#include "weapons/UIEventEquipListDlg.h"
 #include "platform/Automation.h"
 #include "store/UIInappDlg.h"
 #include "support/TestRun.h"
-#include "tables/TableMgr.h"
+#include "game/TableMgr.h"
 #include "weapons/UIStrengthenDlg.h"
-#include "work/ObjectManager.h"
+#include "ui/ObjectManager.h"
 
 using namespace anvil;
 using testing_support::TestRun;

@@ -1,10 +1,10 @@
 // The inventory: the usable-slot bound, reused slots, lookups over all twenty, save keys.
 #include <gtest/gtest.h>
 
-#include "core/GameInfoMgr.h"
+#include "game/GameInfoMgr.h"
 #include "platform/Log.h"
 #include "support/TestRun.h"
-#include "weapons/InvenManagement.h"
+#include "core/InvenManagement.h"
 
 using namespace anvil;
 using platform::LogLevel;

@@ -4,9 +4,9 @@
 #include "platform/Log.h"
 #include "support/TableBytes.h"
 #include "support/TestRun.h"
-#include "tables/TableMgr.h"
+#include "game/TableMgr.h"
 #include "weapons/ItemShopTable.h"
-#include "weapons/ItemTable.h"
+#include "tables/ItemTable.h"
 
 using namespace anvil;
 using namespace testing_support;

@@ -12,6 +12,7 @@
 #include "core/DezovurUtil.h"
 #include "core/FileServer.h"
 #include "core/JsonText.h"
+#include "game/GameInfoMgr.h"
 #include "platform/Log.h"
 
 using namespace anvil;
@@ -97,6 +98,7 @@ int Check(const std::string& dir) {
         std::cerr << "savetool: " << dir << " is not a folder\n";
         return 1;
     }
+    GameInfoMgr::Instance();  // each server reads into the management bound to its key
     for (auto& [key, server] : MakeFileServers()) {
         const auto report = server->ReadCopies(dir);
         const char* use = report.use == FileServer::LoadReport::Use::Main     ? "main"

@@ -6,8 +6,8 @@
 #include <iostream>
 
 #include "platform/Runtime.h"
-#include "tables/TableAuthoring.h"
-#include "tables/TableMgr.h"
+#include "game/TableAuthoring.h"
+#include "game/TableMgr.h"
 
 namespace {
 

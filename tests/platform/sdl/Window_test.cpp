@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "core/GameBaseMgr.h"
+#include "game/GameBaseMgr.h"
 #include "platform/Engine.h"
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/Window.h"

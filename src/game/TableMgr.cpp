@@ -1,5 +1,5 @@
 // Loading, replacing and saving the eight tables.
-#include "tables/TableMgr.h"
+#include "game/TableMgr.h"
 
 #include <cctype>
 
@@ -26,6 +26,16 @@ std::string ResourceName(std::string_view table) {
 
 }  // namespace
 
+TableMgr::TableMgr() {
+    Load();
+    // Replacing a table later keeps the member where it is, so providing it once is enough.
+    ForEach(*this, [](const auto& table) { Tables::Provide(&table); });
+}
+
+TableMgr::~TableMgr() {
+    ForEach(*this, [](const auto& table) { Tables::Release(&table); });
+}
+
 const std::vector<std::string>& TableMgr::TableNames() {
     static const std::vector<std::string> names = {"StringTable",   "ItemTable",   "EventTable",
                                                    "ItemShopTable", "CastleTable", "MisstionTable",
@@ -51,6 +61,11 @@ bool TableMgr::VisitMember(std::string_view sheetName, F&& f) {
 template <class Self, class F>
 bool TableMgr::Visit(Self& self, std::string_view sheetName, F&& f) {
     return VisitMember(sheetName, [&](auto member, const char* tableName) { f(self.*member, tableName); });
+}
+
+template <class F>
+void TableMgr::ForEach(const TableMgr& self, F&& f) {
+    for (const std::string& name : TableNames()) Visit(self, name, [&](const auto& table, const char*) { f(table); });
 }
 
 template <class Table>

@@ -1,9 +1,10 @@
 // Start sequence.
-#include "core/UIIntroDlg.h"
+#include "game/UIIntroDlg.h"
 
 #include <vector>
 
 #include "core/ServerMgr.h"
+#include "game/GameInfoMgr.h"
 #include "store/AdsMgr.h"
 #include "store/InappMgr.h"
 #include "store/UIDayCheckDlg.h"
@@ -21,6 +22,7 @@ void UIIntroDlg::Awake() {
 void UIIntroDlg::Update(float) {
     if (m_firstFrameDone) return;
     m_firstFrameDone = true;
+    GameInfoMgr::Instance();  // the managements are tied to their files before they load
     if (!ServerMgr::isLogin) ServerMgr::Instance()->LoadData();
     UIDayCheckDlg::OpenDlg();
 }

@@ -1,6 +1,7 @@
-// TableMgr: owns the eight data tables. The game's manager loads them all from their resources
-// the first time it is asked for; the authoring path (tabletool) builds them from sheet rows and
-// writes them back as resources.
+// TableMgr: the list of the game's eight data tables. The game's manager loads them all from their
+// resources the first time it is asked for and provides them to every reader (Tables); the
+// authoring path (tabletool) builds managers of its own from sheet rows and writes them back as
+// resources.
 #pragma once
 
 #include <filesystem>
@@ -15,10 +16,11 @@
 #include "events/EventTable.h"
 #include "missions/MisstionTable.h"
 #include "tables/EtcTable.h"
+#include "tables/ItemTable.h"
 #include "tables/StringTable.h"
+#include "tables/Tables.h"
 #include "ui/TalkTable.h"
 #include "weapons/ItemShopTable.h"
-#include "weapons/ItemTable.h"
 
 namespace anvil {
 
@@ -36,6 +38,9 @@ public:
     // A manager of empty tables that loads nothing (the authoring tool's and the benchmark's own).
     struct Empty {};
     explicit TableMgr(Empty) {}
+    ~TableMgr();
+    TableMgr(const TableMgr&) = delete;
+    TableMgr& operator=(const TableMgr&) = delete;
 
     // Every table from its resource "Table/<name>", text table first, tunables last.
     void Load();
@@ -62,7 +67,8 @@ public:
 
 private:
     friend class XcSingleton<TableMgr>;
-    TableMgr() { Load(); }
+    // The game's own manager: its tables are the ones everybody reads.
+    TableMgr();
 
     // Tables replaced while running stay alive, so a record someone kept stays readable.
     std::vector<std::shared_ptr<const void>> m_retired;
@@ -71,6 +77,8 @@ private:
     void Replace(Table& current, Table&& next);
     template <class F>
     static bool VisitMember(std::string_view sheetName, F&& f);
+    template <class F>
+    static void ForEach(const TableMgr& self, F&& f);
     template <class Self, class F>
     static bool Visit(Self& self, std::string_view sheetName, F&& f);
 };

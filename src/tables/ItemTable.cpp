@@ -1,7 +1,8 @@
 // Item records.
-#include "weapons/ItemTable.h"
+#include "tables/ItemTable.h"
 
-#include "tables/TableMgr.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
 
 namespace anvil {
 
@@ -111,10 +112,10 @@ const std::vector<std::string>& ItemRecord::Columns() {
 }
 
 std::string ItemRecord::getName() const {
-    return TableMgr::Instance()->stringTable.GetText(nameIdx);
+    return Tables::Get<StringTable>().GetText(nameIdx);
 }
 std::string ItemRecord::getDest() const {
-    return TableMgr::Instance()->stringTable.GetText(destIdx);
+    return Tables::Get<StringTable>().GetText(destIdx);
 }
 
 }  // namespace anvil

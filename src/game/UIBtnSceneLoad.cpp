@@ -1,7 +1,7 @@
 // Scene button wiring.
-#include "ui/UIBtnSceneLoad.h"
+#include "game/UIBtnSceneLoad.h"
 
-#include "core/GameBaseMgr.h"
+#include "game/GameBaseMgr.h"
 #include "core/SoundMgr.h"
 #include "platform/GameObject.h"
 

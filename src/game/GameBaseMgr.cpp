@@ -1,5 +1,5 @@
 // Scene loading as a per-frame task: overlay, asynchronous load, done.
-#include "core/GameBaseMgr.h"
+#include "game/GameBaseMgr.h"
 
 #include "platform/Engine.h"
 #include "ui/UIMsgBoxMgr.h"

@@ -5,27 +5,32 @@
 
 #include "castles/CastleManagement.h"
 #include "core/GameDataManagement.h"
+#include "core/InvenManagement.h"
 #include "core/XcSingleton.h"
 #include "dice/DiceManagement.h"
 #include "events/EventManagement.h"
 #include "missions/MisstionManagement.h"
 #include "online/RankManagement.h"
-#include "weapons/InvenManagement.h"
 #include "work/WorkManagement.h"
 
 namespace anvil {
 
+// Each management is a process-wide object of its own, so that the subsystems below reach it
+// without this container; the container makes them in the game's order and ties each to its
+// save file.
 class GameInfoMgr : public XcSingleton<GameInfoMgr> {
 public:
-    // Members are constructed in this order; each starts in its constructor defaults.
-    GameDataManagement gameData;
-    InvenManagement invenData;
-    EventManagement eventData;
-    RankManagement rankData;
-    CastleManagement castleData;
-    MisstionManagement misstionData;
-    WorkManagement workData;
-    DiceManagement diceData;
+    // Created in this order.
+    GameDataManagement& gameData = *GameDataManagement::Instance();
+    InvenManagement& invenData = *InvenManagement::Instance();
+    EventManagement& eventData = *EventManagement::Instance();
+    RankManagement& rankData = *RankManagement::Instance();
+    CastleManagement& castleData = *CastleManagement::Instance();
+    MisstionManagement& misstionData = *MisstionManagement::Instance();
+    WorkManagement& workData = *WorkManagement::Instance();
+    DiceManagement& diceData = *DiceManagement::Instance();
+
+    ~GameInfoMgr();
 
     void SetSelectInvenSlot(int slot) { m_selectInvenSlot = slot; }
     int getSelectInvenSlot() const { return m_selectInvenSlot; }
@@ -34,7 +39,7 @@ public:
 
 private:
     friend class XcSingleton<GameInfoMgr>;
-    GameInfoMgr() = default;
+    GameInfoMgr();
     int m_selectInvenSlot = -1;
 };
 

@@ -1,5 +1,5 @@
 // Sheets to tables and back.
-#include "tables/TableAuthoring.h"
+#include "game/TableAuthoring.h"
 
 #include <algorithm>
 #include <map>

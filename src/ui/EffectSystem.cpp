@@ -1,5 +1,5 @@
 // Effect sizing, replay and colours.
-#include "work/EffectSystem.h"
+#include "ui/EffectSystem.h"
 #include <algorithm>
 #include <array>
 #include <vector>

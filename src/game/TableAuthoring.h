@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string_view>
 
-#include "tables/TableMgr.h"
+#include "game/TableMgr.h"
 
 namespace anvil::authoring {
 

@@ -1,6 +1,7 @@
 // The weapon picker.
-#include "events/UIEventEquipListDlg.h"
-#include "core/GameInfoMgr.h"
+#include "weapons/UIEventEquipListDlg.h"
+#include "core/InvenManagement.h"
+#include "work/WorkManagement.h"
 #include "platform/GameObject.h"
 #include "weapons/UIStrengthenDlg.h"
 
@@ -14,30 +15,28 @@ bool UIEventEquipListDlg::IsPickable(const InvenData& entry) {
 }
 
 InvenData* UIEventEquipListDlg::CurrentChoice() const {
-    auto* info = GameInfoMgr::Instance();
     if (invenState == eINVEN_STATE::strengthen) {
         UIStrengthenDlg* page = UIStrengthenDlg::Instance();
         return page ? page->getSelectWeapon() : nullptr;
     }
-    const int32_t slot = info->workData.selectWeapon_slot;
-    return slot >= 0 ? info->invenData.GetItem_SlotIdx(slot) : nullptr;
+    const int32_t slot = WorkManagement::Instance()->selectWeapon_slot;
+    return slot >= 0 ? InvenManagement::Instance()->GetItem_SlotIdx(slot) : nullptr;
 }
 
 void UIEventEquipListDlg::Open() {
     m_selectInvenSlot.Reset();
     SetSelectSlot(nullptr);
     Clear();
-    auto* info = GameInfoMgr::Instance();
     // The other mode's weapon is not offered here.
     const InvenData* other = nullptr;
     if (invenState == eINVEN_STATE::strengthen) {
-        const int32_t slot = info->workData.selectWeapon_slot;
-        if (slot >= 0 && slot < InvenManagement::kSlotCount) other = &info->invenData.getDataList()[static_cast<size_t>(slot)];
+        const int32_t slot = WorkManagement::Instance()->selectWeapon_slot;
+        if (slot >= 0 && slot < InvenManagement::kSlotCount) other = &InvenManagement::Instance()->getDataList()[static_cast<size_t>(slot)];
     } else if (UIStrengthenDlg* page = UIStrengthenDlg::Instance()) {
         other = page->getSelectWeapon();
     }
     for (int32_t i = 0; i < InvenManagement::kSlotCount; ++i) {
-        InvenData* entry = info->invenData.GetItem_SlotIdx(i);
+        InvenData* entry = InvenManagement::Instance()->GetItem_SlotIdx(i);
         if (!entry || !IsPickable(*entry) || entry == other) continue;
         Create(entry);
     }
@@ -68,17 +67,16 @@ void UIEventEquipListDlg::OnUIListItemEvent(UIListItem* item) {
     auto* slot = dynamic_cast<UIInvenSlot*>(item);
     if (!slot || !slot->invenData) return;
     UIInvenSlot* current = m_selectInvenSlot.Get();
-    auto* info = GameInfoMgr::Instance();
     if (invenState == eINVEN_STATE::battle) {
         if (slot != current) {
             if (current) current->SetSelectActive(false);
-            info->workData.selectWeapon_slot = slot->invenData->slotIdx;
+            WorkManagement::Instance()->selectWeapon_slot = slot->invenData->slotIdx;
             slot->SetSelectActive(true);
             m_selectInvenSlot = slot;
         } else {
             slot->SetSelectActive(!slot->isSelectActive());
             m_selectInvenSlot.Reset();
-            info->workData.selectWeapon_slot = -1;
+            WorkManagement::Instance()->selectWeapon_slot = -1;
         }
         return;
     }

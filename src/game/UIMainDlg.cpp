@@ -1,7 +1,7 @@
 // Main screen.
-#include "ui/UIMainDlg.h"
+#include "game/UIMainDlg.h"
 
-#include "core/GameInfoMgr.h"
+#include "game/GameInfoMgr.h"
 #include "core/ServerMgr.h"
 #include "core/SoundMgr.h"
 #include "platform/Engine.h"
@@ -10,7 +10,7 @@
 #include "platform/Input.h"
 #include "store/UIInappDlg.h"
 #include "store/UIStorePieces.h"
-#include "tables/TableMgr.h"
+#include "game/TableMgr.h"
 #include "ui/UIMsgBoxMgr.h"
 #include "ui/UIShowText.h"
 #include "weapons/UIStrengthenDlg.h"
@@ -20,6 +20,7 @@ using namespace platform;
 
 void UIMainDlg::Awake() {
     MonoSingletonBase<UIMainDlg>::Awake();
+    GameInfoMgr::Instance();  // the managements are tied to their files before they load
     if (!ServerMgr::isLogin) ServerMgr::Instance()->LoadData();
     Weak<UIMainDlg> self(this);
     // A shop button that carries the store's own opener needs no second one.

@@ -1,19 +1,19 @@
 // Inventory slots and their save keys.
-#include "weapons/InvenManagement.h"
+#include "core/InvenManagement.h"
 
 #include <algorithm>
 #include <string>
 
 #include "platform/Log.h"
-#include "tables/TableMgr.h"
-#include "weapons/ItemTable.h"
+#include "tables/ItemTable.h"
+#include "tables/Tables.h"
 
 namespace anvil {
 
-const ItemRecord* InvenData::getItemRecord() const { return TableMgr::Instance()->itemTable.GetRecord(itemIdx); }
+const ItemRecord* InvenData::getItemRecord() const { return Tables::Get<ItemTable>().GetRecord(itemIdx); }
 
 InvenManagement::InvenManagement() {
-    m_fileName = "invenData";
+    m_fileName = save::invenData.key;
     for (int32_t i = 0; i < kSlotCount; ++i) m_dataList[static_cast<size_t>(i)] = InvenData(i);
 }
 

@@ -1,5 +1,5 @@
 // The display-object pool.
-#include "work/ObjectManager.h"
+#include "ui/ObjectManager.h"
 #include "core/ResUtil.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"

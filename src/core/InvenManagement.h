@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/InfoManagement.h"
-#include "weapons/ItemTable.h"
+#include "core/SaveKeys.h"
+#include "core/XcSingleton.h"
+#include "tables/ItemTable.h"
 
 namespace anvil {
 
@@ -28,7 +30,7 @@ public:
     bool occupied() const { return count > 0; }
 };
 
-class InvenManagement : public InfoManagement {
+class InvenManagement : public InfoManagement, public XcSingleton<InvenManagement> {
 public:
     static constexpr int32_t kSlotCount = 20;
     static constexpr int32_t kSlotsPerRow = 4;

@@ -1,0 +1,28 @@
+// The state container ties each management to its save file.
+#include "game/GameInfoMgr.h"
+
+#include "core/SaveKeys.h"
+
+namespace anvil {
+
+GameInfoMgr::GameInfoMgr() {
+    SaveSlots::Bind(save::gameData, &gameData);
+    SaveSlots::Bind(save::invenData, &invenData);
+    SaveSlots::Bind(save::eventData, &eventData);
+    SaveSlots::Bind(save::castleData, &castleData);
+    SaveSlots::Bind(save::misstionData, &misstionData);
+    SaveSlots::Bind(save::rankData, &rankData);
+    SaveSlots::Bind(save::workData, &workData);
+}
+
+GameInfoMgr::~GameInfoMgr() {
+    SaveSlots::Unbind(save::gameData, &gameData);
+    SaveSlots::Unbind(save::invenData, &invenData);
+    SaveSlots::Unbind(save::eventData, &eventData);
+    SaveSlots::Unbind(save::castleData, &castleData);
+    SaveSlots::Unbind(save::misstionData, &misstionData);
+    SaveSlots::Unbind(save::rankData, &rankData);
+    SaveSlots::Unbind(save::workData, &workData);
+}
+
+}  // namespace anvil

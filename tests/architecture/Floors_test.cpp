@@ -1,0 +1,149 @@
+// The floors of the program: every #include points to the same floor or one below, subsystems use
+// each other one way only, the engine layer knows nothing of the game, and the game sees no backend.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Floor of each top folder of src/, lowest first.
+const std::map<std::string, int>& Floors() {
+    static const std::map<std::string, int> floors = {
+        {"platform", 0}, {"core", 1},     {"tables", 1},  {"ui", 1},      {"weapons", 2}, {"work", 2},
+        {"dice", 2},     {"missions", 2}, {"castles", 2}, {"events", 2},  {"store", 2},   {"online", 2},
+        {"game", 3},     {"scenes", 4},   {"app", 5}};
+    return floors;
+}
+
+struct Include {
+    std::string file;  // relative to src/, with its line
+    std::string from;  // top folder of the including file
+    std::string to;    // top folder of the included file, or the whole <header> of a system include
+    bool system = false;
+};
+
+std::vector<Include> ReadIncludes(const fs::path& src) {
+    static const std::regex quoted(R"(^\s*#\s*include\s*"([^"/]+)/([^"]*)\")");
+    static const std::regex angled(R"(^\s*#\s*include\s*<([^>]*)>)");
+    std::vector<Include> out;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file()) continue;
+        const auto ext = entry.path().extension();
+        if (ext != ".h" && ext != ".cpp") continue;
+        const std::string rel = fs::relative(entry.path(), src).generic_string();
+        const std::string from = rel.substr(0, rel.find('/'));
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n) {
+            std::smatch m;
+            const std::string where = rel + ":" + std::to_string(n);
+            if (std::regex_search(line, m, quoted)) out.push_back({where, from, m[1].str() + "/" + m[2].str(), false});
+            else if (std::regex_search(line, m, angled)) out.push_back({where, from, m[1].str(), true});
+        }
+    }
+    return out;
+}
+
+std::string TopFolder(const std::string& path) { return path.substr(0, path.find('/')); }
+
+// The floor of an include's target folder, or -1 for a folder that is not one of src/.
+int FloorOf(const std::string& folder) {
+    auto it = Floors().find(folder);
+    return it == Floors().end() ? -1 : it->second;
+}
+
+// Every problem with the includes of the tree at `src`, one line each naming the file.
+std::vector<std::string> Problems(const fs::path& src) {
+    std::vector<std::string> problems;
+    std::map<std::string, std::set<std::string>> systemUses;  // subsystem -> subsystems it includes
+    std::map<std::pair<std::string, std::string>, std::string> firstUse;
+    for (const Include& inc : ReadIncludes(src)) {
+        const int from = FloorOf(inc.from);
+        if (from < 0) {
+            problems.push_back(inc.file + ": a folder of src/ that is on no floor");
+            continue;
+        }
+        if (inc.system) {
+            const bool backend = inc.to.rfind("SDL", 0) == 0 || inc.to.rfind("bullet", 0) == 0 ||
+                                 inc.to.find("btBulletDynamicsCommon") != std::string::npos;
+            if (backend && inc.from != "platform") problems.push_back(inc.file + ": the game includes <" + inc.to + ">");
+            continue;
+        }
+        const std::string to = TopFolder(inc.to);
+        const int target = FloorOf(to);
+        if (target < 0) continue;  // a header beside the file, not a folder of src/
+        if (inc.from != "platform" && inc.to.rfind("platform/sdl/", 0) == 0 && inc.from != "app")
+            problems.push_back(inc.file + ": the game includes the backend header " + inc.to);
+        if (target > from)
+            problems.push_back(inc.file + ": includes " + inc.to + " from a floor above (" + to + " over " +
+                               inc.from + ")");
+        if (from == 2 && target == 2 && to != inc.from) {
+            systemUses[inc.from].insert(to);
+            firstUse.try_emplace({inc.from, to}, inc.file);
+        }
+    }
+    // Subsystems use one another one way: no include of one leads back to it.
+    auto reaches = [&](const std::string& start, const std::string& goal) {
+        std::set<std::string> seen;
+        std::vector<std::string> todo{start};
+        while (!todo.empty()) {
+            const std::string s = todo.back();
+            todo.pop_back();
+            if (s == goal) return true;
+            if (!seen.insert(s).second) continue;
+            for (const std::string& next : systemUses[s]) todo.push_back(next);
+        }
+        return false;
+    };
+    for (const auto& [edge, file] : firstUse)
+        if (reaches(edge.second, edge.first))
+            problems.push_back(file + ": " + edge.first + " includes " + edge.second + ", which leads back to " +
+                               edge.first);
+    return problems;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\n";
+    return s;
+}
+
+void Write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+TEST(Floors, EveryIncludePointsToItsOwnFloorOrBelow) {
+    const auto problems = Problems(fs::path(ANVIL_SOURCE_DIR) / "src");
+    EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
+// The check itself: a small tree with one fault of each kind names each file.
+TEST(Floors, PlantedFaultsAreNamed) {
+    const fs::path root = fs::temp_directory_path() / ("anvil-floors-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(root);
+    Write(root / "core/Define.cpp", "#include \"core/Define.h\"\n#include \"game/GameInfoMgr.h\"\n");
+    Write(root / "weapons/A.cpp", "#include \"missions/B.h\"\n");
+    Write(root / "missions/B.cpp", "#include \"weapons/A.h\"\n");
+    Write(root / "store/C.cpp", "#include <SDL2/SDL.h>\n#include \"platform/sdl/Window.h\"\n");
+    Write(root / "platform/D.cpp", "#include \"core/Define.h\"\n");
+    Write(root / "scenes/E.cpp", "#include \"game/UIMainDlg.h\"\n#include \"core/Define.h\"\n");
+    const std::string text = Join(Problems(root));
+    fs::remove_all(root);
+    EXPECT_NE(text.find("core/Define.cpp:2: includes game/GameInfoMgr.h from a floor above"), std::string::npos) << text;
+    EXPECT_NE(text.find("weapons/A.cpp:1: weapons includes missions, which leads back to weapons"), std::string::npos) << text;
+    EXPECT_NE(text.find("store/C.cpp:1: the game includes <SDL2/SDL.h>"), std::string::npos) << text;
+    EXPECT_NE(text.find("store/C.cpp:2: the game includes the backend header platform/sdl/Window.h"), std::string::npos) << text;
+    EXPECT_NE(text.find("platform/D.cpp:1: includes core/Define.h from a floor above"), std::string::npos) << text;
+    EXPECT_EQ(text.find("scenes/E.cpp"), std::string::npos) << text;
+}
+
+}  // namespace
