@@ -1,4 +1,4 @@
-// DiceManagement: the dice game's level and stake. It has no save file of its own.
+// DiceManagement: the dice game. Empty until the dice game is built; it has no save file of its own.
 #pragma once
 
 #include "core/InfoManagement.h"

@@ -1,4 +1,4 @@
-// EventManagement: the expeditions and their slots.
+// EventManagement: the expeditions. Empty until the events are built: its file holds only "version".
 #pragma once
 
 #include "core/InfoManagement.h"

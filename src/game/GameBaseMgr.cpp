@@ -2,11 +2,18 @@
 #include "game/GameBaseMgr.h"
 
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "ui/UIMsgBoxMgr.h"
 
 namespace anvil {
 
-void GameBaseMgr::OpenScene(const std::string& name) { engine().StartTask(LoadScene(name), this); }
+void GameBaseMgr::OpenScene(const std::string& name) {
+    if (!engine().HasScene(name)) {
+        platform::Log::Error("GameBaseMgr::OpenScene()[ unknown scene ] : " + name);
+        return;
+    }
+    engine().StartTask(LoadScene(name), this);
+}
 
 platform::Task GameBaseMgr::LoadScene(std::string name) {
     UIMsgBoxMgr::Instance()->OpenLoadingImg();

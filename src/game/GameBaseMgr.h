@@ -1,4 +1,5 @@
-// GameBaseMgr: the scene switcher. Each Open* starts a loading task and returns at once.
+// GameBaseMgr: the scene switcher. Each Open* starts a loading task and returns at once. The game
+// has two scenes besides the intro; a name that is not a scene is refused before anything shows.
 #pragma once
 
 #include <string>
@@ -13,11 +14,9 @@ public:
     static constexpr const char* kObjectName = "GameBaseMgr";
 
     void OpenMainScene() { OpenScene("MainScene"); }
-    void OpenWorkScene() { OpenScene("WorkScene"); }
-    void OpenCastleScene() { OpenScene("CastleScene"); }
     void OpenEventScene() { OpenScene("DiceScene"); }
-    void OpenShopScene() { OpenScene("ShopScene"); }
-    // No guard against a load already running: each request starts its own.
+    // No guard against a load already running: each request starts its own. An unknown name is
+    // one error line, and the scene stays without a loading cover.
     void OpenScene(const std::string& name);
 
     // Pause and resume do nothing: every change is saved when it is made.

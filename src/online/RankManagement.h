@@ -1,4 +1,4 @@
-// RankManagement: rank and score state.
+// RankManagement: rank and score. Empty until the online services are built: its file holds only "version".
 #pragma once
 
 #include "core/InfoManagement.h"

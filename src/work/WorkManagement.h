@@ -1,4 +1,5 @@
-// WorkManagement: the work (battle) mode.
+// WorkManagement: the work (battle) mode. Only the weapon the picker chose until the work mode is
+// built: its file holds only "version".
 #pragma once
 
 #include <cstdint>

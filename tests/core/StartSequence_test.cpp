@@ -56,7 +56,7 @@ TEST(StartSequence, StateSurvivesSceneChangesAndSelectSlotStartsUnset) {
     GameInfoMgr* info = GameInfoMgr::Instance();
     EXPECT_EQ(info->getSelectInvenSlot(), -1);
     info->SetSelectInvenSlot(4);
-    GameBaseMgr::Instance()->OpenWorkScene();  // not a scene of this game: logged, nothing changes
+    GameBaseMgr::Instance()->OpenScene("WorkScene");  // not a scene of this game: logged, nothing changes
     run.Frames(2);
     GameBaseMgr::Instance()->OpenMainScene();
     run.Frames(2);
@@ -68,11 +68,15 @@ TEST(StartSequence, UnknownSceneIsOneErrorLineAndTheSceneStays) {
     TestRun run;
     run.Frames(2);
     platform::LogCapture log;
-    GameBaseMgr::Instance()->OpenCastleScene();
+    GameBaseMgr::Instance()->OpenScene("CastleScene");
+    // Refused before the loading cover shows: a cover left up would block the screen for good.
+    auto* root = run.engine().FindWithTag("AttachUI");
+    ASSERT_NE(root, nullptr);
+    for (size_t i = 0; i < root->childCount(); ++i) EXPECT_NE(root->child(i)->name(), "LoadingImg");
     run.Frames(3);
     EXPECT_EQ(run.engine().activeSceneName(), "IntroScene");
     EXPECT_EQ(log.Count(platform::LogLevel::Error, "unknown scene"), 1u);
-    EXPECT_TRUE(log.Has(platform::LogLevel::Error, "Engine::LoadSceneAsync()[ unknown scene ] : CastleScene"));
+    EXPECT_TRUE(log.Has(platform::LogLevel::Error, "GameBaseMgr::OpenScene()[ unknown scene ] : CastleScene"));
     EXPECT_EQ(run.engine().taskCount(), 0u);
 }
 
