@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <fstream>
+#include <cctype>
 #include <iostream>
 
 #include "core/FileServer.h"
@@ -63,6 +64,10 @@ struct Screenshots {
     std::unique_ptr<platform::sdl::Offscreen> offscreen;
 
     std::string Take(const std::string& file) {
+        std::error_code ec;
+        const auto status = std::filesystem::status(file, ec);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+            return "'" + file + "' exists and is not a regular file";
         if (!offscreen) {
             std::string error;
             auto font = platform::sdl::FindFont(options.font, rt.resources().root(), &error);
@@ -101,6 +106,16 @@ platform::AutomationHooks MakeHooks(Screenshots& shots) {
             }
             InappMgr* mgr = InappMgr::Instance();
             if (!mgr->isInit()) mgr->Init();
+            std::string known;
+            bool found = false;
+            for (const auto& product : mgr->getInappList()) {
+                found = found || product->IsExist(args);
+                known += (known.empty() ? "" : ", ") + product->getSku();
+            }
+            if (!found) {
+                error = "store-buy: unknown product '" + args + "' (products: " + known + ")";
+                return true;
+            }
             mgr->SuccsesPurchase(args.c_str());
             return true;
         }
@@ -196,12 +211,18 @@ int RunApp(int argc, char** argv) {
                    "Folder of the save files, preferences and log (default $XDG_DATA_HOME/anvil or "
                    "~/.local/share/anvil)");
     cli.add_option("--res-dir", o.resDir, "Folder of the built resources (default: the build's res/)");
-    cli.add_option("--seed", o.seed, "Seed of the random source (default: from the machine)");
+    cli.add_option("--seed", o.seed, "Seed of the random source (default: from the machine)")
+        ->check(CLI::Validator(
+            [](std::string& v) { return v.starts_with('-') ? std::string("a seed is 0 or more") : std::string(); },
+            "SEED >= 0"));
+    // The last tick of 9999-12-31, the end of the calendar the clock counts in.
+    constexpr int64_t kLastTick = 3'155'378'975'999'999'999;
     cli.add_option("--clock", o.clock,
                    "Start the device clock at these date-time ticks (100 ns since 0001-01-01, local); it "
-                   "then moves with game time");
+                   "then moves with game time")
+        ->check(CLI::Range(int64_t{0}, kLastTick));
     cli.add_option("--language", o.language, "Device language: ko, ja or en (default: from the environment)")
-        ->check(CLI::IsMember({"ko", "ja", "en"}));
+        ->check(CLI::IsMember({"ko", "ja", "en"}, CLI::ignore_case));
     cli.add_option("--scene", o.scene, "Start in this scene instead of the intro (save files are still read once)");
     cli.add_option("--script", o.script, "Automation script to run headless, or - for standard input");
     cli.add_option("--frames", o.frames,
@@ -216,14 +237,29 @@ int RunApp(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--ads-fill", o.adsFill,
                    "ALL: every advertisement loads (default); NONE: every load fails, to play the not-ready paths")
-        ->check(CLI::IsMember({"NONE", "ALL"}));
+        ->check(CLI::IsMember({"NONE", "ALL"}, CLI::ignore_case));
     cli.add_flag("--frame-stats", o.frameStats, "When the window closes, print the frames drawn and the CPU time");
     try {
         cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
+    } catch (const CLI::CallForHelp& e) {
         return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        // One line that names the flag; the usage is one --help away.
+        std::cerr << "anvil: " << e.what() << " (see --help)\n";
+        return 2;
     }
     o.framesGiven = cli.count("--frames") > 0;
+    // Names of languages and fills are taken in any letter case.
+    for (char& c : o.language) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : o.adsFill) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (cli.count("--data-dir") && o.dataDir.empty()) {
+        std::cerr << "anvil: --data-dir: an empty folder name\n";
+        return 2;
+    }
+    if (!o.resDir.empty() && !std::filesystem::is_regular_file(std::filesystem::path(o.resDir) / "Table" / "StringTable.bytes")) {
+        std::cerr << "anvil: --res-dir: " << o.resDir << " holds no built tables (Table/StringTable.bytes)\n";
+        return 2;
+    }
 
     if (!o.headless && o.script.empty() && o.screenshot.empty()) return RunWindow(o);
 

@@ -35,7 +35,7 @@ struct AppOptions {
 std::unique_ptr<platform::Runtime> StartGame(const AppOptions& options, std::string* error,
                                              std::unique_ptr<platform::AudioDevice> audio = nullptr);
 
-// Exit status: 0 fine, 1 a script or argument failure, 2 an unusable data folder.
+// Exit status: 0 fine, 1 a script failure, 2 a command-line error or an unusable data folder.
 int RunApp(int argc, char** argv);
 
 }  // namespace anvil
