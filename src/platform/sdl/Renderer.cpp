@@ -139,10 +139,12 @@ uint64_t Renderer::Prepare(const Engine& engine, const CanvasView& view) {
         m_fonts.SetFace(face);
         m_texts->Clear();
     }
+    m_texts->SetLanguage(engine.device().language());
     Hasher h;
     h.Add(view.pixelWidth);
     h.Add(view.pixelHeight);
     h.Add(m_fonts.face());
+    h.Add(m_texts->language());
     const SDL_Rect canvasClip{static_cast<int>(std::floor(view.offsetX)), static_cast<int>(std::floor(view.offsetY)),
                               static_cast<int>(std::ceil(CanvasView::kWidth * view.scale)),
                               static_cast<int>(std::ceil(CanvasView::kHeight * view.scale))};

@@ -20,6 +20,12 @@ void TextCache::Clear() {
     m_entries.clear();
 }
 
+void TextCache::SetLanguage(SystemLanguage language) {
+    if (language == m_language) return;
+    m_language = language;
+    Clear();
+}
+
 void TextCache::Sweep(uint64_t frame, uint64_t maxAge) {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (it->second.lastUsed + maxAge < frame) {
@@ -70,7 +76,7 @@ TextImage TextCache::Render(const std::string& text, int px, bool bold, int boxW
     };
     // Shrinking stops at 40% of the asked size; what still does not fit is clipped.
     const int minSize = std::max(8, px * 2 / 5);
-    FittedText fit = FitText(text, boxW, boxH, wrap, px, minSize, measureAt, lineSkip);
+    FittedText fit = FitText(text, m_language, boxW, boxH, wrap, px, minSize, measureAt, lineSkip);
     TTF_Font* font = m_fonts.Get(fit.pixelSize, bold);
     if (!font) return img;
     ++m_renders;

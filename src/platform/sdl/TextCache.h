@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/Device.h"
 #include "platform/Widgets.h"
 #include "platform/sdl/Textures.h"
 
@@ -32,6 +33,10 @@ public:
     // Forgets entries not used since `frame` - `maxAge` (called once per drawn frame).
     void Sweep(uint64_t frame, uint64_t maxAge = 300);
     void Clear();
+    // Lines break by the rules of the language the labels are written in; a change forgets
+    // every entry.
+    void SetLanguage(SystemLanguage language);
+    SystemLanguage language() const { return m_language; }
     size_t renders() const { return m_renders; }
     size_t size() const { return m_entries.size(); }
 
@@ -42,6 +47,7 @@ private:
     };
     SDL_Renderer* m_renderer;
     FontSet& m_fonts;
+    SystemLanguage m_language = SystemLanguage::English;
     std::unordered_map<std::string, Entry> m_entries;
     size_t m_renders = 0;
     TextImage Render(const std::string& text, int pixelSize, bool bold, int boxW, int boxH, bool wrap,

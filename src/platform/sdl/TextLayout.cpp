@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <linebreak.h>
+
 namespace platform::sdl {
 
 namespace {
@@ -28,28 +30,48 @@ uint32_t Decode(std::string_view s, size_t i, size_t len) {
     }
 }
 
-// Scripts written without spaces between words: a line may break around each character.
-bool BreaksAnywhere(uint32_t c) {
-    return (c >= 0x3040 && c <= 0x30FF) ||   // kana
-           (c >= 0x3400 && c <= 0x9FFF) ||   // ideographs
-           (c >= 0xF900 && c <= 0xFAFF) ||   // compatibility ideographs
-           (c >= 0x3000 && c <= 0x303F) ||   // CJK punctuation
-           (c >= 0xFF00 && c <= 0xFFEF);     // full-width forms
+// libunibreak's name for the language. It matters for symbols of ambiguous width (★ ※ ① ×),
+// ideographs in Japanese and Korean text and letters in English, and for curly quotes, which
+// stay with both neighbours in Japanese and Korean.
+const char* BreakLanguage(SystemLanguage language) {
+    switch (language) {
+        case SystemLanguage::Korean: return "ko";
+        case SystemLanguage::Japanese: return "ja";
+        default: return "en";
+    }
 }
 
-// Marks that must not start a line.
-bool NoBreakBefore(uint32_t c) {
+bool IsHangul(uint32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) ||  // jamo
+           (c >= 0x3130 && c <= 0x318F) ||  // compatibility jamo
+           (c >= 0xA960 && c <= 0xA97F) ||  // jamo extended A
+           (c >= 0xAC00 && c <= 0xD7AF) ||  // syllables
+           (c >= 0xD7B0 && c <= 0xD7FF) ||  // jamo extended B
+           (c >= 0xFFA0 && c <= 0xFFDC);    // half-width forms
+}
+
+// Small kana and the prolonged sound mark (class CJ), which libunibreak breaks like ideographs
+// (the loose rule), so they could start a line.
+bool IsConditionalStarter(uint32_t c) {
     switch (c) {
-        case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0x300D: case 0x300F: case 0xFF09:
-        case 0xFF01: case 0xFF1F: case 0x30FC: case 0x3005: case 0x309D: case 0x309E: case 0x30FD:
-        case 0x30FE: case 0xFF1A: case 0xFF1B: case 0x3011: case 0x3009: case 0x300B:
-        case ',': case '.': case '!': case '?': case ':': case ';': case ')': case ']': case '%':
+        case 0x3041: case 0x3043: case 0x3045: case 0x3047: case 0x3049: case 0x3063: case 0x3083:
+        case 0x3085: case 0x3087: case 0x308E: case 0x3095: case 0x3096: case 0x30A1: case 0x30A3:
+        case 0x30A5: case 0x30A7: case 0x30A9: case 0x30C3: case 0x30E3: case 0x30E5: case 0x30E7:
+        case 0x30EE: case 0x30F5: case 0x30F6: case 0x30FC:
             return true;
         default:
-            return (c >= 0x3041 && c <= 0x3049 && c % 2 == 1) ||  // small kana
-                   (c >= 0x30A1 && c <= 0x30A9 && c % 2 == 1) || c == 0x3063 || c == 0x30C3 ||
-                   c == 0x3083 || c == 0x3085 || c == 0x3087 || c == 0x30E3 || c == 0x30E5 || c == 0x30E7;
+            return (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF67 && c <= 0xFF70);
     }
+}
+
+// Two tailorings of the Unicode classes, made by handing libunibreak a stand-in of the wanted
+// class. Hangul counts as a letter (AL): Korean is written with spaces and breaks between
+// words, not between syllables. Small kana and "ー" count as non-starters (NS), the strict
+// kinsoku the game's Japanese texts follow.
+uint32_t Tailored(uint32_t c) {
+    if (IsHangul(c)) return 'A';
+    if (IsConditionalStarter(c)) return 0x3005;  // 々
+    return c;
 }
 
 struct Glyph {
@@ -74,15 +96,20 @@ std::string_view TrimSpaces(std::string_view s) {
 }
 
 // One paragraph (no newline inside), greedily.
-void BreakParagraph(std::string_view para, int width, const MeasureFn& measure, std::vector<std::string>& out,
-                    bool& split) {
+void BreakParagraph(std::string_view para, SystemLanguage language, int width, const MeasureFn& measure,
+                    std::vector<std::string>& out, bool& split) {
     const auto g = Glyphs(para);
-    // Positions (glyph indices) where a new line may begin.
+    // Positions (glyph indices) where a new line may begin, by the Unicode line breaking rules.
     std::vector<bool> canBreak(g.size() + 1, false);
-    for (size_t i = 1; i < g.size(); ++i) {
-        const uint32_t prev = g[i - 1].code, cur = g[i].code;
-        if (NoBreakBefore(cur) || cur == ' ') continue;
-        if (prev == ' ' || BreaksAnywhere(prev) || BreaksAnywhere(cur)) canBreak[i] = true;
+    {
+        [[maybe_unused]] static const bool ready = (init_linebreak(), true);
+        std::vector<utf32_t> codes;
+        codes.reserve(g.size());
+        for (const Glyph& x : g) codes.push_back(Tailored(x.code));
+        // brks[i] tells whether a line may end after glyph i.
+        std::vector<char> brks(g.size());
+        set_linebreaks_utf32(codes.data(), codes.size(), BreakLanguage(language), brks.data());
+        for (size_t i = 1; i < g.size(); ++i) canBreak[i] = brks[i - 1] != LINEBREAK_NOBREAK;
     }
     auto text = [&](size_t a, size_t b) {
         return para.substr(g[a].begin, (b < g.size() ? g[b].begin : para.size()) - g[a].begin);
@@ -115,8 +142,8 @@ void BreakParagraph(std::string_view para, int width, const MeasureFn& measure, 
 
 }  // namespace
 
-std::vector<std::string> BreakLines(std::string_view text, int width, bool wrap, const MeasureFn& measure,
-                                    bool* splitWord) {
+std::vector<std::string> BreakLines(std::string_view text, SystemLanguage language, int width, bool wrap,
+                                    const MeasureFn& measure, bool* splitWord) {
     std::vector<std::string> lines;
     bool split = false;
     size_t from = 0;
@@ -127,7 +154,7 @@ std::vector<std::string> BreakLines(std::string_view text, int width, bool wrap,
         if (!wrap || para.empty()) {
             lines.emplace_back(para);
         } else {
-            BreakParagraph(para, width, measure, lines, split);
+            BreakParagraph(para, language, width, measure, lines, split);
         }
         if (nl == std::string_view::npos) break;
         from = nl + 1;
@@ -136,15 +163,16 @@ std::vector<std::string> BreakLines(std::string_view text, int width, bool wrap,
     return lines;
 }
 
-FittedText FitText(std::string_view text, int width, int height, bool wrap, int maxSize, int minSize,
-                   const std::function<MeasureFn(int)>& measureAt, const std::function<int(int)>& lineSkip) {
+FittedText FitText(std::string_view text, SystemLanguage language, int width, int height, bool wrap,
+                   int maxSize, int minSize, const std::function<MeasureFn(int)>& measureAt,
+                   const std::function<int(int)>& lineSkip) {
     minSize = std::max(1, std::min(minSize, maxSize));
     auto attempt = [&](int size) {
         FittedText f;
         f.pixelSize = size;
         const MeasureFn m = measureAt(size);
         bool split = false;
-        f.lines = BreakLines(text, width, wrap, m, &split);
+        f.lines = BreakLines(text, language, width, wrap, m, &split);
         int widest = 0;
         for (auto& l : f.lines) widest = std::max(widest, m(l));
         const int lines = static_cast<int>(f.lines.size());

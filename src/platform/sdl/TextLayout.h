@@ -8,17 +8,20 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Device.h"
+
 namespace platform::sdl {
 
 // Width of a piece of text in pixels at the size being tried.
 using MeasureFn = std::function<int(std::string_view)>;
 
-// Lines of `text` no wider than `width` where breaks allow: at spaces, between CJK characters
-// (never before closing punctuation), inside a word only when the word alone is too wide.
-// Newlines always break. Without `wrap` only newlines break. `splitWord` tells whether a word
-// had to be cut.
-std::vector<std::string> BreakLines(std::string_view text, int width, bool wrap, const MeasureFn& measure,
-                                    bool* splitWord = nullptr);
+// Lines of `text`, written in `language`, no wider than `width` where the Unicode line breaking
+// rules allow (libunibreak): Korean and English between words (English also after hyphens),
+// Japanese between characters with kinsoku (no line starts with 。、」ー or small kana, none ends
+// with 「). Inside a word only when the word alone is too wide. Newlines always break. Without
+// `wrap` only newlines break. `splitWord` tells whether a word had to be cut.
+std::vector<std::string> BreakLines(std::string_view text, SystemLanguage language, int width, bool wrap,
+                                    const MeasureFn& measure, bool* splitWord = nullptr);
 
 struct FittedText {
     int pixelSize = 0;
@@ -26,10 +29,12 @@ struct FittedText {
     bool fits = true;  // false: even the smallest size overflows (the caller clips)
 };
 
-// The largest pixel size from `maxSize` down to `minSize` at which the broken lines fit
-// `width` x `height` without cutting a word (cut words are allowed only at `minSize`). `measureAt(size)` gives a measure for a size; `lineSkip(size)` the
-// distance between lines.
-FittedText FitText(std::string_view text, int width, int height, bool wrap, int maxSize, int minSize,
-                   const std::function<MeasureFn(int)>& measureAt, const std::function<int(int)>& lineSkip);
+// The largest pixel size from `maxSize` down to `minSize` at which the lines broken as
+// BreakLines does fit `width` x `height` without cutting a word (cut words are allowed only at
+// `minSize`). `measureAt(size)` gives a measure for a size; `lineSkip(size)` the distance
+// between lines.
+FittedText FitText(std::string_view text, SystemLanguage language, int width, int height, bool wrap,
+                   int maxSize, int minSize, const std::function<MeasureFn(int)>& measureAt,
+                   const std::function<int(int)>& lineSkip);
 
 }  // namespace platform::sdl

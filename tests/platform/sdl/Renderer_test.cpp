@@ -253,6 +253,11 @@ TEST_F(RendererTest, TheFingerprintChangesExactlyWhenThePictureWould) {
     label->text = "Cash";
     EXPECT_NE(r.Prepare(engine(), view), moved);
     EXPECT_NE(r.Prepare(engine(), sdl::CanvasView::Fit(360, 640)), r.Prepare(engine(), view)) << "window resized";
+    // Japanese and English share a face, but not their line breaks.
+    m_rt->device().SetLanguage(SystemLanguage::English);
+    const uint64_t english = r.Prepare(engine(), view);
+    m_rt->device().SetLanguage(SystemLanguage::Japanese);
+    EXPECT_NE(r.Prepare(engine(), view), english) << "language changed";
 }
 
 TEST(FontSet, FacesFollowTheLanguageAndMissingFontsSayWhatToInstall) {
