@@ -109,10 +109,14 @@ bool BuildSheets(TableMgr& mgr, const fs::path& sheetsDir, std::ostream& err) {
         if (!LoadSheet(mgr, file, *table, doc, err)) return false;
         built.emplace(*table, file);
     }
+    // A missing sheet would ship an empty table: the game would run without its texts or prices.
+    bool complete = true;
     for (const std::string& name : TableMgr::TableNames())
-        if (!built.count(name))
-            err << sheetsDir.string() << ": no sheet " << name << ".csv; " << name << " is written empty\n";
-    return true;
+        if (!built.count(name)) {
+            err << sheetsDir.string() << ": no sheet " << name << ".csv\n";
+            complete = false;
+        }
+    return complete;
 }
 
 bool DumpTable(const fs::path& file, std::string_view tableName, std::ostream& out, std::ostream& err) {
@@ -134,8 +138,15 @@ bool DumpTable(const fs::path& file, std::string_view tableName, std::ostream& o
         QuietConsole quiet;
         ok = mgr.LoadBytes(*table, *bytes);
     }
-    for (const std::string& text : capture.Texts(LogLevel::Error))
-        err << file.string() << ": " << text << "\n";
+    // A file of another table reads as repeated or wild keys: any complaint refuses the dump
+    // rather than printing garbage; the first few say why.
+    const auto errors = capture.Texts(LogLevel::Error);
+    for (size_t i = 0; i < errors.size() && i < 5; ++i) err << file.string() << ": " << errors[i] << "\n";
+    if (errors.size() > 5) err << file.string() << ": ... " << errors.size() - 5 << " more\n";
+    if (!errors.empty()) {
+        err << file.string() << ": does not read as " << *table << "\n";
+        return false;
+    }
     if (!ok) return false;
     const Sheet sheet = *mgr.GetSheet(*table);
     out << csv::Write(sheet.columns, sheet.rows);

@@ -152,10 +152,11 @@ TEST(TableAuthoring, SheetNamesIgnoreLetterCaseAndOtherSheetsAreSkipped) {
     sheets.Write("notes.txt", "not a sheet");
     TableMgr mgr{TableMgr::Empty{}};
     std::ostringstream err;
-    ASSERT_TRUE(authoring::BuildSheets(mgr, sheets.path(), err)) << err.str();
+    // Every other sheet is missing: built as far as it goes, then refused.
+    EXPECT_FALSE(authoring::BuildSheets(mgr, sheets.path(), err));
     EXPECT_EQ(mgr.etcTable.GetLong(21), 7);
     EXPECT_NE(err.str().find("StrengthenTable.csv: not a table sheet"), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("no sheet StringTable.csv; StringTable is written empty"), std::string::npos);
+    EXPECT_NE(err.str().find("no sheet StringTable.csv\n"), std::string::npos) << err.str();
 }
 
 TEST(TableAuthoring, DumpRefusesAnUnknownTableAndUnreadableBytes) {
@@ -183,8 +184,20 @@ TEST(TableAuthoring, DumpSaysWhenTheSheetCannotHoldTheFile) {
     EXPECT_EQ(err.str(), file.string() + ": note: this dump does not build back into the same table\n");
 }
 
+// The sheets of every table but the tunables, each with its columns and no rows: a build needs
+// every sheet, and a sheet without rows is an empty table on purpose.
+void WriteEmptySheets(ScratchDir& sheets) {
+    for (const std::string& t : TableMgr::TableNames()) {
+        if (t == "EtcTable") continue;
+        std::string header;
+        for (const std::string& c : *TableMgr::Columns(t)) header += (header.empty() ? "" : ",") + c;
+        sheets.Write(t + ".csv", header + "\n");
+    }
+}
+
 TEST(TableAuthoring, TabletoolBuildsAndDumps) {
     ScratchDir sheets("sheets"), out("out");
+    WriteEmptySheets(sheets);
     sheets.Write("EtcTable.csv", "index,value\n21,1000\n");
     const Tool build = RunTabletool("build " + sheets.path().string() + " " + out.path().string());
     EXPECT_EQ(build.status, 0) << build.output;
@@ -204,6 +217,7 @@ TEST(TableAuthoring, TabletoolBuildsAndDumps) {
 
 TEST(TableAuthoring, TabletoolWithoutAnOutputFolderWritesBelowTheDataFolder) {
     ScratchDir sheets("sheets"), data("data");
+    WriteEmptySheets(sheets);
     sheets.Write("EtcTable.csv", "index,value\n21,1000\n");
     const Tool build =
         RunTabletool("build " + sheets.path().string() + " --data-dir " + data.path().string());
