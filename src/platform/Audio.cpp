@@ -7,6 +7,8 @@
 namespace platform {
 
 int NullAudioDevice::Play(const SoundClip& clip, const PlayParams& params) {
+    ++m_plays;
+    if (m_history.size() == kHistory) m_history.pop_front();
     m_history.push_back({clip.path, params});
     const int id = m_next++;
     m_voices[id] = {params, clip.length};

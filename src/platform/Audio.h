@@ -2,10 +2,12 @@
 // player component (clip, loop, volume, flat or positioned).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -33,13 +35,16 @@ public:
     virtual bool IsPlaying(int voice) const = 0;
 };
 
-// Plays nothing, keeps time: a one-shot voice ends after its clip's length. Records every play.
+// Plays nothing, keeps time: a one-shot voice ends after its clip's length. Counts every play
+// and keeps the most recent ones for tests to look at; only those, since a headless run that
+// clicks for hours would otherwise hold every click it ever made.
 class NullAudioDevice final : public AudioDevice {
 public:
     struct Played {
         std::string path;
         PlayParams params;
     };
+    static constexpr size_t kHistory = 64;
     int Play(const SoundClip& clip, const PlayParams& params) override;
     void Stop(int voice) override { m_voices.erase(voice); }
     void Pause(int voice, bool pause) override;
@@ -48,7 +53,10 @@ public:
     bool IsPlaying(int voice) const override;
     // Moves time on (the engine's frame listener calls it).
     void Advance(float seconds);
-    const std::vector<Played>& history() const { return m_history; }
+    // The last kHistory plays, oldest first.
+    const std::deque<Played>& history() const { return m_history; }
+    // Every play since the device was made.
+    uint64_t playCount() const { return m_plays; }
 
 private:
     struct Voice {
@@ -57,7 +65,8 @@ private:
         bool paused = false;
     };
     std::map<int, Voice> m_voices;
-    std::vector<Played> m_history;
+    std::deque<Played> m_history;
+    uint64_t m_plays = 0;
     int m_next = 1;
 };
 

@@ -1,13 +1,15 @@
-// Preferences, random draws, the device clock and language, atomic files.
+// Preferences, random draws, the device clock and language, atomic files, the silent sound device.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "platform/Audio.h"
 #include "platform/Device.h"
 #include "platform/FileUtil.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/Resources.h"
 #include "support/TestRun.h"
 
 using namespace platform;
@@ -114,6 +116,31 @@ TEST(Random, RangesFollowTheirEndRules) {
     EXPECT_FLOAT_EQ(r.Range(3.0f, 3.0f), 3.0f);
     Random a(7), b(7);
     for (int i = 0; i < 100; ++i) ASSERT_EQ(a.Range(0, 1000000), b.Range(0, 1000000));
+}
+
+TEST(NullAudioDevice, AnEndlessRunOfClicksHoldsOnlyTheRecentPlaysAndTheLiveVoices) {
+    NullAudioDevice audio;
+    const int plays = 1000;
+    int looped = 0, last = 0;
+    for (int i = 0; i < plays; ++i) {
+        SoundClip clip{"Sound/" + std::to_string(i), {}, 0.25f};
+        PlayParams params;
+        params.loop = i == 10;
+        last = audio.Play(clip, params);
+        if (params.loop) looped = last;
+        audio.Advance(0.1f);
+    }
+    EXPECT_EQ(audio.playCount(), static_cast<uint64_t>(plays));
+    ASSERT_EQ(audio.history().size(), NullAudioDevice::kHistory);
+    EXPECT_EQ(audio.history().front().path, "Sound/" + std::to_string(plays - NullAudioDevice::kHistory));
+    EXPECT_EQ(audio.history().back().path, "Sound/" + std::to_string(plays - 1));
+    // One-shots end after their length; the loop plays on until stopped.
+    EXPECT_TRUE(audio.IsPlaying(last));
+    audio.Advance(0.25f);
+    EXPECT_FALSE(audio.IsPlaying(last));
+    EXPECT_TRUE(audio.IsPlaying(looped));
+    audio.Stop(looped);
+    EXPECT_FALSE(audio.IsPlaying(looped));
 }
 
 TEST(Device, SetClockMovesWithGameTimeAndLanguageComesFromTheLocale) {

@@ -39,11 +39,11 @@ TEST(MsgBox, OkOnlyBoxWithoutActionClosesSilently) {
     EXPECT_EQ(box->text->text, "Sold!");
     EXPECT_EQ(box->textBtnCenter->text, "OK");
     EXPECT_FLOAT_EQ(box->gameObject()->localPosition.z, -1000);
-    const size_t sounds = audio.history().size();
+    const uint64_t sounds = audio.playCount();
     Press(box->btnCenterOk);
     run.Frames(1);
     EXPECT_EQ(Boxes(run.engine()), 0u);
-    EXPECT_EQ(audio.history().size(), sounds);
+    EXPECT_EQ(audio.playCount(), sounds);
 }
 
 TEST(MsgBox, OkActionRunsFirstAndMayOpenASecondBoxThatStays) {
