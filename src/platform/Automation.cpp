@@ -174,10 +174,17 @@ bool ScriptRunner::Execute(const std::string& rawLine, std::string& error, bool&
         return o != nullptr;
     };
 
+    // One day of game time at the most per command: more would run for hours or overflow.
+    constexpr double kMostSeconds = 86400;
+    constexpr int64_t kMostFrames = 86400 * 60;
     if (cmd == "frames") {
         int64_t n = 0;
         if (!ParseInt64(args, n) || n < 0) {
             error = "frames: a count of frames is needed, got '" + args + "'";
+            return false;
+        }
+        if (n > kMostFrames) {
+            error = "frames: at most " + std::to_string(kMostFrames) + " (one day of game time), got " + args;
             return false;
         }
         m_rt.RunFrames(static_cast<int>(n));
@@ -189,6 +196,10 @@ bool ScriptRunner::Execute(const std::string& rawLine, std::string& error, bool&
             error = "wait: a number of seconds is needed, got '" + args + "'";
             return false;
         }
+        if (s > kMostSeconds) {
+            error = "wait: at most 86400 seconds (one day of game time), got " + args;
+            return false;
+        }
         const double until = engine.time() + s;
         while (engine.time() + 1e-9 < until) m_rt.RunFrames(1);
         return true;
@@ -196,8 +207,12 @@ bool ScriptRunner::Execute(const std::string& rawLine, std::string& error, bool&
     if (cmd == "clock") {
         if (!args.empty() && args[0] == '+') {
             double s = 0;
-            if (!ParseDouble(args.substr(1), s)) {
+            if (!ParseDouble(args.substr(1), s) || s < 0) {
                 error = "clock: '+SECONDS' or TICKS expected, got '" + args + "'";
+                return false;
+            }
+            if (s > kMostSeconds) {
+                error = "clock: at most +86400 seconds (one day) at a time, got " + args;
                 return false;
             }
             m_rt.device().AdvanceClock(s);
@@ -263,6 +278,15 @@ bool ScriptRunner::Execute(const std::string& rawLine, std::string& error, bool&
             error = "expect: " + arg0 + " reads \"" + shown + "\", expected \"" + rest + "\"";
             return false;
         }
+        return true;
+    }
+    // A question that cannot fail, for scripts that react to what they see.
+    if (cmd == "exists") {
+        if (arg0.empty()) {
+            error = "exists: a path is needed";
+            return false;
+        }
+        m_out << (FindPath(engine, arg0) ? "true" : "false") << "\n";
         return true;
     }
     if (cmd == "visible") {

@@ -65,6 +65,9 @@ TEST(CommandLine, ScriptRefusalsLeaveTheFilesAlone) {
     const std::vector<Case> cases = {
         {"store-buy inapp_cash_99\n", "store-buy: unknown product 'inapp_cash_99' (products: inapp_cash_"},
         {"screenshot " + (dir / "shot.png").string() + "\n", "exists and is not a regular file"},
+        {"frames 2147483648\n", "frames: at most 5184000 (one day of game time)"},
+        {"wait 1e12\n", "wait: at most 86400 seconds"},
+        {"clock +1e300\n", "clock: at most +86400 seconds"},
     };
     for (const Case& c : cases) {
         const auto r = RunProcess({BuiltProgram("anvil").string(), "--headless", "--data-dir",
@@ -74,6 +77,15 @@ TEST(CommandLine, ScriptRefusalsLeaveTheFilesAlone) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
     EXPECT_TRUE(fs::is_directory(dir / "shot.png"));
+}
+
+TEST(CommandLine, ExistsAnswersWithoutFailing) {
+    const fs::path dir = testing_support::MakeTempDir("cli-exists");
+    const auto r = RunProcess({BuiltProgram("anvil").string(), "--headless", "--data-dir", dir.string(), "--script", "-"},
+                              "frames 2\nexists */btnStart\nexists */MsgBox/btnOk\nexists\nquit\n");
+    EXPECT_EQ(r.status, 1);  // the last line has no path
+    EXPECT_EQ(r.out, "true\nfalse\n");
+    EXPECT_NE(r.err.find("exists: a path is needed"), std::string::npos) << r.err;
 }
 
 TEST(CommandLine, TabletoolRefusesAFileDumpedAsAnotherTable) {
