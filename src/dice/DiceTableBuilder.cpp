@@ -94,25 +94,30 @@ const std::shared_ptr<const Bitmap>& FeltPicture() {
     return felt;
 }
 
-// Polished wood with its grain running along the picture's width.
-const std::shared_ptr<const Bitmap>& WoodPicture() {
-    static const std::shared_ptr<const Bitmap> wood = [] {
-        constexpr int kW = 256, kH = 32;
-        auto b = std::make_shared<Bitmap>(kW, kH);
-        const Color base = Color::FromHex("#8A5A2E");
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                const float fy = static_cast<float>(y) + 2.5f * std::sin(static_cast<float>(x) * 0.045f + static_cast<float>(y) * 0.2f);
-                const float grain = 0.5f + 0.5f * std::sin(fy * 1.3f);
-                const float k = 0.82f + 0.16f * grain + 0.06f * Noise(x / 3, y, 11);
-                b->Set(x, y, Shade(base, k));
-            }
-        return std::shared_ptr<const Bitmap>(std::move(b));
-    }();
-    return wood;
+// Polished wood with its grain running along the picture's width, or along its height.
+std::shared_ptr<const Bitmap> MakeWood(bool grainDown) {
+    constexpr int kLong = 256, kShort = 32;
+    auto b = grainDown ? std::make_shared<Bitmap>(kShort, kLong) : std::make_shared<Bitmap>(kLong, kShort);
+    const Color base = Color::FromHex("#8A5A2E");
+    for (int y = 0; y < b->height(); ++y)
+        for (int x = 0; x < b->width(); ++x) {
+            const int along = grainDown ? y : x, across = grainDown ? x : y;
+            const float f = static_cast<float>(across) +
+                            2.5f * std::sin(static_cast<float>(along) * 0.045f + static_cast<float>(across) * 0.2f);
+            const float grain = 0.5f + 0.5f * std::sin(f * 1.3f);
+            b->Set(x, y, Shade(base, 0.82f + 0.16f * grain + 0.06f * Noise(along / 3, across, 11)));
+        }
+    return b;
+}
+
+const std::shared_ptr<const Bitmap>& WoodPicture(bool grainDown) {
+    static const std::shared_ptr<const Bitmap> pictures[2] = {MakeWood(false), MakeWood(true)};
+    return pictures[grainDown ? 1 : 0];
 }
 
 GameObject* Rim(GameObject* parent, const char* name, Vec3 centre, Vec3 size) {
+    // The grain runs along the piece, on top as on its sides.
+    const bool alongZ = size.z > size.x;
     GameObject* o = parent->engine().CreateObject(name, parent);
     o->localPosition = centre;
     auto* box = o->AddComponent<platform::BoxCollider>();
@@ -123,8 +128,9 @@ GameObject* Rim(GameObject* parent, const char* name, Vec3 centre, Vec3 size) {
     box->SetFriction(L::kRimFriction);
     box->SetRestitution(L::kRimRestitution);
     auto* model = o->AddComponent<Model3D>();
-    const int wood = model->AddMaterial({WoodPicture(), Color::White(), true});
-    const int faces[6] = {wood, wood, wood, wood, wood, wood};
+    const int wood = model->AddMaterial({WoodPicture(false), Color::White(), true});
+    const int flat = alongZ ? model->AddMaterial({WoodPicture(true), Color::White(), true}) : wood;
+    const int faces[6] = {wood, wood, flat, flat, wood, wood};
     model->AddBox({0, 0, 0}, size, faces);
     return o;
 }
@@ -192,7 +198,7 @@ DiceObject* MakeDice(GameObject* parent, const std::string& name, const std::str
     rb->SetSleepDelay(L::kDieSleepDelay);
 
     auto* model = o->AddComponent<Model3D>();
-    model->shadowSize = s * 1.45f;
+    model->shadowSize = s * 1.9f;
     int faces[6];
     for (int i = 0; i < 6; ++i) faces[i] = model->AddMaterial({Face(kFaceValues[i]), Color::White(), true});
     model->AddBox({0, 0, 0}, {s, s, s}, faces);
@@ -223,10 +229,11 @@ platform::View3D* MakeDiceView(GameObject* parent, const DiceTable& table, Vec3 
     auto* view = o->AddComponent<platform::View3D>();
     view->size = size;
     view->world = table.world;
-    view->camera.position = {0, 3.9f, 3.1f};
-    view->camera.target = {0, -0.05f, 0.2f};
+    view->camera.position = {0, 5.3f, 3.9f};
+    view->camera.target = {0, -0.2f, 0.1f};
     view->camera.fieldOfView = 40;
-    view->light.direction = {-0.35f, -1, -0.5f};
+    // From above, the left and the front, as the flat meshes are lit.
+    view->light.direction = {0.45f, -1, -0.35f};
     view->groundHeight = table.table->WorldPosition().y;
     view->background = Color::FromHex("#17141A");
     return view;

@@ -110,7 +110,7 @@ public:
     Weak<GameObject> world;
     // Height of the ground the shadows lie on, and how strong they are at rest (0..1).
     float groundHeight = 0;
-    float shadowStrength = 0.55f;
+    float shadowStrength = 0.6f;
     // A shadow fades out as its caster rises this far above its rest height.
     float shadowFadeHeight = 1.2f;
     // Painted over the rectangle first (alpha 0: nothing, what lies behind shows).
