@@ -76,6 +76,7 @@ void DiceObject::Throw() {
     rig->AddTorque({tx, ty, tz});
 
     m_time = 0;
+    m_steps = 0;
     roll = 0;
     rolling = true;
     Show(effect_1.Get(), true);
@@ -89,7 +90,9 @@ void DiceObject::ThrowAgain(const char* why) {
 
 void DiceObject::FixedUpdate(float step) {
     if (!rolling || !rig) return;
-    m_time += step;
+    // Counted in steps and multiplied out, so a hundred 50 Hz steps make exactly two seconds.
+    ++m_steps;
+    m_time = static_cast<float>(m_steps) * step;
     if (m_time < kMinRollSeconds) return;
     if (rig->velocity().Length() < kRestSpeed) {
         if (roll == 0 || !isEnter) {

@@ -55,6 +55,7 @@ private:
     int32_t m_throwForceMin = 13;
     int32_t m_throwForceMax = 16;
     float m_time = 0;
+    int m_steps = 0;  // physics steps since the throw
     int m_throws = 0;
 
     // One throw from the stored start, direction and bounds.
