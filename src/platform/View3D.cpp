@@ -80,9 +80,9 @@ Posed Pose(const Model3D& m, Vec3 eye) {
     return p;
 }
 
-// True when one of `a`'s face planes has every corner of `b` on the side given by `outside` and
-// the camera on the side given by `cameraOutside`.
-bool SeparatedBy(const Posed& a, const Posed& b, Vec3 eye, bool cameraOutside, bool outside) {
+// True when a face plane of `a` has every corner of `b` outside it (so it parts the two) and the
+// camera on the side given by `cameraOutside`.
+bool PartedByFaceOf(const Posed& a, const Posed& b, Vec3 eye, bool cameraOutside) {
     constexpr float kEps = 1e-4f;
     for (size_t i = 0; i + 2 < a.points.size(); i += 3) {
         const Vec3 p = a.points[i];
@@ -91,22 +91,20 @@ bool SeparatedBy(const Posed& a, const Posed& b, Vec3 eye, bool cameraOutside, b
         const float cam = Dot(n, eye - p);
         if (cameraOutside ? cam <= kEps : cam >= -kEps) continue;
         bool all = true;
-        for (const Vec3& q : b.corners) {
-            const float d = Dot(n, q - p);
-            if (outside ? d < -kEps : d > kEps) {
+        for (const Vec3& q : b.corners)
+            if (Dot(n, q - p) < -kEps) {
                 all = false;
                 break;
             }
-        }
         if (all) return true;
     }
     return false;
 }
 
-// True when `front` may hide part of `back` and so must be drawn after it: `back` lies behind a
-// face of `front` turned to the camera, or beyond a face of `front` turned away from it.
+// True when `front` may hide part of `back` and so must be drawn after it: a face plane of one
+// parts them, and the camera is on `front`'s side of it.
 bool MustFollow(const Posed& front, const Posed& back, Vec3 eye) {
-    return SeparatedBy(front, back, eye, true, false) || SeparatedBy(front, back, eye, false, true);
+    return PartedByFaceOf(back, front, eye, true) || PartedByFaceOf(front, back, eye, false);
 }
 
 // Far to near, except that a model that may hide another always comes after it (convex models
