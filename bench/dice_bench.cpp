@@ -31,7 +31,8 @@ namespace {
 
 // A seeded headless run holding the table, two dice and a full-canvas view of them.
 struct Table {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("anvil-dice-bench-" + std::to_string(getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("anvil-dice-bench-" + std::to_string(getpid()));
     std::unique_ptr<Runtime> rt;
     anvil::DiceTable table;
     std::array<anvil::DiceObject*, 2> dice{};
@@ -50,7 +51,8 @@ struct Table {
         table = anvil::MakeDiceTable(e);
         for (int i = 0; i < 2; ++i) {
             dice[i] = anvil::MakeDice(table.world, "dice" + std::to_string(i), "", {0.3f * i, 0, 0});
-            dice[i]->onResult.AddListener([this, i](anvil::DiceObject*, const std::string&, int32_t v) { result[i] = v; });
+            dice[i]->onResult.AddListener(
+                [this, i](anvil::DiceObject*, const std::string&, int32_t v) { result[i] = v; });
         }
         view = anvil::MakeDiceView(e.CreateObject("UIRoot"), table, {0, 0, 0}, {720, 1280});
     }
@@ -90,9 +92,11 @@ void BM_StepAndBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_StepAndBuild)->Unit(benchmark::kMicrosecond);
 
-// The same, then the whole canvas drawn by the software renderer (what a screenshot costs).
+// The same, then the whole canvas drawn by the software renderer (what a screenshot costs);
+// with the argument 0 the view paints no background of its own, leaving only its triangles.
 void BM_StepAndSoftwareDraw(benchmark::State& state) {
     Table t(7);
+    if (state.range(0) == 0) t.view->background.a = 0;
     std::string error;
     auto font = sdl::FindFont({}, t.rt->resources().root(), &error);
     auto shot = sdl::Offscreen::Create(*font, &error);
@@ -103,7 +107,7 @@ void BM_StepAndSoftwareDraw(benchmark::State& state) {
         shot->Render(t.rt->engine());
     }
 }
-BENCHMARK(BM_StepAndSoftwareDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepAndSoftwareDraw)->ArgName("background")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // The throws themselves, once: counters carry the outcome.
 void BM_ThrowStatistics(benchmark::State& state) {
@@ -126,7 +130,8 @@ void BM_ThrowStatistics(benchmark::State& state) {
                 t.Step();
                 ++steps;
                 for (int i = 0; i < 2; ++i)
-                    if (t.result[i] != 0 && readAt[i] < 0) readAt[i] = static_cast<float>(steps) * Engine::kFixedStep;
+                    if (t.result[i] != 0 && readAt[i] < 0)
+                        readAt[i] = static_cast<float>(steps) * Engine::kFixedStep;
             }
             for (int i = 0; i < 2; ++i) {
                 if (t.result[i] == 0) ++unread;
@@ -137,7 +142,9 @@ void BM_ThrowStatistics(benchmark::State& state) {
         }
         falls = static_cast<int>(log.Count(LogLevel::Info, "fell off"));
         std::sort(settle.begin(), settle.end());
-        auto pct = [&](double p) { return settle[std::min(settle.size() - 1, static_cast<size_t>(p * settle.size()))]; };
+        auto pct = [&](double p) {
+            return settle[std::min(settle.size() - 1, static_cast<size_t>(p * settle.size()))];
+        };
         for (int f = 1; f <= 6; ++f) state.counters["face" + std::to_string(f)] = faces[f];
         state.counters["rethrows"] = rethrows;
         state.counters["falls"] = falls;

@@ -36,7 +36,9 @@ void Show(GameObject* obj, bool on) {
 
 }  // namespace
 
-void DiceObject::OnEnable() { rig = gameObject()->GetComponent<platform::Rigidbody>(); }
+void DiceObject::OnEnable() {
+    rig = gameObject()->GetComponent<platform::Rigidbody>();
+}
 
 void DiceObject::Roll(Vec3 position, Vec3 direction, int32_t throwForceMin, int32_t throwForceMax) {
     m_position_reg = position;
@@ -84,7 +86,8 @@ void DiceObject::Throw() {
 }
 
 void DiceObject::ThrowAgain(const char* why) {
-    platform::Log::Info(std::string("DiceObject::FixedUpdate()[ thrown again: ") + why + " ] : " + gameObject()->name());
+    platform::Log::Info(std::string("DiceObject::FixedUpdate()[ thrown again: ") + why +
+                        " ] : " + gameObject()->name());
     Throw();
 }
 

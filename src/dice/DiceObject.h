@@ -39,7 +39,8 @@ public:
     platform::Event<DiceObject*, const std::string&, int32_t> onResult;
 
     // Keeps the start, direction and force bounds (in hundreds of newtons) and throws.
-    void Roll(platform::Vec3 position, platform::Vec3 direction, int32_t throwForceMin, int32_t throwForceMax);
+    void Roll(platform::Vec3 position, platform::Vec3 direction, int32_t throwForceMin,
+              int32_t throwForceMax);
 
     // Seconds since the current throw (or re-throw), counted in physics steps.
     float time() const { return m_time; }

@@ -15,8 +15,8 @@ class DiceSideDetector : public platform::Component {
 public:
     static constexpr const char* kTableTag = "Dice Table";
 
-    int32_t sideNr = 0;                // the face value shown when this detector touches the table
-    platform::Weak<DiceObject> dice;   // its die
+    int32_t sideNr = 0;               // the face value shown when this detector touches the table
+    platform::Weak<DiceObject> dice;  // its die
 
     // Listens to the TriggerVolume on the same object (set to see the table only).
     void Awake() override;

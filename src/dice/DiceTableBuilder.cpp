@@ -30,19 +30,23 @@ using L = DiceTableLayout;
 
 namespace {
 
-constexpr BoxFace kFaces[6] = {BoxFace::PosX, BoxFace::NegX, BoxFace::PosY, BoxFace::NegY, BoxFace::PosZ, BoxFace::NegZ};
+constexpr BoxFace kFaces[6] = {BoxFace::PosX, BoxFace::NegX, BoxFace::PosY,
+                               BoxFace::NegY, BoxFace::PosZ, BoxFace::NegZ};
 // The value each face of the box shows, in BoxFace order: 1 on top, 2 in front, 3 to the right.
 constexpr int kFaceValues[6] = {3, 4, 1, 6, 2, 5};
 
 // Repeatable grain for the cloth and the wood (the same picture on every run).
 float Noise(int x, int y, uint32_t seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    uint32_t h =
+        static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return static_cast<float>(h & 0xFFFF) / 65535.0f;
 }
 
-Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color Shade(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
 
 std::shared_ptr<const Bitmap> FacePicture(int pips) {
     constexpr int kSize = 128;
@@ -71,8 +75,8 @@ std::shared_ptr<const Bitmap> FacePicture(int pips) {
 }
 
 const std::shared_ptr<const Bitmap>& Face(int value) {
-    static const std::array<std::shared_ptr<const Bitmap>, 6> faces = {FacePicture(1), FacePicture(2), FacePicture(3),
-                                                                       FacePicture(4), FacePicture(5), FacePicture(6)};
+    static const std::array<std::shared_ptr<const Bitmap>, 6> faces = {
+        FacePicture(1), FacePicture(2), FacePicture(3), FacePicture(4), FacePicture(5), FacePicture(6)};
     return faces[static_cast<size_t>(std::clamp(value, 1, 6) - 1)];
 }
 
@@ -84,7 +88,8 @@ const std::shared_ptr<const Bitmap>& FeltPicture() {
         const Color base = Color::FromHex("#1F7A45");
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
-                const float dx = (static_cast<float>(x) + 0.5f) / kW - 0.5f, dy = (static_cast<float>(y) + 0.5f) / kH - 0.5f;
+                const float dx = (static_cast<float>(x) + 0.5f) / kW - 0.5f,
+                            dy = (static_cast<float>(y) + 0.5f) / kH - 0.5f;
                 const float lamp = 1.08f - 0.75f * (dx * dx + dy * dy);
                 const float weave = 0.93f + 0.1f * Noise(x, y, 7) + 0.03f * ((x + y) % 2);
                 b->Set(x, y, Shade(base, lamp * weave));
@@ -102,8 +107,8 @@ std::shared_ptr<const Bitmap> MakeWood(bool grainDown) {
     for (int y = 0; y < b->height(); ++y)
         for (int x = 0; x < b->width(); ++x) {
             const int along = grainDown ? y : x, across = grainDown ? x : y;
-            const float f = static_cast<float>(across) +
-                            2.5f * std::sin(static_cast<float>(along) * 0.045f + static_cast<float>(across) * 0.2f);
+            const float f = static_cast<float>(across) + 2.5f * std::sin(static_cast<float>(along) * 0.045f +
+                                                                         static_cast<float>(across) * 0.2f);
             const float grain = 0.5f + 0.5f * std::sin(f * 1.3f);
             b->Set(x, y, Shade(base, 0.82f + 0.16f * grain + 0.06f * Noise(along / 3, across, 11)));
         }
@@ -158,7 +163,7 @@ DiceTable MakeDiceTable(platform::Engine& engine, const std::string& name) {
     slab->SetRestitution(L::kFeltRestitution);
     auto* felt = t.table->AddComponent<Model3D>();
     felt->ground = true;
-    const int cloth = felt->AddMaterial({FeltPicture(), Color::White(), true});
+    const int cloth = felt->AddMaterial({FeltPicture(), Color::White(), false});
     const float hw = L::kFeltWidth / 2, hd = L::kFeltDepth / 2;
     felt->AddQuad({-hw, 0, hd}, {hw, 0, hd}, {hw, 0, -hd}, {-hw, 0, -hd}, cloth);
 
@@ -171,8 +176,10 @@ DiceTable MakeDiceTable(platform::Engine& engine, const std::string& name) {
     Rim(t.table, "rimNear", {0, cy, hd + rw / 2}, {L::kFeltWidth, h, rw});
 
     const float mx = hw - L::kMarkerInset, mz = hd - L::kMarkerInset;
-    const Vec3 corners[4] = {{-mx, L::kMarkerHeight, -mz}, {mx, L::kMarkerHeight, -mz},
-                             {-mx, L::kMarkerHeight, mz}, {mx, L::kMarkerHeight, mz}};
+    const Vec3 corners[4] = {{-mx, L::kMarkerHeight, -mz},
+                             {mx, L::kMarkerHeight, -mz},
+                             {-mx, L::kMarkerHeight, mz},
+                             {mx, L::kMarkerHeight, mz}};
     for (int i = 0; i < 4; ++i) {
         GameObject* m = engine.CreateObject("position" + std::to_string(i), t.world);
         m->localPosition = corners[i];

@@ -22,8 +22,8 @@ class DiceObject;
 // newtons for one 50 Hz step) comes to rest within two to four seconds, stays on the felt, and
 // shows every face about as often.
 struct DiceTableLayout {
-    static constexpr float kFeltWidth = 2.0f;   // x
-    static constexpr float kFeltDepth = 2.4f;   // z
+    static constexpr float kFeltWidth = 2.0f;  // x
+    static constexpr float kFeltDepth = 2.4f;  // z
     static constexpr float kRimWidth = 0.14f;
     static constexpr float kRimHeight = 0.16f;  // above the felt
     static constexpr float kWallHeight = 1.0f;  // the rim's collider reaches this high
@@ -37,15 +37,15 @@ struct DiceTableLayout {
     static constexpr float kRimRestitution = 0.8f;
     static constexpr float kDieDrag = 0.1f;
     static constexpr float kDieAngularDrag = 0.3f;
-    static constexpr float kDieMaxSpin = 25;        // rad/s
-    static constexpr float kDieSleepDelay = 0.3f;   // s below the sleep thresholds before it rests
+    static constexpr float kDieMaxSpin = 25;       // rad/s
+    static constexpr float kDieSleepDelay = 0.3f;  // s below the sleep thresholds before it rests
     static constexpr float kMarkerHeight = 1.4f;
-    static constexpr float kMarkerInset = 0.3f;     // from the felt's edges
+    static constexpr float kMarkerInset = 0.3f;  // from the felt's edges
 };
 
 struct DiceTable {
-    platform::GameObject* world = nullptr;  // root of the table, its markers and the dice
-    platform::GameObject* table = nullptr;  // the felt, tagged "Dice Table"
+    platform::GameObject* world = nullptr;            // root of the table, its markers and the dice
+    platform::GameObject* table = nullptr;            // the felt, tagged "Dice Table"
     std::vector<platform::GameObject*> positionList;  // throw markers above the felt's corners
 };
 

@@ -57,8 +57,10 @@ void Bitmap::FillCircle(float cx, float cy, float radius, Color c) {
 void Bitmap::FillRoundedRect(float x0, float y0, float x1, float y1, float radius, Color c) {
     if (x1 <= x0 || y1 <= y0) return;
     radius = std::clamp(radius, 0.0f, std::min(x1 - x0, y1 - y0) / 2);
-    const int px0 = std::max(0, static_cast<int>(std::floor(x0))), px1 = std::min(m_width, static_cast<int>(std::ceil(x1)));
-    const int py0 = std::max(0, static_cast<int>(std::floor(y0))), py1 = std::min(m_height, static_cast<int>(std::ceil(y1)));
+    const int px0 = std::max(0, static_cast<int>(std::floor(x0))),
+              px1 = std::min(m_width, static_cast<int>(std::ceil(x1)));
+    const int py0 = std::max(0, static_cast<int>(std::floor(y0))),
+              py1 = std::min(m_height, static_cast<int>(std::ceil(y1)));
     for (int y = py0; y < py1; ++y)
         for (int x = px0; x < px1; ++x) {
             const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;

@@ -14,13 +14,19 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+float Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec3 Cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 Vec3 Normalized(Vec3 v, Vec3 fallback) {
     const float len = v.Length();
     return len > 1e-8f && std::isfinite(len) ? v * (1 / len) : fallback;
 }
-Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Mul(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 // The camera's axes and lens for one frame.
 struct Lens {
@@ -51,7 +57,7 @@ struct Lens {
 // A model in world space for this frame.
 struct Posed {
     const Model3D* model = nullptr;
-    std::vector<Vec3> points;  // three per triangle
+    std::vector<Vec3> points;   // three per triangle
     std::vector<Vec3> corners;  // the distinct points, for ordering tests
     Vec3 centre;
     float distance = 0;  // eye to centre
@@ -66,7 +72,8 @@ Posed Pose(const Model3D& m, Vec3 eye) {
     const Quat rot = o.WorldRotation();
     p.points.reserve(m.triangles.size() * 3);
     for (const auto& t : m.triangles)
-        for (const auto* v : {&t.a, &t.b, &t.c}) p.points.push_back(pos + rot.Rotate(v->position.Scale(scale)));
+        for (const auto* v : {&t.a, &t.b, &t.c})
+            p.points.push_back(pos + rot.Rotate(v->position.Scale(scale)));
     for (const Vec3& q : p.points)
         if (std::find(p.corners.begin(), p.corners.end(), q) == p.corners.end()) p.corners.push_back(q);
     Vec3 sum;
@@ -146,13 +153,17 @@ void Emit(const Posed& p, const Lens& lens, const Light3D& light, Color tint, Dr
         const Vec3 a = p.points[t * 3], b = p.points[t * 3 + 1], c = p.points[t * 3 + 2];
         const Vec3 n = Cross(b - a, c - a);
         if (Dot(n, lens.eye - a) <= 0) continue;  // turned away
-        if (lens.Depth(a) < lens.nearClip || lens.Depth(b) < lens.nearClip || lens.Depth(c) < lens.nearClip) continue;
+        if (lens.Depth(a) < lens.nearClip || lens.Depth(b) < lens.nearClip || lens.Depth(c) < lens.nearClip)
+            continue;
         static const Model3D::Material kPlain;
         const Model3D::Material& mat =
-            tri.material >= 0 && static_cast<size_t>(tri.material) < m.materials.size() ? m.materials[tri.material] : kPlain;
+            tri.material >= 0 && static_cast<size_t>(tri.material) < m.materials.size()
+                ? m.materials[tri.material]
+                : kPlain;
         Color col = Mul(mat.color, modelTint);
         if (mat.lit) {
-            const float shade = light.ambient + light.diffuse * std::max(0.0f, Dot(Normalized(n, {0, 1, 0}), toLight));
+            const float shade =
+                light.ambient + light.diffuse * std::max(0.0f, Dot(Normalized(n, {0, 1, 0}), toLight));
             col = {col.r * shade, col.g * shade, col.b * shade, col.a};
         }
         out.AddTriangle(mat.texture, {lens.ToCanvas(a), col, tri.a.uv}, {lens.ToCanvas(b), col, tri.b.uv},
@@ -192,8 +203,10 @@ void EmitShadow(const Posed& p, const View3D& view, const Lens& lens, Color tint
         if (lens.Depth(corner) < lens.nearClip) return;
     const Color col{0, 0, 0, alpha};
     const auto& pic = View3D::ShadowPicture();
-    const DrawList::Vertex vs[4] = {{lens.ToCanvas(q[0]), col, {0, 1}}, {lens.ToCanvas(q[1]), col, {1, 1}},
-                                    {lens.ToCanvas(q[2]), col, {1, 0}}, {lens.ToCanvas(q[3]), col, {0, 0}}};
+    const DrawList::Vertex vs[4] = {{lens.ToCanvas(q[0]), col, {0, 1}},
+                                    {lens.ToCanvas(q[1]), col, {1, 1}},
+                                    {lens.ToCanvas(q[2]), col, {1, 0}},
+                                    {lens.ToCanvas(q[3]), col, {0, 0}}};
     out.AddTriangle(pic, vs[0], vs[1], vs[2], true);
     out.AddTriangle(pic, vs[0], vs[2], vs[3], true);
 }
@@ -224,11 +237,14 @@ int Model3D::AddMaterial(Material m) {
     return static_cast<int>(materials.size()) - 1;
 }
 
-void Model3D::AddTriangle(Vertex a, Vertex b, Vertex c, int material) { triangles.push_back({a, b, c, material}); }
+void Model3D::AddTriangle(Vertex a, Vertex b, Vertex c, int material) {
+    triangles.push_back({a, b, c, material});
+}
 
 void Model3D::AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, int material, Vec2 uvMin, Vec2 uvMax) {
     // a bottom left, b bottom right, c top right, d top left of the picture (texture y down).
-    const Vertex va{a, {uvMin.x, uvMax.y}}, vb{b, {uvMax.x, uvMax.y}}, vc{c, {uvMax.x, uvMin.y}}, vd{d, {uvMin.x, uvMin.y}};
+    const Vertex va{a, {uvMin.x, uvMax.y}}, vb{b, {uvMax.x, uvMax.y}}, vc{c, {uvMax.x, uvMin.y}},
+        vd{d, {uvMin.x, uvMin.y}};
     AddTriangle(va, vb, vc, material);
     AddTriangle(va, vc, vd, material);
 }
@@ -243,12 +259,24 @@ void Model3D::AddBox(Vec3 centre, Vec3 size, const int (&faceMaterials)[6]) {
     for (int i = 0; i < 6; ++i) {
         Vec3 n;
         switch (kFaces[i]) {
-            case BoxFace::PosX: n = {1, 0, 0}; break;
-            case BoxFace::NegX: n = {-1, 0, 0}; break;
-            case BoxFace::PosY: n = {0, 1, 0}; break;
-            case BoxFace::NegY: n = {0, -1, 0}; break;
-            case BoxFace::PosZ: n = {0, 0, 1}; break;
-            case BoxFace::NegZ: n = {0, 0, -1}; break;
+            case BoxFace::PosX:
+                n = {1, 0, 0};
+                break;
+            case BoxFace::NegX:
+                n = {-1, 0, 0};
+                break;
+            case BoxFace::PosY:
+                n = {0, 1, 0};
+                break;
+            case BoxFace::NegY:
+                n = {0, -1, 0};
+                break;
+            case BoxFace::PosZ:
+                n = {0, 0, 1};
+                break;
+            case BoxFace::NegZ:
+                n = {0, 0, -1};
+                break;
         }
         // The picture's up: +y on the sides, -z on top, +z underneath; right = up x normal.
         const Vec3 up = n.y > 0.5f ? Vec3{0, 0, -1} : n.y < -0.5f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
@@ -272,7 +300,8 @@ std::vector<const Model3D*> Collect(const View3D& view) {
     }
     std::vector<const Model3D*> out;
     for (Model3D* m : found)
-        if (m->enabled() && m->IsAlive() && !m->gameObject()->destroyPending() && !m->triangles.empty()) out.push_back(m);
+        if (m->enabled() && m->IsAlive() && !m->gameObject()->destroyPending() && !m->triangles.empty())
+            out.push_back(m);
     return out;
 }
 

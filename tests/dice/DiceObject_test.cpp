@@ -66,7 +66,8 @@ protected:
 TEST_F(DiceTest, ADieLaidOnEachFaceReportsTheFaceUp) {
     // Which of the die's own axes points up, and the value a real die shows there.
     const std::pair<Vec3, int> cases[] = {
-        {{0, 0, 0}, 1}, {{180, 0, 0}, 6}, {{-90, 0, 0}, 2}, {{90, 0, 0}, 5}, {{0, 0, 90}, 3}, {{0, 0, -90}, 4},
+        {{0, 0, 0}, 1},  {{180, 0, 0}, 6}, {{-90, 0, 0}, 2},
+        {{90, 0, 0}, 5}, {{0, 0, 90}, 3},  {{0, 0, -90}, 4},
     };
     for (auto [euler, value] : cases) {
         SCOPED_TRACE(testing::Message() << "turned " << euler.x << "," << euler.y << "," << euler.z);
@@ -100,11 +101,8 @@ TEST_F(DiceTest, TheLastDetectorToTouchOrLeaveTheTableDecides) {
     };
     // Entering with 3 and then leaving with 4 leaves 4 and no contact; the rim is not the table.
     const Step steps[] = {
-        {3, true, table.table, 3, true},
-        {5, true, rim, 3, true},
-        {4, false, table.table, 4, false},
-        {2, true, table.table, 2, true},
-        {2, false, rim, 2, true},
+        {3, true, table.table, 3, true}, {5, true, rim, 3, true},  {4, false, table.table, 4, false},
+        {2, true, table.table, 2, true}, {2, false, rim, 2, true},
     };
     for (const Step& st : steps) {
         auto& ev = st.enter ? volume(st.side)->onTriggerEnter : volume(st.side)->onTriggerExit;
@@ -142,10 +140,16 @@ TEST_F(DiceTest, ADieOnAnEdgeOrFallenOffTheTableIsThrownAgain) {
     };
     const Case cases[] = {
         // Balanced on an edge (held there: no gravity), no detector near the felt.
-        {"edge", Quat::FromEuler({0, 0, 45}), {0, s * 0.7072f, 0}, false,
+        {"edge",
+         Quat::FromEuler({0, 0, 45}),
+         {0, s * 0.7072f, 0},
+         false,
          "DiceObject::FixedUpdate()[ thrown again: no face on the table ] : dice"},
         // Pushed off the table: below -10 after 1.43 s, but the height counts only from 2 s.
-        {"fall", Quat::Identity(), {3, 0.5f, 0}, true,
+        {"fall",
+         Quat::Identity(),
+         {3, 0.5f, 0},
+         true,
          "DiceObject::FixedUpdate()[ thrown again: fell off the table ] : dice"},
     };
     for (const Case& c : cases) {
@@ -195,7 +199,8 @@ TEST(DiceSeed, TheSameSeedThrowsTheSameFaces) {
         std::array<int32_t, 2> got{};
         for (int i = 0; i < 2; ++i) {
             dice[i] = anvil::MakeDice(t.world, "dice" + std::to_string(i), "", {0.3f * i, 0, 0});
-            dice[i]->onResult.AddListener([&got, i](DiceObject*, const std::string&, int32_t v) { got[i] = v; });
+            dice[i]->onResult.AddListener(
+                [&got, i](DiceObject*, const std::string&, int32_t v) { got[i] = v; });
         }
         std::vector<int32_t> faces;
         for (int n = 0; n < 4; ++n) {
@@ -219,5 +224,6 @@ TEST(DiceSeed, TheSameSeedThrowsTheSameFaces) {
     const std::vector<int32_t> a = run(5), b = run(5), c = run(6);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
-    for (size_t i = 0; i < a.size(); i += 3) EXPECT_TRUE(a[i] >= 1 && a[i] <= 6 && a[i + 1] >= 1 && a[i + 1] <= 6);
+    for (size_t i = 0; i < a.size(); i += 3)
+        EXPECT_TRUE(a[i] >= 1 && a[i] <= 6 && a[i + 1] >= 1 && a[i + 1] <= 6);
 }

@@ -33,7 +33,8 @@ protected:
         table = anvil::MakeDiceTable(e());
         for (int i = 0; i < 2; ++i) {
             dice[i] = anvil::MakeDice(table.world, "dice" + std::to_string(i), "", {-0.3f + 0.6f * i, 0, 0});
-            dice[i]->onResult.AddListener([this, i](DiceObject*, const std::string&, int32_t v) { result[i] = v; });
+            dice[i]->onResult.AddListener(
+                [this, i](DiceObject*, const std::string&, int32_t v) { result[i] = v; });
         }
         view = anvil::MakeDiceView(e().CreateObject("UIRoot"), table, {0, 0, 0}, {720, 1280});
     }
@@ -49,13 +50,15 @@ protected:
         }
     }
     void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s / Engine::kFixedStep + 0.5f); ++i) e().Frame(Engine::kFixedStep);
+        for (int i = 0; i < static_cast<int>(s / Engine::kFixedStep + 0.5f); ++i)
+            e().Frame(Engine::kFixedStep);
     }
     // The pixel where a world point is drawn.
     Color At(Vec3 world) {
         Vec2 c;
         EXPECT_TRUE(view->Project(world, view->WorldRect(), &c));
-        return shot->PixelAt(static_cast<int>(std::lround(c.x + 359.5f)), static_cast<int>(std::lround(639.5f - c.y)));
+        return shot->PixelAt(static_cast<int>(std::lround(c.x + 359.5f)),
+                             static_cast<int>(std::lround(639.5f - c.y)));
     }
     void SaveIfAsked(const std::string& name) {
         if (const char* dir = std::getenv("ANVIL_TEST_SHOTS"); dir && *dir) {
@@ -70,9 +73,15 @@ protected:
     View3D* view = nullptr;
 };
 
-bool IsDieWhite(Color c) { return c.r > 0.6f && c.g > 0.6f && c.b > 0.55f && std::abs(c.r - c.b) < 0.2f; }
-bool IsFelt(Color c) { return c.g > c.r + 0.15f && c.g > c.b + 0.1f; }
-bool IsWood(Color c) { return c.r > c.g + 0.1f && c.g > c.b; }
+bool IsDieWhite(Color c) {
+    return c.r > 0.6f && c.g > 0.6f && c.b > 0.55f && std::abs(c.r - c.b) < 0.2f;
+}
+bool IsFelt(Color c) {
+    return c.g > c.r + 0.15f && c.g > c.b + 0.1f;
+}
+bool IsWood(Color c) {
+    return c.r > c.g + 0.1f && c.g > c.b;
+}
 
 }  // namespace
 
@@ -93,7 +102,8 @@ TEST_F(DiceViewTest, TwoDiceOnTheFeltMidRollAndAtRest) {
         const Vec3 top = d->gameObject()->WorldPosition() + Vec3{0, anvil::DiceTableLayout::kDieSize / 2, 0};
         const float q = anvil::DiceTableLayout::kDieSize * 0.12f;
         int white = 0;
-        for (Vec3 off : {Vec3{q, 0, 0}, Vec3{-q, 0, 0}, Vec3{0, 0, q}, Vec3{0, 0, -q}}) white += IsDieWhite(At(top + off));
+        for (Vec3 off : {Vec3{q, 0, 0}, Vec3{-q, 0, 0}, Vec3{0, 0, q}, Vec3{0, 0, -q}})
+            white += IsDieWhite(At(top + off));
         EXPECT_GE(white, 2) << d->gameObject()->name();
     }
     // Felt between and around the dice, wood on the rim.

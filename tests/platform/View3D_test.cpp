@@ -57,8 +57,8 @@ TEST_F(View3DTest, PointsProjectThroughTheCameraOntoTheRectangle) {
     };
     // 90 degrees high: at 5 m away the rectangle's height spans 10 m, its width 20 m.
     const Case cases[] = {
-        {{0, 0, 0}, {10, -20}}, {{0, 5, 0}, {10, 30}}, {{10, 0, 0}, {110, -20}}, {{-5, -2.5f, 0}, {-40, -45}},
-        {{0, 5, -5}, {10, 5}},  // twice as far: half as high
+        {{0, 0, 0}, {10, -20}},       {{0, 5, 0}, {10, 30}}, {{10, 0, 0}, {110, -20}},
+        {{-5, -2.5f, 0}, {-40, -45}}, {{0, 5, -5}, {10, 5}},  // twice as far: half as high
     };
     for (const Case& c : cases) {
         Vec2 got;

@@ -564,7 +564,10 @@ void Renderer::DrawView3D(const Item& it) {
         const SDL_Color c = ToSdl(bg);
         SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
         const SDL_FRect fr{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+        // An opaque fill is a plain copy: blending a whole screen costs the software renderer dearly.
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(m_renderer, &fr);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     }
     DrawTriangles(m_lists[static_cast<size_t>(it.list)]);
 }
