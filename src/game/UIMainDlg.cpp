@@ -11,6 +11,7 @@
 #include "store/UIInappDlg.h"
 #include "store/UIStorePieces.h"
 #include "game/TableMgr.h"
+#include "ui/Binding.h"
 #include "ui/UIMsgBoxMgr.h"
 #include "ui/UIShowText.h"
 #include "weapons/UIStrengthenDlg.h"
@@ -19,33 +20,27 @@ namespace anvil {
 using namespace platform;
 
 void UIMainDlg::Awake() {
+    if (!FieldsBound(*this, "UIMainDlg::Awake()",
+                     {ANVIL_BOUND(btnInapp), ANVIL_BOUND(toggleTabList), ANVIL_BOUND(strengthenDlg),
+                      ANVIL_BOUND(imageEventAlarm), ANVIL_BOUND(imageCastleAlarm), ANVIL_BOUND(tabPosition)}))
+        return;
     MonoSingletonBase<UIMainDlg>::Awake();
     GameInfoMgr::Instance();  // the managements are tied to their files before they load
     if (!ServerMgr::isLogin) ServerMgr::Instance()->LoadData();
-    Weak<UIMainDlg> self(this);
     // A shop button that carries the store's own opener needs no second one.
-    if (btnInapp && !btnInapp->gameObject()->GetComponent<UIInappOpenButton>()) {
-        btnInapp->onClick.AddListener([self] {
-            if (self) self->OnClick_Inapp();
-        });
-        btnInapp->onClick.AddListener([] { SoundMgr::Instance()->PlayBtnSound(); });
-    }
-    // Tab i switches to state i; only the panels built so far have a tab.
+    if (!btnInapp->gameObject()->GetComponent<UIInappOpenButton>())
+        OnClick(btnInapp, this, &UIMainDlg::OnClick_Inapp);
+    // Tab i switches to state i; only the panels built so far have a tab. The tab plays its own sound.
     using Handler = void (UIMainDlg::*)(bool);
     const Handler handlers[] = {&UIMainDlg::OnToggleStrengthen};
-    for (size_t i = 0; i < toggleTabList.size() && i < std::size(handlers); ++i) {
-        if (!toggleTabList[i]) continue;
-        const Handler h = handlers[i];
-        toggleTabList[i]->onValueChanged.AddListener([self, h](bool on) {
-            if (self) (self.Get()->*h)(on);
-        });
-    }
+    for (size_t i = 0; i < toggleTabList.size() && i < std::size(handlers); ++i)
+        OnToggle(toggleTabList[i], this, handlers[i], Click::none);
 }
 
 void UIMainDlg::Start() {
     SetState(eSTATE::strengthen);
-    if (imageEventAlarm) imageEventAlarm->SetActive(false);
-    if (imageCastleAlarm) imageCastleAlarm->SetActive(false);
+    imageEventAlarm->SetActive(false);
+    imageCastleAlarm->SetActive(false);
     showScore = GameInfoMgr::Instance()->gameData.getStrengthenGrade();
 }
 
@@ -53,14 +48,12 @@ void UIMainDlg::Update(float) { ExitUpdate(); }
 
 void UIMainDlg::SetState(eSTATE state) {
     m_state = state;
-    if (tabPosition) {
-        tabPosition->gameObject()->localPosition = startPosition;
-        tabPosition->from = startPosition;
-        tabPosition->to = endPosition;
-        tabPosition->Restart();
-    }
-    if (strengthenDlg) strengthenDlg->Close();
-    if (state == eSTATE::strengthen && strengthenDlg) strengthenDlg->Open();
+    tabPosition->gameObject()->localPosition = startPosition;
+    tabPosition->from = startPosition;
+    tabPosition->to = endPosition;
+    tabPosition->Restart();
+    strengthenDlg->Close();
+    if (state == eSTATE::strengthen) strengthenDlg->Open();
 }
 
 void UIMainDlg::OnToggleStrengthen(bool on) {

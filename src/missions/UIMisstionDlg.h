@@ -21,6 +21,7 @@ public:
     eMISSTION_TYPE misstionType = eMISSTION_TYPE::strengthen_grade;
     int32_t misstionLevel = 1;
 
+    void AwakeLogic() override;
     void Open(eMISSTION_TYPE type, int32_t level);
     void ResetData() override;
     // Claims the row's reward; on success the row moves to the next level.
