@@ -2,6 +2,8 @@
 // does, presses and toggles through weak handles, and their click sounds.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <string>
 #include <vector>
 
@@ -46,7 +48,7 @@ public:
     void Press() { ++presses; }
 };
 
-const std::vector<NullAudioDevice::Played>& Sounds(TestRun& run) {
+const std::deque<NullAudioDevice::Played>& Sounds(TestRun& run) {
     return static_cast<NullAudioDevice&>(run.rt().audio()).history();
 }
 
