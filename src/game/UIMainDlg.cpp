@@ -1,5 +1,6 @@
 // Main screen.
 #include "game/UIMainDlg.h"
+#include "ui/UIBackAction.h"
 
 #include "game/GameInfoMgr.h"
 #include "core/ServerMgr.h"
@@ -73,7 +74,9 @@ void UIMainDlg::ResetTextString() {
 }
 
 void UIMainDlg::ExitUpdate() {
-    if (!engine().input().GetBackKeyDown() || m_msgBox) return;
+    if (!engine().input().GetBackKeyDown()) return;
+    // An open dialog takes the key first; only with none open does Back ask to quit.
+    if (UIBackAction::Answer() || m_msgBox) return;
     m_msgBox = UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "",
                                                    TableMgr::Instance()->stringTable.GetText(1043),
                                                    [] { Engine::Current().RequestQuit(); });

@@ -1,5 +1,6 @@
 // Mission panel: slide, list, rows and claims.
 #include "missions/UIMisstionDlg.h"
+#include "ui/UIBackAction.h"
 
 #include <string>
 
@@ -111,6 +112,10 @@ void UIMisstionDlg::Awake() {
         return;
     MonoSingletonBase<UIMisstionDlg>::Awake();
     OnClick(btnOpen, this, &UIMisstionDlg::OnClickOpen);
+    // While the panel is out, Back slides it home.
+    m_back = gameObject()->AddComponent<UIBackAction>();
+    m_back->button = btnOpen;
+    m_back->SetEnabled(false);
     tweenPosition->SetEnabled(false);
     tweenPosition->onFinished.AddListener(WeakCall(this, [](UIMisstionDlg& dlg) {
         dlg.m_isStateIng = false;
@@ -144,6 +149,7 @@ void UIMisstionDlg::OnClickOpen() {
     tweenPosition->from = opening ? kClosedPos : kOpenPos;
     tweenPosition->to = opening ? kOpenPos : kClosedPos;
     m_eState = opening ? eSTATE::open : eSTATE::close;
+    m_back->SetEnabled(opening);
     m_isStateIng = true;
     body->SetActive(true);
     tweenPosition->Restart();

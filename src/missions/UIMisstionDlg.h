@@ -8,6 +8,7 @@
 #include "missions/MisstionTable.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
+#include "ui/UIBackAction.h"
 #include "ui/UIList.h"
 
 namespace anvil {
@@ -51,6 +52,7 @@ public:
     platform::GameObject* body = nullptr;
     eSTATE m_eState = eSTATE::close;
     bool m_isStateIng = false;
+    UIBackAction* m_back = nullptr;  // alive as long as the panel
 
     void Awake() override;
     void Start() override;

@@ -1,5 +1,6 @@
 // Daily check: the streak rule, the payment and the dialog.
 #include "store/UIDayCheckDlg.h"
+#include "ui/UIBackAction.h"
 
 #include <charconv>
 #include <string>
@@ -100,6 +101,7 @@ void UIDayCheckDlg::Awake() {
     if (platform::GameObject* caption = btnClose->gameObject()->FindChild("text"))
         if (auto* t = caption->GetComponent<platform::Text>()) t->text = store::Text(1008);
     OnClick(btnClose, this, &UIDayCheckDlg::Close);
+    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
 }
 
 void UIDayCheckDlg::Open(int32_t day) {

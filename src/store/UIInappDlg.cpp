@@ -1,5 +1,6 @@
 // Shop dialog: opening, pages and toggles.
 #include "store/UIInappDlg.h"
+#include "ui/UIBackAction.h"
 
 #include "core/ResUtil.h"
 #include "platform/Engine.h"
@@ -42,6 +43,7 @@ void UIInappDlg::Awake() {
     cashShopDlg->SetActive(true);
     goldShopDlg->SetActive(false);
     OnClick(btnClose, this, &UIInappDlg::Close);
+    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
 }
 
 void UIInappDlg::Open(eSTATE state) {

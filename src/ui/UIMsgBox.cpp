@@ -1,5 +1,6 @@
 // Message box wiring.
 #include "ui/UIMsgBox.h"
+#include "ui/UIBackAction.h"
 
 #include "platform/GameObject.h"
 #include "tables/StringTable.h"
@@ -35,6 +36,10 @@ void UIMsgBox::Open(eBTN_TYPE type, const std::string& strTitle, const std::stri
     if (textBtnCancel) textBtnCancel->text = texts.GetText(1009);
     if (onCancel) OnClick(btnCancel, this, [onCancel = std::move(onCancel)](UIMsgBox&) { onCancel(); });
     for (platform::Button* b : {btnOk, btnCancel, btnCenterOk}) OnClick(b, this, &UIMsgBox::Close, Click::none);
+    // Back answers like Cancel; a box with one button waits for it.
+    auto* back = gameObject()->GetComponent<UIBackAction>();
+    if (!back) back = gameObject()->AddComponent<UIBackAction>();
+    back->button = two ? btnCancel : nullptr;
 }
 
 void UIMsgBox::Close() { UIMsgBoxMgr::Instance()->CloseMsgBox(this); }

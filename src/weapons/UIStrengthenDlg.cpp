@@ -1,6 +1,7 @@
 // The strengthening page: attempts, selling, storing, taking stored weapons, start items, the
 // rate-up and protection panels and the break dialog.
 #include "weapons/UIStrengthenDlg.h"
+#include "ui/UIBackAction.h"
 
 #include <algorithm>
 #include "core/Define.h"
@@ -138,6 +139,8 @@ void UIStrengthenDestroyDlg::Awake() {
     textTitle->text = Text(1003);
     OnClick(btnRevival, this, &UIStrengthenDestroyDlg::OnClickRevival);
     OnClick(btnClose, this, &UIStrengthenDestroyDlg::OnClickClose);
+    // Back holds while the dialog is up: keeping or losing the weapon must be chosen.
+    gameObject()->AddComponent<UIBackAction>();
 }
 
 void UIStrengthenDestroyDlg::Open(int32_t need) {
