@@ -260,15 +260,21 @@ void Window::Run() {
         const auto now = Clock::now();
         const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
         last = now;
+        auto T0 = Clock::now();
         m_rt.engine().Frame(static_cast<float>(dt));
+        auto T1 = Clock::now();
         ++m_stats.frames;
 
         if (!m_hidden) {
             const uint64_t fingerprint = m_draw->Prepare(m_rt.engine(), m_view);
+            auto T2 = Clock::now();
             if (m_dirty || fingerprint != shown) {
                 // Only the part that changed is drawn again; an exposed window shows the kept picture.
                 m_draw->DrawDamaged();
+                auto T3 = Clock::now();
                 SDL_RenderPresent(m_renderer);
+                auto T4 = Clock::now();
+                if (getenv("DMG")) { auto us=[](auto a, auto b){return (long)std::chrono::duration_cast<std::chrono::microseconds>(b-a).count();}; fprintf(stderr, "DMG frame %ld prep %ld draw %ld present %ld\n", us(T0,T1), us(T1,T2), us(T2,T3), us(T3,T4)); }
                 shown = fingerprint;
                 m_dirty = false;
                 if (m_stats.drawn++ == 0) {
