@@ -152,13 +152,14 @@ void Unite(SDL_Rect& into, const SDL_Rect& r) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, FontSet& fonts)
+Renderer::Renderer(SDL_Renderer* renderer, FontSet& fonts, bool outputKeepsPixels)
     : m_renderer(renderer),
       m_fonts(fonts),
       m_sprites(std::make_unique<SpriteCache>(renderer)),
       m_masks(std::make_unique<MaskCache>(renderer)),
       m_texts(std::make_unique<TextCache>(renderer, fonts)),
-      m_bitmaps(std::make_unique<BitmapCache>(renderer)) {
+      m_bitmaps(std::make_unique<BitmapCache>(renderer)),
+      m_outputKeeps(outputKeepsPixels) {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -441,10 +442,14 @@ void Renderer::Draw() {
 bool Renderer::DrawDamaged() {
     const int w = m_view.pixelWidth, h = m_view.pixelHeight;
     SDL_Rect damage{0, 0, 0, 0};
-    if (!m_kept || m_keptW != w || m_keptH != h) {
-        if (m_kept) SDL_DestroyTexture(m_kept);
-        m_kept = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    const bool sizeChanged = m_keptW != w || m_keptH != h;
+    if (m_forgotten || sizeChanged || (!m_outputKeeps && !m_kept)) {
+        if (!m_outputKeeps && (!m_kept || sizeChanged)) {
+            if (m_kept) SDL_DestroyTexture(m_kept);
+            m_kept = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        }
         m_keptW = w, m_keptH = h;
+        m_forgotten = false;
         damage = {0, 0, w, h};
     } else {
         // What changed since the last frame: where a widget was, and where it is now.
@@ -467,13 +472,15 @@ bool Renderer::DrawDamaged() {
     }
     m_shown.clear();
     for (const Item& it : m_items) m_shown.push_back({it.widget, it.hash, it.bounds});
-    if (!m_kept) {  // no picture can be kept on this renderer: draw it all
+    if (!m_outputKeeps && !m_kept) {  // no picture can be kept on this renderer: draw it all
         Draw();
+        m_lastDamage = {0, 0, w, h};
         return true;
     }
     const bool drawn = damage.w > 0 && damage.h > 0;
+    m_lastDamage = drawn ? damage : SDL_Rect{0, 0, 0, 0};
     if (drawn) {
-        SDL_SetRenderTarget(m_renderer, m_kept);
+        if (!m_outputKeeps) SDL_SetRenderTarget(m_renderer, m_kept);
         // Clear the damaged part alone: the bars' colour, without blending.
         SDL_RenderSetClipRect(m_renderer, &damage);
         const SDL_Color bars = ToSdl(letterbox);
@@ -482,11 +489,11 @@ bool Renderer::DrawDamaged() {
         SDL_RenderFillRect(m_renderer, &damage);
         SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
         DrawItems(&damage);
-        SDL_SetRenderTarget(m_renderer, nullptr);
-        m_lastDamage = damage;
+        if (!m_outputKeeps) SDL_SetRenderTarget(m_renderer, nullptr);
     }
     SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_RenderCopy(m_renderer, m_kept, nullptr, nullptr);
+    if (m_outputKeeps) SDL_RenderFlush(m_renderer);
+    else SDL_RenderCopy(m_renderer, m_kept, nullptr, nullptr);
     return drawn;
 }
 

@@ -32,8 +32,9 @@ class BitmapCache;
 
 class Renderer {
 public:
-    // Draws with `renderer` (not owned) and the game's font.
-    Renderer(SDL_Renderer* renderer, FontSet& fonts);
+    // Draws with `renderer` (not owned) and the game's font. When the output keeps its pixels
+    // between frames (a window surface), DrawDamaged draws into it directly.
+    Renderer(SDL_Renderer* renderer, FontSet& fonts, bool outputKeepsPixels = false);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -49,6 +50,8 @@ public:
     bool DrawDamaged();
     // The output pixels the last DrawDamaged drew.
     SDL_Rect lastDamage() const { return m_lastDamage; }
+    // The next DrawDamaged draws everything (the output lost its pixels).
+    void Forget() { m_forgotten = true; }
     RenderStats stats() const;
 
     // Colour of the bars around the canvas.
@@ -76,6 +79,8 @@ private:
     };
     std::vector<Shown> m_shown;
     SDL_Texture* m_kept = nullptr;
+    bool m_outputKeeps = false;
+    bool m_forgotten = true;
     int m_keptW = 0, m_keptH = 0;
     SDL_Rect m_region{};      // the part being drawn
     SDL_Rect m_lastDamage{};

@@ -119,19 +119,34 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->m_window, 180, 320);
-    w->m_renderer = SDL_CreateRenderer(w->m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!wanted || std::string(wanted) != "software")
+        w->m_renderer = SDL_CreateRenderer(w->m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w->m_renderer) {
-        // Machines without a GPU (and the dummy driver) have only the software renderer.
+        // Machines without a GPU (and the dummy driver) have only the software renderer. It draws
+        // straight into the window's own surface, which keeps its pixels between frames, so a
+        // frame draws and sends to the display only the part that changed.
         Log::Info(std::string("Window::Open()[ no accelerated renderer: ") + SDL_GetError() + " ] using software");
-        w->m_renderer = SDL_CreateRenderer(w->m_window, -1, SDL_RENDERER_SOFTWARE);
+        w->m_onSurface = true;
+        if (!w->OpenSurfaceRenderer()) {
+            if (error) *error = SDL_GetError();
+            return nullptr;
+        }
+    } else {
+        w->m_draw = std::make_unique<Renderer>(w->m_renderer, *w->m_fonts);
     }
-    if (!w->m_renderer) {
-        if (error) *error = SDL_GetError();
-        return nullptr;
-    }
-    w->m_draw = std::make_unique<Renderer>(w->m_renderer, *w->m_fonts);
     w->UpdateView();
     return w;
+}
+
+bool Window::OpenSurfaceRenderer() {
+    m_draw.reset();
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    m_renderer = nullptr;
+    if (SDL_Surface* surface = SDL_GetWindowSurface(m_window)) m_renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!m_renderer) return false;
+    m_draw = std::make_unique<Renderer>(m_renderer, *m_fonts, /*outputKeepsPixels=*/true);
+    return true;
 }
 
 Window::Window(Runtime& rt) : m_rt(rt) {}
@@ -186,7 +201,15 @@ void Window::Handle(const SDL_Event& e) {
                     m_dirty = true;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED: m_dirty = true; break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateView(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    // A new size is a new window surface: the software renderer starts again on it.
+                    if (m_onSurface && !OpenSurfaceRenderer()) {
+                        Log::Error(std::string("Window::Handle()[ no window surface ] : ") + SDL_GetError());
+                        m_running = false;
+                        break;
+                    }
+                    UpdateView();
+                    break;
                 default: break;
             }
             break;
@@ -260,21 +283,21 @@ void Window::Run() {
         const auto now = Clock::now();
         const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
         last = now;
-        auto T0 = Clock::now();
         m_rt.engine().Frame(static_cast<float>(dt));
-        auto T1 = Clock::now();
         ++m_stats.frames;
 
         if (!m_hidden) {
             const uint64_t fingerprint = m_draw->Prepare(m_rt.engine(), m_view);
-            auto T2 = Clock::now();
             if (m_dirty || fingerprint != shown) {
                 // Only the part that changed is drawn again; an exposed window shows the kept picture.
+                if (m_dirty) m_draw->Forget();  // exposed or resized: draw it all
                 m_draw->DrawDamaged();
-                auto T3 = Clock::now();
-                SDL_RenderPresent(m_renderer);
-                auto T4 = Clock::now();
-                if (getenv("DMG")) { auto us=[](auto a, auto b){return (long)std::chrono::duration_cast<std::chrono::microseconds>(b-a).count();}; fprintf(stderr, "DMG frame %ld prep %ld draw %ld present %ld\n", us(T0,T1), us(T1,T2), us(T2,T3), us(T3,T4)); }
+                if (m_onSurface) {
+                    const SDL_Rect damage = m_draw->lastDamage();
+                    if (damage.w > 0 && damage.h > 0) SDL_UpdateWindowSurfaceRects(m_window, &damage, 1);
+                } else {
+                    SDL_RenderPresent(m_renderer);
+                }
                 shown = fingerprint;
                 m_dirty = false;
                 if (m_stats.drawn++ == 0) {

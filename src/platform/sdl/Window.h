@@ -62,6 +62,9 @@ private:
     std::unique_ptr<FontSet> m_fonts;
     std::unique_ptr<Renderer> m_draw;
     std::chrono::steady_clock::time_point m_lastInput = std::chrono::steady_clock::now();
+    bool m_onSurface = false;  // the software renderer draws into the window's surface
+    // (Re)creates the software renderer on the window's present surface.
+    bool OpenSurfaceRenderer();
     CanvasView m_view;
     bool m_running = true;
     bool m_hidden = false;

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# CPU of the game left idle in its window, per screen: the intro, the main screen, and the main
+# screen with the shop open. Runs the release build under Xvfb with SDL's software renderer (the
+# case of a machine without a GPU) for SECONDS (default 10) after a 3 s settle, and prints the
+# share of one core the process used. Needs xvfb (and xdotool for the shop), installed if missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-10}
+exe=./build/release/anvil
+[ -x "$exe" ] || { echo "build the release configuration first (./run play --help)" >&2; exit 1; }
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo;
+        $sudo apt-get install -y -qq --no-install-recommends xvfb xdotool >/dev/null; }
+done
+work=$(mktemp -d)
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+Xvfb :93 -screen 0 720x1280x24 >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+"$exe" --headless --data-dir "$work/data" --frames 5 >/dev/null 2>&1  # first start: the daily check paid
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+measure() {  # name scene [click x y]
+    local name=$1 scene=$2
+    DISPLAY=:93 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
+        "$exe" --data-dir "$work/data" --scene "$scene" --quit-after $((seconds + 6)) >/dev/null 2>&1 &
+    local pid=$!
+    sleep 2
+    if [ $# -ge 5 ]; then  # a canvas point, mapped into the letterboxed window
+        local win geo
+        win=$(DISPLAY=:93 xdotool search --sync --pid $pid | head -1)
+        eval "$(DISPLAY=:93 xdotool getwindowgeometry --shell "$win")"
+        geo=$(awk -v W="$WIDTH" -v H="$HEIGHT" -v cx="$4" -v cy="$5" 'BEGIN { k = W / 720 < H / 1280 ? W / 720 : H / 1280;
+            printf "%d %d", (W - 720 * k) / 2 + (cx + 360) * k, (H - 1280 * k) / 2 + (640 - cy) * k }')
+        DISPLAY=:93 xdotool mousemove --window "$win" $geo click 1
+    fi
+    sleep 1
+    local hz before after
+    hz=$(getconf CLK_TCK)
+    before=$(ticks $pid)
+    sleep "$seconds"
+    after=$(ticks $pid)
+    kill $pid 2>/dev/null || true
+    wait $pid 2>/dev/null || true
+    awk -v n="$name" -v b="$before" -v a="$after" -v hz="$hz" -v s="$seconds" \
+        'BEGIN { printf "%-12s %5.1f %% of a core\n", n, 100 * (a - b) / hz / s }'
+}
+measure intro IntroScene
+measure main MainScene
+# The shop button of the top bar (canvas x 306, y 520).
+measure shop MainScene click 306 520
