@@ -71,12 +71,15 @@ bool InfoManagement::SetData(const std::string& text) {
     }
     // Only the management's own keys are taken: the version stays what it is.
     parsed["version"] = std::to_string(m_version);
+    m_readingText = true;
     try {
         ReadObject(std::move(parsed));
     } catch (const std::exception& e) {
+        m_readingText = false;
         platform::Log::Error("InfoManagement::SetData()[ " + std::string(e.what()) + " ] : " + m_fileName);
         return false;
     }
+    m_readingText = false;
     for (const SaveKey& key : save::kAll)
         if (m_fileName == key.key) ServerMgr::Save(key);
     return true;

@@ -61,26 +61,35 @@ protected:
     JsonObject& data() { return *m_jsondataList; }
     // Adds a member to the object being built.
     void AddData(const std::string& key, std::string text) { (*m_jsondataList)[key] = std::move(text); }
+    // True while SetData has ReadData read a text form (a management may read it by the
+    // value-returning rules, Converter::Value, there).
+    bool readingText() const { return m_readingText; }
 
     // The visitors of a field list (see FieldManagement). `suffix` is the entry number a list
     // entry's keys end in, empty elsewhere.
     struct KeyReader {
         InfoManagement& m;
         std::string suffix;
+        // By the value-returning rules (Converter::Value): a missing key reads as zero too.
+        bool valueRules = false;
 
         template <class T>
         void operator()(const char* key, T& field) const {
-            Converter::Convert(field, m.data(), key + suffix);
+            if (valueRules) {
+                field = Converter::Value<T>(m.data(), key + suffix);
+            } else {
+                Converter::Convert(field, m.data(), key + suffix);
+            }
         }
         template <class Entries, class Make, class Keep>
         void List(const char* countKey, const Entries&, Make&& make, Keep&& keep) const {
             int32_t count = 0;
-            Converter::Convert(count, m.data(), countKey + suffix);
+            (*this)(countKey, count);
             // Past the object's own member count no entry can have a key: a wild "count" stops there.
             const int64_t present = static_cast<int64_t>(m.data().size());
             for (int32_t i = 0; i < count && i < present; ++i) {
                 auto entry = make(i);
-                decltype(entry)::Fields(entry, KeyReader{m, suffix + std::to_string(i)});
+                decltype(entry)::Fields(entry, KeyReader{m, suffix + std::to_string(i), valueRules});
                 keep(std::move(entry));
             }
         }
@@ -105,6 +114,7 @@ protected:
     };
 
 private:
+    bool m_readingText = false;
     // Makes `object` the data and reads it; on an error the fields go back to what they were.
     void ReadObject(JsonObject object);
 };

@@ -2,6 +2,7 @@
 #include "game/UIMainDlg.h"
 #include "ui/UIBackAction.h"
 
+#include "castles/UICastleDlg.h"
 #include "game/GameInfoMgr.h"
 #include "core/ServerMgr.h"
 #include "core/SoundMgr.h"
@@ -33,7 +34,7 @@ void UIMainDlg::Awake() {
         OnClick(btnInapp, this, &UIMainDlg::OnClick_Inapp);
     // Tab i switches to state i; only the panels built so far have a tab. The tab plays its own sound.
     using Handler = void (UIMainDlg::*)(bool);
-    const Handler handlers[] = {&UIMainDlg::OnToggleStrengthen};
+    const Handler handlers[] = {&UIMainDlg::OnToggleStrengthen, &UIMainDlg::OnToggleCastle};
     for (size_t i = 0; i < toggleTabList.size() && i < std::size(handlers); ++i)
         OnToggle(toggleTabList[i], this, handlers[i], Click::none);
 }
@@ -45,7 +46,12 @@ void UIMainDlg::Start() {
     showScore = GameInfoMgr::Instance()->gameData.getStrengthenGrade();
 }
 
-void UIMainDlg::Update(float) { ExitUpdate(); }
+void UIMainDlg::Update(float) {
+    ExitUpdate();
+    // The castle badge: the store has reached its capacity.
+    const bool full = GameInfoMgr::Instance()->castleData.IsFull();
+    if (imageCastleAlarm->activeSelf() != full) imageCastleAlarm->SetActive(full);
+}
 
 void UIMainDlg::SetState(eSTATE state) {
     m_state = state;
@@ -54,13 +60,21 @@ void UIMainDlg::SetState(eSTATE state) {
     tabPosition->to = endPosition;
     tabPosition->Restart();
     strengthenDlg->Close();
+    if (castleDlg) castleDlg->Close();
     if (state == eSTATE::strengthen) strengthenDlg->Open();
+    if (state == eSTATE::castle && castleDlg) castleDlg->Open();
 }
 
 void UIMainDlg::OnToggleStrengthen(bool on) {
     if (!on) return;
     SoundMgr::Instance()->PlaySound("Sound/SFX_FadeIn", {0, 0, 0}, WrapMode::Once);
     SetState(eSTATE::strengthen);
+}
+
+void UIMainDlg::OnToggleCastle(bool on) {
+    if (!on) return;
+    SoundMgr::Instance()->PlaySound("Sound/SFX_FadeIn", {0, 0, 0}, WrapMode::Once);
+    SetState(eSTATE::castle);
 }
 
 void UIMainDlg::OnClick_Inapp() { UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH); }

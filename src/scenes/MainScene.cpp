@@ -1,9 +1,10 @@
-// Layout of the main scene and its strengthening page.
+// Layout of the main scene and its strengthening page (the other pages have files of their own).
 #include "scenes/MainScene.h"
 #include <string>
 #include "weapons/UIEventEquipListDlg.h"
 #include "platform/Resources.h"
 #include "platform/Tween.h"
+#include "scenes/CastleTemplates.h"
 #include "scenes/CoreTemplates.h"
 #include "scenes/MisstionTemplates.h"
 #include "scenes/StoreTemplates.h"
@@ -167,6 +168,7 @@ void BuildMainScene(Engine& engine) {
     main->tabPosition->from = main->startPosition;
     main->tabPosition->to = main->endPosition;
     main->strengthenDlg = BuildStrengthenPage(panels);
+    main->castleDlg = BuildCastlePage(panels);
 
     // Top bar: gold, cash and the shop button.
     GameObject* top = kit::MakeObject(mainObj, "topBar", {0, 520, -10});  // below the banner strip
@@ -187,19 +189,26 @@ void BuildMainScene(Engine& engine) {
     main->btnInapp = shop->gameObject()->AddComponent<Button>();
     kit::Icon(shop->gameObject(), "icon", "Icon/Button/shop", {}, 60);
 
-    // Tab strip: the forge tab (more tabs join as their panels are built).
+    // Tab strip: one tab per panel built so far, each in the place of its state.
     GameObject* tabs = kit::MakeObject(mainObj, "toggleTabList", {0, -582, -10});
     kit::MakeShape(tabs, "back", {}, {720, 116}, pal::kPanel, ImageShape::Rectangle);
     auto* group = tabs->AddComponent<ToggleGroup>();
-    Image* forgeBg = kit::MakeImage(tabs, "tabForge", {-288, 0, 0}, {140, 108}, pal::kBorder);
-    auto* forge = forgeBg->gameObject()->AddComponent<Toggle>();
-    forge->group = group;
-    forge->graphic = kit::MakeShape(forgeBg->gameObject(), "lit", {0, 0, -0.1f}, {140, 108}, pal::kEmber)->gameObject();
-    kit::Icon(forgeBg->gameObject(), "icon", "Icon/Tab/forge", {0, 14, -0.2f}, 60);
-    kit::Caption(forgeBg->gameObject(), "caption", 1406, {0, -36, -0.2f}, {136, 30}, 22);
-    forge->SetIsOn(true, false);
-    main->toggleTabList.push_back(forge);
-    // Badges of the castle and events tabs; hidden until those tabs exist.
+    // In state order, 144 apart: forge, castle, events, work, shop.
+    auto tab = [&](const char* name, int slot, const char* icon, int32_t caption) {
+        Image* bg = kit::MakeImage(tabs, name, {-288.0f + 144.0f * static_cast<float>(slot), 0, 0}, {140, 108},
+                                   pal::kBorder);
+        auto* t = bg->gameObject()->AddComponent<Toggle>();
+        t->group = group;
+        t->graphic = kit::MakeShape(bg->gameObject(), "lit", {0, 0, -0.1f}, {140, 108}, pal::kEmber)->gameObject();
+        kit::Icon(bg->gameObject(), "icon", icon, {0, 14, -0.2f}, 60);
+        kit::Caption(bg->gameObject(), "caption", caption, {0, -36, -0.2f}, {136, 30}, 22);
+        main->toggleTabList.push_back(t);
+        return t;
+    };
+    tab("tabForge", 0, "Icon/Tab/forge", 1406)->SetIsOn(true, false);
+    tab("tabCastle", 1, "Icon/Tab/castle", 1420);
+    // Badges of the castle and events tabs, on their top-right corners; the events badge stays
+    // hidden until that tab exists.
     main->imageCastleAlarm = kit::Badge(tabs, "imageCastleAlarm", {-90, 40, -0.3f}, 24)->gameObject();
     main->imageEventAlarm = kit::Badge(tabs, "imageEventAlarm", {54, 40, -0.3f}, 24)->gameObject();
     for (GameObject* badge : {main->imageCastleAlarm, main->imageEventAlarm}) badge->SetActive(false);

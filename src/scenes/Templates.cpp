@@ -4,6 +4,7 @@
 #include "scenes/StoreTemplates.h"
 
 #include "platform/Resources.h"
+#include "scenes/CastleTemplates.h"
 #include "scenes/CoreTemplates.h"
 #include "scenes/MisstionTemplates.h"
 #include "scenes/WidgetKit.h"
@@ -52,6 +53,7 @@ void RegisterTemplates(Resources& resources) {
     RegisterStoreTemplates(resources);
     RegisterMisstionTemplates(resources);
     RegisterCoreTemplates(resources);
+    RegisterCastleTemplates(resources);
 }
 
 }  // namespace anvil

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 
@@ -70,6 +72,24 @@ TEST_F(ContentTest, EveryRowsTextsAndPicturesResolve) {
         for (auto& row : rows) EXPECT_TRUE(TextExists(row.destIdx)) << "mission level " << row.level;
     for (auto& [group, lines] : tables().talkTable.getRecordList())
         for (auto& [index, line] : lines) EXPECT_TRUE(TextExists(line.destIdx)) << "talk " << group << "/" << index;
+}
+
+TEST_F(ContentTest, EveryCastleHasItsTextsInThreeLanguagesAndAPictureOfItsOwn) {
+    std::set<std::string> pictures;
+    for (auto& [index, castle] : tables().castleTable.getRecordList()) {
+        for (int32_t t : {castle.nameIdx, castle.destIdx}) {
+            const StringRecord* r = tables().stringTable.GetRecord(t);
+            ASSERT_NE(r, nullptr) << "castle " << index << " text " << t;
+            for (const std::string* text : {&r->strText_kor, &r->strText_jap, &r->strText_eng})
+                EXPECT_FALSE(text->empty()) << "castle " << index << " text " << t;
+        }
+        auto sprite = run.rt().resources().FindSprite(castle.icon);
+        ASSERT_TRUE(sprite) << castle.icon;
+        std::ifstream in(sprite->file, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_FALSE(bytes.empty()) << castle.icon;
+        EXPECT_TRUE(pictures.insert(bytes).second) << "castle " << index << " shares its picture";
+    }
 }
 
 TEST_F(ContentTest, WeaponBandsAreContiguousAndTunablesPresent) {

@@ -1,0 +1,208 @@
+// Castle page: store texts and gauge, its two buttons, the list and its entries.
+#include "castles/UICastleDlg.h"
+
+#include <algorithm>
+#include <string>
+
+#include "castles/CastleManagement.h"
+#include "castles/CastleTable.h"
+#include "core/MathUtil.h"
+#include "core/ResUtil.h"
+#include "core/SoundMgr.h"
+#include "core/StringFormat.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "store/UIInappDlg.h"
+#include "tables/EtcTable.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
+#include "ui/Binding.h"
+
+namespace anvil {
+
+namespace {
+
+CastleManagement& Castles() { return *CastleManagement::Instance(); }
+
+std::string Text(int32_t index) { return Tables::Get<StringTable>().GetText(index); }
+
+// "{0}/s" with the amount.
+std::string PerSecond(const std::string& amount) { return StringFormat::Format(Text(1046), {amount}); }
+
+}  // namespace
+
+// ---- an entry
+
+void UICastleSlot::AwakeLogic() {
+    if (!FieldsBound(*this, "UICastleSlot::Awake()",
+                     {ANVIL_BOUND(btnEvent), ANVIL_BOUND(textLevel), ANVIL_BOUND(textname), ANVIL_BOUND(icon),
+                      ANVIL_BOUND(textLevelUpGold), ANVIL_BOUND(textDest), ANVIL_BOUND(textReward),
+                      ANVIL_BOUND(textReward_total)}))
+        return;
+    UIListItem::AwakeLogic();
+}
+
+CastleData* UICastleSlot::castleData() const { return Castles().GetData(castleIndex); }
+
+void UICastleSlot::ResetData() {
+    if (!enabled()) return;
+    const CastleData* castle = castleData();
+    const CastleRecord* row = castle ? castle->getRecord() : nullptr;
+    if (!row) return;
+    textLevelUpGold->text = MathUtil::GetlongGoldString(castle->GetUpNeedGold());
+    textDest->text = row->getDest();
+    icon->sprite = ResUtil::LoadSprite(castle->owned() ? row->icon : "UI/btn_help_gray");
+    if (ownedLook) ownedLook->alpha = castle->owned() ? 1.0f : kNotOwnedAlpha;
+    if (levelTower) {
+        // A bought castle shows the tower's base; the highest level shows it whole.
+        const float rise = static_cast<float>(std::clamp(castle->level, 1, CastleData::kMaxLevel) - 1) /
+                           static_cast<float>(CastleData::kMaxLevel - 1);
+        levelTower->fillAmount = castle->owned() ? kTowerBase + (1 - kTowerBase) * rise : 0;
+    }
+    const bool atTop = castle->level >= CastleData::kMaxLevel;
+    btnEvent->SetInteractable(!atTop);
+    if (castle->owned()) {
+        if (atTop) {
+            textLevel->text = StringFormat::Format("Lv.{0}[max]", {castle->level});
+            textLevelUpGold->text = "max";
+        } else {
+            textLevel->text = StringFormat::Format("Lv.{0}", {castle->level});
+        }
+        textname->text = row->getName();
+        textReward->text = "+(" + PerSecond(MathUtil::GetlongGoldString(row->rewardCost_level)) + ")";
+        textReward_total->text = PerSecond(MathUtil::GetlongGoldString(castle->GetGold()));
+    } else {
+        textLevel->text = "Lv.0";
+        textname->text = "??";
+        textDest->text = "????";
+        textReward_total->text = PerSecond("0");
+        textReward->text = "+(" + PerSecond(MathUtil::GetlongGoldString(row->rewardCost)) + ")";
+    }
+}
+
+void UICastleSlot::OnClickEvent() {
+    UIListItem::OnClickEvent();
+    if (!castleData()) {
+        platform::Log::Error("UICastleSlot::OnClickEvent()[ null == CastleData ]");
+        return;
+    }
+    switch (Castles().BuyOrLevelUp(castleIndex)) {
+        case CastleManagement::eRESULT::shortGold: UIInappDlg::OpenDlg(UIInappDlg::eSTATE::GOLD); return;
+        case CastleManagement::eRESULT::nothing: return;
+        case CastleManagement::eRESULT::done: break;
+    }
+    PlayClick(Click::normal);
+    if (UICastleDlg* page = UICastleDlg::Instance()) page->ResetNeedUoGold();
+    ResetData();
+}
+
+// ---- the list
+
+void UICastleList::Open() {
+    UIList::Open();
+    for (const CastleData& castle : Castles().getDataList()) {
+        // A castle the table does not know is not shown (its row's absence is logged once here).
+        if (!castle.getRecord()) continue;
+        Create(castle);
+    }
+    ResetData();
+}
+
+UICastleSlot* UICastleList::Create(const CastleData& castle) {
+    const size_t k = m_itemList.size();
+    const int32_t index = castle.index;
+    UICastleSlot* slot = AddListItem<UICastleSlot>("Create()[ null == UICastleSlot ]",
+                                                   [index](UICastleSlot& s) { s.castleIndex = index; });
+    if (!slot) return nullptr;
+    slot->gameObject()->SetName("item" + std::to_string(k));
+    slot->itemEvent = WeakCall(this, &UICastleList::OnUIListItemEvent);
+    return slot;
+}
+
+// ---- the page
+
+void UICastleDlg::Awake() {
+    if (!FieldsBound(
+            *this, "UICastleDlg::Awake()",
+            {ANVIL_BOUND(castleList), ANVIL_BOUND(btnGoldReceive), ANVIL_BOUND(imageHaveGold),
+             ANVIL_BOUND(textHaveGold), ANVIL_BOUND(textUpGold), ANVIL_BOUND(textNeedUpGold),
+             ANVIL_BOUND(btnUpGold), ANVIL_BOUND(textTotalGainGold), ANVIL_BOUND(textLevelup_storage)}))
+        return;
+    MonoSingletonBase<UICastleDlg>::Awake();
+    // Collecting plays the coins; the storage button clicks.
+    OnClick(btnGoldReceive, this, &UICastleDlg::OnClickGoldReceive, Click::none);
+    OnClick(btnUpGold, this, &UICastleDlg::OnClickUpGold);
+    textLevelup_storage->text =
+        StringFormat::Format(Text(1375), {MathUtil::GetMoney(Tables::Get<EtcTable>().GetLong(101))});
+}
+
+void UICastleDlg::Open() {
+    if (!enabled()) return;
+    gameObject()->SetActive(true);
+    m_isOpen = true;
+    if (!m_started) {
+        m_started = true;
+        // The first castle is the first visit's gift; it is saved with the next castle change.
+        Castles().OpenFirstCastle();
+        castleList->Open();
+    } else {
+        // What changed while the page was away (a read save, the language) shows at once.
+        castleList->ResetListItemData();
+    }
+    ResetNeedUoGold();
+    ResetHaveGold();
+}
+
+void UICastleDlg::Close() {
+    gameObject()->SetActive(false);
+    m_isOpen = false;
+}
+
+void UICastleDlg::Update(float) { ResetHaveGold(); }
+
+void UICastleDlg::ResetNeedUoGold() {
+    if (!enabled()) return;
+    const CastleManagement& c = Castles();
+    textUpGold->text = StringFormat::Format("Lv.{0}", {c.haveHavelevel});
+    const bool atTop = c.haveHavelevel >= CastleManagement::kMaxStorageLevel;
+    textNeedUpGold->text = atTop ? std::string("max") : MathUtil::GetMoney(c.GetCastleUpGold());
+    btnUpGold->SetInteractable(!atTop);
+    textTotalGainGold->text = PerSecond(MathUtil::GetMoney(c.GetTotalGainSecGold()));
+}
+
+void UICastleDlg::ResetHaveGold() {
+    const CastleManagement& c = Castles();
+    const int64_t capacity = c.GetCastleHaveGold_max();
+    const int64_t held = c.GetGiveGold();
+    const bool full = held >= capacity;
+    imageHaveGold->fillAmount =
+        capacity > 0
+            ? std::clamp(static_cast<float>(static_cast<double>(held) / static_cast<double>(capacity)), 0.0f,
+                         1.0f)
+            : 1.0f;
+    textHaveGold->text =
+        StringFormat::Format("{0}/{1}", {MathUtil::GetMoney(held), MathUtil::GetMoney(capacity)});
+    if (fullFrame && fullFrame->activeSelf() != full) fullFrame->SetActive(full);
+}
+
+void UICastleDlg::OnClickGoldReceive() {
+    if (Castles().Collect() == CastleManagement::eRESULT::done) {
+        SoundMgr::Instance()->PlaySound("Sound/SFX_Coins", {0, 0, 0}, WrapMode::Once);
+        ResetHaveGold();
+        return;
+    }
+    PlayClick(Click::normal);
+}
+
+void UICastleDlg::OnClickUpGold() {
+    switch (Castles().LevelUpStorage()) {
+        case CastleManagement::eRESULT::shortGold: UIInappDlg::OpenDlg(UIInappDlg::eSTATE::GOLD); break;
+        case CastleManagement::eRESULT::done:
+            ResetNeedUoGold();
+            ResetHaveGold();
+            break;
+        case CastleManagement::eRESULT::nothing: break;
+    }
+}
+
+}  // namespace anvil

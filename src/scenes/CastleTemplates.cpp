@@ -1,0 +1,163 @@
+// The castle page: the store card at the top, the scrolling castle list below; and its entries.
+#include "scenes/CastleTemplates.h"
+
+#include <string>
+
+#include "castles/UICastleDlg.h"
+#include "platform/Resources.h"
+#include "scenes/WidgetKit.h"
+
+namespace anvil {
+
+using namespace platform;
+namespace pal = kit::palette;
+
+namespace {
+
+constexpr Vec2 kEntrySize{672, 120};
+constexpr float kEntryStep = 128;
+constexpr Vec2 kListSize{680, 636};
+
+Text* Label(GameObject* parent, const std::string& name, Vec3 pos, Vec2 size, int fontSize, Color color,
+            TextAlign align = TextAlign::Left, bool bold = false) {
+    Text* t = kit::MakeText(parent, name, "", pos, size, fontSize, color);
+    t->alignment = align;
+    t->bold = bold;
+    return t;
+}
+
+// An entry: picture with its level tower, name and level, description, yield now and the next
+// step's gain, and the price button. Everything but the button dims while the castle is not owned.
+GameObject* BuildCastleSlot(Engine& engine) {
+    GameObject* root = engine.CreateObject("UICastleSlot");
+    kit::Card(root, "card", {}, kEntrySize);
+    auto* slot = root->AddComponent<UICastleSlot>();
+
+    GameObject* body = kit::MakeObject(root, "body", {0, 0, -1});
+    slot->ownedLook = body->AddComponent<AlphaGroup>();
+    slot->icon = kit::Icon(body, "icon", "UI/btn_help_gray", {-272, 0, 0}, 100);
+    // The tower on the picture's corner fills from the ground up as the castle rises.
+    Image* plate =
+        kit::MakeShape(body, "towerPlate", {-238, -34, -0.1f}, {46, 46}, pal::kPanel, ImageShape::Circle);
+    plate->borderWidth = 2;
+    plate->borderColor = pal::kGold;
+    kit::Icon(body, "towerBack", "Icon/Castle/tower", {-238, -34, -0.2f}, 34, {1, 1, 1, 0.22f});
+    slot->levelTower = kit::Icon(body, "levelTower", "Icon/Castle/tower", {-238, -34, -0.3f}, 34, pal::kGold);
+    slot->levelTower->fillMethod = FillMethod::Vertical;
+    slot->levelTower->fillAmount = 0;
+
+    // Text column from x -214 to 146: name and level, description, yield now and the next gain.
+    slot->textname = Label(body, "textname", {-101, 36, 0}, {226, 38}, 28, pal::kText, TextAlign::Left, true);
+    slot->textLevel =
+        Label(body, "textLevel", {81, 36, 0}, {130, 32}, 22, pal::kGold, TextAlign::Right, true);
+    slot->textDest = Label(body, "textDest", {-34, -2, 0}, {360, 32}, 22, pal::kMuted);
+    slot->textDest->wrap = false;
+    slot->textReward_total =
+        Label(body, "textReward_total", {-129, -38, 0}, {170, 32}, 22, pal::kGold, TextAlign::Left, true);
+    slot->textReward = Label(body, "textReward", {56, -38, 0}, {180, 32}, 22, pal::kGreen, TextAlign::Right);
+
+    slot->btnEvent = kit::MakeButton(root, "btnEvent", "", {246, 0, -1}, {156, 96}, pal::kEmber);
+    Text* price = kit::CaptionOf(slot->btnEvent);
+    price->gameObject()->SetName("textLevelUpGold");
+    price->gameObject()->localPosition = {0, -18, 0};
+    price->size = {144, 34};
+    price->fontSize = 24;
+    price->bold = true;
+    price->wrap = false;
+    slot->textLevelUpGold = price;
+    kit::Icon(slot->btnEvent->gameObject(), "coin", "Icon/Money/gold", {0, 20, 0}, 36);
+    return root;
+}
+
+// Storage on the left (level, step, raise button), yield on the right (total, collect button),
+// the store's contents and gauge across the top.
+void BuildStoreCard(GameObject* page, UICastleDlg* dlg) {
+    GameObject* card = kit::MakeObject(page, "storeCard", {0, 310, 0});
+    kit::Card(card, "back", {}, {680, 320});
+
+    kit::Icon(card, "coin", "Icon/Money/gold", {-300, 116, -1}, 56);
+    dlg->textHaveGold =
+        Label(card, "textHaveGold", {16, 116, -1}, {560, 64}, 48, pal::kGold, TextAlign::Left, true);
+    kit::MakeShape(card, "gauge", {0, 58, -1}, {640, 30}, pal::kBorder)->cornerRadius = 15;
+    dlg->imageHaveGold = kit::MakeShape(card, "imageHaveGold", {0, 58, -2}, {640, 30}, pal::kGold);
+    dlg->imageHaveGold->cornerRadius = 15;
+    dlg->imageHaveGold->fillAmount = 0;
+    // Full: the bar burns ember and the card is ringed in it, as the tab's badge shows.
+    GameObject* full = kit::MakeObject(card, "fullFrame");
+    kit::MakeShape(full, "bar", {0, 58, -3}, {640, 30}, pal::kEmber)->cornerRadius = 15;
+    // A faint ember wash under the ring (a border alone on a clear fill would not draw).
+    Image* ring = kit::MakeShape(full, "ring", {0, 0, -0.5f}, {680, 320},
+                                 {pal::kEmber.r, pal::kEmber.g, pal::kEmber.b, 0.08f});
+    ring->borderWidth = 4;
+    ring->borderColor = pal::kEmber;
+    full->SetActive(false);
+    dlg->fullFrame = full;
+
+    // Storage.
+    kit::Caption(card, "storageLabel", 1422, {-170, 12, -1}, {300, 28}, 22, pal::kMuted)->alignment =
+        TextAlign::Left;
+    dlg->textUpGold =
+        Label(card, "textUpGold", {-170, -18, -1}, {300, 36}, 32, pal::kText, TextAlign::Left, true);
+    dlg->textLevelup_storage =
+        Label(card, "textLevelup_storage", {-170, -50, -1}, {300, 28}, 22, pal::kMuted);
+    dlg->btnUpGold =
+        kit::CaptionButton(card, "btnUpGold", 1424, {-170, -112, -1}, {300, 88}, pal::kSteel, 22);
+    Text* upCaption = kit::CaptionOf(dlg->btnUpGold);
+    upCaption->gameObject()->localPosition = {0, 20, 0};
+    upCaption->size = {280, 30};
+    GameObject* up = dlg->btnUpGold->gameObject();
+    kit::Icon(up, "coin", "Icon/Money/gold", {-112, -16, 0}, 30);
+    dlg->textNeedUpGold =
+        Label(up, "textNeedUpGold", {18, -16, 0}, {220, 32}, 24, pal::kGold, TextAlign::Left, true);
+
+    // Yield.
+    kit::Caption(card, "totalLabel", 1423, {170, 12, -1}, {300, 28}, 22, pal::kMuted)->alignment =
+        TextAlign::Left;
+    dlg->textTotalGainGold =
+        Label(card, "textTotalGainGold", {170, -18, -1}, {300, 36}, 32, pal::kGreen, TextAlign::Left, true);
+    dlg->btnGoldReceive =
+        kit::CaptionButton(card, "btnGoldReceive", 1421, {170, -112, -1}, {300, 88}, pal::kEmber, 36);
+}
+
+UICastleList* BuildList(GameObject* page) {
+    GameObject* o = kit::MakeObject(page, "castleList", {0, -184, 0});
+    auto* view = o->AddComponent<ScrollArea>();
+    view->size = kListSize;
+    view->color = {0, 0, 0, 0};
+    view->vertical = true;
+    // The list lays its content out from the top edge of the view; scrolling moves that edge.
+    GameObject* top = kit::MakeObject(o, "top", {0, kListSize.y / 2, 0});
+    GameObject* content = kit::MakeObject(top, "content");
+    auto* rect = content->AddComponent<RectTransform>();
+    rect->size = kListSize;
+    view->content = top;
+    view->contentRect = rect;
+    GameObject* attach = kit::MakeObject(content, "slots");
+    auto* list = o->AddComponent<UICastleList>();
+    list->listRectTras = rect;
+    list->attachRectTras = attach;
+    list->width = kEntryStep;
+    list->minWidth = kListSize.y;
+    list->createSlotName = UICastleList::kSlotPath;
+    list->rectAxis = UIList::eAxis::vertical;
+    return list;
+}
+
+}  // namespace
+
+void RegisterCastleTemplates(Resources& resources) {
+    resources.RegisterTemplate(UICastleList::kSlotPath, BuildCastleSlot);
+}
+
+UICastleDlg* BuildCastlePage(GameObject* panels) {
+    GameObject* page = kit::MakeObject(panels, "castleDlg");
+    kit::Panel(page, "panel", {0, -20, 1}, {704, 996})->raycastTarget = false;
+    auto* dlg = page->AddComponent<UICastleDlg>();
+    BuildStoreCard(page, dlg);
+    dlg->castleList = BuildList(page);
+    // Shown by its tab; until then it neither draws nor counts.
+    page->SetActive(false);
+    return dlg;
+}
+
+}  // namespace anvil

@@ -1,0 +1,19 @@
+// Code-built pieces of the castle page: the entry template "UI/UICastleSlot" and the page itself.
+#pragma once
+
+namespace platform {
+class Resources;
+class GameObject;
+}  // namespace platform
+
+namespace anvil {
+
+class UICastleDlg;
+
+void RegisterCastleTemplates(platform::Resources& resources);
+
+// The castle page (`UICastleDlg`) under the main screen's panel area, closed; it makes its
+// entries the first time it opens.
+UICastleDlg* BuildCastlePage(platform::GameObject* panels);
+
+}  // namespace anvil
