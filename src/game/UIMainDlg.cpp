@@ -4,6 +4,8 @@
 #include "game/GameInfoMgr.h"
 #include "core/ServerMgr.h"
 #include "core/SoundMgr.h"
+#include "events/EventManagement.h"
+#include "events/UIEventDlg.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "missions/UIMisstionDlg.h"
@@ -32,9 +34,9 @@ void UIMainDlg::Awake() {
     }
     // Tab i switches to state i; only the panels built so far have a tab.
     using Handler = void (UIMainDlg::*)(bool);
-    const Handler handlers[] = {&UIMainDlg::OnToggleStrengthen};
+    const Handler handlers[] = {&UIMainDlg::OnToggleStrengthen, nullptr, &UIMainDlg::OnToggleEvents};
     for (size_t i = 0; i < toggleTabList.size() && i < std::size(handlers); ++i) {
-        if (!toggleTabList[i]) continue;
+        if (!toggleTabList[i] || !handlers[i]) continue;
         const Handler h = handlers[i];
         toggleTabList[i]->onValueChanged.AddListener([self, h](bool on) {
             if (self) (self.Get()->*h)(on);
@@ -49,7 +51,16 @@ void UIMainDlg::Start() {
     showScore = GameInfoMgr::Instance()->gameData.getStrengthenGrade();
 }
 
-void UIMainDlg::Update(float) { ExitUpdate(); }
+void UIMainDlg::Update(float) {
+    ExitUpdate();
+    UpdateAlarm();
+}
+
+void UIMainDlg::UpdateAlarm() {
+    if (!imageEventAlarm) return;
+    const bool finished = GameInfoMgr::Instance()->eventData.IsCompleteEvent();
+    if (imageEventAlarm->activeSelf() != finished) imageEventAlarm->SetActive(finished);
+}
 
 void UIMainDlg::SetState(eSTATE state) {
     m_state = state;
@@ -60,13 +71,21 @@ void UIMainDlg::SetState(eSTATE state) {
         tabPosition->Restart();
     }
     if (strengthenDlg) strengthenDlg->Close();
+    if (eventDlg) eventDlg->Close();
     if (state == eSTATE::strengthen && strengthenDlg) strengthenDlg->Open();
+    if (state == eSTATE::events && eventDlg) eventDlg->Open();
 }
 
 void UIMainDlg::OnToggleStrengthen(bool on) {
     if (!on) return;
     SoundMgr::Instance()->PlaySound("Sound/SFX_FadeIn", {0, 0, 0}, WrapMode::Once);
     SetState(eSTATE::strengthen);
+}
+
+void UIMainDlg::OnToggleEvents(bool on) {
+    if (!on) return;
+    SoundMgr::Instance()->PlaySound("Sound/SFX_FadeIn", {0, 0, 0}, WrapMode::Once);
+    SetState(eSTATE::events);
 }
 
 void UIMainDlg::OnClick_Inapp() { UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH); }

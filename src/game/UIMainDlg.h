@@ -13,6 +13,7 @@
 namespace anvil {
 
 class UIStrengthenDlg;
+class UIEventDlg;
 
 class UIMainDlg : public MonoSingletonBase<UIMainDlg> {
 public:
@@ -22,6 +23,7 @@ public:
     platform::Button* btnInapp = nullptr;
     std::vector<platform::Toggle*> toggleTabList;  // in eSTATE order, as many as there are panels
     UIStrengthenDlg* strengthenDlg = nullptr;
+    UIEventDlg* eventDlg = nullptr;
     platform::GameObject* imageEventAlarm = nullptr;
     platform::GameObject* imageCastleAlarm = nullptr;
     platform::TweenPosition* tabPosition = nullptr;
@@ -37,9 +39,12 @@ public:
 
     void SetState(eSTATE state);
     void OnToggleStrengthen(bool on);
+    void OnToggleEvents(bool on);
     void OnClick_Inapp();
     void ResetTextString();
     void ExitUpdate();
+    // The events badge follows the finished expeditions.
+    void UpdateAlarm();
     eSTATE getState() const { return m_state; }
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/Resources.h"
 #include "platform/Tween.h"
 #include "scenes/CoreTemplates.h"
+#include "scenes/EventTemplates.h"
 #include "scenes/MisstionTemplates.h"
 #include "scenes/UiBuild.h"
 #include "ui/UIMsgBox.h"
@@ -74,6 +75,7 @@ void RegisterTemplates(Resources& resources) {
     RegisterStoreTemplates(resources);
     RegisterMisstionTemplates(resources);
     RegisterCoreTemplates(resources);
+    RegisterEventTemplates(resources);
 }
 
 }  // namespace anvil
