@@ -128,8 +128,9 @@ EventManagement::eRESULT EventManagement::ResolveEvent(int32_t slot) {
     UIMsgBoxMgr& boxes = *UIMsgBoxMgr::Instance();
     if (Draw(*row)) {
         Pay(*row);
-        boxes.OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_BTN, "",
-                         StringFormat::Format(row->getSuccessDest(), {MathUtil::GetlongGoldString(row->rewardCost)}));
+        boxes.OpenMsgBox(
+            UIMsgBox::eBTN_TYPE::OK_BTN, "",
+            StringFormat::Format(row->getSuccessDest(), {MathUtil::GetlongGoldString(row->rewardCost)}));
         SoundMgr::Instance()->PlaySound("Sound/SFX_Yahoo", {0, 0, 0}, WrapMode::Once);
         ServerMgr::Save(save::gameData);
     } else {

@@ -5,8 +5,8 @@
 
 #include "core/MathUtil.h"
 #include "core/ResUtil.h"
-#include "core/SoundMgr.h"
 #include "core/StringFormat.h"
+#include "missions/UIMisstionDlg.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -15,6 +15,7 @@
 #include "store/InappMgr.h"
 #include "tables/StringTable.h"
 #include "tables/Tables.h"
+#include "ui/Binding.h"
 #include "ui/UIMsgBoxMgr.h"
 
 namespace anvil {
@@ -33,6 +34,8 @@ const Color kSteel = Color::FromHex("#5B8FB9");
 const Color kEmber = Color::FromHex("#F08A24");
 const Color kGreen = Color::FromHex("#46A758");
 const Color kIdle = Color::FromHex("#3A3340");
+const Color kGoldText = Color::FromHex("#F2C94C");
+const Color kCashText = Color::FromHex("#4FD1C5");
 
 void SetText(platform::Text* t, const std::string& s) {
     if (t) t->text = s;
@@ -50,6 +53,12 @@ std::string UIEventSlot::TimeText(int32_t seconds) {
 }
 
 void UIEventSlot::AwakeLogic() {
+    if (!FieldsBound(*this, "UIEventSlot::Awake()",
+                     {ANVIL_BOUND(btnEvent), ANVIL_BOUND(textName), ANVIL_BOUND(textDest), ANVIL_BOUND(icon),
+                      ANVIL_BOUND(lockImage), ANVIL_BOUND(textRate), ANVIL_BOUND(completeWaitParent),
+                      ANVIL_BOUND(textCompleteWait), ANVIL_BOUND(reward_gold), ANVIL_BOUND(reward_cash),
+                      ANVIL_BOUND(textReward)}))
+        return;
     UIListItem::AwakeLogic();
     SetText(textLockOpenCost, std::to_string(EventManagement::slotBuyCost));
 }
@@ -77,25 +86,31 @@ void UIEventSlot::ResetData() {
     Show(reward_gold, row->rewardCost_type == eBUY_TYPE::gold);
     Show(reward_cash, row->rewardCost_type == eBUY_TYPE::cash);
     SetText(textReward, MathUtil::GetMoney(row->rewardCost));
+    textReward->color = row->rewardCost_type == eBUY_TYPE::cash ? kCashText : kGoldText;
     SetText(textTime, TimeText(row->misstionTime));
 
     // The action button: unlock, start (with the gold the purse must hold), the running time, or
     // the finished expedition to collect.
+    // A start without a requirement shows only its caption.
+    const bool free = d->state == S::READY && row->needCost <= 0;
     Show(textStart ? textStart->gameObject() : nullptr, d->state == S::READY);
-    Show(needGold, d->state == S::READY);
+    if (textStart) textStart->gameObject()->localPosition = {0, free ? 0.0f : 24.0f, 0};
+    Show(needGold, d->state == S::READY && !free);
+    Show(textCompleteWait->gameObject(), !free);
     Show(imageTimeBar, d->state == S::COMPLETE_WAIT);
     Show(completeGlow, d->state == S::COMPLETE);
     if (textCompleteWait) {
-        textCompleteWait->gameObject()->localPosition = d->state == S::READY           ? platform::Vec3{12, -24, 0}
-                                                        : d->state == S::COMPLETE_WAIT ? platform::Vec3{0, 16, 0}
-                                                                                       : platform::Vec3{0, 0, 0};
+        textCompleteWait->gameObject()->localPosition = d->state == S::READY ? platform::Vec3{12, -24, 0}
+                                                        : d->state == S::COMPLETE_WAIT
+                                                            ? platform::Vec3{0, 16, 0}
+                                                            : platform::Vec3{0, 0, 0};
         textCompleteWait->fontSize = d->state == S::COMPLETE ? 30 : 24;
     }
     if (btnImage)
-        btnImage->color = locked                       ? kSteel
-                          : d->state == S::READY       ? kEmber
-                          : d->state == S::COMPLETE    ? kGreen
-                                                       : kIdle;
+        btnImage->color = locked                    ? kSteel
+                          : d->state == S::READY    ? kEmber
+                          : d->state == S::COMPLETE ? kGreen
+                                                    : kIdle;
     if (btnEvent) btnEvent->SetInteractable(d->state != S::COMPLETE_WAIT && d->state != S::READY_WAIT);
     if (d->state == S::COMPLETE_WAIT) ShowRemain(*d, *row);
 }
@@ -105,7 +120,8 @@ void UIEventSlot::ShowRemain(const EventData& d, const EventRecord& row) {
     SetText(textCompleteWait, TimeText(remain));
     if (imageTimeFill)
         imageTimeFill->fillAmount =
-            row.misstionTime > 0 ? 1.0f - static_cast<float>(remain) / static_cast<float>(row.misstionTime) : 1.0f;
+            row.misstionTime > 0 ? 1.0f - static_cast<float>(remain) / static_cast<float>(row.misstionTime)
+                                 : 1.0f;
 }
 
 void UIEventSlot::UpdateLogic() {
@@ -131,15 +147,12 @@ void UIEventSlot::OnClickEvent() {
     const EventData* d = Events().GetEventData(eventData);
     if (!d) return;
     switch (d->state) {
-        case EventData::eSTATE::NEED_BUY: {
-            platform::Weak<UIEventSlot> self(this);
-            UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "",
-                                                StringFormat::Format(Text(1023), {EventManagement::slotBuyCost}),
-                                                [self] {
-                                                    if (self) self->OnOkSlotBuy();
-                                                });
+        case EventData::eSTATE::NEED_BUY:
+            UIMsgBoxMgr::Instance()->OpenMsgBox(
+                UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "",
+                StringFormat::Format(Text(1023), {EventManagement::slotBuyCost}),
+                WeakCall(this, &UIEventSlot::OnOkSlotBuy));
             break;
-        }
         case EventData::eSTATE::READY:
             if (Events().StartEvent(eventData) == EventManagement::eRESULT::done) ResetData();
             break;
@@ -149,10 +162,9 @@ void UIEventSlot::OnClickEvent() {
                 if (UIEventDlg* dlg = UIEventDlg::Instance()) dlg->OnResolved();
             }
             break;
-        default:
-            break;
+        default: break;
     }
-    SoundMgr::Instance()->PlayBtnSound();
+    PlayClick(Click::normal);
 }
 
 void UIEventSlot::OnOkSlotBuy() {
@@ -160,24 +172,18 @@ void UIEventSlot::OnOkSlotBuy() {
 }
 
 void UIEventListDlg::Awake() {
-    platform::Weak<UIEventListDlg> self(this);
-    if (btnComlete)
-        btnComlete->onClick.AddListener([self] {
-            SoundMgr::Instance()->PlayBtnSound();
-            if (self) self->OnClickComplete();
-        });
+    if (!FieldsBound(*this, "UIEventListDlg::Awake()", {ANVIL_BOUND(btnComlete)})) return;
+    OnClick(btnComlete, this, &UIEventListDlg::OnClickComplete);
 }
 
 void UIEventListDlg::Update(float) {
-    if (btnComlete) {
-        const bool any = Events().IsCompleteEvent();
-        if (btnComlete->interactable() != any) btnComlete->SetInteractable(any);
-    }
+    const bool any = Events().IsCompleteEvent();
+    if (btnComlete->interactable() != any) btnComlete->SetInteractable(any);
 }
 
 void UIEventListDlg::OnClickComplete() {
     Events().CompleteEvent();
-    if (btnComlete) btnComlete->SetInteractable(false);
+    btnComlete->SetInteractable(false);
     if (UIEventDlg* dlg = UIEventDlg::Instance()) dlg->OnResolved();
 }
 
@@ -202,12 +208,10 @@ UIEventSlot* UIEventListDlg::Create(int32_t slot) {
 }
 
 void UIEventInfoDlg::Awake() {
-    platform::Weak<UIEventInfoDlg> self(this);
-    if (btnReceive)
-        btnReceive->onClick.AddListener([self] {
-            if (self) self->OnClickReceive();
-            SoundMgr::Instance()->PlayBtnSound();
-        });
+    if (!FieldsBound(*this, "UIEventInfoDlg::Awake()",
+                     {ANVIL_BOUND(textReword), ANVIL_BOUND(imageRewordComplete), ANVIL_BOUND(btnReceive)}))
+        return;
+    OnClick(btnReceive, this, &UIEventInfoDlg::OnClickReceive);
     const int64_t rewards[] = {reward_cost_1, reward_cost_2, reward_cost_3};
     for (size_t i = 0; i < 3; ++i) SetText(textReword[i], MathUtil::GetMoney(rewards[i]));
 }
@@ -216,31 +220,51 @@ void UIEventInfoDlg::ResetData() {
     const int32_t exp = Events().eventExp;
     float e = static_cast<float>(exp);
     for (platform::Image* gauge : imageRewordComplete) {
-        if (gauge) gauge->fillAmount = e <= 0 ? 0.0f : std::min(e / 100.0f, 1.0f);
+        gauge->fillAmount = e <= 0 ? 0.0f : std::min(e / 100.0f, 1.0f);
         e -= 100;
     }
     // Which reward the button pays now: the highest threshold reached.
     const int tier = exp >= 300 ? 2 : exp >= 200 ? 1 : exp >= 100 ? 0 : -1;
     for (int i = 0; i < 3; ++i) Show(imageRewordReady[static_cast<size_t>(i)], i == tier);
     SetText(textExp, StringFormat::Format(Text(2684), {exp}));
-    if (btnReceive) btnReceive->SetInteractable(exp >= 100);
+    btnReceive->SetInteractable(exp >= 100);
 }
 
 void UIEventInfoDlg::OnClickReceive() {
     if (Events().ReceiveExpReward() == EventManagement::eRESULT::done) ResetData();
 }
 
-void UIEventDlg::Open() {
-    gameObject()->SetActive(true);
-    if (eventListDlg) eventListDlg->Open();
-    if (infoDlg) infoDlg->Open();
+void UIEventDlg::Awake() {
+    if (!FieldsBound(*this, "UIEventDlg::Awake()", {ANVIL_BOUND(eventListDlg), ANVIL_BOUND(infoDlg)})) return;
+    MonoSingletonBase<UIEventDlg>::Awake();
 }
 
-void UIEventDlg::Close() { gameObject()->SetActive(false); }
+namespace {
+
+// The mission panel's tab rests over the right edge of the panel area, where every entry has its
+// button: the page takes the whole width while it is shown.
+void ShowMisstionPanel(bool on) {
+    if (UIMisstionDlg* missions = UIMisstionDlg::Instance()) missions->gameObject()->SetActive(on);
+}
+
+}  // namespace
+
+void UIEventDlg::Open() {
+    if (!enabled()) return;
+    gameObject()->SetActive(true);
+    ShowMisstionPanel(false);
+    eventListDlg->Open();
+    infoDlg->Open();
+}
+
+void UIEventDlg::Close() {
+    if (isOpen()) ShowMisstionPanel(true);
+    gameObject()->SetActive(false);
+}
 
 void UIEventDlg::OnResolved() {
-    if (infoDlg) infoDlg->ResetData();
-    if (eventListDlg) eventListDlg->ResetListItemData();
+    infoDlg->ResetData();
+    eventListDlg->ResetListItemData();
     UIEventInappDlg::OpenDlg();
 }
 
@@ -254,6 +278,10 @@ void UIEventInappDlg::OpenDlg() {
     }
     GameObject* obj = ResUtil::CreateObject(kTemplate, attach);
     if (!obj) return;
+    if (!Instance()) {  // it switched itself off
+        e.Destroy(obj);
+        return;
+    }
     // Behind the result message of the expedition, so that is read first.
     obj->localPosition = {0, 0, -950};
     e.prefs().SetInt(kPrefKey, 1);
@@ -261,22 +289,16 @@ void UIEventInappDlg::OpenDlg() {
 }
 
 void UIEventInappDlg::Awake() {
+    if (!FieldsBound(*this, "UIEventInappDlg::Awake()",
+                     {ANVIL_BOUND(textCash), ANVIL_BOUND(btnBuy), ANVIL_BOUND(btnClose)}))
+        return;
     MonoSingletonBase<UIEventInappDlg>::Awake();
     int64_t amount = 0;
     for (const auto& product : InappMgr::Instance()->getInappList())
         if (product->IsExist(kSku)) amount = product->getAmount();
-    SetText(textCash, MathUtil::GetlongGoldString(amount));
-    platform::Weak<UIEventInappDlg> self(this);
-    if (btnBuy)
-        btnBuy->onClick.AddListener([self] {
-            if (self) self->OnClickBuy();
-            SoundMgr::Instance()->PlayBtnSound();
-        });
-    if (btnClose)
-        btnClose->onClick.AddListener([self] {
-            if (self) self->Close();
-            SoundMgr::Instance()->PlayBtnSound();
-        });
+    textCash->text = MathUtil::GetlongGoldString(amount);
+    OnClick(btnBuy, this, &UIEventInappDlg::OnClickBuy);
+    OnClick(btnClose, this, &UIEventInappDlg::Close);
 }
 
 void UIEventInappDlg::OnClickBuy() {

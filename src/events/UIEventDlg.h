@@ -93,6 +93,7 @@ public:
     UIEventListDlg* eventListDlg = nullptr;
     UIEventInfoDlg* infoDlg = nullptr;
 
+    void Awake() override;
     bool isOpen() const { return gameObject()->activeSelf(); }
     void Open();
     void Close();

@@ -2,19 +2,15 @@
 #include "game/UIBtnSceneLoad.h"
 
 #include "game/GameBaseMgr.h"
-#include "core/SoundMgr.h"
 #include "platform/GameObject.h"
+#include "ui/Binding.h"
 
 namespace anvil {
 
 void UIBtnSceneLoad::Awake() {
     if (!btnAction) btnAction = gameObject()->GetComponent<platform::Button>();
-    if (!btnAction) return;
-    platform::Weak<UIBtnSceneLoad> self(this);
-    btnAction->onClick.AddListener([self] {
-        if (self) self->OnClickAction();
-    });
-    btnAction->onClick.AddListener([] { SoundMgr::Instance()->PlayBtnSound(); });
+    if (!FieldsBound(*this, "UIBtnSceneLoad::Awake()", {ANVIL_BOUND(btnAction)})) return;
+    OnClick(btnAction, this, &UIBtnSceneLoad::OnClickAction);
 }
 
 void UIBtnSceneLoad::OnClickAction() { GameBaseMgr::Instance()->OpenScene(loadSceneName); }

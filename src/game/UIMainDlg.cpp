@@ -1,5 +1,6 @@
 // Main screen.
 #include "game/UIMainDlg.h"
+#include "ui/UIBackAction.h"
 
 #include "game/GameInfoMgr.h"
 #include "core/ServerMgr.h"
@@ -13,6 +14,7 @@
 #include "store/UIInappDlg.h"
 #include "store/UIStorePieces.h"
 #include "game/TableMgr.h"
+#include "ui/Binding.h"
 #include "ui/UIMsgBoxMgr.h"
 #include "ui/UIShowText.h"
 #include "weapons/UIStrengthenDlg.h"
@@ -21,33 +23,29 @@ namespace anvil {
 using namespace platform;
 
 void UIMainDlg::Awake() {
+    if (!FieldsBound(*this, "UIMainDlg::Awake()",
+                     {ANVIL_BOUND(btnInapp), ANVIL_BOUND(strengthenDlg),
+                      // The tabs of panels not built yet are empty places; the forge tab is first.
+                      BoundField{"toggleTabList", !toggleTabList.empty() && toggleTabList.front()},
+                      ANVIL_BOUND(imageEventAlarm), ANVIL_BOUND(imageCastleAlarm), ANVIL_BOUND(tabPosition)}))
+        return;
     MonoSingletonBase<UIMainDlg>::Awake();
     GameInfoMgr::Instance();  // the managements are tied to their files before they load
     if (!ServerMgr::isLogin) ServerMgr::Instance()->LoadData();
-    Weak<UIMainDlg> self(this);
     // A shop button that carries the store's own opener needs no second one.
-    if (btnInapp && !btnInapp->gameObject()->GetComponent<UIInappOpenButton>()) {
-        btnInapp->onClick.AddListener([self] {
-            if (self) self->OnClick_Inapp();
-        });
-        btnInapp->onClick.AddListener([] { SoundMgr::Instance()->PlayBtnSound(); });
-    }
-    // Tab i switches to state i; only the panels built so far have a tab.
+    if (!btnInapp->gameObject()->GetComponent<UIInappOpenButton>())
+        OnClick(btnInapp, this, &UIMainDlg::OnClick_Inapp);
+    // Tab i switches to state i; only the panels built so far have a tab. The tab plays its own sound.
     using Handler = void (UIMainDlg::*)(bool);
     const Handler handlers[] = {&UIMainDlg::OnToggleStrengthen, nullptr, &UIMainDlg::OnToggleEvents};
-    for (size_t i = 0; i < toggleTabList.size() && i < std::size(handlers); ++i) {
-        if (!toggleTabList[i] || !handlers[i]) continue;
-        const Handler h = handlers[i];
-        toggleTabList[i]->onValueChanged.AddListener([self, h](bool on) {
-            if (self) (self.Get()->*h)(on);
-        });
-    }
+    for (size_t i = 0; i < toggleTabList.size() && i < std::size(handlers); ++i)
+        if (handlers[i]) OnToggle(toggleTabList[i], this, handlers[i], Click::none);
 }
 
 void UIMainDlg::Start() {
     SetState(eSTATE::strengthen);
-    if (imageEventAlarm) imageEventAlarm->SetActive(false);
-    if (imageCastleAlarm) imageCastleAlarm->SetActive(false);
+    imageEventAlarm->SetActive(false);
+    imageCastleAlarm->SetActive(false);
     showScore = GameInfoMgr::Instance()->gameData.getStrengthenGrade();
 }
 
@@ -57,22 +55,19 @@ void UIMainDlg::Update(float) {
 }
 
 void UIMainDlg::UpdateAlarm() {
-    if (!imageEventAlarm) return;
     const bool finished = GameInfoMgr::Instance()->eventData.IsCompleteEvent();
     if (imageEventAlarm->activeSelf() != finished) imageEventAlarm->SetActive(finished);
 }
 
 void UIMainDlg::SetState(eSTATE state) {
     m_state = state;
-    if (tabPosition) {
-        tabPosition->gameObject()->localPosition = startPosition;
-        tabPosition->from = startPosition;
-        tabPosition->to = endPosition;
-        tabPosition->Restart();
-    }
-    if (strengthenDlg) strengthenDlg->Close();
+    tabPosition->gameObject()->localPosition = startPosition;
+    tabPosition->from = startPosition;
+    tabPosition->to = endPosition;
+    tabPosition->Restart();
+    strengthenDlg->Close();
     if (eventDlg) eventDlg->Close();
-    if (state == eSTATE::strengthen && strengthenDlg) strengthenDlg->Open();
+    if (state == eSTATE::strengthen) strengthenDlg->Open();
     if (state == eSTATE::events && eventDlg) eventDlg->Open();
 }
 
@@ -99,7 +94,9 @@ void UIMainDlg::ResetTextString() {
 }
 
 void UIMainDlg::ExitUpdate() {
-    if (!engine().input().GetBackKeyDown() || m_msgBox) return;
+    if (!engine().input().GetBackKeyDown()) return;
+    // An open dialog takes the key first; only with none open does Back ask to quit.
+    if (UIBackAction::Answer() || m_msgBox) return;
     m_msgBox = UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "",
                                                    TableMgr::Instance()->stringTable.GetText(1043),
                                                    [] { Engine::Current().RequestQuit(); });

@@ -1,11 +1,11 @@
 // Mission panel: slide, list, rows and claims.
 #include "missions/UIMisstionDlg.h"
+#include "ui/UIBackAction.h"
 
 #include <string>
 
 #include "core/ResUtil.h"
 #include "core/ServerMgr.h"
-#include "core/SoundMgr.h"
 #include "core/StringFormat.h"
 #include "core/GameDataManagement.h"
 #include "missions/MisstionManagement.h"
@@ -14,6 +14,7 @@
 #include "tables/ItemTable.h"
 #include "tables/StringTable.h"
 #include "tables/Tables.h"
+#include "ui/Binding.h"
 
 namespace anvil {
 
@@ -34,6 +35,14 @@ int32_t FinishedText(eMISSTION_TYPE type) {
 
 }  // namespace
 
+void UIMisstionSlot::AwakeLogic() {
+    if (!FieldsBound(*this, "UIMisstionSlot::Awake()",
+                     {ANVIL_BOUND(btnEvent), ANVIL_BOUND(textDest), ANVIL_BOUND(textRewardCost),
+                      ANVIL_BOUND(reawrdImage), ANVIL_BOUND(activeImage)}))
+        return;
+    UIListItem::AwakeLogic();
+}
+
 void UIMisstionSlot::Open(eMISSTION_TYPE type, int32_t level) {
     misstionType = type;
     misstionLevel = level;
@@ -44,26 +53,24 @@ void UIMisstionSlot::ResetData() {
     const MisstionTable& misstions = Tables::Get<MisstionTable>();
     const MisstionRecord* record = misstions.GetRecord(misstionType, misstionLevel);
     if (!record) return;
-    if (record->rewardType == eMISSTION_REWARD::item && reawrdImage) {
+    if (record->rewardType == eMISSTION_REWARD::item) {
         if (const ItemRecord* item = record->getRewardItemRecord())
             reawrdImage->sprite = ResUtil::LoadSprite(item->icon);
     }
     const StringTable& texts = Tables::Get<StringTable>();
     if (misstions.IsMaxLevel(misstionType, misstionLevel)) {
-        if (textRewardCost) textRewardCost->text = texts.GetText(1024);
-        if (textDest) textDest->text = texts.GetText(FinishedText(misstionType));
-        if (btnEvent) btnEvent->SetInteractable(false);
-        if (activeImage) activeImage->SetActive(false);
+        textRewardCost->text = texts.GetText(1024);
+        textDest->text = texts.GetText(FinishedText(misstionType));
+        btnEvent->SetInteractable(false);
+        activeImage->SetActive(false);
         return;
     }
     const MisstionManagement& m = *MisstionManagement::Instance();
-    if (textRewardCost) textRewardCost->text = std::to_string(record->rewardCost);
+    textRewardCost->text = std::to_string(record->rewardCost);
     const bool claimable = m.IsSuccessCount(misstionType);
-    if (btnEvent) btnEvent->SetInteractable(claimable);
-    if (activeImage) activeImage->SetActive(claimable);
-    if (textDest)
-        textDest->text =
-            StringFormat::Format(record->getDest(), {m.GetHaveScucCount(misstionType), record->count});
+    btnEvent->SetInteractable(claimable);
+    activeImage->SetActive(claimable);
+    textDest->text = StringFormat::Format(record->getDest(), {m.GetHaveScucCount(misstionType), record->count});
 }
 
 void UIMisstionSlot::OnClickEvent() {
@@ -82,7 +89,7 @@ void UIMisstionList::Open() {
     for (const auto& [type, rows] : Tables::Get<MisstionTable>().getRecordList()) {
         if (rows.empty()) continue;
         const int32_t level = m.GetMisstionLevel(type);
-        Create(rows.front())->Open(type, level);
+        if (UIMisstionSlot* slot = Create(rows.front())) slot->Open(type, level);
     }
     ResetData();
 }
@@ -99,22 +106,23 @@ UIMisstionSlot* UIMisstionList::Create(const MisstionRecord& record) {
 }
 
 void UIMisstionDlg::Awake() {
+    if (!FieldsBound(*this, "UIMisstionDlg::Awake()",
+                     {ANVIL_BOUND(tweenPosition), ANVIL_BOUND(btnOpen), ANVIL_BOUND(misstionlist),
+                      ANVIL_BOUND(alarmImage), ANVIL_BOUND(body)}))
+        return;
     MonoSingletonBase<UIMisstionDlg>::Awake();
-    platform::Weak<UIMisstionDlg> self(this);
-    if (btnOpen)
-        btnOpen->onClick.AddListener([self] {
-            if (self) self->OnClickOpen();
-        });
-    if (tweenPosition) {
-        tweenPosition->SetEnabled(false);
-        tweenPosition->onFinished.AddListener([self] {
-            if (!self) return;
-            self->m_isStateIng = false;
-            if (self->body) self->body->SetActive(self->m_eState == eSTATE::open);
-        });
-    }
+    OnClick(btnOpen, this, &UIMisstionDlg::OnClickOpen);
+    // While the panel is out, Back slides it home.
+    m_back = gameObject()->AddComponent<UIBackAction>();
+    m_back->button = btnOpen;
+    m_back->SetEnabled(false);
+    tweenPosition->SetEnabled(false);
+    tweenPosition->onFinished.AddListener(WeakCall(this, [](UIMisstionDlg& dlg) {
+        dlg.m_isStateIng = false;
+        dlg.body->SetActive(dlg.m_eState == eSTATE::open);
+    }));
     gameObject()->localPosition = kClosedPos;
-    if (body) body->SetActive(false);
+    body->SetActive(false);
 }
 
 void UIMisstionDlg::Start() {
@@ -126,24 +134,24 @@ void UIMisstionDlg::Open() {
     m.SetSuccessCount(eMISSTION_TYPE::strengthen_grade,
                       GameDataManagement::Instance()->getStrengthenGrade());
     ServerMgr::Save(save::misstionData);
-    if (misstionlist) misstionlist->Open();
+    misstionlist->Open();
     CheckArarm();
 }
 
 void UIMisstionDlg::CheckArarm() {
-    if (alarmImage) alarmImage->SetActive(MisstionManagement::Instance()->IsExistSuuess());
-    if (misstionlist) misstionlist->ResetListItemData();
+    alarmImage->SetActive(MisstionManagement::Instance()->IsExistSuuess());
+    misstionlist->ResetListItemData();
 }
 
 void UIMisstionDlg::OnClickOpen() {
-    SoundMgr::Instance()->PlayBtnSound();
-    if (m_isStateIng || !tweenPosition) return;
+    if (m_isStateIng) return;
     const bool opening = m_eState == eSTATE::close;
     tweenPosition->from = opening ? kClosedPos : kOpenPos;
     tweenPosition->to = opening ? kOpenPos : kClosedPos;
     m_eState = opening ? eSTATE::open : eSTATE::close;
+    m_back->SetEnabled(opening);
     m_isStateIng = true;
-    if (body) body->SetActive(true);
+    body->SetActive(true);
     tweenPosition->Restart();
 }
 

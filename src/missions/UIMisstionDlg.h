@@ -8,6 +8,7 @@
 #include "missions/MisstionTable.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
+#include "ui/UIBackAction.h"
 #include "ui/UIList.h"
 
 namespace anvil {
@@ -21,6 +22,7 @@ public:
     eMISSTION_TYPE misstionType = eMISSTION_TYPE::strengthen_grade;
     int32_t misstionLevel = 1;
 
+    void AwakeLogic() override;
     void Open(eMISSTION_TYPE type, int32_t level);
     void ResetData() override;
     // Claims the row's reward; on success the row moves to the next level.
@@ -50,6 +52,7 @@ public:
     platform::GameObject* body = nullptr;
     eSTATE m_eState = eSTATE::close;
     bool m_isStateIng = false;
+    UIBackAction* m_back = nullptr;  // alive as long as the panel
 
     void Awake() override;
     void Start() override;

@@ -57,7 +57,7 @@ void PhysicsWorld::Step(float seconds) {
     for (BoxCollider* c : m_statics) c->PreStep();
     // Exactly one step of `seconds`: no sub-stepping, no interpolated poses.
     m_impl->world.stepSimulation(seconds, 0);
-    for (Rigidbody* b : m_bodies) b->PostStep();
+    for (Rigidbody* b : m_bodies) b->PostStep(seconds);
     if (m_triggers.empty()) return;
 
     // The volumes test against where the bodies are now, not where the step found them.
@@ -65,6 +65,12 @@ void PhysicsWorld::Step(float seconds) {
         if (b->m_body->isActive()) m_impl->world.updateSingleAabb(b->m_body.get());
     std::vector<TriggerVolume::Pending> reports;
     for (TriggerVolume* t : m_triggers) t->Sense(reports);
+    // A step's endings go out before its beginnings, across all volumes: a listener that keeps
+    // the latest contact of several volumes (a die's faces) ends with one that is still there.
+    std::stable_sort(reports.begin(), reports.end(), [](const TriggerVolume::Pending& a, const TriggerVolume::Pending& b) {
+        auto rank = [](TriggerVolume::Report r) { return r == TriggerVolume::Report::Exit ? 0 : r == TriggerVolume::Report::Enter ? 1 : 2; };
+        return rank(a.report) < rank(b.report);
+    });
     // Listeners may disable, destroy or add anything: the reports hold weak handles only.
     for (auto& r : reports) {
         TriggerVolume* volume = r.volume.Get();

@@ -20,10 +20,9 @@ btScalar BulletDamping(float drag) {
     return static_cast<btScalar>(std::clamp(1.0 - std::pow(keep, 1.0 / dt), 0.0, 1.0));
 }
 
-// Below these speeds for two seconds a body sleeps (Bullet's own defaults, 0.8 and 1.0, would
-// stop a die that is still visibly rolling).
-constexpr btScalar kSleepLinear = 0.05f;   // m/s
-constexpr btScalar kSleepAngular = 0.1f;   // rad/s
+// Bullet's sleeping timer is one setting for the whole process; each body keeps its own calm
+// time instead and tells Bullet, before every step, whether it has been calm long enough.
+btScalar WantsSleepNow() { return gDeactivationTime + 1; }
 
 constexpr float kNoColliderFriction = 0.5f;
 
@@ -61,6 +60,8 @@ void Rigidbody::Join() {
     m_body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
     m_body->clearForces();
     m_pendingForce = m_pendingTorque = Vec3::Zero();
+    m_calm = 0;
+    m_wasSleeping = false;
     RememberTransform();
     m_world->m_impl->world.addRigidBody(m_body.get());
     m_world->m_bodies.push_back(this);
@@ -112,7 +113,7 @@ void Rigidbody::Configure() {
         m_body->setGravity(btVector3(0, 0, 0));
     }
     m_body->setDamping(BulletDamping(m_drag), BulletDamping(m_angularDrag));
-    m_body->setSleepingThresholds(kSleepLinear, kSleepAngular);
+    m_body->setSleepingThresholds(m_sleepLinear, m_sleepAngular);
     m_body->setFriction(m_collider ? m_collider->friction() : kNoColliderFriction);
     m_body->setRestitution(m_collider ? m_collider->restitution() : 0);
 }
@@ -144,6 +145,20 @@ void Rigidbody::SetMaxAngularVelocity(float radiansPerSecond) {
     if (!CheckFinite(radiansPerSecond, "Rigidbody::SetMaxAngularVelocity()")) return;
     m_maxAngularVelocity = std::max(0.0f, radiansPerSecond);
     ClampSpin();
+}
+
+void Rigidbody::SetSleepThresholds(float metresPerSecond, float radiansPerSecond) {
+    if (!CheckFinite(metresPerSecond, "Rigidbody::SetSleepThresholds()") ||
+        !CheckFinite(radiansPerSecond, "Rigidbody::SetSleepThresholds()"))
+        return;
+    m_sleepLinear = std::max(0.0f, metresPerSecond);
+    m_sleepAngular = std::max(0.0f, radiansPerSecond);
+    if (m_body) m_body->setSleepingThresholds(m_sleepLinear, m_sleepAngular);
+}
+
+void Rigidbody::SetSleepDelay(float seconds) {
+    if (!CheckFinite(seconds, "Rigidbody::SetSleepDelay()")) return;
+    m_sleepDelay = std::max(0.0f, seconds);
 }
 
 void Rigidbody::SetKinematic(bool on) {
@@ -265,6 +280,7 @@ void Rigidbody::Sleep() {
 void Rigidbody::WakeUp() {
     if (!m_world || m_kinematic) return;
     m_body->activate(true);
+    m_calm = 0;
 }
 
 // ---- the step ----------------------------------------------------------------------------------
@@ -295,11 +311,19 @@ void Rigidbody::PreStep(float seconds) {
         ClampSpin();
     }
     m_pendingForce = m_pendingTorque = Vec3::Zero();
+    if (m_body->getActivationState() != ISLAND_SLEEPING)
+        m_body->setDeactivationTime(m_calm >= m_sleepDelay ? WantsSleepNow() : 0);
 }
 
-void Rigidbody::PostStep() {
+void Rigidbody::PostStep(float seconds) {
     // Also on the step it fell asleep: that step may still have moved it.
     if (m_kinematic) return;
+    const bool sleeping = m_body->getActivationState() == ISLAND_SLEEPING;
+    if (m_wasSleeping && !sleeping) m_calm = 0;  // woken by a body running into it
+    m_wasSleeping = sleeping;
+    const bool calm = m_body->getLinearVelocity().length2() < m_sleepLinear * m_sleepLinear &&
+                      m_body->getAngularVelocity().length2() < m_sleepAngular * m_sleepAngular;
+    m_calm = calm ? m_calm + seconds : 0;
     ClampSpin();  // contacts may have spun it up
     SetWorldPose(*gameObject(), m_body->getWorldTransform());
     RememberTransform();

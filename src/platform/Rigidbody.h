@@ -61,7 +61,14 @@ public:
     Quat rotation() const;
     void SetRotation(Quat q);
 
-    // A body at rest for a while sleeps (its velocities read zero) until something wakes it.
+    // A body whose speed and spin stay below the sleep thresholds for the sleep delay sleeps (its
+    // velocities read zero) until something wakes it: a force, a teleport, a body running into it.
+    // Defaults: 0.05 m/s, 0.1 rad/s, 2 s.
+    float sleepLinearThreshold() const { return m_sleepLinear; }
+    float sleepAngularThreshold() const { return m_sleepAngular; }
+    void SetSleepThresholds(float metresPerSecond, float radiansPerSecond);
+    float sleepDelay() const { return m_sleepDelay; }
+    void SetSleepDelay(float seconds);
     bool IsSleeping() const;
     void Sleep();
     void WakeUp();
@@ -87,6 +94,11 @@ private:
     float m_maxAngularVelocity = 7;
     bool m_kinematic = false;
     bool m_useGravity = true;
+    float m_sleepLinear = 0.05f;
+    float m_sleepAngular = 0.1f;
+    float m_sleepDelay = 2;
+    float m_calm = 0;  // seconds spent below the sleep thresholds
+    bool m_wasSleeping = false;
     Vec3 m_pendingForce, m_pendingTorque;
     // The transform as the last step left it: anything else means the object was moved by hand.
     Vec3 m_writtenPosition;
@@ -101,7 +113,7 @@ private:
     void RememberTransform();
     void ClampSpin();
     void PreStep(float seconds);  // moved transform in, pending force and torque applied
-    void PostStep();  // pose out to the transform
+    void PostStep(float seconds);  // pose out to the transform, the calm time counted
 };
 
 }  // namespace platform

@@ -20,6 +20,47 @@ struct OverlapTest : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Bullet's pair test finds nothing against compound shapes (the boxes of colliders with a
+// centre off their object), so a compound is tested child by child, each as an object of its own.
+struct Part {
+    const btCollisionShape* shape;
+    btTransform transform;
+};
+
+void PartsOf(const btCollisionObject& o, std::vector<Part>& out) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    if (!shape->isCompound()) {
+        out.push_back({shape, o.getWorldTransform()});
+        return;
+    }
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        out.push_back({compound->getChildShape(i), o.getWorldTransform() * compound->getChildTransform(i)});
+}
+
+bool Touches(btCollisionWorld& world, btCollisionObject& a, btCollisionObject& b) {
+    if (!a.getCollisionShape()->isCompound() && !b.getCollisionShape()->isCompound()) {
+        OverlapTest test;
+        world.contactPairTest(&a, &b, test);
+        return test.hit;
+    }
+    std::vector<Part> pa, pb;
+    PartsOf(a, pa);
+    PartsOf(b, pb);
+    for (const Part& x : pa)
+        for (const Part& y : pb) {
+            btCollisionObject ox, oy;
+            ox.setCollisionShape(const_cast<btCollisionShape*>(x.shape));
+            ox.setWorldTransform(x.transform);
+            oy.setCollisionShape(const_cast<btCollisionShape*>(y.shape));
+            oy.setWorldTransform(y.transform);
+            OverlapTest test;
+            world.contactPairTest(&ox, &oy, test);
+            if (test.hit) return true;
+        }
+    return false;
+}
+
 template <class T>
 bool Contains(const std::vector<T>& list, const GameObject* obj) {
     return std::any_of(list.begin(), list.end(), [obj](const T& e) {
@@ -114,9 +155,7 @@ void TriggerVolume::Sense(std::vector<Pending>& out) {
         btVector3 otherMin, otherMax;
         other->getCollisionShape()->getAabb(other->getWorldTransform(), otherMin, otherMax);
         if (!TestAabbAgainstAabb2(ownMin, ownMax, otherMin, otherMax)) continue;
-        OverlapTest test;
-        world.contactPairTest(m_ghost.get(), other, test);
-        if (test.hit) touching.push_back(obj);
+        if (Touches(world, *m_ghost, *other)) touching.push_back(obj);
     }
 
     std::vector<Weak<GameObject>> still;

@@ -4,7 +4,7 @@
 #include <string>
 #include "platform/Resources.h"
 #include "platform/Tween.h"
-#include "scenes/UiBuild.h"
+#include "scenes/WidgetKit.h"
 #include "weapons/UIInvenList.h"
 #include "ui/EffectSystem.h"
 
@@ -14,13 +14,6 @@ using namespace platform;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-Image* Flat(GameObject* parent, const std::string& name, Vec3 pos, Vec2 size, Color color,
-            ImageShape shape = ImageShape::Circle) {
-    Image* img = ui::MakeImage(parent, name, pos, size, color, shape);
-    img->raycastTarget = false;
-    return img;
-}
 
 TweenAlpha* Fade(GameObject* o, float from, float to, float duration, float delay = 0,
                  TweenStyle style = TweenStyle::Once) {
@@ -36,23 +29,20 @@ TweenAlpha* Fade(GameObject* o, float from, float to, float duration, float dela
 
 // One slot: a frame, its contents (icon and count), the highlight and the "in use" mark.
 UIInvenSlot* BuildSlot(GameObject* obj) {
-    auto& res = Engine::Current().resources();
     auto* frame = obj->AddComponent<Image>();
     frame->size = {110, 110};
-    frame->sprite = res.FindSprite("Icon/Frame/slot");
+    frame->sprite = Engine::Current().resources().FindSprite("Icon/Frame/slot");
     auto* btn = obj->AddComponent<Button>();
     auto* slot = obj->AddComponent<UIInvenSlot>();
     slot->btnEvent = btn;
-    slot->chiled = ui::MakeObject(obj, "chiled");
-    slot->icon = Flat(slot->chiled, "icon", {0, 8, 0}, {84, 84}, Color::White(), ImageShape::Rectangle);
-    Flat(slot->chiled, "countBack", {0, -38, 0}, {96, 28}, {0, 0, 0, 0.55f}, ImageShape::RoundedRect)->cornerRadius = 8;
-    slot->itemCount = ui::MakeText(slot->chiled, "itemCount", "", {0, -38, 0}, {96, 28}, 22, ui::palette::kText);
+    slot->chiled = kit::MakeObject(obj, "chiled");
+    slot->icon = kit::MakeShape(slot->chiled, "icon", {0, 8, 0}, {84, 84}, Color::White(), ImageShape::Rectangle);
+    kit::MakeShape(slot->chiled, "countBack", {0, -38, 0}, {96, 28}, {0, 0, 0, 0.55f})->cornerRadius = 8;
+    slot->itemCount = kit::MakeText(slot->chiled, "itemCount", "", {0, -38, 0}, {96, 28}, 22, kit::palette::kText);
     slot->itemCount->bold = true;
-    Image* select = Flat(obj, "selectImage", {0, 0, -0.1f}, {118, 118}, Color::White(), ImageShape::Rectangle);
-    select->sprite = res.FindSprite("Icon/Frame/slot_select");
-    slot->selectImage = select->gameObject();
+    slot->selectImage = kit::Icon(obj, "selectImage", "Icon/Frame/slot_select", {0, 0, -0.1f}, 118)->gameObject();
     slot->selectImage->SetActive(false);
-    Image* using_ = Flat(obj, "imageUseing", {40, 40, -0.1f}, {22, 22}, ui::palette::kGreen);
+    Image* using_ = kit::MakeShape(obj, "imageUseing", {40, 40, -0.1f}, {22, 22}, kit::palette::kGreen, ImageShape::Circle);
     slot->imageUseing = using_->gameObject();
     slot->imageUseing->SetActive(false);
     return slot;
@@ -68,13 +58,12 @@ GameObject* BuildInvenSlotGroup(Engine& engine) {
     GameObject* root = engine.CreateObject("UIInvenSlotGroup");
     auto* group = root->AddComponent<UIInvenSlotGroup>();
     for (int i = 0; i < 2; ++i)
-        group->invenSlotList.push_back(BuildSlot(ui::MakeObject(root, "slot" + std::to_string(i), {i == 0 ? -60.f : 60.f, 0, 0})));
+        group->invenSlotList.push_back(BuildSlot(kit::MakeObject(root, "slot" + std::to_string(i), {i == 0 ? -60.f : 60.f, 0, 0})));
     // The lock lies over both slots; they stay visible beneath it.
-    Image* lock = ui::MakeImage(root, "btnLock", {0, 0, -0.2f}, {232, 114}, {0.09f, 0.08f, 0.1f, 0.72f});
+    Image* lock = kit::MakeImage(root, "btnLock", {0, 0, -0.2f}, {232, 114}, {0.09f, 0.08f, 0.1f, 0.72f});
     group->btnLock = lock->gameObject()->AddComponent<Button>();
-    Image* gem = Flat(lock->gameObject(), "cash", {-26, 0, 0}, {44, 44}, Color::White(), ImageShape::Rectangle);
-    gem->sprite = engine.resources().FindSprite("Icon/Money/cash");
-    group->textNeedCost = ui::MakeText(lock->gameObject(), "textNeedCost", "", {24, 0, 0}, {60, 44}, 32, ui::palette::kCash);
+    kit::Icon(lock->gameObject(), "cash", "Icon/Money/cash", {-26, 0, 0}, 44);
+    group->textNeedCost = kit::MakeText(lock->gameObject(), "textNeedCost", "", {24, 0, 0}, {60, 44}, 32, kit::palette::kCash);
     group->textNeedCost->bold = true;
     return root;
 }
@@ -85,10 +74,8 @@ GameObject* BuildWeaponFx(Engine& engine, int fx) {
     const Color c = EffectSystem::BandColor(fx);
     GameObject* root = engine.CreateObject("FX" + std::to_string(fx));
     root->AddComponent<EffectSystem>();
-    Image* halo = Flat(root, "halo", {0, 0, 0.02f}, {230, 230}, c, ImageShape::Rectangle);
-    halo->sprite = engine.resources().FindSprite("Icon/Glow/ember");
-    Image* core = Flat(root, "core", {0, 0, 0.01f}, {150, 150}, Color::Lerp(c, Color::White(), 0.3f), ImageShape::Rectangle);
-    core->sprite = halo->sprite;
+    kit::Icon(root, "halo", "Icon/Glow/ember", {0, 0, 0.02f}, 230, c);
+    Image* core = kit::Icon(root, "core", "Icon/Glow/ember", {0, 0, 0.01f}, 150, Color::Lerp(c, Color::White(), 0.3f));
     auto* breathe = core->gameObject()->AddComponent<TweenScale>();
     breathe->from = {0.9f, 0.9f, 1};
     breathe->to = {1.08f, 1.08f, 1};
@@ -100,7 +87,7 @@ GameObject* BuildWeaponFx(Engine& engine, int fx) {
     const Color light = Color::Lerp(c, Color::White(), 0.45f);
     for (int i = 0; i < sparks; ++i) {
         const float x = -70 + 140.0f * static_cast<float>(i) / static_cast<float>(std::max(1, sparks - 1));
-        Image* s = Flat(root, "spark" + std::to_string(i), {x, -40, 0}, {7, 7}, light);
+        Image* s = kit::MakeShape(root, "spark" + std::to_string(i), {x, -40, 0}, {7, 7}, light, ImageShape::Circle);
         auto* rise = s->gameObject()->AddComponent<TweenPosition>();
         rise->from = {x, -50, 0};
         rise->to = {x + (i % 2 ? 10.f : -10.f), 80, 0};
@@ -116,11 +103,11 @@ GameObject* BuildWeaponFx(Engine& engine, int fx) {
 }  // namespace
 
 GameObject* MakeAttemptEffect(GameObject* parent, const char* name, Color color) {
-    GameObject* root = ui::MakeObject(parent, name);
+    GameObject* root = kit::MakeObject(parent, name);
     root->AddComponent<EffectSystem>();
-    Image* flash = Flat(root, "flash", {0, 0, 0}, {240, 240}, {color.r, color.g, color.b, 0.35f});
+    Image* flash = kit::MakeShape(root, "flash", {0, 0, 0}, {240, 240}, {color.r, color.g, color.b, 0.35f}, ImageShape::Circle);
     Fade(flash->gameObject(), 1, 0, 0.3f);
-    Image* ring = Flat(root, "ring", {0, 0, -0.01f}, {160, 160}, {color.r, color.g, color.b, 0.08f});
+    Image* ring = kit::MakeShape(root, "ring", {0, 0, -0.01f}, {160, 160}, {color.r, color.g, color.b, 0.08f}, ImageShape::Circle);
     ring->borderWidth = 6;
     ring->borderColor = color;
     auto* grow = ring->gameObject()->AddComponent<TweenScale>();
@@ -131,7 +118,7 @@ GameObject* MakeAttemptEffect(GameObject* parent, const char* name, Color color)
     const Color light = Color::Lerp(color, Color::White(), 0.5f);
     for (int i = 0; i < 10; ++i) {
         const float a = 2 * kPi * static_cast<float>(i) / 10;
-        Image* s = Flat(root, "spark" + std::to_string(i), {}, {16, 5}, light, ImageShape::RoundedRect);
+        Image* s = kit::MakeShape(root, "spark" + std::to_string(i), {}, {16, 5}, light);
         s->cornerRadius = 2;
         s->gameObject()->localRotation = Quat::FromEuler({0, 0, a * 180 / kPi});
         auto* fly = s->gameObject()->AddComponent<TweenPosition>();
@@ -145,14 +132,14 @@ GameObject* MakeAttemptEffect(GameObject* parent, const char* name, Color color)
 }
 
 GameObject* MakeBrokeEffect(GameObject* parent) {
-    GameObject* root = ui::MakeObject(parent, "brokeEffect");
+    GameObject* root = kit::MakeObject(parent, "brokeEffect");
     root->AddComponent<EffectSystem>();
-    Image* flash = Flat(root, "flash", {}, {340, 340}, {0.9f, 0.28f, 0.3f, 0.5f});
+    Image* flash = kit::MakeShape(root, "flash", {}, {340, 340}, {0.9f, 0.28f, 0.3f, 0.5f}, ImageShape::Circle);
     Fade(flash->gameObject(), 1, 0, 0.5f);
     for (int i = 0; i < 12; ++i) {
         const float a = 2 * kPi * (static_cast<float>(i) + 0.3f) / 12;
         const float reach = 140 + 40 * static_cast<float>(i % 3);
-        Image* s = Flat(root, "shard" + std::to_string(i), {}, {22, 10}, Color::White(), ImageShape::Rectangle);
+        Image* s = kit::MakeShape(root, "shard" + std::to_string(i), {}, {22, 10}, Color::White(), ImageShape::Rectangle);
         auto* fly = s->gameObject()->AddComponent<TweenPosition>();
         fly->from = {std::cos(a) * 20, std::sin(a) * 20, -0.02f};
         // Pieces fly apart and drop.
@@ -173,11 +160,9 @@ GameObject* BuildCoinBurst(Engine& engine) {
     GameObject* root = engine.CreateObject("coins");
     root->AddComponent<EffectSystem>();
     root->AddComponent<Effect_Destroy>();
-    auto coin = engine.resources().FindSprite("Icon/Money/gold");
     for (int i = 0; i < 9; ++i) {
         const float x = -120 + 30.0f * static_cast<float>(i);
-        Image* c = Flat(root, "coin" + std::to_string(i), {}, {44, 44}, Color::White(), ImageShape::Rectangle);
-        c->sprite = coin;
+        Image* c = kit::Icon(root, "coin" + std::to_string(i), "Icon/Money/gold", {}, 44);
         auto* fly = c->gameObject()->AddComponent<TweenPosition>();
         fly->from = {0, -20, 0};
         fly->to = {x, 140 + 25.0f * static_cast<float>(i % 3), 0};

@@ -7,10 +7,9 @@
 #include "platform/Resources.h"
 #include "platform/Tween.h"
 #include "scenes/MainScene.h"
-#include "scenes/UiBuild.h"
+#include "scenes/WidgetKit.h"
 #include "game/UIBtnSceneLoad.h"
 #include "game/UIMainDlg.h"
-#include "ui/UIShowText.h"
 
 namespace anvil {
 
@@ -32,10 +31,10 @@ void Face(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 inside, Color color) {
 // Each part is a convex mesh of its own, listed from the bottom up: seen from above, a part
 // drawn later is never behind one drawn earlier.
 GameObject* MakeAnvil(GameObject* parent) {
-    GameObject* o = ui::MakeObject(parent, "anvil", {0, 90, 0});
+    GameObject* o = kit::MakeObject(parent, "anvil", {0, 90, 0});
     const Color steel = Color::FromHex("#9AABBE"), dark = Color::FromHex("#6C7C8E"), foot = Color::FromHex("#58667A");
     auto part = [&](const char* name) {
-        auto* m = ui::MakeObject(o, name)->AddComponent<Mesh>();
+        auto* m = kit::MakeObject(o, name)->AddComponent<Mesh>();
         m->size = {0, 0};
         return m;
     };
@@ -68,50 +67,37 @@ GameObject* MakeAnvil(GameObject* parent) {
 }
 
 void BuildIntro(Engine& engine) {
-    GameObject* root = ui::MakeUiRoot(engine);
-    GameObject* dlg = ui::MakeObject(root, "introDlg");
+    GameObject* root = kit::MakeUiRoot(engine);
+    GameObject* dlg = kit::MakeObject(root, "introDlg");
     dlg->AddComponent<UIIntroDlg>();
 
     // Warm light of the forge behind the anvil.
-    auto* glow = ui::MakeImage(dlg, "glow", {0, 40, 5}, {720, 720}, Color::White(), ImageShape::Rectangle);
-    glow->sprite = engine.resources().FindSprite("Icon/Glow/ember");
-    glow->raycastTarget = false;
+    kit::Icon(dlg, "glow", "Icon/Glow/ember", {0, 40, 5}, 720);
 
-    auto* title = ui::MakeText(dlg, "textTitle", "A\u200AN\u200AV\u200AI\u200AL", {0, 430}, {640, 150}, 112, ui::palette::kEmber);
+    auto* title = kit::MakeText(dlg, "textTitle", "A\u200AN\u200AV\u200AI\u200AL", {0, 430}, {640, 150}, 112, kit::palette::kEmber);
     title->bold = true;
-    auto* pop = title->gameObject()->AddComponent<TweenScale>();
-    pop->from = {0.8f, 0.8f, 1};
-    pop->to = Vec3::One();
-    pop->duration = 0.35f;
-    pop->ease = Ease::BackOut;
-    ui::MakeImage(dlg, "rule", {0, 340}, {260, 4}, ui::palette::kGold, ImageShape::RoundedRect)->raycastTarget = false;
+    kit::PopIn(title->gameObject(), {.duration = 0.35f});
+    kit::MakeShape(dlg, "rule", {0, 340}, {260, 4}, kit::palette::kGold);
 
     // The tagline is the first text the player sees, so the tables load here.
-    ui::MakeText(dlg, "textTagline", "", {0, 290}, {640, 60}, 28, ui::palette::kGold)
-        ->gameObject()
-        ->AddComponent<UIShowText>()
-        ->tableIdx = 2000;
+    kit::Caption(dlg, "textTagline", 2000, {0, 290}, {640, 60}, 28, kit::palette::kGold);
 
     MakeAnvil(dlg);
 
-    Button* start = ui::MakeButton(dlg, "btnStart", "▶", {0, -330}, {360, 128});
+    Button* start = kit::MakeButton(dlg, "btnStart", "▶", {0, -330}, {360, 128});
     start->gameObject()->AddComponent<UIBtnSceneLoad>()->loadSceneName = "MainScene";
-    if (auto* caption = start->gameObject()->FindChild("text")->GetComponent<Text>()) caption->fontSize = 64;
-    auto* startPop = start->gameObject()->AddComponent<TweenScale>();
-    startPop->from = {0.8f, 0.8f, 1};
-    startPop->to = Vec3::One();
-    startPop->delay = 0.25f;
-    startPop->duration = 0.25f;
-    startPop->ease = Ease::BackOut;
+    kit::CaptionOf(start)->fontSize = 64;
+    kit::PopIn(start->gameObject(), {.duration = 0.25f, .delay = 0.25f});
+    start->gameObject()->localScale = Vec3::One();  // it stands at full size until its pop begins
 
-    ui::MakeText(dlg, "textVersion", std::string("v").append(engine.device().version()), {0, -596}, {640, 40}, 22, ui::palette::kMuted);
+    kit::MakeText(dlg, "textVersion", std::string("v").append(engine.device().version()), {0, -596}, {640, 40}, 22, kit::palette::kMuted);
 }
 
 void BuildMain(Engine& engine) { BuildMainScene(engine); }
 
 void BuildDice(Engine& engine) {
-    GameObject* root = ui::MakeUiRoot(engine);
-    ui::MakeObject(root, "diceDlg")->AddComponent<UIDiceDlg>();
+    GameObject* root = kit::MakeUiRoot(engine);
+    kit::MakeObject(root, "diceDlg")->AddComponent<UIDiceDlg>();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Daily check: the streak rule, the payment and the dialog.
 #include "store/UIDayCheckDlg.h"
+#include "ui/UIBackAction.h"
 
 #include <charconv>
 #include <string>
@@ -7,13 +8,13 @@
 #include "core/GameDataManagement.h"
 #include "core/MathUtil.h"
 #include "core/ResUtil.h"
-#include "core/SoundMgr.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "core/ServerMgr.h"
 #include "store/StoreUtil.h"
+#include "ui/Binding.h"
 
 namespace anvil {
 
@@ -83,22 +84,24 @@ void UIDayCheckDlg::OpenDlg() {
     prefs.Save();
     if (!obj) return;
     obj->localPosition = {0, 0, -1000};  // in front of the other screens
-    if (auto* dlg = obj->GetComponent<UIDayCheckDlg>()) dlg->Open(day);
+    auto* dlg = obj->GetComponent<UIDayCheckDlg>();
+    if (dlg && !dlg->enabled()) {
+        e.Destroy(obj);  // switched itself off, and said why
+        return;
+    }
+    if (dlg) dlg->Open(day);
 }
 
 void UIDayCheckDlg::Awake() {
+    if (!FieldsBound(*this, "UIDayCheckDlg::Awake()",
+                     {ANVIL_BOUND(textGiveGold), ANVIL_BOUND(imageCheckDay), ANVIL_BOUND(btnClose)}))
+        return;
     MonoSingletonBase<UIDayCheckDlg>::Awake();
-    for (int32_t i = 0; i < 7; ++i)
-        if (textGiveGold[i]) textGiveGold[i]->text = MathUtil::GetlongGoldString(GetCheckDayCount(i + 1));
-    platform::Weak<UIDayCheckDlg> self(this);
-    if (btnClose)
-        if (platform::GameObject* caption = btnClose->gameObject()->FindChild("text"))
-            if (auto* t = caption->GetComponent<platform::Text>()) t->text = store::Text(1008);
-    if (btnClose)
-        btnClose->onClick.AddListener([self] {
-            SoundMgr::Instance()->PlayBtnSound();
-            if (self) self->Close();
-        });
+    for (int32_t i = 0; i < 7; ++i) textGiveGold[i]->text = MathUtil::GetlongGoldString(GetCheckDayCount(i + 1));
+    if (platform::GameObject* caption = btnClose->gameObject()->FindChild("text"))
+        if (auto* t = caption->GetComponent<platform::Text>()) t->text = store::Text(1008);
+    OnClick(btnClose, this, &UIDayCheckDlg::Close);
+    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
 }
 
 void UIDayCheckDlg::Open(int32_t day) {
@@ -106,8 +109,7 @@ void UIDayCheckDlg::Open(int32_t day) {
 }
 
 void UIDayCheckDlg::SetCheckDay(int32_t day) {
-    for (int32_t i = 0; i < 7; ++i)
-        if (imageCheckDay[i]) imageCheckDay[i]->SetActive(i < day);
+    for (int32_t i = 0; i < 7; ++i) imageCheckDay[i]->SetActive(i < day);
 }
 
 void UIDayCheckDlg::Close() {

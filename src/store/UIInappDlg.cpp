@@ -1,10 +1,11 @@
 // Shop dialog: opening, pages and toggles.
 #include "store/UIInappDlg.h"
+#include "ui/UIBackAction.h"
 
 #include "core/ResUtil.h"
-#include "core/SoundMgr.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "ui/Binding.h"
 
 namespace anvil {
 
@@ -17,8 +18,10 @@ void UIInappDlg::OpenDlg(eSTATE state) {
         }
         platform::GameObject* obj = ResUtil::CreateObject("UI/UIInappDlg", attach);
         if (!obj) return;
-        if (!obj->GetComponent<UIInappDlg>()) {
-            platform::Log::Error("UIInappDlg::OpenDlg()[ null == UIInappDlg ] : UI/UIInappDlg");
+        // Made but not registered: no dialog there, or one that switched itself off.
+        if (!s_instance) {
+            if (!obj->GetComponent<UIInappDlg>())
+                platform::Log::Error("UIInappDlg::OpenDlg()[ null == UIInappDlg ] : UI/UIInappDlg");
             platform::Engine::Current().Destroy(obj);
             return;
         }
@@ -27,62 +30,54 @@ void UIInappDlg::OpenDlg(eSTATE state) {
 }
 
 void UIInappDlg::Awake() {
+    if (!FieldsBound(*this, "UIInappDlg::Awake()",
+                     {ANVIL_BOUND(btnClose), ANVIL_BOUND(openTween), ANVIL_BOUND(cashShopDlg),
+                      ANVIL_BOUND(goldShopDlg), ANVIL_BOUND(etcShopDlg), ANVIL_BOUND(toggleCash),
+                      ANVIL_BOUND(toggleGold), ANVIL_BOUND(toggleTime)}))
+        return;
     s_instance = this;
-    platform::Weak<UIInappDlg> self(this);
-    auto bind = [self](platform::Toggle* t, void (UIInappDlg::*handler)(bool)) {
-        if (!t) return;
-        t->onValueChanged.AddListener([self, handler](bool on) {
-            if (self) (self.Get()->*handler)(on);
-        });
-    };
-    bind(toggleCash, &UIInappDlg::OnToggleCash);
-    bind(toggleGold, &UIInappDlg::OnToggleGold);
-    bind(toggleTime, &UIInappDlg::OnToggleTime);
-    if (cashShopDlg) cashShopDlg->SetActive(true);
-    if (goldShopDlg) goldShopDlg->SetActive(false);
-    if (btnClose) {
-        btnClose->onClick.AddListener([self] {
-            if (self) self->Close();
-        });
-        btnClose->onClick.AddListener([] { SoundMgr::Instance()->PlayBtnSound(); });
-    }
+    // The page toggles are one group: the page pressed clicks, the one it turns off does not.
+    OnToggle(toggleCash, this, &UIInappDlg::OnToggleCash);
+    OnToggle(toggleGold, this, &UIInappDlg::OnToggleGold);
+    OnToggle(toggleTime, this, &UIInappDlg::OnToggleTime);
+    cashShopDlg->SetActive(true);
+    goldShopDlg->SetActive(false);
+    OnClick(btnClose, this, &UIInappDlg::Close);
+    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
 }
 
 void UIInappDlg::Open(eSTATE state) {
     gameObject()->SetActive(true);
     gameObject()->localPosition = {0, 0, -1000};
-    if (openTween) openTween->Restart();
+    openTween->Restart();
     const bool cash = state == eSTATE::CASH;
     // Set quietly: the pages follow below, and an opening plays no toggle sound.
-    if (toggleCash) toggleCash->SetIsOn(cash, false);
-    if (toggleGold) toggleGold->SetIsOn(!cash, false);
-    if (toggleTime) toggleTime->SetIsOn(false, false);
-    if (cashShopDlg) cashShopDlg->SetActive(cash);
-    if (goldShopDlg) goldShopDlg->SetActive(!cash);
-    if (etcShopDlg) etcShopDlg->SetActive(false);
+    toggleCash->SetIsOn(cash, false);
+    toggleGold->SetIsOn(!cash, false);
+    toggleTime->SetIsOn(false, false);
+    cashShopDlg->SetActive(cash);
+    goldShopDlg->SetActive(!cash);
+    etcShopDlg->SetActive(false);
 }
 
 void UIInappDlg::Close() { gameObject()->SetActive(false); }
 
 void UIInappDlg::OnToggleCash(bool on) {
-    if (on) SoundMgr::Instance()->PlayBtnSound();
-    if (cashShopDlg) cashShopDlg->SetActive(on);
-    if (goldShopDlg) goldShopDlg->SetActive(!on);
-    if (etcShopDlg) etcShopDlg->SetActive(false);
+    cashShopDlg->SetActive(on);
+    goldShopDlg->SetActive(!on);
+    etcShopDlg->SetActive(false);
 }
 
 void UIInappDlg::OnToggleGold(bool on) {
-    if (on) SoundMgr::Instance()->PlayBtnSound();
-    if (goldShopDlg) goldShopDlg->SetActive(on);
-    if (cashShopDlg) cashShopDlg->SetActive(!on);
-    if (etcShopDlg) etcShopDlg->SetActive(false);
+    goldShopDlg->SetActive(on);
+    cashShopDlg->SetActive(!on);
+    etcShopDlg->SetActive(false);
 }
 
 void UIInappDlg::OnToggleTime(bool on) {
-    if (on) SoundMgr::Instance()->PlayBtnSound();
-    if (cashShopDlg) cashShopDlg->SetActive(false);
-    if (goldShopDlg) goldShopDlg->SetActive(false);
-    if (etcShopDlg) etcShopDlg->SetActive(on);
+    cashShopDlg->SetActive(false);
+    goldShopDlg->SetActive(false);
+    etcShopDlg->SetActive(on);
 }
 
 }  // namespace anvil

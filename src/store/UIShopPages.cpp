@@ -4,7 +4,6 @@
 #include "core/MathUtil.h"
 #include "core/ResUtil.h"
 #include "core/ServerMgr.h"
-#include "core/SoundMgr.h"
 #include "core/GameDataManagement.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -15,48 +14,46 @@
 #include "store/UIInappDlg.h"
 #include "tables/EtcTable.h"
 #include "tables/Tables.h"
+#include "ui/Binding.h"
 #include "ui/UIMsgBoxMgr.h"
 
 namespace anvil {
 
 namespace {
 
-void OnClick(platform::Button* b, std::function<void()> f) {
-    if (!b) return;
-    b->onClick.AddListener([f = std::move(f)] {
-        SoundMgr::Instance()->PlayBtnSound();
-        f();
-    });
-}
-
 // A page shown as a dialog of its own, in front of the screen.
-bool OpenStandalone(const char* path, const char* missingRoot) {
+template <class Page>
+void OpenStandalone(const char* path, const char* missingRoot) {
     platform::GameObject* attach = platform::Engine::Current().FindWithTag("AttachUI");
     if (!attach) {
         platform::Log::Error(missingRoot);
-        return false;
+        return;
     }
     platform::GameObject* obj = ResUtil::CreateObject(path, attach);
-    if (!obj) return false;
+    if (!obj) return;
+    // Made but not registered: it switched itself off (a field not bound) and said why.
+    if (!Page::Instance()) {
+        platform::Engine::Current().Destroy(obj);
+        return;
+    }
     obj->localPosition = {0, 0, -1000};
-    return true;
 }
 
 }  // namespace
 
 void UICashShopSlot::Awake() {
-    platform::Weak<UICashShopSlot> self(this);
-    OnClick(btnBuy, [self] {
-        if (self) self->OnClickBuy();
-    });
+    if (!FieldsBound(*this, "UICashShopSlot::Awake()",
+                     {ANVIL_BOUND(btnBuy), ANVIL_BOUND(textCost), ANVIL_BOUND(textCash), ANVIL_BOUND(textDest)}))
+        return;
+    OnClick(btnBuy, this, &UICashShopSlot::OnClickBuy);
 }
 
 void UICashShopSlot::Open(const InappComponent*) {
+    if (!enabled()) return;
     gameObject()->SetActive(true);
-    if (textCash)
-        textCash->text = MathUtil::GetGoldString(m_count) + "~" + MathUtil::GetGoldString(m_maxCount);
-    if (textCost) textCost->text = "Show Ads";
-    if (textDest) textDest->text = "Show Reward Ads";
+    textCash->text = MathUtil::GetGoldString(m_count) + "~" + MathUtil::GetGoldString(m_maxCount);
+    textCost->text = "Show Ads";
+    textDest->text = "Show Reward Ads";
 }
 
 void UICashShopSlot::Close() {
@@ -71,19 +68,16 @@ void UICashShopSlot::OnClickBuy() {
 
 void UICashShopDlg::OpenDlg() {
     if (Instance()) return;
-    OpenStandalone("UI/UICashShopDlg", "UIHeartShopDlg()[ null == attachUI ]");
+    OpenStandalone<UICashShopDlg>("UI/UICashShopDlg", "UIHeartShopDlg()[ null == attachUI ]");
 }
 
 void UICashShopDlg::Awake() {
+    if (!FieldsBound(*this, "UICashShopDlg::Awake()", {ANVIL_BOUND(textTitle), ANVIL_BOUND(slotList)})) return;
     MonoSingletonBase<UICashShopDlg>::Awake();
-    platform::Weak<UICashShopDlg> self(this);
-    OnClick(btnClose, [self] {
-        if (self) self->Close();
-    });
-    if (textTitle) textTitle->text = store::Text(28);
+    OnClick(btnClose, this, &UICashShopDlg::Close);  // only the page shown on its own has one
+    textTitle->text = store::Text(28);
     const auto& products = InappMgr::Instance()->getInappList();
     for (size_t i = 0; i < slotList.size(); ++i) {
-        if (!slotList[i]) continue;
         if (i == 0)
             slotList[i]->Open(products.empty() ? nullptr : products.front().get());
         else
@@ -96,18 +90,18 @@ void UICashShopDlg::Close() {
 }
 
 void UIGoldShopSlot::Awake() {
-    platform::Weak<UIGoldShopSlot> self(this);
-    OnClick(btnBuy, [self] {
-        if (self) self->OnClickBuy();
-    });
+    if (!FieldsBound(*this, "UIGoldShopSlot::Awake()", {ANVIL_BOUND(btnBuy), ANVIL_BOUND(textCost), ANVIL_BOUND(textCash)}))
+        return;
+    OnClick(btnBuy, this, &UIGoldShopSlot::OnClickBuy);
 }
 
 void UIGoldShopSlot::Open(int32_t priceIndex, int32_t rewardIndex) {
+    if (!enabled()) return;
     index = priceIndex;
     reward = rewardIndex;
     const EtcTable& etc = Tables::Get<EtcTable>();
-    if (textCash) textCash->text = MathUtil::GetMoney(etc.GetLong(reward));
-    if (textCost) textCost->text = MathUtil::GetlongGoldString(etc.GetLong(index));
+    textCash->text = MathUtil::GetMoney(etc.GetLong(reward));
+    textCost->text = MathUtil::GetlongGoldString(etc.GetLong(index));
 }
 
 void UIGoldShopSlot::OnClickBuy() {
@@ -127,18 +121,16 @@ void UIGoldShopSlot::OnClickBuy() {
 
 void UIGoldShopDlg::OpenDlg() {
     if (Instance()) return;
-    OpenStandalone("UI/UIGoldShopDlg", "UIGoldShopDlg()[ null == attachUI ]");
+    OpenStandalone<UIGoldShopDlg>("UI/UIGoldShopDlg", "UIGoldShopDlg()[ null == attachUI ]");
 }
 
 void UIGoldShopDlg::Awake() {
+    if (!FieldsBound(*this, "UIGoldShopDlg::Awake()", {ANVIL_BOUND(textTitle), ANVIL_BOUND(slotList)})) return;
     MonoSingletonBase<UIGoldShopDlg>::Awake();
-    platform::Weak<UIGoldShopDlg> self(this);
-    OnClick(btnClose, [self] {
-        if (self) self->Close();
-    });
-    if (textTitle) textTitle->text = store::Text(29);
+    OnClick(btnClose, this, &UIGoldShopDlg::Close);  // only the page shown on its own has one
+    textTitle->text = store::Text(29);
     for (size_t i = 0; i < slotList.size(); ++i)
-        if (slotList[i]) slotList[i]->Open(9 + static_cast<int32_t>(i), 13 + static_cast<int32_t>(i));
+        slotList[i]->Open(9 + static_cast<int32_t>(i), 13 + static_cast<int32_t>(i));
 }
 
 void UIGoldShopDlg::Close() {
@@ -146,8 +138,9 @@ void UIGoldShopDlg::Close() {
 }
 
 void UIInappEtcDlg::Awake() {
-    OnClick(btnAdd, [] {});
-    OnClick(btnPassive, [] {});
+    if (!FieldsBound(*this, "UIInappEtcDlg::Awake()", {ANVIL_BOUND(btnAdd), ANVIL_BOUND(btnPassive)})) return;
+    OnClick(btnAdd, this, [](UIInappEtcDlg&) {});
+    OnClick(btnPassive, this, [](UIInappEtcDlg&) {});
 }
 
 void UIInappEtcDlg::Open() {

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "core/MathUtil.h"
-#include "core/SoundMgr.h"
 #include "core/StringFormat.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -14,20 +13,22 @@
 #include "store/InappMgr.h"
 #include "store/StoreUtil.h"
 #include "store/UIInappDlg.h"
+#include "ui/Binding.h"
 
 namespace anvil {
 
 void UIInappOpenButton::Awake() {
     if (!btnInapp) btnInapp = gameObject()->GetComponent<platform::Button>();
-    if (!btnInapp) return;
-    btnInapp->onClick.AddListener([] {
-        SoundMgr::Instance()->PlayBtnSound();
-        UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
-    });
+    if (!FieldsBound(*this, "UIInappOpenButton::Awake()", {ANVIL_BOUND(btnInapp)})) return;
+    OnClick(btnInapp, this, [](UIInappOpenButton&) { UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH); });
+}
+
+void UICashItemDlg::Awake() {
+    FieldsBound(*this, "UICashItemDlg::Awake()", {ANVIL_BOUND(cashItemObject), ANVIL_BOUND(textRemainTime)});
 }
 
 void UICashItemDlg::Start() {
-    if (cashItemObject) cashItemObject->SetActive(false);
+    cashItemObject->SetActive(false);
 }
 
 void UICashItemDlg::Update(float) {
@@ -36,28 +37,24 @@ void UICashItemDlg::Update(float) {
     for (const auto& p : InappMgr::Instance()->getInappList())
         if (p->IsHaveInven()) remain = static_cast<int32_t>(p->GetRemainTime());
     if (!remain) return;
-    if (cashItemObject) cashItemObject->SetActive(true);
+    cashItemObject->SetActive(true);
     // A payment due this frame is made by the manager; until then show 00:00, not a negative time.
     const int32_t t = std::max(*remain, 0);
-    if (textRemainTime)
-        textRemainTime->text = StringFormat::Format("{0:00}:{1:00}", {(t % 3600) / 60, t % 60});
+    textRemainTime->text = StringFormat::Format("{0:00}:{1:00}", {(t % 3600) / 60, t % 60});
 }
 
 void UIPresent::Awake() {
-    platform::Weak<UIPresent> self(this);
-    if (btnClick)
-        btnClick->onClick.AddListener([self] {
-            if (self) self->OnClickGift();
-        });
-    if (show) show->SetActive(false);
+    if (!FieldsBound(*this, "UIPresent::Awake()", {ANVIL_BOUND(show), ANVIL_BOUND(btnClick), ANVIL_BOUND(textCount)}))
+        return;
+    OnClick(btnClick, this, &UIPresent::OnClickGift, Click::none);  // the interstitial is its answer
+    show->SetActive(false);
     m_time = 0;
     m_maxtime = static_cast<float>(engine().random().Range(30, 100));
-    if (textCount)
-        textCount->text = MathUtil::GetGoldString(m_count) + "~" + MathUtil::GetGoldString(m_maxCount);
+    textCount->text = MathUtil::GetGoldString(m_count) + "~" + MathUtil::GetGoldString(m_maxCount);
 }
 
 void UIPresent::Update(float seconds) {
-    if (!show || show->activeSelf()) return;
+    if (show->activeSelf()) return;
     m_time += seconds;
     if (m_time > m_maxtime) {
         m_time = 0;
@@ -71,7 +68,7 @@ void UIPresent::OnClickGift() {
     m_time = 0;
     const int32_t amount = engine().random().Range(m_count, m_maxCount + 1);
     store::PayCash(amount);
-    if (show) show->SetActive(false);
+    show->SetActive(false);
     m_maxtime = static_cast<float>(engine().random().Range(30, 300));
 }
 

@@ -20,6 +20,7 @@ class UICashItemDlg : public platform::Component {
 public:
     platform::GameObject* cashItemObject = nullptr;
     platform::Text* textRemainTime = nullptr;
+    void Awake() override;
     void Start() override;
     void Update(float seconds) override;
 };

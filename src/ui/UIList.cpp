@@ -6,18 +6,14 @@
 
 #include "core/ResUtil.h"
 #include "platform/Engine.h"
+#include "ui/Binding.h"
 
 namespace anvil {
 
 using platform::Vec3;
 
-void UIListItem::AwakeLogic() {
-    if (!btnEvent) return;
-    platform::Weak<UIListItem> self(this);
-    btnEvent->onClick.AddListener([self] {
-        if (self) self->OnClickEvent();
-    });
-}
+// An entry without a button of its own (a group of slots) binds nothing.
+void UIListItem::AwakeLogic() { OnClick(btnEvent, this, &UIListItem::OnClickEvent, Click::none); }
 
 void UIListItem::OnClickEvent() {
     if (itemEvent) itemEvent(this);
@@ -61,6 +57,8 @@ void UIList::ResetListItemData() {
 }
 
 platform::GameObject* UIList::CreateSlotObject() { return ResUtil::CreateObject(createSlotName, attachRectTras); }
+
+void UIList::Drop(platform::GameObject* obj) { engine().Destroy(obj); }
 
 void UIList::Place(UIListItem* item) {
     const float k = static_cast<float>(m_itemList.size());

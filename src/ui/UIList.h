@@ -53,7 +53,8 @@ public:
 
 protected:
     // Creates one entry from `createSlotName` under `attachRectTras`, hands it its data, places it
-    // after the others and appends it. Missing item component: `missingText` is logged.
+    // after the others and appends it. Missing item component: `missingText` is logged. An entry
+    // that switched itself off (a field not bound, see ui/Binding.h) is dropped.
     template <class T>
     T* AddListItem(const std::string& missingText, const std::function<void(T&)>& setData) {
         platform::GameObject* obj = CreateSlotObject();
@@ -61,6 +62,10 @@ protected:
         T* item = obj->GetComponent<T>();
         if (!item) {
             platform::Log::Error(missingText);
+            return nullptr;
+        }
+        if (!item->enabled()) {
+            Drop(obj);
             return nullptr;
         }
         if (setData) setData(*item);
@@ -71,6 +76,7 @@ protected:
 
 private:
     platform::GameObject* CreateSlotObject();
+    void Drop(platform::GameObject* obj);
     void Place(UIListItem* item);
 };
 

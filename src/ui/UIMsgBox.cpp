@@ -1,50 +1,45 @@
 // Message box wiring.
 #include "ui/UIMsgBox.h"
+#include "ui/UIBackAction.h"
 
-#include "core/SoundMgr.h"
 #include "platform/GameObject.h"
 #include "tables/StringTable.h"
 #include "tables/Tables.h"
+#include "ui/Binding.h"
 #include "ui/UIMsgBoxMgr.h"
 
 namespace anvil {
 
+void UIMsgBox::Awake() {
+    FieldsBound(*this, "UIMsgBox::Awake()",
+                {ANVIL_BOUND(btnOk), ANVIL_BOUND(btnCancel), ANVIL_BOUND(btnCenterOk), ANVIL_BOUND(title),
+                 ANVIL_BOUND(text)});
+}
+
 void UIMsgBox::Open(eBTN_TYPE type, const std::string& strTitle, const std::string& strText, Action onOk,
                     Action onCancel) {
-    for (platform::Button* b : {btnOk, btnCancel, btnCenterOk})
-        if (b) b->onClick.RemoveAllListeners();
+    for (platform::Button* b : {btnOk, btnCancel, btnCenterOk}) b->onClick.RemoveAllListeners();
     const bool two = type == eBTN_TYPE::OK_CANCEL_BTN;
-    if (btnOk) btnOk->gameObject()->SetActive(two);
-    if (btnCancel) btnCancel->gameObject()->SetActive(two);
-    if (btnCenterOk) btnCenterOk->gameObject()->SetActive(!two);
-    platform::Button* okButton = two ? btnOk : btnCenterOk;
-    auto click = [] { SoundMgr::Instance()->PlayBtnSound(); };
-    if (onOk && okButton) {
-        okButton->onClick.AddListener(std::move(onOk));
-        okButton->onClick.AddListener(click);
-    }
-    if (title) {
-        title->text = strTitle;
-        title->gameObject()->SetActive(!strTitle.empty());
-    }
-    if (text) {
-        text->text = strText;
-        // Without a title the text takes the middle of the panel.
-        text->gameObject()->localPosition.y = strTitle.empty() ? 60.0f : 30.0f;
-    }
+    btnOk->gameObject()->SetActive(two);
+    btnCancel->gameObject()->SetActive(two);
+    btnCenterOk->gameObject()->SetActive(!two);
+    // Only an answer that does something clicks.
+    if (onOk) OnClick(two ? btnOk : btnCenterOk, this, [onOk = std::move(onOk)](UIMsgBox&) { onOk(); });
+    title->text = strTitle;
+    title->gameObject()->SetActive(!strTitle.empty());
+    text->text = strText;
+    // Without a title the text takes the middle of the panel.
+    text->gameObject()->localPosition.y = strTitle.empty() ? 60.0f : 30.0f;
     const StringTable& texts = Tables::Get<StringTable>();
     if (textBtnOk) textBtnOk->text = texts.GetText(1008);
     if (textBtnCenter) textBtnCenter->text = texts.GetText(1008);
     if (textBtnCancel) textBtnCancel->text = texts.GetText(1009);
-    if (onCancel && btnCancel) {
-        btnCancel->onClick.AddListener(std::move(onCancel));
-        btnCancel->onClick.AddListener(click);
-    }
-    platform::Weak<UIMsgBox> self(this);
-    for (platform::Button* b : {btnOk, btnCancel, btnCenterOk})
-        if (b) b->onClick.AddListener([self] {
-            if (self) self->Close();
-        });
+    if (onCancel) OnClick(btnCancel, this, [onCancel = std::move(onCancel)](UIMsgBox&) { onCancel(); });
+    for (platform::Button* b : {btnOk, btnCancel, btnCenterOk}) OnClick(b, this, &UIMsgBox::Close, Click::none);
+    // Back answers like Cancel; a box with one button waits for it.
+    auto* back = gameObject()->GetComponent<UIBackAction>();
+    if (!back) back = gameObject()->AddComponent<UIBackAction>();
+    back->button = two ? btnCancel : nullptr;
 }
 
 void UIMsgBox::Close() { UIMsgBoxMgr::Instance()->CloseMsgBox(this); }

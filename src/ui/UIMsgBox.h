@@ -23,6 +23,7 @@ public:
     platform::Text* textBtnCenter = nullptr;
     platform::Text* textBtnCancel = nullptr;
 
+    void Awake() override;
     // A press runs the caller's action, then the click sound, then closes the box.
     void Open(eBTN_TYPE type, const std::string& strTitle, const std::string& strText, Action onOk,
               Action onCancel);

@@ -20,9 +20,10 @@ UIMsgBox* UIMsgBoxMgr::OpenMsgBox(UIMsgBox::eBTN_TYPE type, const std::string& t
     platform::GameObject* obj = ResUtil::CreateObject("UI/MsgBox", attach);
     if (!obj) return nullptr;
     auto* box = obj->GetComponent<UIMsgBox>();
-    if (!box) {
+    // A box that switched itself off (a field not bound) has said so: it is thrown away.
+    if (!box || !box->enabled()) {
         engine.Destroy(obj);
-        platform::Log::Error("UIMsgBoxMgr::OpenMsgBox()[null == msgBox] : UI/MsgBox ");
+        if (!box) platform::Log::Error("UIMsgBoxMgr::OpenMsgBox()[null == msgBox] : UI/MsgBox ");
         return nullptr;
     }
     box->Open(type, title, text, std::move(onOk), std::move(onCancel));

@@ -3,6 +3,7 @@
 #include "core/InvenManagement.h"
 #include "work/WorkManagement.h"
 #include "platform/GameObject.h"
+#include "ui/Binding.h"
 #include "weapons/UIStrengthenDlg.h"
 
 namespace anvil {
@@ -44,10 +45,7 @@ void UIEventEquipListDlg::Open() {
 }
 
 void UIEventEquipListDlg::Create(InvenData* entry) {
-    Weak<UIEventEquipListDlg> self(this);
-    auto event = [self](UIListItem* item) {
-        if (self) self->OnUIListItemEvent(item);
-    };
+    auto event = WeakCall(this, &UIEventEquipListDlg::OnUIListItemEvent);
     UIInvenSlot* slot = AddListItem<UIInvenSlot>("UICharList::Create()[ null == UIInvenSlotGroup ]",
                                                  [&](UIInvenSlot& s) { s.Open(event, entry); });
     if (!slot) return;

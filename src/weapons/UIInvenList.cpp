@@ -3,7 +3,6 @@
 #include <string>
 #include "core/ResUtil.h"
 #include "core/ServerMgr.h"
-#include "core/SoundMgr.h"
 #include "core/StringFormat.h"
 #include "core/GameDataManagement.h"
 #include "core/InvenManagement.h"
@@ -11,6 +10,7 @@
 #include "store/UIInappDlg.h"
 #include "tables/StringTable.h"
 #include "tables/Tables.h"
+#include "ui/Binding.h"
 #include "ui/UIMsgBoxMgr.h"
 
 namespace anvil {
@@ -61,17 +61,13 @@ void UIInvenSlot::SetSelectActive(bool on) {
 void UIInvenSlotGroup::AwakeLogic() {
     UIListItem::AwakeLogic();
     if (textNeedCost) textNeedCost->text = std::to_string(InvenManagement::needLockCost);
-    if (!btnLock) return;
-    Weak<UIInvenSlotGroup> self(this);
-    btnLock->onClick.AddListener([self] {
-        if (!self) return;
-        // Any locked group buys the next row; the list that holds this group shows the result.
-        Weak<UIInvenListDlg> list(self->gameObject()->GetComponentInParent<UIInvenListDlg>());
-        UIInvenListDlg::BuySlotRow([list] {
-            if (list) list->ResetListItemData_Lock();
-        });
-    });
-    btnLock->onClick.AddListener([] { SoundMgr::Instance()->PlayBtnSound(); });
+    OnClick(btnLock, this, &UIInvenSlotGroup::OnClickLock);
+}
+
+void UIInvenSlotGroup::OnClickLock() {
+    // Any locked group buys the next row; the list that holds this group shows the result.
+    UIInvenListDlg::BuySlotRow(
+        WeakCall(gameObject()->GetComponentInParent<UIInvenListDlg>(), &UIInvenListDlg::ResetListItemData_Lock));
 }
 
 void UIInvenSlotGroup::Open(std::function<void(UIListItem*)> event, InvenData* first, InvenData* second,
@@ -106,10 +102,7 @@ void UIInvenListDlg::Open() {
 
 void UIInvenListDlg::Create(const std::vector<InvenData*>& list) {
     const int group = static_cast<int>(m_itemList.size());
-    Weak<UIInvenListDlg> self(this);
-    auto event = [self](UIListItem* item) {
-        if (self) self->OnUIListItemEvent(item);
-    };
+    auto event = WeakCall(this, &UIInvenListDlg::OnUIListItemEvent);
     AddListItem<UIInvenSlotGroup>("UIInvenListDlg::Create()[ null == UIInvenSlotGroup ]",
                                   [&](UIInvenSlotGroup& g) {
                                       g.Open(event, list.size() > 0 ? list[0] : nullptr,

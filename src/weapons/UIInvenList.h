@@ -37,6 +37,7 @@ public:
     platform::Text* textNeedCost = nullptr;
 
     void AwakeLogic() override;
+    void OnClickLock();
     void Open(std::function<void(UIListItem*)> event, InvenData* first, InvenData* second, bool isOpen);
     void SetLock(bool isOpen);
     void ResetData() override;

@@ -1,6 +1,7 @@
 // The strengthening page: attempts, selling, storing, taking stored weapons, start items, the
 // rate-up and protection panels and the break dialog.
 #include "weapons/UIStrengthenDlg.h"
+#include "ui/UIBackAction.h"
 
 #include <algorithm>
 #include "core/Define.h"
@@ -15,11 +16,11 @@
 #include "missions/UIMisstionDlg.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/Log.h"
 #include "platform/Random.h"
 #include "store/UIInappDlg.h"
 #include "tables/StringTable.h"
 #include "tables/Tables.h"
+#include "ui/Binding.h"
 #include "ui/EffectSystem.h"
 #include "ui/ObjectManager.h"
 #include "ui/UIMsgBoxMgr.h"
@@ -36,7 +37,6 @@ std::string Text(int32_t n) { return Tables::Get<StringTable>().GetText(n); }
 InvenData* Stack(eUSE sub) { return Inven().GetItem_Type(eITEM_TYPE::use, static_cast<int32_t>(sub)); }
 // Shows a picture, restarting its pop when it goes from hidden to shown.
 void ShowPop(GameObject* image, bool on) {
-    if (!image) return;
     const bool wasShown = image->activeSelf();
     image->SetActive(on);
     if (on && !wasShown)
@@ -49,36 +49,35 @@ int32_t Grade(const UIStrengthenDlg* owner) { return owner ? owner->getGrade() :
 // ---- rate-up panel
 
 void UIStrengthen_rate::Awake() {
-    if (!btnStrengtehnRateUp) return;
-    Weak<UIStrengthen_rate> self(this);
-    btnStrengtehnRateUp->onValueChanged.AddListener([self](bool) {
-        if (!self) return;
-        SoundMgr::Instance()->PlayBtnSound();
-        self->Reset();
-    });
+    if (!FieldsBound(*this, "UIStrengthen_rate::Awake()",
+                     {ANVIL_BOUND(btnStrengtehnRateUp), ANVIL_BOUND(imageShowRate), ANVIL_BOUND(textCount)}))
+        return;
+    OnToggle(btnStrengtehnRateUp, this, [](UIStrengthen_rate& panel, bool) { panel.Reset(); });
 }
 
 void UIStrengthen_rate::Start() {
-    if (btnStrengtehnRateUp) btnStrengtehnRateUp->SetIsOn(false, false);
+    btnStrengtehnRateUp->SetIsOn(false, false);
     Reset();
 }
 
 int32_t UIStrengthen_rate::GetRate() const {
-    return btnStrengtehnRateUp && btnStrengtehnRateUp->isOn() ? Define::stg_rate_up : 0;
+    if (!enabled()) return 0;
+    return btnStrengtehnRateUp->isOn() ? Define::stg_rate_up : 0;
 }
 
 void UIStrengthen_rate::Reset() {
-    GameObject* toggle = btnStrengtehnRateUp ? btnStrengtehnRateUp->gameObject() : nullptr;
+    if (!enabled()) return;
+    GameObject* toggle = btnStrengtehnRateUp->gameObject();
     if (const InvenData* stack = Stack(eUSE::rate_up)) {
-        if (textCount) textCount->text = std::to_string(stack->count);
-        if (toggle && !toggle->activeSelf()) {
+        textCount->text = std::to_string(stack->count);
+        if (!toggle->activeSelf()) {
             toggle->SetActive(true);
             btnStrengtehnRateUp->SetIsOn(false, false);
         }
     } else {
-        if (btnStrengtehnRateUp) btnStrengtehnRateUp->SetIsOn(false, false);
-        if (toggle) toggle->SetActive(false);
-        if (textCount) textCount->text.clear();
+        btnStrengtehnRateUp->SetIsOn(false, false);
+        toggle->SetActive(false);
+        textCount->text.clear();
     }
     const float a = static_cast<float>(Define::GetStgSuccRate(Grade(owner)));
     std::string text;
@@ -97,73 +96,64 @@ void UIStrengthen_rate::Reset() {
 // ---- protection panel
 
 void UIStrengthen_Prevent::Awake() {
-    if (!btnCheck) return;
-    Weak<UIStrengthen_Prevent> self(this);
-    btnCheck->onValueChanged.AddListener([self](bool) {
-        if (!self) return;
-        SoundMgr::Instance()->PlayBtnSound();
-        self->Reset();
-    });
+    if (!FieldsBound(*this, "UIStrengthen_Prevent::Awake()",
+                     {ANVIL_BOUND(btnCheck), ANVIL_BOUND(imageShowPrevent), ANVIL_BOUND(textCount)}))
+        return;
+    OnToggle(btnCheck, this, [](UIStrengthen_Prevent& panel, bool) { panel.Reset(); });
 }
 
 void UIStrengthen_Prevent::Start() {
-    if (btnCheck) btnCheck->SetIsOn(false, false);
+    btnCheck->SetIsOn(false, false);
     Reset();
 }
 
 bool UIStrengthen_Prevent::IsCheck() const {
-    return btnCheck && btnCheck->gameObject()->activeInHierarchy() && btnCheck->isOn();
+    return enabled() && btnCheck->gameObject()->activeInHierarchy() && btnCheck->isOn();
 }
 
 void UIStrengthen_Prevent::Reset() {
-    GameObject* toggle = btnCheck ? btnCheck->gameObject() : nullptr;
+    if (!enabled()) return;
+    GameObject* toggle = btnCheck->gameObject();
     const InvenData* stack = Stack(eUSE::shield);
     if (stack && Grade(owner) / 10 < stack->count) {
-        if (textCount) textCount->text = std::to_string(stack->count);
-        if (toggle && !toggle->activeSelf()) {
+        textCount->text = std::to_string(stack->count);
+        if (!toggle->activeSelf()) {
             toggle->SetActive(true);
             btnCheck->SetIsOn(false, false);
         }
     } else {
-        if (btnCheck) btnCheck->SetIsOn(false, false);
-        if (toggle) toggle->SetActive(false);
-        if (textCount) textCount->text.clear();
+        btnCheck->SetIsOn(false, false);
+        toggle->SetActive(false);
+        textCount->text.clear();
     }
-    ShowPop(imageShowPrevent, btnCheck && btnCheck->isOn());
+    ShowPop(imageShowPrevent, btnCheck->isOn());
 }
 
 // ---- break dialog
 
 void UIStrengthenDestroyDlg::Awake() {
-    if (textTitle) textTitle->text = Text(1003);
-    Weak<UIStrengthenDestroyDlg> self(this);
-    auto click = [] { SoundMgr::Instance()->PlayBtnSound(); };
-    if (btnRevival) {
-        btnRevival->onClick.AddListener([self] {
-            if (self) self->OnClickRevival();
-        });
-        btnRevival->onClick.AddListener(click);
-    }
-    if (btnClose) {
-        btnClose->onClick.AddListener([self] {
-            if (self) self->OnClickClose();
-        });
-        btnClose->onClick.AddListener(click);
-    }
+    if (!FieldsBound(*this, "UIStrengthenDestroyDlg::Awake()",
+                     {ANVIL_BOUND(textTitle), ANVIL_BOUND(btnRevival), ANVIL_BOUND(btnClose),
+                      ANVIL_BOUND(textRevivalHaveCount), ANVIL_BOUND(tweenScale)}))
+        return;
+    textTitle->text = Text(1003);
+    OnClick(btnRevival, this, &UIStrengthenDestroyDlg::OnClickRevival);
+    OnClick(btnClose, this, &UIStrengthenDestroyDlg::OnClickClose);
+    // Back holds while the dialog is up: keeping or losing the weapon must be chosen.
+    gameObject()->AddComponent<UIBackAction>();
 }
 
 void UIStrengthenDestroyDlg::Open(int32_t need) {
+    if (!enabled()) return;
     SoundMgr::Instance()->PlaySound("Sound/SFX_Fall", {0, 0, 0}, WrapMode::Once);
     gameObject()->SetActive(true);
-    if (tweenScale) tweenScale->Restart();
+    tweenScale->Restart();
     m_needrevialCount = need;
     const int32_t held = Inven().GetRevivalItemCount();
     const bool enough = held >= need;
-    if (textRevivalHaveCount) {
-        textRevivalHaveCount->text = StringFormat::Format(Text(1005), {Grade(owner), need, held});
-        textRevivalHaveCount->color = enough ? Color::White() : Color::FromHex("#E5484D");
-    }
-    if (btnRevival) btnRevival->SetInteractable(enough);
+    textRevivalHaveCount->text = StringFormat::Format(Text(1005), {Grade(owner), need, held});
+    textRevivalHaveCount->color = enough ? Color::White() : Color::FromHex("#E5484D");
+    btnRevival->SetInteractable(enough);
 }
 
 void UIStrengthenDestroyDlg::Close() { gameObject()->SetActive(false); }
@@ -173,7 +163,7 @@ void UIStrengthenDestroyDlg::OnClickRevival() {
     UIStrengthenDlg::TakeShields(m_needrevialCount);
     ServerMgr::Save(save::invenData);
     Close();
-    if (owner && owner->preventDlg) owner->preventDlg->Reset();
+    if (owner) owner->preventDlg->Reset();
 }
 
 void UIStrengthenDestroyDlg::OnClickClose() {
@@ -192,40 +182,38 @@ void UIStrengthenDestroyDlg::OnClickClose() {
 // ---- the page
 
 void UIStrengthenDlg::Awake() {
+    if (!FieldsBound(*this, "UIStrengthenDlg::Awake()",
+                     {ANVIL_BOUND(btnStrengthen), ANVIL_BOUND(btnSell), ANVIL_BOUND(btnInven),
+                      ANVIL_BOUND(btnStrengthenSpped), ANVIL_BOUND(textSellCost), ANVIL_BOUND(textStrengthenCost),
+                      ANVIL_BOUND(textCurStrengthenCost), ANVIL_BOUND(textGrade), ANVIL_BOUND(textGradePercent),
+                      ANVIL_BOUND(textHaveStartStrengthenGrade), ANVIL_BOUND(textMaxStgGrade), ANVIL_BOUND(attach),
+                      ANVIL_BOUND(strengthenEffects), ANVIL_BOUND(brokeEffect), ANVIL_BOUND(rateUpDlg),
+                      ANVIL_BOUND(preventDlg), ANVIL_BOUND(destoryDlg), ANVIL_BOUND(equipListDlg)}))
+        return;
     MonoSingletonBase<UIStrengthenDlg>::Awake();
-    for (Component* c : std::initializer_list<Component*>{rateUpDlg, preventDlg, destoryDlg})
-        if (!c) Log::Error("UIStrengthenDlg::Awake()[ null == sub-panel ]");
-    if (rateUpDlg) rateUpDlg->owner = this;
-    if (preventDlg) preventDlg->owner = this;
-    if (destoryDlg) destoryDlg->owner = this;
-    Weak<UIStrengthenDlg> self(this);
-    auto wire = [&](Button* b, void (UIStrengthenDlg::*handler)(), void (*sound)()) {
-        if (!b) return;
-        b->onClick.AddListener([self, handler] {
-            if (self) (self.Get()->*handler)();
-        });
-        if (sound) b->onClick.AddListener(sound);
-    };
-    wire(btnStrengthen, &UIStrengthenDlg::OnClickStrengthen, [] { SoundMgr::Instance()->PlayBtnSound_1(); });
-    wire(btnSell, &UIStrengthenDlg::OnClickSell, nullptr);  // the sale plays its own sound
-    wire(btnInven, &UIStrengthenDlg::OnClickInven, [] { SoundMgr::Instance()->PlayBtnSound(); });
-    wire(btnStrengthenSpped, &UIStrengthenDlg::SetFirsetStrengthenGrade, [] { SoundMgr::Instance()->PlayBtnSound(); });
+    rateUpDlg->owner = this;
+    preventDlg->owner = this;
+    destoryDlg->owner = this;
+    OnClick(btnStrengthen, this, &UIStrengthenDlg::OnClickStrengthen, Click::heavy);
+    OnClick(btnSell, this, &UIStrengthenDlg::OnClickSell, Click::none);  // the sale plays its own sound
+    OnClick(btnInven, this, &UIStrengthenDlg::OnClickInven);
+    OnClick(btnStrengthenSpped, this, &UIStrengthenDlg::SetFirsetStrengthenGrade);
 }
 
 void UIStrengthenDlg::Open() {
+    if (!enabled()) return;
     gameObject()->SetActive(true);
-    if (preventDlg) preventDlg->Reset();
-    if (rateUpDlg) rateUpDlg->Reset();
+    preventDlg->Reset();
+    rateUpDlg->Reset();
     RebuildPicker();
     m_strengthenStartItem = Stack(eUSE::strengthen_start);
-    for (GameObject* fx : strengthenEffects)
-        if (fx) fx->SetActive(false);
-    if (brokeEffect) brokeEffect->SetActive(false);
+    for (GameObject* fx : strengthenEffects) fx->SetActive(false);
+    brokeEffect->SetActive(false);
     SetStrengthenGrade(m_grade);
     if (!m_firstShown) {
         m_firstShown = true;
-        if (textMaxStgGrade) textMaxStgGrade->text = StringFormat::Format(Text(1345), {Define::max_stg_grade});
-        if (destoryDlg) destoryDlg->Close();
+        textMaxStgGrade->text = StringFormat::Format(Text(1345), {Define::max_stg_grade});
+        destoryDlg->Close();
         SetStrengthenGrade(1);
         RebuildPicker();
     }
@@ -239,43 +227,37 @@ void UIStrengthenDlg::Close() {
 
 void UIStrengthenDlg::Update(float) {
     // The marker moves with the sliding panel area; the model follows it.
-    if (attach) {
-        const Vec3 p = attach->WorldPosition();
-        m_attachPosition = {p.x, p.y, -1};
-    }
+    const Vec3 p = attach->WorldPosition();
+    m_attachPosition = {p.x, p.y, -1};
     if (ObjectBase* model = m_attachObject.Get()) model->gameObject()->localPosition = m_attachPosition;
     RewriteStartItemText();
 }
 
 void UIStrengthenDlg::RewriteStartItemText() {
-    if (!textHaveStartStrengthenGrade) return;
     const int32_t need = GetNeedStartStrengthenGradeCount();
     const int32_t held = m_strengthenStartItem ? m_strengthenStartItem->count : 0;
     textHaveStartStrengthenGrade->text = need <= 0 ? "none" : StringFormat::Format(Text(1010), {held, need});
 }
 
 void UIStrengthenDlg::SetGradePercentText(const std::string& text) {
-    if (textGradePercent) textGradePercent->text = text;
+    textGradePercent->text = text;
 }
 
 void UIStrengthenDlg::SetStrengthenGrade(int32_t g) {
     m_grade = g;
     m_itemRecord = Define::GetStgItemRecord(g);
     if (!m_itemRecord) return;
-    if (textSellCost) textSellCost->text = MathUtil::GetMoney(Define::GetStgSellCost(g));
-    if (textStrengthenCost)
-        textStrengthenCost->text = StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(g))});
-    if (textCurStrengthenCost) textCurStrengthenCost->text = MathUtil::GetMoney(Define::GetStgNeedGold(g));
-    if (textGrade) textGrade->text = StringFormat::Format("+{0} {1}", {g, m_itemRecord->getName()});
-    if (rateUpDlg) rateUpDlg->Reset();
+    textSellCost->text = MathUtil::GetMoney(Define::GetStgSellCost(g));
+    textStrengthenCost->text = StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(g))});
+    textCurStrengthenCost->text = MathUtil::GetMoney(Define::GetStgNeedGold(g));
+    textGrade->text = StringFormat::Format("+{0} {1}", {g, m_itemRecord->getName()});
+    rateUpDlg->Reset();
     ShowModel();
 }
 
 void UIStrengthenDlg::ShowModel() {
-    if (attach) {
-        const Vec3 p = attach->WorldPosition();
-        m_attachPosition = {p.x, p.y, -1};
-    }
+    const Vec3 p = attach->WorldPosition();
+    m_attachPosition = {p.x, p.y, -1};
     // Within a band the pool would hand the same model straight back: keep it.
     if (ObjectBase* same = m_attachObject.Get(); same && same->isLife() && m_attachPath == m_itemRecord->path) {
         same->gameObject()->localPosition = m_attachPosition;
@@ -301,11 +283,11 @@ void UIStrengthenDlg::ShowModel() {
 }
 
 void UIStrengthenDlg::RebuildPicker() {
-    if (equipListDlg) equipListDlg->Open();
+    equipListDlg->Open();
 }
 
 void UIStrengthenDlg::RefreshPicker() {
-    if (equipListDlg) equipListDlg->ResetListItemData();
+    equipListDlg->ResetListItemData();
 }
 
 void UIStrengthenDlg::TakeShields(int32_t n) {
@@ -351,7 +333,7 @@ void UIStrengthenDlg::OnClickStrengthen() {
         UIInappDlg::OpenDlg(UIInappDlg::eSTATE::GOLD);
         return;
     }
-    const int32_t bonus = rateUpDlg ? rateUpDlg->GetRate() : 0;
+    const int32_t bonus = rateUpDlg->GetRate();
     if (bonus > 0) {
         Inven().SetItemCount_type(eITEM_TYPE::use, static_cast<int32_t>(eUSE::rate_up), -1);
         ServerMgr::Save(save::invenData);
@@ -372,16 +354,15 @@ void UIStrengthenDlg::OnClickStrengthen() {
         const int32_t need = g / 10 + 1;
         // Protection needs the whole price in the first stack; short of it the player decides.
         const InvenData* shields = Stack(eUSE::shield);
-        if (preventDlg && preventDlg->IsCheck() && shields && shields->count >= need) {
+        if (preventDlg->IsCheck() && shields && shields->count >= need) {
             TakeShields(need);
             ServerMgr::Save(save::invenData);
-        } else if (destoryDlg) {
+        } else {
             destoryDlg->Open(need);
         }
-        if (preventDlg) preventDlg->Reset();
+        preventDlg->Reset();
     }
-    if (textStrengthenCost)
-        textStrengthenCost->text = StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(m_grade))});
+    textStrengthenCost->text = StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(m_grade))});
     PayAttempt(cost);
     ServerMgr::Save(save::gameData);
     ServerMgr::Save(save::misstionData);
@@ -440,25 +421,22 @@ void UIStrengthenDlg::SetSelectWeapon(InvenData* w) {
     }
     if (!m_selectWeapon && m_grade > 1) {
         m_selectWeapon_temp = w;
-        Weak<UIStrengthenDlg> self(this);
         UIMsgBoxMgr::Instance()->OpenMsgBox(
             UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "", Text(1038),
-            [self] {
-                UIStrengthenDlg* page = self.Get();
-                if (!page || !page->m_selectWeapon_temp) return;
-                InvenData* taken = page->m_selectWeapon_temp;
-                page->m_selectWeapon_temp = nullptr;
-                page->OnClickSell();
-                page->m_selectWeapon = taken;
-                ServerMgr::Save(save::invenData);
-                page->SetStrengthenGrade(taken->strengthenGrade);
-            },
-            [self] {
-                UIStrengthenDlg* page = self.Get();
-                if (!page) return;
-                page->m_selectWeapon_temp = nullptr;
-                if (page->equipListDlg) page->equipListDlg->ClearSelect();
-            });
+            WeakCall(this,
+                     [](UIStrengthenDlg& page) {
+                         if (!page.m_selectWeapon_temp) return;
+                         InvenData* taken = page.m_selectWeapon_temp;
+                         page.m_selectWeapon_temp = nullptr;
+                         page.OnClickSell();
+                         page.m_selectWeapon = taken;
+                         ServerMgr::Save(save::invenData);
+                         page.SetStrengthenGrade(taken->strengthenGrade);
+                     }),
+            WeakCall(this, [](UIStrengthenDlg& page) {
+                page.m_selectWeapon_temp = nullptr;
+                page.equipListDlg->ClearSelect();
+            }));
         return;
     }
     m_selectWeapon = w;
@@ -485,15 +463,13 @@ int32_t UIStrengthenDlg::GetNeedStartStrengthenGradeCount() const {
 void UIStrengthenDlg::PlayStrengthenEffect() {
     if (strengthenEffects.empty()) return;
     const size_t i = static_cast<size_t>(m_grade / Define::gab_stg_grade) % strengthenEffects.size();
-    if (GameObject* fx = strengthenEffects[i]) {
-        fx->SetActive(false);
-        fx->SetActive(true);
-        SoundMgr::SetEffectSoundVolume(fx);
-    }
+    GameObject* fx = strengthenEffects[i];
+    fx->SetActive(false);
+    fx->SetActive(true);
+    SoundMgr::SetEffectSoundVolume(fx);
 }
 
 void UIStrengthenDlg::PlayBrokeEffect() {
-    if (!brokeEffect) return;
     // The shards are pieces of the weapon: they take its band's colour.
     if (m_itemRecord) {
         const int32_t index = m_itemRecord->index;

@@ -135,7 +135,7 @@ private:
     bool m_firstShown = false;
 
     // The break dialog is waiting for an answer: the page's own buttons do nothing.
-    bool IsBlocked() const { return destoryDlg && destoryDlg->isOpen(); }
+    bool IsBlocked() const { return destoryDlg->isOpen(); }
     void ShowModel();
     void RefreshPicker();
     void RewriteStartItemText();

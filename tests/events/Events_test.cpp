@@ -14,6 +14,7 @@
 #include "game/GameInfoMgr.h"
 #include "game/TableMgr.h"
 #include "game/UIMainDlg.h"
+#include "missions/UIMisstionDlg.h"
 #include "platform/Automation.h"
 #include "platform/Device.h"
 #include "platform/Prefs.h"
@@ -66,11 +67,18 @@ std::vector<Row> Rows(std::initializer_list<std::vector<std::string>> rows) {
     std::vector<Row> out;
     int key = 1;
     for (const auto& r : rows) {
-        out.push_back({{"index", std::to_string(key)}, {"nameIdx", std::to_string(2600 + key)},
-                       {"destIdx", std::to_string(2620 + key)}, {"icon", "Icon/Event/01"},
-                       {"successRate", r[0]}, {"needCost", "0"}, {"rewardCost", r[1]}, {"exp", r[3]},
-                       {"misstionTime", r[4]}, {"successDest", std::to_string(2640 + key)},
-                       {"failedDest", std::to_string(2660 + key)}, {"rewardCost_type", r[2]}});
+        out.push_back({{"index", std::to_string(key)},
+                       {"nameIdx", std::to_string(2600 + key)},
+                       {"destIdx", std::to_string(2620 + key)},
+                       {"icon", "Icon/Event/01"},
+                       {"successRate", r[0]},
+                       {"needCost", "0"},
+                       {"rewardCost", r[1]},
+                       {"exp", r[3]},
+                       {"misstionTime", r[4]},
+                       {"successDest", std::to_string(2640 + key)},
+                       {"failedDest", std::to_string(2660 + key)},
+                       {"rewardCost_type", r[2]}});
         ++key;
     }
     return out;
@@ -134,12 +142,14 @@ protected:
         std::vector<platform::GameObject*> out;
         platform::GameObject* root = engine().FindWithTag("AttachUI");
         for (size_t i = 0; root && i < root->childCount(); ++i)
-            if (root->child(i)->name() == "MsgBox" && !root->child(i)->destroyPending()) out.push_back(root->child(i));
+            if (root->child(i)->name() == "MsgBox" && !root->child(i)->destroyPending())
+                out.push_back(root->child(i));
         return out;
     }
     std::vector<std::string> Boxes() {
         std::vector<std::string> out;
-        for (platform::GameObject* b : BoxObjects()) out.push_back(b->Find("panel/text")->GetComponent<platform::Text>()->text);
+        for (platform::GameObject* b : BoxObjects())
+            out.push_back(b->Find("panel/text")->GetComponent<platform::Text>()->text);
         return out;
     }
     void CloseBoxes() {
@@ -170,26 +180,29 @@ TEST_F(Events, ANewGameAndAFileOfOnlyAVersionBothStartWithSlotOneOpen) {
         const auto& slots = events().getDataList();
         ASSERT_EQ(slots.size(), TableMgr::Instance()->eventTable.getRecordList().size()) << file;
         EXPECT_EQ(slots[0].state, S::READY) << file;
-        for (size_t i = 1; i < slots.size(); ++i) EXPECT_EQ(slots[i].state, S::NEED_BUY) << file << " slot " << i;
+        for (size_t i = 1; i < slots.size(); ++i)
+            EXPECT_EQ(slots[i].state, S::NEED_BUY) << file << " slot " << i;
         for (size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(slots[i].index, static_cast<int32_t>(i));
         EXPECT_EQ(events().eventExp, 0);
     }
 }
 
 TEST_F(Events, ASaveOfFewerSlotsKeepsThemAndReadsStatesByNameInAnyCase) {
-    Start(R"({"version":"1","count":"2","event_index_0":"0","event_equipInvenSlot_0":"3","event_state_0":"complete_wait",)"
-          R"("event_startTime_0":"638448335000000000","event_index_1":"1","event_equipInvenSlot_1":"0",)"
-          R"("event_state_1":"READY","event_startTime_1":"0","eventExp":"42"})");
+    Start(
+        R"({"version":"1","count":"2","event_index_0":"0","event_equipInvenSlot_0":"3","event_state_0":"complete_wait",)"
+        R"("event_startTime_0":"638448335000000000","event_index_1":"1","event_equipInvenSlot_1":"0",)"
+        R"("event_state_1":"READY","event_startTime_1":"0","eventExp":"42"})");
     ASSERT_EQ(events().getDataList().size(), 2u) << "table rows beyond the saved count are not added";
     EXPECT_EQ(State(0), S::COMPLETE_WAIT);
     EXPECT_EQ(events().GetEventData(0)->equipInvenSlot, 3);
     EXPECT_EQ(events().GetEventData(0)->startTime, 638448335000000000);
     EXPECT_EQ(State(1), S::READY);
     EXPECT_EQ(events().eventExp, 42);
-    EXPECT_EQ(events().GetData(),
-              R"({"version":"1","count":"2","event_index_0":"0","event_equipInvenSlot_0":"3",)"
-              R"("event_state_0":"COMPLETE_WAIT","event_startTime_0":"638448335000000000","event_index_1":"1",)"
-              R"("event_equipInvenSlot_1":"0","event_state_1":"READY","event_startTime_1":"0","eventExp":"42"})");
+    EXPECT_EQ(
+        events().GetData(),
+        R"({"version":"1","count":"2","event_index_0":"0","event_equipInvenSlot_0":"3",)"
+        R"("event_state_0":"COMPLETE_WAIT","event_startTime_0":"638448335000000000","event_index_1":"1",)"
+        R"("event_equipInvenSlot_1":"0","event_state_1":"READY","event_startTime_1":"0","eventExp":"42"})");
     OpenTab();
     EXPECT_EQ(UIEventDlg::Instance()->eventListDlg->m_itemList.size(), 2u);
 }
@@ -305,7 +318,7 @@ TEST_F(Events, TimeLeftIsShownInWholeHours) {
     struct Case {
         int32_t seconds;
         const char* text;
-    } cases[] = {{0, "00:00:00"}, {59, "00:00:59"}, {300, "00:05:00"}, {3599, "00:59:59"},
+    } cases[] = {{0, "00:00:00"},     {59, "00:00:59"},    {300, "00:05:00"}, {3599, "00:59:59"},
                  {86400, "24:00:00"}, {90000, "25:00:00"}, {-5, "00:00:00"}};
     for (const Case& c : cases) EXPECT_EQ(UIEventSlot::TimeText(c.seconds), c.text) << c.seconds;
 }
@@ -424,7 +437,8 @@ TEST_F(Events, TheGaugesFillHundredByHundredAndTheReadyRewardIsRinged) {
         int exp;
         float a, b, c;
         int ringed;
-    } cases[] = {{0, 0, 0, 0, -1}, {50, 0.5f, 0, 0, -1}, {250, 1, 1, 0.5f, 1}, {300, 1, 1, 1, 2}, {999, 1, 1, 1, 2}};
+    } cases[] = {
+        {0, 0, 0, 0, -1}, {50, 0.5f, 0, 0, -1}, {250, 1, 1, 0.5f, 1}, {300, 1, 1, 1, 2}, {999, 1, 1, 1, 2}};
     for (const Case& c : cases) {
         SetSlots({{"READY", 0}}, c.exp);
         info.ResetData();
@@ -452,6 +466,17 @@ TEST_F(Events, TheBadgeShowsExactlyWhileAFinishedEventWaits) {
     ASSERT_TRUE(Tap(Slot(0) + "/btnEvent"));
     run->Frames(1);
     EXPECT_FALSE(badge->activeSelf());
+}
+
+TEST_F(Events, ThePageTakesTheWholeWidthAndTheMissionTabReturnsOnTheForge) {
+    platform::GameObject* missions = UIMisstionDlg::Instance()->gameObject();
+    EXPECT_TRUE(missions->activeSelf());
+    OpenTab();
+    EXPECT_FALSE(missions->activeSelf()) << "its tab would cover the entries' buttons";
+    ASSERT_TRUE(Tap("*/toggleTabList/tabForge"));
+    run->Frames(1);
+    EXPECT_TRUE(missions->activeSelf());
+    EXPECT_FALSE(UIEventDlg::Instance()->isOpen());
 }
 
 TEST_F(Events, TheOfferShowsOnceAfterTheFirstResolveAndBuysThroughTheStore) {
@@ -487,11 +512,12 @@ TEST_F(Events, TheOfferShowsOnceAfterTheFirstResolveAndBuysThroughTheStore) {
 
 namespace {
 
-testing_support::ProcessResult Anvil(const std::filesystem::path& dir, int64_t clock, const std::string& script) {
-    return testing_support::RunProcess({testing_support::BuiltProgram("anvil").string(), "--headless", "--data-dir",
-                                        dir.string(), "--scene", "MainScene", "--language", "en", "--clock",
-                                        std::to_string(clock), "--script", "-"},
-                                       script);
+testing_support::ProcessResult Anvil(const std::filesystem::path& dir, int64_t clock,
+                                     const std::string& script) {
+    return testing_support::RunProcess(
+        {testing_support::BuiltProgram("anvil").string(), "--headless", "--data-dir", dir.string(), "--scene",
+         "MainScene", "--language", "en", "--clock", std::to_string(clock), "--script", "-"},
+        script);
 }
 
 }  // namespace
@@ -501,7 +527,8 @@ testing_support::ProcessResult Anvil(const std::filesystem::path& dir, int64_t c
 TEST(EventRestart, ARunningEventKeepsItsEndTimeAcrossARestart) {
     const std::filesystem::path dir = testing_support::MakeTempDir("event-restart");
     const std::string slot0 = "*/eventDlg/scroll/top/content/slots/item0/btnEvent";
-    auto first = Anvil(dir, kT0, "frames 3\ntap */toggleTabList/tabEvents\nframes 2\ntap " + slot0 + "\nframes 1\nquit\n");
+    auto first = Anvil(
+        dir, kT0, "frames 3\ntap */toggleTabList/tabEvents\nframes 2\ntap " + slot0 + "\nframes 1\nquit\n");
     ASSERT_EQ(first.status, 0) << first.err;
 
     auto decoded = testing_support::RunProcess(
@@ -513,8 +540,9 @@ TEST(EventRestart, ARunningEventKeepsItsEndTimeAcrossARestart) {
     EXPECT_GE(start, kT0);
     EXPECT_LT(start, kT0 + kTicks) << "started in the first second of the run";
 
-    const std::string look = "frames 1\ntap */toggleTabList/tabEvents\nframes 1\nprint " + slot0 +
-                             "/completeWaitParent/textCompleteWait\nvisible */mainDlg/toggleTabList/imageEventAlarm\n";
+    const std::string look =
+        "frames 1\ntap */toggleTabList/tabEvents\nframes 1\nprint " + slot0 +
+        "/completeWaitParent/textCompleteWait\nvisible */mainDlg/toggleTabList/imageEventAlarm\n";
     auto later = Anvil(dir, start + 120 * kTicks, look);
     ASSERT_EQ(later.status, 0) << later.err;
     EXPECT_EQ(later.out, "00:03:00\nfalse\n");

@@ -375,3 +375,79 @@ TEST(Physics, TwoIdenticalSeededRunsGiveIdenticalPoses) {
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
     EXPECT_NE(std::memcmp(a.data(), c.data(), a.size() * sizeof(float)), 0);
 }
+
+TEST(Physics, TriggersSeeBoxesOffTheirObjectsCentreAndReportEndingsFirst) {
+    // A table whose box hangs below its object (its top at the object), a volume off its own
+    // centre, and two volumes where one contact ends as the other begins in the same step.
+    Scene s;
+    GameObject* table = s.engine.CreateObject("Table");
+    table->SetTag("Dice Table");
+    auto* slab = table->AddComponent<BoxCollider>();
+    slab->SetSize({4, 0.4f, 4});
+    slab->SetCenter({0, -0.2f, 0});
+    GameObject* probe = s.engine.CreateObject("Probe");
+    probe->localPosition = {0, 0.5f, 0};
+    auto* low = probe->AddComponent<TriggerVolume>();
+    low->SetSize({0.2f, 0.02f, 0.2f});
+    low->SetCenter({0, -0.5f, 0});  // around the felt, half a metre below its object
+    low->filterTag = "Dice Table";
+    GameObject* other = s.engine.CreateObject("Other");
+    other->localPosition = {1, 0.5f, 0};
+    auto* high = other->AddComponent<TriggerVolume>();
+    high->SetSize({0.2f, 0.02f, 0.2f});
+    high->filterTag = "Dice Table";
+    std::vector<std::string> order;
+    low->onTriggerEnter.AddListener([&](GameObject*) { order.push_back("low enter"); });
+    low->onTriggerExit.AddListener([&](GameObject*) { order.push_back("low exit"); });
+    high->onTriggerEnter.AddListener([&](GameObject*) { order.push_back("high enter"); });
+    high->onTriggerExit.AddListener([&](GameObject*) { order.push_back("high exit"); });
+    s.Steps(1);
+    EXPECT_TRUE(low->IsTouching(table));
+    EXPECT_FALSE(high->IsTouching(table));
+    EXPECT_EQ(order, (std::vector<std::string>{"low enter"}));
+    // Only the later volume touches; then it leaves as the earlier one arrives, in one step: the
+    // ending is reported first though the earlier volume is tested first.
+    probe->localPosition.y = 1;
+    other->localPosition.y = 0;
+    s.Steps(1);
+    order.clear();
+    probe->localPosition.y = 0.5f;
+    other->localPosition.y = 1;
+    s.Steps(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"high exit", "low enter"}));
+}
+
+TEST(Physics, ABodyCalmForItsSleepDelaySleeps) {
+    // Dropped onto the floor: it lands within half a second and is still from then on.
+    for (float delay : {0.2f, 1.0f, 2.0f}) {
+        SCOPED_TRACE(delay);
+        Scene s;
+        s.Floor();
+        auto* rb = s.Box("Box", {0, 1, 0}, 0.2f)->GetComponent<Rigidbody>();
+        rb->SetSleepDelay(delay);
+        int steps = 0;
+        while (!rb->IsSleeping() && steps < 300) {
+            s.Steps(1);
+            ++steps;
+        }
+        const float asleepAt = static_cast<float>(steps) * Engine::kFixedStep;
+        EXPECT_GT(asleepAt, delay);
+        EXPECT_LT(asleepAt, delay + 0.8f);
+        EXPECT_EQ(rb->velocity(), Vec3::Zero());
+        // A push wakes it; it needs the whole delay again.
+        rb->AddForce({0, 0, 5}, ForceMode::Impulse);
+        s.Steps(1);
+        EXPECT_FALSE(rb->IsSleeping());
+    }
+    // Thresholds above the speed it moves at: it sleeps though it is still sliding.
+    Scene s;
+    s.world().SetGravity(Vec3::Zero());
+    auto* rb = s.Box("Slider", {0, 5, 0})->GetComponent<Rigidbody>();
+    rb->SetSleepDelay(0.1f);
+    rb->SetVelocity({0.5f, 0, 0});
+    s.Steps(20);
+    EXPECT_FALSE(rb->IsSleeping());
+    rb->SetSleepThresholds(1, 1);
+    s.Steps(20);
+    EXPECT_TRUE(rb->IsSleeping());
+}

@@ -17,6 +17,7 @@
 #include "platform/Automation.h"
 #include "platform/Input.h"
 #include "platform/Widgets.h"
+#include "missions/UIMisstionDlg.h"
 #include "store/UIInappDlg.h"
 #include "support/TestRun.h"
 #include "game/TableMgr.h"
@@ -441,7 +442,48 @@ TEST_F(Forge, TheShopButtonOpensTheCashPage) {
     EXPECT_TRUE(UIInappDlg::Instance()->cashShopDlg->activeSelf());
 }
 
-TEST_F(Forge, TheQuitQuestionOpensOncePerBackKeyAndOkEndsTheRun) {
+// Back closes what is open, newest first, before it asks to quit; it never answers the break
+// dialog, whose choice must be made.
+TEST_F(Forge, BackClosesTheShopAndTheMissionPanelThenAsksAndNeverClosesTheBreakDialog) {
+    auto back = [&] {
+        run.engine().input().BackKey();
+        run.Frames(1);
+    };
+    auto shown = [&](const char* path) {
+        platform::GameObject* o = Find(path);
+        return o && o->activeInHierarchy() && !o->destroyPending();
+    };
+    Find("*/UIMisstionDlg/btnOpen")->GetComponent<platform::Button>()->Click();
+    run.Frames(30);  // slid out
+    UIInappDlg::OpenDlg(UIInappDlg::eSTATE::GOLD);
+    run.Frames(2);
+    ASSERT_TRUE(shown("*/UIInappDlg"));
+    back();
+    EXPECT_FALSE(shown("*/UIInappDlg"));
+    EXPECT_FALSE(Find("*/MsgBox"));
+    EXPECT_EQ(UIMisstionDlg::Instance()->m_eState, UIMisstionDlg::eSTATE::open);
+    back();
+    EXPECT_EQ(UIMisstionDlg::Instance()->m_eState, UIMisstionDlg::eSTATE::close);
+    EXPECT_FALSE(Find("*/MsgBox"));
+    run.Frames(30);
+    back();
+    EXPECT_EQ(BoxText(), Text(1043));
+    back();
+    EXPECT_FALSE(Find("*/MsgBox") && !Find("*/MsgBox")->destroyPending());
+
+    Give(0, Define::GetStgItemRecord(57)->index, 1, 57);
+    page().Open();
+    page().SetSelectWeapon(inven().GetItem_SlotIdx(0));
+    NextDraw(false, Define::GetStgSuccRate(57));
+    Attempt();
+    ASSERT_TRUE(page().destoryDlg->isOpen());
+    for (int i = 0; i < 3; ++i) back();
+    EXPECT_TRUE(page().destoryDlg->isOpen());
+    EXPECT_FALSE(Find("*/MsgBox"));
+    EXPECT_EQ(page().getGrade(), 57);
+}
+
+TEST_F(Forge, BackAsksToQuitAnswersTheQuestionLikeCancelAndOkEndsTheRun) {
     auto boxes = [&] {
         int n = 0;
         run.engine().ForEachRoot([&](platform::GameObject* r) {
@@ -452,10 +494,15 @@ TEST_F(Forge, TheQuitQuestionOpensOncePerBackKeyAndOkEndsTheRun) {
     };
     run.engine().input().BackKey();
     run.Frames(1);
+    EXPECT_EQ(boxes(), 1);
+    EXPECT_EQ(BoxText(), Text(1043));
+    // A second Back answers the question like Cancel, never opening a second one.
+    run.engine().input().BackKey();
+    run.Frames(1);
+    EXPECT_EQ(boxes(), 0);
     run.engine().input().BackKey();
     run.Frames(1);
     EXPECT_EQ(boxes(), 1);
-    EXPECT_EQ(BoxText(), Text(1043));
     PressBox("btnCancel");
     EXPECT_EQ(boxes(), 0);
     EXPECT_FALSE(run.engine().quitRequested());

@@ -4,7 +4,7 @@
 #include "platform/GameObject.h"
 #include "scenes/MisstionTemplates.h"
 #include "scenes/StoreTemplates.h"
-#include "scenes/UiBuild.h"
+#include "scenes/WidgetKit.h"
 
 namespace store_test {
 
@@ -20,7 +20,7 @@ StoreScene::StoreScene(anvil::AppOptions options, bool dailyCheck, bool enter,
 
 void StoreScene::Enter() {
     engine().RegisterScene("StoreTestScene", [](Engine& e) {
-        GameObject* root = anvil::ui::MakeUiRoot(e);
+        GameObject* root = anvil::kit::MakeUiRoot(e);
         anvil::AddMainStorePieces(root);
         anvil::AddMisstionPanel(root);
     });

@@ -1,5 +1,5 @@
-// Drawing widgets: pictures, flat and rounded shapes, labels and meshes, with tint, alpha
-// groups, fill amounts, rotation, scroll-area clipping and the pressed and disabled looks.
+// Drawing widgets: pictures, flat and rounded shapes, labels, meshes and 3D views, with tint,
+// alpha groups, fill amounts, rotation, scroll-area clipping and the pressed and disabled looks.
 #include "platform/sdl/Renderer.h"
 
 #include <SDL.h>
@@ -99,7 +99,7 @@ bool ClipQuad(LocalRect& r, SrcRect& s, const LocalRect& to) {
 }  // namespace
 
 struct Renderer::Item {
-    enum class Kind { Image, Text, Mesh };
+    enum class Kind { Image, Text, Mesh, View3D };
     const Widget* widget = nullptr;
     Kind kind = Kind::Image;
     Vec3 pos;
@@ -110,6 +110,7 @@ struct Renderer::Item {
     bool flat = true;    // turned only about the view axis
     float angle = 0;     // on-screen degrees, clockwise (SDL's sense)
     SDL_Rect clip{};
+    int list = -1;  // a 3D view's triangles in Renderer::m_lists
 
     // A point of the widget's own plane (unscaled local units) in output pixels.
     Vec2 Pixel(const CanvasView& v, float lx, float ly) const {
@@ -123,7 +124,8 @@ Renderer::Renderer(SDL_Renderer* renderer, FontSet& fonts)
       m_fonts(fonts),
       m_sprites(std::make_unique<SpriteCache>(renderer)),
       m_masks(std::make_unique<MaskCache>(renderer)),
-      m_texts(std::make_unique<TextCache>(renderer, fonts)) {
+      m_texts(std::make_unique<TextCache>(renderer, fonts)),
+      m_bitmaps(std::make_unique<BitmapCache>(renderer)) {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -134,6 +136,7 @@ RenderStats Renderer::stats() const { return {m_items.size(), m_texts->renders()
 uint64_t Renderer::Prepare(const Engine& engine, const CanvasView& view) {
     m_view = view;
     m_items.clear();
+    m_lists.clear();
     // Faces follow the device language, so shared ideographs take the local shapes.
     if (const int face = FaceFor(engine.device().language()); face != m_fonts.face()) {
         m_fonts.SetFace(face);
@@ -153,6 +156,7 @@ uint64_t Renderer::Prepare(const Engine& engine, const CanvasView& view) {
         it.widget = w;
         if (dynamic_cast<const Text*>(w)) it.kind = Item::Kind::Text;
         else if (dynamic_cast<const Mesh*>(w)) it.kind = Item::Kind::Mesh;
+        else if (dynamic_cast<const View3D*>(w)) it.kind = Item::Kind::View3D;
         const GameObject* o = w->gameObject();
         it.color = w->color;
         it.color.a = w->WorldAlpha();
@@ -221,6 +225,19 @@ uint64_t Renderer::Prepare(const Engine& engine, const CanvasView& view) {
             h.Add(m->lit);
             h.Add(m->faces.size());
             if (!m->faces.empty()) h.Bytes(m->faces.data(), m->faces.size() * sizeof(Mesh::Face));
+        } else if (auto* v = dynamic_cast<const View3D*>(w)) {
+            // What the view shows follows objects elsewhere in the tree: its triangles are the picture.
+            DrawList& list = m_lists.emplace_back();
+            Color tint = it.color;
+            v->Build(w->WorldRect(), tint, list);
+            it.list = static_cast<int>(m_lists.size()) - 1;
+            h.Add(v->background);
+            h.Add(list.vertices.size());
+            if (!list.vertices.empty()) h.Bytes(list.vertices.data(), list.vertices.size() * sizeof(DrawList::Vertex));
+            for (const auto& r : list.runs) {
+                h.Add(r.texture.get());
+                h.Add(r.vertexCount);
+            }
         }
         m_items.push_back(it);
     }
@@ -390,10 +407,17 @@ void Renderer::Draw() {
             case Item::Kind::Image: DrawImage(it); break;
             case Item::Kind::Text: DrawText(it); break;
             case Item::Kind::Mesh: DrawMesh(it); break;
+            case Item::Kind::View3D:
+                DrawView3D(it);
+                current = {-1, -1, -1, -1};  // it narrowed the clip to its rectangle
+                break;
         }
     }
     SDL_RenderSetClipRect(m_renderer, nullptr);
-    if (m_frame % 60 == 0) m_texts->Sweep(m_frame);
+    if (m_frame % 60 == 0) {
+        m_texts->Sweep(m_frame);
+        m_bitmaps->Sweep();
+    }
 }
 
 void Renderer::DrawImage(const Item& it) {
@@ -517,16 +541,57 @@ void Renderer::DrawMesh(const Item& it) {
         tris.push_back(t);
     }
     std::stable_sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
-    std::vector<SDL_Vertex> v;
-    v.reserve(tris.size() * 3);
+    DrawList list;
     for (const Tri& t : tris) {
-        const SDL_Color c = ToSdl(t.color);
-        for (const Vec3& p : t.p) {
-            const Vec2 px = m_view.ToPixel({p.x, p.y});
-            v.push_back({{px.x, px.y}, c, {0, 0}});
-        }
+        auto vert = [&](const Vec3& p) { return DrawList::Vertex{{p.x, p.y}, t.color, {0, 0}}; };
+        list.AddTriangle(nullptr, vert(t.p[0]), vert(t.p[1]), vert(t.p[2]), t.color.a < 1);
     }
-    if (!v.empty()) SDL_RenderGeometry(m_renderer, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    DrawTriangles(list);
+}
+
+void Renderer::DrawView3D(const Item& it) {
+    if (it.list < 0) return;
+    // The view is a window into its world: nothing it draws leaves its rectangle.
+    const Rect r = it.widget->WorldRect();
+    const Vec2 tl = m_view.ToPixel({r.x - r.w / 2, r.y + r.h / 2});
+    const Vec2 br = m_view.ToPixel({r.x + r.w / 2, r.y - r.h / 2});
+    SDL_Rect clip{static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y)),
+                  static_cast<int>(std::ceil(br.x - tl.x)), static_cast<int>(std::ceil(br.y - tl.y))};
+    if (!Intersect(clip, it.clip)) return;
+    SDL_RenderSetClipRect(m_renderer, &clip);
+    const auto& view = static_cast<const View3D&>(*it.widget);
+    if (view.background.a > 0) {
+        Color bg = view.background;
+        bg.a *= it.color.a;
+        const SDL_Color c = ToSdl(bg);
+        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+        const SDL_FRect fr{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+        // An opaque fill is a plain copy: blending a whole screen costs the software renderer dearly.
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRectF(m_renderer, &fr);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    }
+    DrawTriangles(m_lists[static_cast<size_t>(it.list)]);
+}
+
+void Renderer::DrawTriangles(const DrawList& list) {
+    std::vector<SDL_Vertex> v;
+    for (const DrawList::Run& run : list.runs) {
+        bool seeThrough = false;
+        SDL_Texture* tex = m_bitmaps->Get(run.texture, &seeThrough);
+        if (run.texture && !tex) continue;
+        v.clear();
+        v.reserve(run.vertexCount);
+        for (uint32_t i = run.firstVertex; i < run.firstVertex + run.vertexCount && i < list.vertices.size(); ++i) {
+            const DrawList::Vertex& in = list.vertices[i];
+            const Vec2 px = m_view.ToPixel(in.position);
+            v.push_back({{px.x, px.y}, ToSdl(in.color), {in.uv.x, in.uv.y}});
+        }
+        if (v.empty()) continue;
+        // Opaque pictures are copied rather than blended: the software renderer does that much faster.
+        if (tex) SDL_SetTextureBlendMode(tex, seeThrough || run.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(m_renderer, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    }
 }
 
 }  // namespace platform::sdl

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/View3D.h"
 #include "platform/Widgets.h"
 #include "platform/sdl/CanvasView.h"
 #include "platform/sdl/RenderStats.h"
@@ -24,6 +25,7 @@ class FontSet;
 class SpriteCache;
 class MaskCache;
 class TextCache;
+class BitmapCache;
 
 class Renderer {
 public:
@@ -51,13 +53,18 @@ private:
     std::unique_ptr<SpriteCache> m_sprites;
     std::unique_ptr<MaskCache> m_masks;
     std::unique_ptr<TextCache> m_texts;
+    std::unique_ptr<BitmapCache> m_bitmaps;
     std::vector<Item> m_items;
+    std::vector<DrawList> m_lists;  // triangles of this frame's 3D views, by Item::list
     CanvasView m_view;
     uint64_t m_frame = 0;
 
     void DrawImage(const Item& item);
     void DrawText(const Item& item);
     void DrawMesh(const Item& item);
+    void DrawView3D(const Item& item);
+    // Fills the triangles of a draw list (canvas units) with SDL's geometry drawing.
+    void DrawTriangles(const DrawList& list);
 };
 
 }  // namespace platform::sdl

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Bitmap.h"
 #include "platform/Log.h"
 
 namespace platform::sdl {
@@ -167,6 +168,51 @@ MaskCache::~MaskCache() {
     for (auto& [k, m] : m_masks)
         if (m.ref.texture) SDL_DestroyTexture(m.ref.texture);
     if (m_white) SDL_DestroyTexture(m_white);
+}
+
+BitmapCache::~BitmapCache() {
+    for (auto& [key, e] : m_entries)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+}
+
+SDL_Texture* BitmapCache::Get(const std::shared_ptr<const Bitmap>& bitmap, bool* seeThrough) {
+    if (!bitmap) return nullptr;
+    auto it = m_entries.find(bitmap.get());
+    // An entry whose bitmap is gone may share the address of a new one: made afresh.
+    if (it != m_entries.end() && it->second.bitmap.lock() != bitmap) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        m_entries.erase(it);
+        it = m_entries.end();
+    }
+    if (it == m_entries.end()) {
+        Entry e;
+        e.bitmap = bitmap;
+        const auto& px = bitmap->pixels();
+        e.seeThrough = std::any_of(px.begin(), px.end(), [](uint32_t p) { return (p >> 24) != 0xFF; });
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(px.data()), bitmap->width(),
+                                                            bitmap->height(), 32, bitmap->width() * 4,
+                                                            SDL_PIXELFORMAT_ABGR8888);
+        if (s) {
+            // Made in the renderer's own format, so drawing it needs no conversion.
+            e.texture = SDL_CreateTextureFromSurface(m_renderer, s);
+            SDL_FreeSurface(s);
+        }
+        if (!e.texture) Log::Error(std::string("BitmapCache::Get()[ ") + SDL_GetError() + " ]");
+        it = m_entries.emplace(bitmap.get(), e).first;
+    }
+    if (seeThrough) *seeThrough = it->second.seeThrough;
+    return it->second.texture;
+}
+
+void BitmapCache::Sweep() {
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it->second.bitmap.expired()) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 }  // namespace platform::sdl

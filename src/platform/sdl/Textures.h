@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,6 +13,10 @@
 typedef struct SDL_Renderer SDL_Renderer;
 typedef struct SDL_Texture SDL_Texture;
 typedef struct SDL_Surface SDL_Surface;
+
+namespace platform {
+class Bitmap;
+}
 
 namespace platform::sdl {
 
@@ -65,6 +70,30 @@ private:
     SDL_Renderer* m_renderer;
     std::map<std::pair<int, int>, Mask> m_masks;
     SDL_Texture* m_white = nullptr;
+};
+
+// Bitmaps made in code, uploaded on first use and let go once the game has dropped them.
+class BitmapCache {
+public:
+    explicit BitmapCache(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    ~BitmapCache();
+    BitmapCache(const BitmapCache&) = delete;
+    BitmapCache& operator=(const BitmapCache&) = delete;
+
+    // The texture of `bitmap`; `seeThrough` tells whether any of its pixels is not opaque.
+    SDL_Texture* Get(const std::shared_ptr<const Bitmap>& bitmap, bool* seeThrough);
+    // Frees the textures of bitmaps nobody holds any more.
+    void Sweep();
+    size_t size() const { return m_entries.size(); }
+
+private:
+    struct Entry {
+        std::weak_ptr<const Bitmap> bitmap;
+        SDL_Texture* texture = nullptr;
+        bool seeThrough = false;
+    };
+    SDL_Renderer* m_renderer;
+    std::map<const Bitmap*, Entry> m_entries;
 };
 
 // Coverage of the rounded-square mask at a pixel (exposed for tests): 0 outside, 1 inside.

@@ -1,11 +1,13 @@
 // The renderer, drawn off-screen and read back pixel by pixel: shapes, order, fills, states,
-// clipping, labels, pictures and meshes.
+// clipping, labels, pictures, meshes and 3D views.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/Bitmap.h"
 #include "platform/Runtime.h"
+#include "platform/View3D.h"
 #include "platform/Widgets.h"
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/Offscreen.h"
@@ -298,4 +300,53 @@ TEST_F(RendererTest, KoreanJapaneseAndEnglishLabelsInTheHouseStyle) {
         EXPECT_EQ(outside, 0) << l.text << " left its box";
     }
     SaveIfAsked("languages");
+}
+
+TEST_F(RendererTest, A3DViewDrawsLitPicturesOfTheFacesTurnedToItInsideItsRectangle) {
+    View3D* view = Add<View3D>("view", {0, 0, 0}, {400, 400}, Color::White());
+    view->background = Color::FromHex("#404040");
+    view->camera.position = {0, 0, 5};
+    view->camera.fieldOfView = 60;
+    GameObject* world = engine().CreateObject("world");
+    view->world = world;
+    GameObject* boxObj = engine().CreateObject("box", world);
+    auto* box = boxObj->AddComponent<Model3D>();
+    // The front shows a picture, red on its left half and green on its right; the back is blue.
+    auto picture = std::make_shared<Bitmap>(8, 8, kRed);
+    picture->FillRect(4, 0, 8, 8, kGreen);
+    const int front = box->AddMaterial({picture, Color::White(), false});
+    const int back = box->AddMaterial({nullptr, kBlue, false});
+    const int side = box->AddMaterial({nullptr, Color::White(), true});
+    const int faces[6] = {side, side, side, side, front, back};
+    box->AddBox({0, 0, 0}, {2, 2, 2}, faces);
+    Draw();
+    SaveIfAsked("view3d");
+    // 2 m at 4 m with a 60 degree field: about 0.43 of the view's height, some 170 units.
+    ExpectColor(At(-40, 0), kRed, "the picture's left half");
+    ExpectColor(At(40, 0), kGreen, "its right half");
+    ExpectColor(At(0, 150), Color::FromHex("#404040"), "the view's background around the box");
+    ExpectColor(At(300, 0), Color::Black(), "outside the view's rectangle");
+
+    boxObj->localRotation = Quat::FromEuler({0, 180, 0});
+    Draw();
+    ExpectColor(At(-40, 0), kBlue, "turned round: the back face; the front is not drawn over it");
+    ExpectColor(At(40, 0), kBlue, "turned round, right half");
+
+    // The frame's fingerprint follows the models, which live outside the widget.
+    std::string error;
+    auto font = sdl::FindFont({}, m_rt->resources().root(), &error);
+    sdl::FontSet fonts(*font, 0);
+    sdl::Renderer fingerprints(nullptr, fonts);
+    const auto canvas = sdl::CanvasView::Fit(720, 1280);
+    const uint64_t before = fingerprints.Prepare(engine(), canvas);
+    EXPECT_EQ(fingerprints.Prepare(engine(), canvas), before);
+    boxObj->localPosition.x = 0.01f;
+    EXPECT_NE(fingerprints.Prepare(engine(), canvas), before);
+    boxObj->localPosition.x = 0;
+
+    // Nothing leaves the rectangle, however near the box comes.
+    boxObj->localPosition = {0, 0, 3.5f};
+    Draw();
+    ExpectColor(At(300, 0), Color::Black(), "still outside the view's rectangle");
+    ExpectColor(At(0, 190), kBlue, "the face fills the view");
 }

@@ -1,0 +1,166 @@
+// The dice table: what one frame of two rolling dice costs (a physics step, the 3D view's
+// triangles, and the software drawing of the whole canvas), and how 3,000 throws of the pair
+// (6,000 dice) come out: the count of each face, how long a throw takes to be read, how often a
+// die is thrown again and how often one leaves the felt.
+//   dice_bench --benchmark_filter=Statistics   (ANVIL_DICE_THROWS=N, ANVIL_DICE_SEED=S to vary it)
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "dice/DiceObject.h"
+#include "dice/DiceTableBuilder.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Runtime.h"
+#include "platform/View3D.h"
+#include "platform/sdl/FontSet.h"
+#include "platform/sdl/Offscreen.h"
+
+using namespace platform;
+
+namespace {
+
+// A seeded headless run holding the table, two dice and a full-canvas view of them.
+struct Table {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("anvil-dice-bench-" + std::to_string(getpid()));
+    std::unique_ptr<Runtime> rt;
+    anvil::DiceTable table;
+    std::array<anvil::DiceObject*, 2> dice{};
+    View3D* view = nullptr;
+    std::array<int, 2> result{};
+
+    explicit Table(uint64_t seed) {
+        RuntimeOptions o;
+        o.dataDir = dir;
+        o.seeded = true;
+        o.seed = seed;
+        o.logToFile = false;
+        std::string error;
+        rt = Runtime::Create(std::move(o), &error);
+        Engine& e = rt->engine();
+        table = anvil::MakeDiceTable(e);
+        for (int i = 0; i < 2; ++i) {
+            dice[i] = anvil::MakeDice(table.world, "dice" + std::to_string(i), "", {0.3f * i, 0, 0});
+            dice[i]->onResult.AddListener(
+                [this, i](anvil::DiceObject*, const std::string&, int32_t v) { result[i] = v; });
+        }
+        view = anvil::MakeDiceView(e.CreateObject("UIRoot"), table, {0, 0, 0}, {720, 1280});
+    }
+    ~Table() {
+        rt.reset();
+        std::filesystem::remove_all(dir);
+    }
+    // As the dice table throws: each die from a marker drawn from those left, towards the table.
+    void Throw() {
+        std::vector<GameObject*> left = table.positionList;
+        result = {};
+        for (anvil::DiceObject* d : dice) {
+            const int pick = rt->random().Range(0, static_cast<int>(left.size()));
+            const Vec3 at = left[pick]->WorldPosition();
+            left.erase(left.begin() + pick);
+            const Vec3 to = table.table->WorldPosition() - at;
+            d->Roll(at, to * (1 / to.Length()), 13, 16);
+        }
+    }
+    void Step() { rt->engine().Frame(Engine::kFixedStep); }
+};
+
+// One 50 Hz step of the pair in flight, and the view's triangles for the frame.
+void BM_StepAndBuild(benchmark::State& state) {
+    Table t(7);
+    DrawList list;
+    uint64_t steps = 0;
+    for (auto _ : state) {
+        // Always mid-roll: a fresh throw every second of game time.
+        if (steps++ % 50 == 0) t.Throw();
+        t.Step();
+        list.Clear();
+        t.view->Build(t.view->WorldRect(), Color::White(), list);
+        benchmark::DoNotOptimize(list.vertices.data());
+    }
+    state.counters["triangles"] = static_cast<double>(list.triangleCount());
+}
+BENCHMARK(BM_StepAndBuild)->Unit(benchmark::kMicrosecond);
+
+// The same, then the whole canvas drawn by the software renderer (what a screenshot costs);
+// with the argument 0 the view paints no background of its own, leaving only its triangles.
+void BM_StepAndSoftwareDraw(benchmark::State& state) {
+    Table t(7);
+    if (state.range(0) == 0) t.view->background.a = 0;
+    std::string error;
+    auto font = sdl::FindFont({}, t.rt->resources().root(), &error);
+    auto shot = sdl::Offscreen::Create(*font, &error);
+    uint64_t steps = 0;
+    for (auto _ : state) {
+        if (steps++ % 50 == 0) t.Throw();
+        t.Step();
+        shot->Render(t.rt->engine());
+    }
+}
+BENCHMARK(BM_StepAndSoftwareDraw)->ArgName("background")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The throws themselves, once: counters carry the outcome.
+void BM_ThrowStatistics(benchmark::State& state) {
+    const char* env = std::getenv("ANVIL_DICE_THROWS");
+    const int pairs = env ? std::max(1, std::atoi(env) / 2) : 3000;
+    Log::SetConsoleEnabled(false);  // every repeat is an info line
+    for (auto _ : state) {
+        const char* seed = std::getenv("ANVIL_DICE_SEED");
+        Table t(seed ? std::strtoull(seed, nullptr, 10) : 2024);
+        std::array<int, 7> faces{};
+        std::vector<float> settle;
+        int rethrows = 0, falls = 0, unread = 0;  // per die
+        LogCapture log;
+        for (int n = 0; n < pairs; ++n) {
+            const int before = t.dice[0]->throwCount() + t.dice[1]->throwCount();
+            t.Throw();
+            int steps = 0;
+            std::array<float, 2> readAt{-1, -1};
+            while ((t.result[0] == 0 || t.result[1] == 0) && steps < 50 * 60) {
+                t.Step();
+                ++steps;
+                for (int i = 0; i < 2; ++i)
+                    if (t.result[i] != 0 && readAt[i] < 0)
+                        readAt[i] = static_cast<float>(steps) * Engine::kFixedStep;
+            }
+            for (int i = 0; i < 2; ++i) {
+                if (t.result[i] == 0) ++unread;
+                ++faces[static_cast<size_t>(std::clamp(t.result[i], 0, 6))];
+                settle.push_back(readAt[i] < 0 ? 60.0f : readAt[i]);
+            }
+            rethrows += t.dice[0]->throwCount() + t.dice[1]->throwCount() - before - 2;
+        }
+        falls = static_cast<int>(log.Count(LogLevel::Info, "fell off"));
+        std::sort(settle.begin(), settle.end());
+        auto pct = [&](double p) {
+            return settle[std::min(settle.size() - 1, static_cast<size_t>(p * settle.size()))];
+        };
+        for (int f = 1; f <= 6; ++f) state.counters["face" + std::to_string(f)] = faces[f];
+        state.counters["rethrows"] = rethrows;
+        state.counters["falls"] = falls;
+        state.counters["unread"] = unread;
+        state.counters["settle_min"] = settle.front();
+        state.counters["settle_p10"] = pct(0.10);
+        state.counters["settle_p50"] = pct(0.50);
+        state.counters["settle_p90"] = pct(0.90);
+        state.counters["settle_p99"] = pct(0.99);
+        state.counters["settle_max"] = settle.back();
+        int over4 = 0;
+        for (float s : settle) over4 += s > 4.0f;
+        state.counters["settle_over4s"] = over4;
+    }
+    Log::SetConsoleEnabled(true);
+}
+BENCHMARK(BM_ThrowStatistics)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

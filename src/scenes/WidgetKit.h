@@ -1,0 +1,109 @@
+// The widget kit of the scene and template builders: each house recipe (panels, labels,
+// captioned buttons, pictures, the modal cover and panel, the pop-in) built by one helper, so
+// every screen looks the same and a recipe changes in one place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Tween.h"
+#include "platform/Widgets.h"
+
+namespace anvil::kit {
+
+namespace palette {
+inline const platform::Color kBackground = platform::Color::FromHex("#17141A");
+inline const platform::Color kPanel = platform::Color::FromHex("#24202A");
+inline const platform::Color kBorder = platform::Color::FromHex("#3A3340");
+inline const platform::Color kEmber = platform::Color::FromHex("#F08A24");
+inline const platform::Color kSteel = platform::Color::FromHex("#5B8FB9");
+inline const platform::Color kGold = platform::Color::FromHex("#F2C94C");
+inline const platform::Color kCash = platform::Color::FromHex("#4FD1C5");
+inline const platform::Color kRed = platform::Color::FromHex("#E5484D");
+inline const platform::Color kGreen = platform::Color::FromHex("#46A758");
+inline const platform::Color kText = platform::Color::FromHex("#F4EFE8");
+inline const platform::Color kMuted = platform::Color::FromHex("#8C8494");  // secondary text
+}  // namespace palette
+
+// ---- the pieces
+
+platform::GameObject* MakeObject(platform::GameObject* parent, const std::string& name,
+                                 platform::Vec3 pos = {});
+platform::Image* MakeImage(platform::GameObject* parent, const std::string& name, platform::Vec3 pos,
+                           platform::Vec2 size, platform::Color color,
+                           platform::ImageShape shape = platform::ImageShape::RoundedRect);
+// A flat shape that takes no touches (backs, marks, glows, sparks).
+platform::Image* MakeShape(platform::GameObject* parent, const std::string& name, platform::Vec3 pos,
+                           platform::Vec2 size, platform::Color color,
+                           platform::ImageShape shape = platform::ImageShape::RoundedRect);
+// A square picture ("Icon/...") that takes no touches, tinted by `tint`.
+platform::Image* Icon(platform::GameObject* parent, const std::string& name, const char* sprite,
+                      platform::Vec3 pos, float size, platform::Color tint = platform::Color::White());
+platform::Text* MakeText(platform::GameObject* parent, const std::string& name, const std::string& text,
+                         platform::Vec3 pos, platform::Vec2 size, int fontSize = 28,
+                         platform::Color color = palette::kText);
+// The alarm badge of a tab or button: a red dot with a white border, no touches.
+platform::Image* Badge(platform::GameObject* parent, const std::string& name, platform::Vec3 pos, float size);
+// A label that reads text `text` of the text table (and again after a language change).
+platform::Text* Caption(platform::GameObject* parent, const std::string& name, int32_t text,
+                        platform::Vec3 pos, platform::Vec2 size, int fontSize,
+                        platform::Color color = palette::kText);
+
+// ---- panels and cards
+
+// A panel: panel colour, 2 px border in `border`.
+platform::Image* Panel(platform::GameObject* parent, const std::string& name, platform::Vec3 pos,
+                       platform::Vec2 size, platform::Color border = palette::kBorder);
+// A card inside a panel (a list row, a day, a product): background colour, 2 px border, no touches.
+platform::Image* Card(platform::GameObject* parent, const std::string& name, platform::Vec3 pos,
+                      platform::Vec2 size);
+
+// ---- buttons
+
+// A rounded button with a caption label named "text".
+platform::Button* MakeButton(platform::GameObject* parent, const std::string& name, const std::string& caption,
+                             platform::Vec3 pos, platform::Vec2 size, platform::Color color = palette::kEmber);
+// The caption label of a button made by the kit.
+platform::Text* CaptionOf(platform::Button* button);
+// A button whose bold caption reads text `text` of the text table.
+platform::Button* CaptionButton(platform::GameObject* parent, const std::string& name, int32_t text,
+                                platform::Vec3 pos, platform::Vec2 size, platform::Color color, int fontSize);
+// The round close button "btnClose" of a dialog, with the close picture (the font has no cross).
+platform::Button* CloseButton(platform::GameObject* parent, platform::Vec3 pos);
+
+// ---- dialogs
+
+struct PopInStyle {
+    float from = 0.8f;  // the scale it grows from
+    float duration = 0.2f;
+    float delay = 0;
+};
+// The pop-in of a dialog or mark: a scale from `from` to 1 with a slight overshoot, played when the
+// object is made (or restarted by its screen). The object starts at `from`, so it never shows at
+// full size before it pops.
+platform::TweenScale* PopIn(platform::GameObject* o, PopInStyle style = {});
+
+// The modal cover "cover": black at 60% over the whole canvas, taking every touch meant for what
+// lies below it.
+platform::Image* Cover(platform::GameObject* parent, platform::Vec3 pos = {});
+
+struct ModalStyle {
+    platform::Vec3 panelPos{};
+    platform::Vec3 coverPos{};
+    platform::Color border = palette::kBorder;
+};
+struct Modal {
+    platform::GameObject* panel;  // "panel": the dialog's widgets go here
+    platform::TweenScale* popIn;  // for the screen to restart at each opening
+};
+// The frame of a modal dialog under `root`: the cover, then the panel "panel" of `size` in front
+// of it, popping in.
+Modal ModalPanel(platform::GameObject* root, platform::Vec2 size, ModalStyle style = {});
+
+// ---- scenes
+
+// The scene's interface root: full canvas, tagged "AttachUI".
+platform::GameObject* MakeUiRoot(platform::Engine& engine);
+
+}  // namespace anvil::kit
