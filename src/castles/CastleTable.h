@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "tables/RecordTable.h"
 
@@ -20,12 +19,16 @@ public:
     int64_t needGold = 0;          // price of buying and of the first raise
     int64_t needGold_level = 0;    // price step of later raises
 
-    CastleRecord() = default;
-    explicit CastleRecord(BinaryReader& reader);
-    explicit CastleRecord(const Row& row);
-    void Write(BinaryWriter& writer) const;
-    Row ToRow() const;
-    static const std::vector<std::string>& Columns();
+    static void Fields(auto& r, auto&& v) {
+        v("index", r.index);
+        v("nameIdx", r.nameIdx);
+        v("destIdx", r.destIdx);
+        v("icon", r.icon);
+        v("rewardCost", r.rewardCost);
+        v("rewardCost_level", r.rewardCost_level);
+        v("needGold", r.needGold);
+        v("needGold_level", r.needGold_level);
+    }
 
     std::string getName() const;
     std::string getDest() const;
@@ -35,9 +38,7 @@ class CastleTable : public RecordTable<CastleTable, CastleRecord> {
 public:
     static constexpr const char* kClassName = "CastleTable";
 
-    CastleTable() = default;
-    explicit CastleTable(const std::string& name) { ReadResource(name); }
-    explicit CastleTable(const std::vector<Row>& rows, const RowHook& onRow = {}) { ReadRows(rows, onRow); }
+    using RecordTable::RecordTable;
 };
 
 }  // namespace anvil

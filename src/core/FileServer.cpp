@@ -123,13 +123,7 @@ void FileServer::SaveFile() {
 
 std::vector<std::pair<std::string, std::unique_ptr<FileServer>>> MakeFileServers() {
     std::vector<std::pair<std::string, std::unique_ptr<FileServer>>> s;
-    s.emplace_back(save::gameData.key, std::make_unique<FServer_GameData>());
-    s.emplace_back(save::invenData.key, std::make_unique<FServer_InvenData>());
-    s.emplace_back(save::eventData.key, std::make_unique<FServer_EventData>());
-    s.emplace_back(save::castleData.key, std::make_unique<FServer_CastleData>());
-    s.emplace_back(save::misstionData.key, std::make_unique<FServer_MisstionData>());
-    s.emplace_back(save::rankData.key, std::make_unique<FServer_RankData>());
-    s.emplace_back(save::workData.key, std::make_unique<FServer_WorkData>());
+    for (const SaveKey& key : save::kAll) s.emplace_back(key.key, std::make_unique<FileServer>(key));
     return s;
 }
 

@@ -1,4 +1,4 @@
-// The purse's save keys.
+// The purse's new-game state, and a file's balances kept from going negative.
 #include "core/GameDataManagement.h"
 
 namespace anvil {
@@ -9,25 +9,11 @@ void GameDataManagement::Init() {
 }
 
 void GameDataManagement::ReadData() {
-    InfoManagement::ReadData();
-    // Through the setters, so that a file cannot make a balance negative either.
-    int64_t gold = m_gold, cash = m_cash;
-    int32_t grade = m_strengthenGrade;
-    Converter::Convert(gold, data(), "gold");
-    Converter::Convert(cash, data(), "cash");
-    Converter::Convert(grade, data(), "strengthenGrade");
-    Converter::Convert(m_cupon, data(), "cupon");
-    SetGold(gold);
-    SetCash(cash);
-    SetStrengthenGrade(grade);
-}
-
-void GameDataManagement::WriteData() {
-    InfoManagement::WriteData();
-    AddData("gold", std::to_string(m_gold));
-    AddData("cash", std::to_string(m_cash));
-    AddData("strengthenGrade", std::to_string(m_strengthenGrade));
-    AddData("cupon", std::to_string(m_cupon));
+    FieldManagement::ReadData();
+    // So that a file cannot make a balance negative either.
+    SetGold(m_gold);
+    SetCash(m_cash);
+    SetStrengthenGrade(m_strengthenGrade);
 }
 
 }  // namespace anvil

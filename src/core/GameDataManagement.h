@@ -10,7 +10,8 @@
 
 namespace anvil {
 
-class GameDataManagement : public InfoManagement, public XcSingleton<GameDataManagement> {
+class GameDataManagement : public FieldManagement<GameDataManagement>,
+                           public XcSingleton<GameDataManagement> {
 public:
     static constexpr int64_t kNewGameGold = 40'000'000;
     static constexpr int64_t kNewGameCash = 5;
@@ -28,8 +29,15 @@ public:
 
     // 40,000,000 gold and 5 cash; grade and coupons keep their constructor values.
     void Init() override;
+    // The balances and the grade as read pass through the setters.
     void ReadData() override;
-    void WriteData() override;
+
+    static void Fields(auto& m, auto&& v) {
+        v("gold", m.m_gold);
+        v("cash", m.m_cash);
+        v("strengthenGrade", m.m_strengthenGrade);
+        v("cupon", m.m_cupon);
+    }
 
 private:
     int64_t m_gold = 0;

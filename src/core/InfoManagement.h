@@ -1,10 +1,16 @@
 // InfoManagement: the base of the persisted state managements (one save file each). A management
 // turns its fields into a JSON object of texts and back; the file servers carry that object to
-// disk (FileServer), and GetData/SetData give the same object as text.
+// disk (FileServer), and GetData/SetData give the same object as text. FieldManagement below
+// derives both directions from one list of the management's save keys.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <ranges>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "core/BinaryIO.h"
 #include "tables/Converter.h"
@@ -56,9 +62,78 @@ protected:
     // Adds a member to the object being built.
     void AddData(const std::string& key, std::string text) { (*m_jsondataList)[key] = std::move(text); }
 
+    // The visitors of a field list (see FieldManagement). `suffix` is the entry number a list
+    // entry's keys end in, empty elsewhere.
+    struct KeyReader {
+        InfoManagement& m;
+        std::string suffix;
+
+        template <class T>
+        void operator()(const char* key, T& field) const {
+            Converter::Convert(field, m.data(), key + suffix);
+        }
+        template <class Entries, class Make, class Keep>
+        void List(const char* countKey, const Entries&, Make&& make, Keep&& keep) const {
+            int32_t count = 0;
+            Converter::Convert(count, m.data(), countKey + suffix);
+            // Past the object's own member count no entry can have a key: a wild "count" stops there.
+            const int64_t present = static_cast<int64_t>(m.data().size());
+            for (int32_t i = 0; i < count && i < present; ++i) {
+                auto entry = make(i);
+                decltype(entry)::Fields(entry, KeyReader{m, suffix + std::to_string(i)});
+                keep(std::move(entry));
+            }
+        }
+    };
+    struct KeyWriter {
+        InfoManagement& m;
+        std::string suffix;
+
+        template <class T>
+        void operator()(const char* key, const T& field) const {
+            m.AddData(key + suffix, convert::ToText(field));
+        }
+        template <class Entries, class Make, class Keep>
+        void List(const char* countKey, const Entries& entries, Make&&, Keep&&) const {
+            m.AddData(countKey + suffix, std::to_string(std::ranges::size(entries)));
+            size_t i = 0;
+            for (const auto& entry : entries) {
+                using Entry = std::remove_cvref_t<decltype(entry)>;
+                Entry::Fields(entry, KeyWriter{m, suffix + std::to_string(i++)});
+            }
+        }
+    };
+
 private:
     // Makes `object` the data and reads it; on an error the fields go back to what they were.
     void ReadObject(JsonObject object);
+};
+
+// A management whose save keys are its field list, each key named once:
+//
+//     static void Fields(auto& m, auto&& v) {
+//         v("gold", m.m_gold);                        // one member under its key, as text
+//         v.List("count", m.m_dataList, make, keep);  // "count", then each entry's keys + N
+//     }
+//
+// ReadData reads "version" and then each key by the conversion rules (a missing key leaves its
+// field, a bad text zeroes it, both logged); WriteData writes "version" and then each key in list
+// order, which is the order of the members in the file. A list writes its size under the count key
+// and entry N's fields under their keys followed by N (the entry type has its own Fields, its keys
+// being the prefixes: "inven_slot_"). Reading one, `make(N)` gives the fresh entry N, its fields
+// are read over it, and `keep(entry)` stores it; entries run to the count read, but never past the
+// object's own member count.
+template <class Derived>
+class FieldManagement : public InfoManagement {
+public:
+    void ReadData() override {
+        InfoManagement::ReadData();
+        Derived::Fields(static_cast<Derived&>(*this), KeyReader{*this, {}});
+    }
+    void WriteData() override {
+        InfoManagement::WriteData();
+        Derived::Fields(static_cast<Derived&>(*this), KeyWriter{*this, {}});
+    }
 };
 
 }  // namespace anvil

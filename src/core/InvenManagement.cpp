@@ -1,4 +1,4 @@
-// Inventory slots and their save keys.
+// Inventory slots.
 #include "core/InvenManagement.h"
 
 #include <algorithm>
@@ -83,39 +83,6 @@ void InvenManagement::SetMinRevivalItemCount(int32_t n) {
 
 void InvenManagement::SetItemCount_type(eITEM_TYPE type, int32_t subType, int32_t n) {
     if (InvenData* d = GetItem_Type(type, subType)) d->count += n;
-}
-
-void InvenManagement::ReadData() {
-    InfoManagement::ReadData();
-    Converter::Convert(m_invenSlotCount, data(), "invenSlotCount");
-    int32_t count = 0;
-    Converter::Convert(count, data(), "count");
-    // Past the object's own member count no entry can have a key: a wild "count" stops there.
-    const int64_t present = static_cast<int64_t>(data().size());
-    for (int32_t i = 0; i < count && i < present; ++i) {
-        const std::string n = std::to_string(i);
-        // Fields the file lacks keep the values of a fresh slot of that position.
-        InvenData d(i);
-        Converter::Convert(d.slotIdx, data(), "inven_slot_" + n);
-        Converter::Convert(d.itemIdx, data(), "inven_itemIdx_" + n);
-        Converter::Convert(d.count, data(), "inven_count_" + n);
-        Converter::Convert(d.strengthenGrade, data(), "inven_strengthenGrade_" + n);
-        SetItem(d);
-    }
-}
-
-void InvenManagement::WriteData() {
-    InfoManagement::WriteData();
-    AddData("invenSlotCount", std::to_string(m_invenSlotCount));
-    AddData("count", std::to_string(kSlotCount));
-    for (size_t i = 0; i < m_dataList.size(); ++i) {
-        const InvenData& d = m_dataList[i];
-        const std::string n = std::to_string(i);
-        AddData("inven_slot_" + n, std::to_string(d.slotIdx));
-        AddData("inven_itemIdx_" + n, std::to_string(d.itemIdx));
-        AddData("inven_count_" + n, std::to_string(d.count));
-        AddData("inven_strengthenGrade_" + n, std::to_string(d.strengthenGrade));
-    }
 }
 
 }  // namespace anvil

@@ -28,9 +28,17 @@ public:
     // The item record, or nothing (logged) when the table lacks it.
     const ItemRecord* getItemRecord() const;
     bool occupied() const { return count > 0; }
+
+    // Its save keys, each followed by the slot's entry number.
+    static void Fields(auto& d, auto&& v) {
+        v("inven_slot_", d.slotIdx);
+        v("inven_itemIdx_", d.itemIdx);
+        v("inven_count_", d.count);
+        v("inven_strengthenGrade_", d.strengthenGrade);
+    }
 };
 
-class InvenManagement : public InfoManagement, public XcSingleton<InvenManagement> {
+class InvenManagement : public FieldManagement<InvenManagement>, public XcSingleton<InvenManagement> {
 public:
     static constexpr int32_t kSlotCount = 20;
     static constexpr int32_t kSlotsPerRow = 4;
@@ -58,8 +66,14 @@ public:
     // Slots 0 .. usable - 1 take new items.
     int32_t usableSlots() const;
 
-    void ReadData() override;
-    void WriteData() override;
+    // "count" (always 20) slots; a slot read is placed at its own index, and fields the file lacks
+    // keep the values of a fresh slot of that entry's position.
+    static void Fields(auto& m, auto&& v) {
+        v("invenSlotCount", m.m_invenSlotCount);
+        v.List(
+            "count", m.m_dataList, [](int32_t i) { return InvenData(i); },
+            [&m](const InvenData& d) { m.SetItem(d); });
+    }
 
 private:
     std::array<InvenData, kSlotCount> m_dataList;

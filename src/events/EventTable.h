@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "tables/RecordTable.h"
 #include "tables/ItemTable.h"
@@ -25,12 +24,20 @@ public:
     int32_t failedDest = 0;
     eBUY_TYPE rewardCost_type = eBUY_TYPE::gold;
 
-    EventRecord() = default;
-    explicit EventRecord(BinaryReader& reader);
-    explicit EventRecord(const Row& row);
-    void Write(BinaryWriter& writer) const;
-    Row ToRow() const;
-    static const std::vector<std::string>& Columns();
+    static void Fields(auto& r, auto&& v) {
+        v("index", r.index);
+        v("nameIdx", r.nameIdx);
+        v("destIdx", r.destIdx);
+        v("icon", r.icon);
+        v("successRate", r.successRate);
+        v("needCost", r.needCost);
+        v("rewardCost", r.rewardCost);
+        v("exp", r.exp);
+        v("misstionTime", r.misstionTime);
+        v("successDest", r.successDest);
+        v("failedDest", r.failedDest);
+        v("rewardCost_type", r.rewardCost_type);
+    }
 
     std::string getName() const;
     std::string getDest() const;
@@ -42,9 +49,7 @@ class EventTable : public RecordTable<EventTable, EventRecord> {
 public:
     static constexpr const char* kClassName = "EventTable";
 
-    EventTable() = default;
-    explicit EventTable(const std::string& name) { ReadResource(name); }
-    explicit EventTable(const std::vector<Row>& rows, const RowHook& onRow = {}) { ReadRows(rows, onRow); }
+    using RecordTable::RecordTable;
 };
 
 }  // namespace anvil

@@ -1,4 +1,4 @@
-// Mission counters, their save keys and reward claims.
+// Mission counters and reward claims.
 #include "missions/MisstionManagement.h"
 
 #include <string>
@@ -20,8 +20,6 @@ namespace {
 std::string TypeName(eMISSTION_TYPE t) {
     return convert::EnumName(static_cast<int>(t), EnumInfo<eMISSTION_TYPE>::members());
 }
-
-
 
 }  // namespace
 
@@ -146,36 +144,13 @@ MisstionManagement::eCLAIM MisstionManagement::ClaimReward(eMISSTION_TYPE type) 
 }
 
 void MisstionManagement::ReadData() {
-    InfoManagement::ReadData();
-    int32_t count = 0;
-    Converter::Convert(count, data(), "count");
     m_dataList.clear();
-    // Past the object's own member count no entry can have a key: a wild "count" stops there.
-    const int64_t present = static_cast<int64_t>(data().size());
-    for (int32_t i = 0; i < count && i < present; ++i) {
-        const std::string n = std::to_string(i);
-        MisstionData d;
-        Converter::Convert(d.type, data(), "type_" + n);
-        Converter::Convert(d.level, data(), "level_" + n);
-        Converter::Convert(d.successCount, data(), "successCount_" + n);
-        if (m_dataList.count(d.type)) {
-            platform::Log::Error("MisstionManagement::ReadData()[ exist key ] : " + TypeName(d.type));
-            continue;
-        }
-        m_dataList.emplace(d.type, d);
-    }
+    FieldManagement::ReadData();
 }
 
-void MisstionManagement::WriteData() {
-    InfoManagement::WriteData();
-    AddData("count", std::to_string(m_dataList.size()));
-    int i = 0;
-    for (auto& [type, d] : m_dataList) {
-        const std::string n = std::to_string(i++);
-        AddData("type_" + n, TypeName(type));
-        AddData("level_" + n, std::to_string(d.level));
-        AddData("successCount_" + n, std::to_string(d.successCount));
-    }
+void MisstionManagement::Keep(const MisstionData& read) {
+    if (!m_dataList.emplace(read.type, read).second)
+        platform::Log::Error("MisstionManagement::ReadData()[ exist key ] : " + TypeName(read.type));
 }
 
 }  // namespace anvil

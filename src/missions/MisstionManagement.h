@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <ranges>
 
 #include "core/InfoManagement.h"
 #include "core/SaveKeys.h"
@@ -21,9 +22,17 @@ public:
 
     // The table row of this type and level, or nothing.
     const MisstionRecord* getRecord() const;
+
+    // Its save keys, each followed by the entry's number.
+    static void Fields(auto& d, auto&& v) {
+        v("type_", d.type);
+        v("level_", d.level);
+        v("successCount_", d.successCount);
+    }
 };
 
-class MisstionManagement : public InfoManagement, public XcSingleton<MisstionManagement> {
+class MisstionManagement : public FieldManagement<MisstionManagement>,
+                           public XcSingleton<MisstionManagement> {
 public:
     MisstionManagement() { m_fileName = save::misstionData.key; }
 
@@ -49,12 +58,20 @@ public:
 
     const std::map<eMISSTION_TYPE, MisstionData>& getDataList() const { return m_dataList; }
 
+    // Only the file's entries remain.
     void ReadData() override;
-    void WriteData() override;
+
+    // "count" entries in type order; a type the file holds twice keeps its first entry.
+    static void Fields(auto& m, auto&& v) {
+        v.List(
+            "count", std::views::values(m.m_dataList), [](int32_t) { return MisstionData{}; },
+            [&m](const MisstionData& d) { m.Keep(d); });
+    }
 
 private:
     std::map<eMISSTION_TYPE, MisstionData> m_dataList;
     MisstionData& Entry(eMISSTION_TYPE type);
+    void Keep(const MisstionData& read);
     static std::optional<int32_t> GoalOf(eMISSTION_TYPE type, int32_t level);
 };
 

@@ -7,47 +7,6 @@
 
 namespace anvil {
 
-MisstionRecord::MisstionRecord(BinaryReader& reader)
-    : type(static_cast<eMISSTION_TYPE>(reader.ReadInt32())),
-      destIdx(reader.ReadInt32()),
-      level(reader.ReadInt32()),
-      count(reader.ReadInt32()),
-      rewardType(static_cast<eMISSTION_REWARD>(reader.ReadInt32())),
-      rewardCost(reader.ReadInt32()) {}
-
-MisstionRecord::MisstionRecord(const Row& row) {
-    Converter::Convert(type, row, "type");
-    Converter::Convert(destIdx, row, "destIdx");
-    Converter::Convert(level, row, "level");
-    Converter::Convert(count, row, "count");
-    Converter::Convert(rewardType, row, "rewardType");
-    Converter::Convert(rewardCost, row, "rewardCost");
-}
-
-void MisstionRecord::Write(BinaryWriter& writer) const {
-    writer.WriteInt32(static_cast<int32_t>(type));
-    writer.WriteInt32(destIdx);
-    writer.WriteInt32(level);
-    writer.WriteInt32(count);
-    writer.WriteInt32(static_cast<int32_t>(rewardType));
-    writer.WriteInt32(rewardCost);
-}
-
-Row MisstionRecord::ToRow() const {
-    return {{"type", convert::ToText(type)},
-            {"destIdx", convert::ToText(destIdx)},
-            {"level", convert::ToText(level)},
-            {"count", convert::ToText(count)},
-            {"rewardType", convert::ToText(rewardType)},
-            {"rewardCost", convert::ToText(rewardCost)}};
-}
-
-const std::vector<std::string>& MisstionRecord::Columns() {
-    static const std::vector<std::string> c = {"type",  "destIdx",    "level",
-                                               "count", "rewardType", "rewardCost"};
-    return c;
-}
-
 std::string MisstionRecord::getDest() const {
     return Tables::Get<StringTable>().GetText(destIdx);
 }
@@ -70,14 +29,12 @@ const ItemRecord* MisstionRecord::getRewardItemRecord() const {
     return Tables::Get<ItemTable>().GetRecord(item);
 }
 
-MisstionTable::MisstionTable(const std::string& name) {
-    DezovurUtil::ReadResFile(name, [this](BinaryReader& r) { ReadDataDelegate(r); });
-}
+MisstionTable::MisstionTable(const std::string& name) { ReadResource(name); }
 
 MisstionTable::MisstionTable(const std::vector<Row>& rows, const RowHook& onRow) {
     for (size_t i = 0; i < rows.size(); ++i) {
         if (onRow) onRow(i);
-        MisstionRecord record(rows[i]);
+        MisstionRecord record = fields::FromRow<MisstionRecord>(rows[i]);
         m_recordList[record.type].push_back(std::move(record));
     }
 }
@@ -105,7 +62,7 @@ void MisstionTable::ReadDataDelegate(BinaryReader& reader) {
     for (int32_t g = 0; g < groups; ++g) {
         const int32_t count = reader.ReadInt32();
         for (int32_t i = 0; i < count; ++i) {
-            MisstionRecord record(reader);
+            MisstionRecord record = fields::Read<MisstionRecord>(reader);
             m_recordList[record.type].push_back(std::move(record));
         }
     }
@@ -115,22 +72,14 @@ void MisstionTable::WriteDataDelegate(BinaryWriter& writer) const {
     writer.WriteInt32(static_cast<int32_t>(m_recordList.size()));
     for (const auto& [type, list] : m_recordList) {
         writer.WriteInt32(static_cast<int32_t>(list.size()));
-        for (const MisstionRecord& r : list) r.Write(writer);
+        for (const MisstionRecord& r : list) fields::Write(r, writer);
     }
-}
-
-bool MisstionTable::WriteTable(const std::string& name) const {
-    return DezovurUtil::WriteResFile(name, [this](BinaryWriter& w) { WriteDataDelegate(w); });
-}
-
-bool MisstionTable::WriteTable(const std::filesystem::path& folder, const std::string& name) const {
-    return DezovurUtil::WriteResFile(folder, name, [this](BinaryWriter& w) { WriteDataDelegate(w); });
 }
 
 Sheet MisstionTable::ToSheet() const {
     Sheet sheet{Columns(), {}};
     for (const auto& [type, list] : m_recordList)
-        for (const MisstionRecord& r : list) sheet.rows.push_back(r.ToRow());
+        for (const MisstionRecord& r : list) sheet.rows.push_back(fields::ToRow(r));
     return sheet;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,12 +38,14 @@ public:
     eMISSTION_REWARD rewardType = eMISSTION_REWARD::cash;
     int32_t rewardCost = 0;  // cash, or number of items
 
-    MisstionRecord() = default;
-    explicit MisstionRecord(BinaryReader& reader);
-    explicit MisstionRecord(const Row& row);
-    void Write(BinaryWriter& writer) const;
-    Row ToRow() const;
-    static const std::vector<std::string>& Columns();
+    static void Fields(auto& r, auto&& v) {
+        v("type", r.type);
+        v("destIdx", r.destIdx);
+        v("level", r.level);
+        v("count", r.count);
+        v("rewardType", r.rewardType);
+        v("rewardCost", r.rewardCost);
+    }
 
     std::string getDest() const;
     // The fixed reward item of the row's type (1000, 1001, 1004); other types ask for item 0,
@@ -52,7 +53,7 @@ public:
     const ItemRecord* getRewardItemRecord() const;
 };
 
-class MisstionTable {
+class MisstionTable : public TableFile<MisstionTable> {
 public:
     static constexpr const char* kClassName = "MisstionTable";
     using RecordList = std::map<eMISSTION_TYPE, std::vector<MisstionRecord>>;
@@ -74,10 +75,8 @@ public:
     void ReadDataDelegate(BinaryReader& reader);
     // One group per type, in type order.
     void WriteDataDelegate(BinaryWriter& writer) const;
-    bool WriteTable(const std::string& name) const;
-    bool WriteTable(const std::filesystem::path& folder, const std::string& name) const;
 
-    static const std::vector<std::string>& Columns() { return MisstionRecord::Columns(); }
+    static const std::vector<std::string>& Columns() { return fields::Columns<MisstionRecord>(); }
     Sheet ToSheet() const;
 
 private:

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "tables/RecordTable.h"
 
@@ -14,12 +12,10 @@ class EtcRecord {
 public:
     int32_t index = 0;
 
-    EtcRecord() = default;
-    explicit EtcRecord(BinaryReader& reader);
-    explicit EtcRecord(const Row& row);
-    void Write(BinaryWriter& writer) const;
-    Row ToRow() const;
-    static const std::vector<std::string>& Columns();
+    static void Fields(auto& r, auto&& v) {
+        v("index", r.index);
+        v("value", r.m_data);
+    }
 
     // The low 32 bits, no range check.
     int32_t GetData_int() const { return static_cast<int32_t>(static_cast<uint32_t>(m_data)); }
@@ -34,9 +30,7 @@ class EtcTable : public RecordTable<EtcTable, EtcRecord> {
 public:
     static constexpr const char* kClassName = "EtcTable";
 
-    EtcTable() = default;
-    explicit EtcTable(const std::string& name) { ReadResource(name); }
-    explicit EtcTable(const std::vector<Row>& rows, const RowHook& onRow = {}) { ReadRows(rows, onRow); }
+    using RecordTable::RecordTable;
 
     // 0 when absent, with the not-found line and one of its own.
     int32_t GetInt(int32_t index) const;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "tables/RecordTable.h"
 
@@ -25,6 +24,23 @@ ANVIL_ENUM_INFO(eUSE, "eUSE", {"shield", 0}, {"strengthen_start", 1}, {"rate_up"
 ANVIL_ENUM_INFO(eACTIVE, "eACTIVE", {"auto_attack", 0});
 ANVIL_ENUM_INFO(eBUY_TYPE, "eBUY_TYPE", {"gold", 0}, {"cash", 1});
 
+// A type without its own enumeration keeps the subType it has and writes it as a number.
+void ReadItemSubType(eITEM_TYPE type, const Row& row, const std::string& column, int32_t& subType);
+std::string ItemSubTypeText(eITEM_TYPE type, int32_t subType);
+
+// The sheet text of an item's subType is a member name of the enumeration its type selects; the
+// resource holds the number.
+template <class Int>  // int32_t, or const int32_t when written
+struct ItemSubType {
+    const eITEM_TYPE& type;
+    Int& stored;
+
+    void FromRow(const Row& row, const std::string& column) const {
+        ReadItemSubType(type, row, column, stored);
+    }
+    std::string ToText() const { return ItemSubTypeText(type, stored); }
+};
+
 class ItemRecord {
 public:
     int32_t index = 0;
@@ -39,13 +55,19 @@ public:
     int32_t buyCount = 0;
     int32_t successRate = 0;  // kept with the record; no rule reads it
 
-    ItemRecord() = default;
-    explicit ItemRecord(BinaryReader& reader);
-    // "subType" is read against the enumeration of the row's type; other types keep 0.
-    explicit ItemRecord(const Row& row);
-    void Write(BinaryWriter& writer) const;
-    Row ToRow() const;
-    static const std::vector<std::string>& Columns();
+    static void Fields(auto& r, auto&& v) {
+        v("index", r.index);
+        v("nameIdx", r.nameIdx);
+        v("destIdx", r.destIdx);
+        v("type", r.type);
+        v("subType", ItemSubType{r.type, r.subType});  // after "type", which it is read against
+        v("path", r.path);
+        v("icon", r.icon);
+        v("buy_type", r.buy_type);
+        v("buyCost", r.buyCost);
+        v("buyCount", r.buyCount);
+        v("successRate", r.successRate);
+    }
 
     std::string getName() const;
     std::string getDest() const;
@@ -55,9 +77,7 @@ class ItemTable : public RecordTable<ItemTable, ItemRecord> {
 public:
     static constexpr const char* kClassName = "ItemTable";
 
-    ItemTable() = default;
-    explicit ItemTable(const std::string& name) { ReadResource(name); }
-    explicit ItemTable(const std::vector<Row>& rows, const RowHook& onRow = {}) { ReadRows(rows, onRow); }
+    using RecordTable::RecordTable;
 };
 
 }  // namespace anvil

@@ -2,24 +2,25 @@
 // `index`, read from a resource or from keyed sheet rows, written back in key order. The first
 // record with a key wins; later ones are logged and dropped.
 //
-// A record type R provides: `int32_t index`; R(BinaryReader&); R(const Row&); Write(BinaryWriter&);
-// ToRow() (its sheet row) and static Columns() (its sheet's column names, in order).
-// The table Derived names itself with `static constexpr const char* kClassName`.
+// A record type R provides `int32_t index` and its field list (tables/RecordFields.h), from which
+// its resource form, its sheet row and its columns come. The table Derived names itself with
+// `static constexpr const char* kClassName` and takes the constructors with
+// `using RecordTable::RecordTable;`.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/BinaryIO.h"
+#include "core/DezovurUtil.h"
 #include "platform/Log.h"
 #include "tables/Converter.h"
-#include "core/DezovurUtil.h"
+#include "tables/RecordFields.h"
 
 namespace anvil {
 
@@ -27,23 +28,43 @@ namespace anvil {
 // tool uses it to tie log lines to sheet lines).
 using RowHook = std::function<void(size_t rowIndex)>;
 
-// A sheet row that cannot become a record at all (the text table's row form). It ends the
-// building of that table; TableMgr::Load catches it.
-class TableRowError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // A table in its sheet form: the column names and one keyed row per record, in write order.
 struct Sheet {
     std::vector<std::string> columns;
     std::vector<Row> rows;
 };
 
+// The resource file of a table, whatever its layout: Derived provides ReadDataDelegate and
+// WriteDataDelegate.
+template <class Derived>
+class TableFile {
+public:
+    bool WriteTable(const std::string& name) const {
+        return DezovurUtil::WriteResFile(name, [this](BinaryWriter& w) { self().WriteDataDelegate(w); });
+    }
+    bool WriteTable(const std::filesystem::path& folder, const std::string& name) const {
+        return DezovurUtil::WriteResFile(folder, name,
+                                         [this](BinaryWriter& w) { self().WriteDataDelegate(w); });
+    }
+
+protected:
+    void ReadResource(const std::string& name) {
+        DezovurUtil::ReadResFile(name, [this](BinaryReader& r) { self().ReadDataDelegate(r); });
+    }
+
+private:
+    const Derived& self() const { return static_cast<const Derived&>(*this); }
+    Derived& self() { return static_cast<Derived&>(*this); }
+};
+
 template <class Derived, class Record>
-class RecordTable {
+class RecordTable : public TableFile<Derived> {
 public:
     using RecordList = std::map<int32_t, Record>;
+
+    RecordTable() = default;
+    explicit RecordTable(const std::string& name) { this->ReadResource(name); }
+    explicit RecordTable(const std::vector<Row>& rows, const RowHook& onRow = {}) { ReadRows(rows, onRow); }
 
     const RecordList& getRecordList() const { return m_recordList; }
 
@@ -60,7 +81,7 @@ public:
     void ReadDataDelegate(BinaryReader& reader) {
         const int32_t count = reader.ReadInt32();
         for (int32_t i = 0; i < count; ++i) {
-            Record record(reader);
+            Record record = fields::Read<Record>(reader);
             const int32_t key = record.index;
             if (!m_recordList.try_emplace(key, std::move(record)).second)
                 platform::Log::Error(std::string(Derived::kClassName) +
@@ -70,35 +91,22 @@ public:
 
     void WriteDataDelegate(BinaryWriter& writer) const {
         writer.WriteInt32(static_cast<int32_t>(m_recordList.size()));
-        for (const auto& [key, record] : m_recordList) record.Write(writer);
+        for (const auto& [key, record] : m_recordList) fields::Write(record, writer);
     }
 
-    bool WriteTable(const std::string& name) const {
-        return DezovurUtil::WriteResFile(name, [this](BinaryWriter& w) { WriteDataDelegate(w); });
-    }
-    bool WriteTable(const std::filesystem::path& folder, const std::string& name) const {
-        return DezovurUtil::WriteResFile(folder, name, [this](BinaryWriter& w) { WriteDataDelegate(w); });
-    }
-
-    static const std::vector<std::string>& Columns() { return Record::Columns(); }
+    static const std::vector<std::string>& Columns() { return fields::Columns<Record>(); }
     Sheet ToSheet() const {
-        Sheet sheet{Record::Columns(), {}};
+        Sheet sheet{Columns(), {}};
         sheet.rows.reserve(m_recordList.size());
-        for (const auto& [key, record] : m_recordList) sheet.rows.push_back(record.ToRow());
+        for (const auto& [key, record] : m_recordList) sheet.rows.push_back(fields::ToRow(record));
         return sheet;
     }
 
 protected:
-    RecordTable() = default;
-
-    void ReadResource(const std::string& name) {
-        DezovurUtil::ReadResFile(name, [this](BinaryReader& r) { ReadDataDelegate(r); });
-    }
-
     void ReadRows(const std::vector<Row>& rows, const RowHook& onRow) {
         for (size_t i = 0; i < rows.size(); ++i) {
             if (onRow) onRow(i);
-            Record record(rows[i]);
+            Record record = fields::FromRow<Record>(rows[i]);
             const int32_t key = record.index;
             // Every table's row-duplicate text says StringTable: one message shared by all of them.
             if (!m_recordList.try_emplace(key, std::move(record)).second)

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "tables/RecordTable.h"
 
@@ -20,14 +19,15 @@ public:
     std::string strText_jap;
     std::string strText_eng;
 
-    StringRecord() = default;
-    explicit StringRecord(BinaryReader& reader);
-    // Reads its columns directly: a missing column or an index that is not a number throws
-    // TableRowError.
-    explicit StringRecord(const Row& row);
-    void Write(BinaryWriter& writer) const;
-    Row ToRow() const;
-    static const std::vector<std::string>& Columns();
+    // A text row needs its number and all three languages: a missing column or an index that is
+    // not a number throws TableRowError.
+    static constexpr bool kColumnsRequired = true;
+    static void Fields(auto& r, auto&& v) {
+        v("index", r.index);
+        v("kor_text", r.strText_kor);
+        v("jap_text", r.strText_jap);
+        v("eng_text", r.strText_eng);
+    }
 
     // The text in the device language: Japanese, Korean, else English. No fallback when empty.
     const std::string& strText() const;
@@ -37,11 +37,10 @@ class StringTable : public RecordTable<StringTable, StringRecord> {
 public:
     static constexpr const char* kClassName = "StringTable";
 
-    StringTable() = default;
+    // From rows the stored choice is not read: it stays KOR.
+    using RecordTable::RecordTable;
     // Reads the resource, then the stored language choice.
     explicit StringTable(const std::string& name);
-    // The stored choice is not read: it stays KOR.
-    explicit StringTable(const std::vector<Row>& rows, const RowHook& onRow = {});
 
     // The text of `index`, or the not-found text itself (nothing is logged).
     std::string GetText(int32_t index) const;

@@ -6,54 +6,16 @@
 
 namespace anvil {
 
-TalkRecord::TalkRecord(BinaryReader& reader)
-    : groupIndex(reader.ReadInt32()),
-      index(reader.ReadInt32()),
-      destIdx(reader.ReadInt32()),
-      aniName(reader.ReadString()),
-      aniLoop(reader.ReadBool()) {}
-
-TalkRecord::TalkRecord(const Row& row) {
-    Converter::Convert(groupIndex, row, "groupIndex");
-    Converter::Convert(index, row, "index");
-    Converter::Convert(destIdx, row, "destIdx");
-    Converter::Convert(aniName, row, "aniName");
-    Converter::Convert(aniLoop, row, "aniLoop");
-}
-
-void TalkRecord::Write(BinaryWriter& writer) const {
-    writer.WriteInt32(groupIndex);
-    writer.WriteInt32(index);
-    writer.WriteInt32(destIdx);
-    writer.WriteString(aniName);
-    writer.WriteBool(aniLoop);
-}
-
-Row TalkRecord::ToRow() const {
-    return {{"groupIndex", convert::ToText(groupIndex)},
-            {"index", convert::ToText(index)},
-            {"destIdx", convert::ToText(destIdx)},
-            {"aniName", aniName},
-            {"aniLoop", convert::ToText(aniLoop)}};
-}
-
-const std::vector<std::string>& TalkRecord::Columns() {
-    static const std::vector<std::string> c = {"groupIndex", "index", "destIdx", "aniName", "aniLoop"};
-    return c;
-}
-
 std::string TalkRecord::getDest() const {
     return Tables::Get<StringTable>().GetText(destIdx);
 }
 
-TalkTable::TalkTable(const std::string& name) {
-    DezovurUtil::ReadResFile(name, [this](BinaryReader& r) { ReadDataDelegate(r); });
-}
+TalkTable::TalkTable(const std::string& name) { ReadResource(name); }
 
 TalkTable::TalkTable(const std::vector<Row>& rows, const RowHook& onRow) {
     for (size_t i = 0; i < rows.size(); ++i) {
         if (onRow) onRow(i);
-        Add(TalkRecord(rows[i]), "TalkTable::TalkTable()[ exist index: ");
+        Add(fields::FromRow<TalkRecord>(rows[i]), "TalkTable::TalkTable()[ exist index: ");
     }
 }
 
@@ -76,28 +38,20 @@ const TalkTable::Group* TalkTable::GetRecord(int32_t groupIdx) const {
 void TalkTable::ReadDataDelegate(BinaryReader& reader) {
     const int32_t count = reader.ReadInt32();
     for (int32_t i = 0; i < count; ++i)
-        Add(TalkRecord(reader), "TalkTable::ReadDataDelegate()[ exist index: ");
+        Add(fields::Read<TalkRecord>(reader), "TalkTable::ReadDataDelegate()[ exist index: ");
 }
 
 void TalkTable::WriteDataDelegate(BinaryWriter& writer) const {
     writer.WriteInt32(static_cast<int32_t>(m_count));
     for (const auto& [groupIndex, group] : m_recordList)
-        for (const auto& [index, record] : group) record.Write(writer);
-}
-
-bool TalkTable::WriteTable(const std::string& name) const {
-    return DezovurUtil::WriteResFile(name, [this](BinaryWriter& w) { WriteDataDelegate(w); });
-}
-
-bool TalkTable::WriteTable(const std::filesystem::path& folder, const std::string& name) const {
-    return DezovurUtil::WriteResFile(folder, name, [this](BinaryWriter& w) { WriteDataDelegate(w); });
+        for (const auto& [index, record] : group) fields::Write(record, writer);
 }
 
 Sheet TalkTable::ToSheet() const {
     Sheet sheet{Columns(), {}};
     sheet.rows.reserve(m_count);
     for (const auto& [groupIndex, group] : m_recordList)
-        for (const auto& [index, record] : group) sheet.rows.push_back(record.ToRow());
+        for (const auto& [index, record] : group) sheet.rows.push_back(fields::ToRow(record));
     return sheet;
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,17 +18,18 @@ public:
     std::string aniName;     // character animation; one character or less is none
     bool aniLoop = false;
 
-    TalkRecord() = default;
-    explicit TalkRecord(BinaryReader& reader);
-    explicit TalkRecord(const Row& row);
-    void Write(BinaryWriter& writer) const;
-    Row ToRow() const;
-    static const std::vector<std::string>& Columns();
+    static void Fields(auto& r, auto&& v) {
+        v("groupIndex", r.groupIndex);
+        v("index", r.index);
+        v("destIdx", r.destIdx);
+        v("aniName", r.aniName);
+        v("aniLoop", r.aniLoop);
+    }
 
     std::string getDest() const;
 };
 
-class TalkTable {
+class TalkTable : public TableFile<TalkTable> {
 public:
     static constexpr const char* kClassName = "TalkTable";
     using Group = std::map<int32_t, TalkRecord>;
@@ -47,10 +47,8 @@ public:
     void ReadDataDelegate(BinaryReader& reader);
     // Group by group, each in line order.
     void WriteDataDelegate(BinaryWriter& writer) const;
-    bool WriteTable(const std::string& name) const;
-    bool WriteTable(const std::filesystem::path& folder, const std::string& name) const;
 
-    static const std::vector<std::string>& Columns() { return TalkRecord::Columns(); }
+    static const std::vector<std::string>& Columns() { return fields::Columns<TalkRecord>(); }
     Sheet ToSheet() const;
 
 private:

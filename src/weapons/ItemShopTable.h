@@ -2,8 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "tables/RecordTable.h"
 
@@ -17,12 +15,11 @@ public:
     int32_t itemIdx = 0;
     int32_t limitStrengthenGrade = 0;  // listed once the best grade is at least this
 
-    ItemShopRecord() = default;
-    explicit ItemShopRecord(BinaryReader& reader);
-    explicit ItemShopRecord(const Row& row);
-    void Write(BinaryWriter& writer) const;
-    Row ToRow() const;
-    static const std::vector<std::string>& Columns();
+    static void Fields(auto& r, auto&& v) {
+        v("index", r.index);
+        v("itemIdx", r.itemIdx);
+        v("limitStrengthenGrade", r.limitStrengthenGrade);
+    }
 
     // The item sold, or nothing (logged by the item table).
     const ItemRecord* getItem() const;
@@ -32,9 +29,7 @@ class ItemShopTable : public RecordTable<ItemShopTable, ItemShopRecord> {
 public:
     static constexpr const char* kClassName = "ItemShopTable";
 
-    ItemShopTable() = default;
-    explicit ItemShopTable(const std::string& name) { ReadResource(name); }
-    explicit ItemShopTable(const std::vector<Row>& rows, const RowHook& onRow = {}) { ReadRows(rows, onRow); }
+    using RecordTable::RecordTable;
 };
 
 }  // namespace anvil

@@ -56,6 +56,13 @@ void Offscreen::Render(const Engine& engine) {
     SDL_RenderFlush(m_renderer);
 }
 
+SDL_Rect Offscreen::RenderChanged(const Engine& engine) {
+    m_draw->Prepare(engine, CanvasView::Fit(m_surface->w, m_surface->h));
+    const bool drawn = m_draw->DrawDamaged();
+    SDL_RenderFlush(m_renderer);
+    return drawn ? m_draw->lastDamage() : SDL_Rect{0, 0, 0, 0};
+}
+
 Color Offscreen::PixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_surface->w || y >= m_surface->h) return {0, 0, 0, 0};
     const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(m_surface->pixels) +

@@ -2,6 +2,8 @@
 // of the canvas's logical size (720 x 1280): screenshots for scripts, tools and tests.
 #pragma once
 
+#include <SDL_rect.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,6 +37,8 @@ public:
     int height() const;
     // Colour of a pixel of the last frame (x right, y down from the top left).
     Color PixelAt(int x, int y) const;
+    // Draws only what changed since the last call, as the window does; the pixels it drew again.
+    SDL_Rect RenderChanged(const Engine& engine);
     // Writes the last frame as a PNG, atomically; an error text, empty on success.
     std::string SavePng(const std::filesystem::path& file) const;
     RenderStats stats() const;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/Device.h"
 #include "platform/Engine.h"
@@ -111,6 +112,8 @@ struct Renderer::Item {
     float angle = 0;     // on-screen degrees, clockwise (SDL's sense)
     SDL_Rect clip{};
     int list = -1;  // a 3D view's triangles in Renderer::m_lists
+    uint64_t hash = 0;  // of everything that decides how this widget looks
+    SDL_Rect bounds{};  // the output pixels it can touch (within its clip)
 
     // A point of the widget's own plane (unscaled local units) in output pixels.
     Vec2 Pixel(const CanvasView& v, float lx, float ly) const {
@@ -118,6 +121,36 @@ struct Renderer::Item {
         return v.ToPixel({w.x, w.y});
     }
 };
+
+namespace {
+
+// The output pixels a widget can touch: its rectangle as placed (turned and scaled) with a few
+// pixels of smoothing around it, within its clip. Meshes and 3D views may reach past their
+// rectangle: for them, the clip.
+SDL_Rect Bounds(const Renderer::Item& it, const CanvasView& v) {
+    if (it.kind == Renderer::Item::Kind::Mesh || it.kind == Renderer::Item::Kind::View3D) return it.clip;
+    const Vec2 size = it.widget->size;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const float lx : {-size.x / 2, size.x / 2})
+        for (const float ly : {-size.y / 2, size.y / 2}) {
+            const Vec2 p = it.Pixel(v, lx, ly);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+    constexpr int kMargin = 3;
+    SDL_Rect r{static_cast<int>(std::floor(x0)) - kMargin, static_cast<int>(std::floor(y0)) - kMargin,
+               static_cast<int>(std::ceil(x1 - x0)) + 2 * kMargin + 1,
+               static_cast<int>(std::ceil(y1 - y0)) + 2 * kMargin + 1};
+    Intersect(r, it.clip);
+    return r;
+}
+
+void Unite(SDL_Rect& into, const SDL_Rect& r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    if (into.w <= 0 || into.h <= 0) into = r;
+    else SDL_UnionRect(&into, &r, &into);
+}
+
+}  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, FontSet& fonts)
     : m_renderer(renderer),
@@ -129,7 +162,9 @@ Renderer::Renderer(SDL_Renderer* renderer, FontSet& fonts)
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    if (m_kept) SDL_DestroyTexture(m_kept);
+}
 
 RenderStats Renderer::stats() const { return {m_items.size(), m_texts->renders(), m_sprites->loads()}; }
 
@@ -195,50 +230,54 @@ uint64_t Renderer::Prepare(const Engine& engine, const CanvasView& view) {
         }
         if (it.clip.w <= 0 || it.clip.h <= 0) continue;
 
-        h.Add(w);
-        h.Add(it.kind);
-        h.Add(it.pos);
-        h.Add(it.rot);
-        h.Add(it.sx);
-        h.Add(it.sy);
-        h.Add(it.color);
-        h.Add(it.grey);
-        h.Add(w->size);
-        h.Add(it.clip);
+        Hasher ih;  // this widget alone, to find the part of the picture that changed
+        ih.Add(w);
+        ih.Add(it.kind);
+        ih.Add(it.pos);
+        ih.Add(it.rot);
+        ih.Add(it.sx);
+        ih.Add(it.sy);
+        ih.Add(it.color);
+        ih.Add(it.grey);
+        ih.Add(w->size);
+        ih.Add(it.clip);
         if (auto* img = dynamic_cast<const Image*>(w)) {
-            h.Add(img->sprite.get());
-            h.Add(img->shape);
-            h.Add(img->cornerRadius);
-            h.Add(img->borderWidth);
-            h.Add(img->borderColor);
-            h.Add(img->fillAmount);
-            h.Add(img->fillMethod);
-            h.Add(img->preserveAspect);
+            ih.Add(img->sprite.get());
+            ih.Add(img->shape);
+            ih.Add(img->cornerRadius);
+            ih.Add(img->borderWidth);
+            ih.Add(img->borderColor);
+            ih.Add(img->fillAmount);
+            ih.Add(img->fillMethod);
+            ih.Add(img->preserveAspect);
         } else if (auto* t = dynamic_cast<const Text*>(w)) {
-            h.Add(t->text);
-            h.Add(t->fontSize);
-            h.Add(t->alignment);
-            h.Add(t->verticalAlignment);
-            h.Add(t->wrap);
-            h.Add(t->bold);
+            ih.Add(t->text);
+            ih.Add(t->fontSize);
+            ih.Add(t->alignment);
+            ih.Add(t->verticalAlignment);
+            ih.Add(t->wrap);
+            ih.Add(t->bold);
         } else if (auto* m = dynamic_cast<const Mesh*>(w)) {
-            h.Add(m->lit);
-            h.Add(m->faces.size());
-            if (!m->faces.empty()) h.Bytes(m->faces.data(), m->faces.size() * sizeof(Mesh::Face));
+            ih.Add(m->lit);
+            ih.Add(m->faces.size());
+            if (!m->faces.empty()) ih.Bytes(m->faces.data(), m->faces.size() * sizeof(Mesh::Face));
         } else if (auto* v = dynamic_cast<const View3D*>(w)) {
             // What the view shows follows objects elsewhere in the tree: its triangles are the picture.
             DrawList& list = m_lists.emplace_back();
             Color tint = it.color;
             v->Build(w->WorldRect(), tint, list);
             it.list = static_cast<int>(m_lists.size()) - 1;
-            h.Add(v->background);
-            h.Add(list.vertices.size());
-            if (!list.vertices.empty()) h.Bytes(list.vertices.data(), list.vertices.size() * sizeof(DrawList::Vertex));
+            ih.Add(v->background);
+            ih.Add(list.vertices.size());
+            if (!list.vertices.empty()) ih.Bytes(list.vertices.data(), list.vertices.size() * sizeof(DrawList::Vertex));
             for (const auto& r : list.runs) {
-                h.Add(r.texture.get());
-                h.Add(r.vertexCount);
+                ih.Add(r.texture.get());
+                ih.Add(r.vertexCount);
             }
         }
+        it.hash = ih.value();
+        it.bounds = Bounds(it, m_view);
+        h.Add(it.hash);
         m_items.push_back(it);
     }
     return h.value();
@@ -392,15 +431,78 @@ LocalRect FillCut(const LocalRect& r, const Image& img) {
 }  // namespace
 
 void Renderer::Draw() {
-    ++m_frame;
-    const SDL_Color bars = ToSdl(letterbox);
     SDL_RenderSetClipRect(m_renderer, nullptr);
+    const SDL_Color bars = ToSdl(letterbox);
     SDL_SetRenderDrawColor(m_renderer, bars.r, bars.g, bars.b, 255);
     SDL_RenderClear(m_renderer);
+    DrawItems(nullptr);
+}
+
+bool Renderer::DrawDamaged() {
+    const int w = m_view.pixelWidth, h = m_view.pixelHeight;
+    SDL_Rect damage{0, 0, 0, 0};
+    if (!m_kept || m_keptW != w || m_keptH != h) {
+        if (m_kept) SDL_DestroyTexture(m_kept);
+        m_kept = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        m_keptW = w, m_keptH = h;
+        damage = {0, 0, w, h};
+    } else {
+        // What changed since the last frame: where a widget was, and where it is now.
+        std::unordered_map<const Widget*, const Shown*> before;
+        before.reserve(m_shown.size());
+        for (const Shown& s : m_shown) before.emplace(s.widget, &s);
+        for (const Item& it : m_items) {
+            auto found = before.find(it.widget);
+            if (found == before.end()) {
+                Unite(damage, it.bounds);
+                continue;
+            }
+            if (found->second->hash != it.hash) {
+                Unite(damage, it.bounds);
+                Unite(damage, found->second->bounds);
+            }
+            before.erase(found);
+        }
+        for (const auto& [widget, gone] : before) Unite(damage, gone->bounds);
+    }
+    m_shown.clear();
+    for (const Item& it : m_items) m_shown.push_back({it.widget, it.hash, it.bounds});
+    if (!m_kept) {  // no picture can be kept on this renderer: draw it all
+        Draw();
+        return true;
+    }
+    const bool drawn = damage.w > 0 && damage.h > 0;
+    if (drawn) {
+        SDL_SetRenderTarget(m_renderer, m_kept);
+        // Clear the damaged part alone: the bars' colour, without blending.
+        SDL_RenderSetClipRect(m_renderer, &damage);
+        const SDL_Color bars = ToSdl(letterbox);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, bars.r, bars.g, bars.b, 255);
+        SDL_RenderFillRect(m_renderer, &damage);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        DrawItems(&damage);
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        m_lastDamage = damage;
+    }
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_RenderCopy(m_renderer, m_kept, nullptr, nullptr);
+    return drawn;
+}
+
+void Renderer::DrawItems(const SDL_Rect* region) {
+    ++m_frame;
+    m_region = region ? *region : SDL_Rect{0, 0, m_view.pixelWidth, m_view.pixelHeight};
     SDL_Rect current{-1, -1, -1, -1};
     for (const Item& it : m_items) {
-        if (std::memcmp(&current, &it.clip, sizeof current) != 0) {
-            current = it.clip;
+        SDL_Rect clip = it.clip;
+        if (region) {
+            SDL_Rect touched = it.bounds;
+            if (!Intersect(touched, *region)) continue;
+            Intersect(clip, *region);
+        }
+        if (std::memcmp(&current, &clip, sizeof current) != 0) {
+            current = clip;
             SDL_RenderSetClipRect(m_renderer, &current);
         }
         switch (it.kind) {
@@ -557,7 +659,7 @@ void Renderer::DrawView3D(const Item& it) {
     const Vec2 br = m_view.ToPixel({r.x + r.w / 2, r.y - r.h / 2});
     SDL_Rect clip{static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y)),
                   static_cast<int>(std::ceil(br.x - tl.x)), static_cast<int>(std::ceil(br.y - tl.y))};
-    if (!Intersect(clip, it.clip)) return;
+    if (!Intersect(clip, it.clip) || !Intersect(clip, m_region)) return;
     SDL_RenderSetClipRect(m_renderer, &clip);
     const auto& view = static_cast<const View3D&>(*it.widget);
     if (view.background.a > 0) {

@@ -3,6 +3,8 @@
 // would be drawn and gives its fingerprint, so an unchanged frame need not be drawn again.
 #pragma once
 
+#include <SDL_rect.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/sdl/RenderStats.h"
 
 typedef struct SDL_Renderer SDL_Renderer;
+typedef struct SDL_Texture SDL_Texture;
 
 namespace platform {
 class Engine;
@@ -40,6 +43,12 @@ public:
     uint64_t Prepare(const Engine& engine, const CanvasView& view);
     // Clears the output (letterbox bars black) and draws what Prepare resolved.
     void Draw();
+    // Draws only the part of the picture that changed since the last call into a picture kept
+    // between frames, then copies the whole kept picture to the output. The first call, and one
+    // after the output changed size, draws everything. False when nothing had changed.
+    bool DrawDamaged();
+    // The output pixels the last DrawDamaged drew.
+    SDL_Rect lastDamage() const { return m_lastDamage; }
     RenderStats stats() const;
 
     // Colour of the bars around the canvas.
@@ -59,6 +68,20 @@ private:
     CanvasView m_view;
     uint64_t m_frame = 0;
 
+    // What the last DrawDamaged showed of each widget.
+    struct Shown {
+        const Widget* widget;
+        uint64_t hash;
+        SDL_Rect bounds;
+    };
+    std::vector<Shown> m_shown;
+    SDL_Texture* m_kept = nullptr;
+    int m_keptW = 0, m_keptH = 0;
+    SDL_Rect m_region{};      // the part being drawn
+    SDL_Rect m_lastDamage{};
+
+    // Draws the items that touch `region` (everything when null), clipped to it.
+    void DrawItems(const SDL_Rect* region);
     void DrawImage(const Item& item);
     void DrawText(const Item& item);
     void DrawMesh(const Item& item);

@@ -25,6 +25,8 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr double kHiddenStep = 0.1;  // engine steps while nobody can see the window
+constexpr double kIdleAfter = 2.0;    // seconds without input before continuous effects slow down
+constexpr double kIdleFrameSeconds = 1.0 / 30;
 // Canvas units scrolled by one notch of the wheel.
 constexpr float kWheelStep = 80;
 
@@ -167,6 +169,10 @@ Vec2 Window::CanvasAtWindowPoint(float x, float y) const {
 
 void Window::Handle(const SDL_Event& e) {
     Input& input = m_rt.engine().input();
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
+        e.type == SDL_MOUSEWHEEL || e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION ||
+        e.type == SDL_KEYDOWN)
+        m_lastInput = std::chrono::steady_clock::now();
     switch (e.type) {
         case SDL_QUIT: m_running = false; break;
         case SDL_WINDOWEVENT:
@@ -260,7 +266,8 @@ void Window::Run() {
         if (!m_hidden) {
             const uint64_t fingerprint = m_draw->Prepare(m_rt.engine(), m_view);
             if (m_dirty || fingerprint != shown) {
-                m_draw->Draw();
+                // Only the part that changed is drawn again; an exposed window shows the kept picture.
+                m_draw->DrawDamaged();
                 SDL_RenderPresent(m_renderer);
                 shown = fingerprint;
                 m_dirty = false;
@@ -272,8 +279,12 @@ void Window::Run() {
             }
             // Present waits for the display when vsync works; otherwise (or when nothing was
             // drawn) sleep out the rest of the frame.
+            // After two seconds without a touch, what keeps moving on its own (a glow, a spinner)
+            // moves at half the rate: the picture barely changes and the machine sleeps.
+            const double idle = std::chrono::duration<double>(Clock::now() - m_lastInput).count();
+            const double step = idle > kIdleAfter ? kIdleFrameSeconds : kFrameSeconds;
             const double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
-            if (spent < kFrameSeconds - 0.001) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
+            if (spent < step - 0.001) SDL_Delay(static_cast<Uint32>((step - spent) * 1000));
         }
         if (m_rt.engine().quitRequested()) m_running = false;
         if (m_options.quitAfter > 0 && std::chrono::duration<double>(Clock::now() - started).count() >= m_options.quitAfter)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,7 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     std::unique_ptr<FontSet> m_fonts;
     std::unique_ptr<Renderer> m_draw;
+    std::chrono::steady_clock::time_point m_lastInput = std::chrono::steady_clock::now();
     CanvasView m_view;
     bool m_running = true;
     bool m_hidden = false;

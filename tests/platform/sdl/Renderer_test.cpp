@@ -350,3 +350,49 @@ TEST_F(RendererTest, A3DViewDrawsLitPicturesOfTheFacesTurnedToItInsideItsRectang
     ExpectColor(At(300, 0), Color::Black(), "still outside the view's rectangle");
     ExpectColor(At(0, 190), kBlue, "the face fills the view");
 }
+
+namespace {
+
+// Drawing only what changed gives, frame after frame, the same pixels as drawing everything,
+// and draws again no more than the changed widget's neighbourhood.
+TEST_F(RendererTest, DrawingOnlyWhatChangedGivesTheSamePicture) {
+    std::string error;
+    auto font = sdl::FindFont({}, m_rt->resources().root(), &error);
+    ASSERT_TRUE(font) << error;
+    auto partial = sdl::Offscreen::Create(*font, &error);
+    ASSERT_TRUE(partial) << error;
+    Image* panel = Add<Image>("panel", {0, 200, 0}, {400, 300}, Color::FromHex("#24202A"));
+    panel->cornerRadius = 16;
+    Image* glow = Add<Image>("glow", {-100, -200, -1}, {80, 80}, Color::FromHex("#F08A24"));
+    Text* label = Add<Text>("label", {0, 200, -2}, {360, 60}, Color::White());
+    label->text = "+57 Flame Edge";
+    label->fontSize = 40;
+    auto same = [&](const char* step) {
+        Draw();
+        for (int y = 0; y < 1280; y += 3)
+            for (int x = 0; x < 720; x += 3) {
+                const Color a = m_shot->PixelAt(x, y), b = partial->PixelAt(x, y);
+                ASSERT_TRUE(std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f && std::abs(a.b - b.b) < 0.01f)
+                    << step << " at " << x << "," << y;
+            }
+    };
+    const SDL_Rect first = partial->RenderChanged(engine());
+    EXPECT_EQ(first.w, 720);
+    same("first frame");
+    EXPECT_EQ(partial->RenderChanged(engine()).w, 0);  // nothing changed: nothing drawn
+
+    glow->gameObject()->localPosition.x = 100;  // a moving effect
+    glow->color.a = 0.5f;
+    const SDL_Rect moved = partial->RenderChanged(engine());
+    same("glow moved");
+    EXPECT_LT(moved.w * moved.h, 720 * 1280 / 20) << moved.w << "x" << moved.h;
+
+    label->text = "+58 Flame Edge";
+    partial->RenderChanged(engine());
+    same("label changed");
+    panel->gameObject()->SetActive(false);  // gone: what lay below shows again
+    partial->RenderChanged(engine());
+    same("panel hidden");
+}
+
+}  // namespace
