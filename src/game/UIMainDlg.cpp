@@ -6,6 +6,8 @@
 #include "game/GameInfoMgr.h"
 #include "core/ServerMgr.h"
 #include "core/SoundMgr.h"
+#include "events/EventManagement.h"
+#include "events/UIEventDlg.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "missions/UIMisstionDlg.h"
@@ -23,7 +25,9 @@ using namespace platform;
 
 void UIMainDlg::Awake() {
     if (!FieldsBound(*this, "UIMainDlg::Awake()",
-                     {ANVIL_BOUND(btnInapp), ANVIL_BOUND(toggleTabList), ANVIL_BOUND(strengthenDlg),
+                     {ANVIL_BOUND(btnInapp), ANVIL_BOUND(strengthenDlg),
+                      // The tabs of panels not built yet are empty places; the forge tab is first.
+                      BoundField{"toggleTabList", !toggleTabList.empty() && toggleTabList.front()},
                       ANVIL_BOUND(imageEventAlarm), ANVIL_BOUND(imageCastleAlarm), ANVIL_BOUND(tabPosition)}))
         return;
     MonoSingletonBase<UIMainDlg>::Awake();
@@ -34,9 +38,10 @@ void UIMainDlg::Awake() {
         OnClick(btnInapp, this, &UIMainDlg::OnClick_Inapp);
     // Tab i switches to state i; only the panels built so far have a tab. The tab plays its own sound.
     using Handler = void (UIMainDlg::*)(bool);
-    const Handler handlers[] = {&UIMainDlg::OnToggleStrengthen, &UIMainDlg::OnToggleCastle};
+    const Handler handlers[] = {&UIMainDlg::OnToggleStrengthen, &UIMainDlg::OnToggleCastle,
+                                &UIMainDlg::OnToggleEvents};
     for (size_t i = 0; i < toggleTabList.size() && i < std::size(handlers); ++i)
-        OnToggle(toggleTabList[i], this, handlers[i], Click::none);
+        if (handlers[i]) OnToggle(toggleTabList[i], this, handlers[i], Click::none);
 }
 
 void UIMainDlg::Start() {
@@ -48,9 +53,15 @@ void UIMainDlg::Start() {
 
 void UIMainDlg::Update(float) {
     ExitUpdate();
-    // The castle badge: the store has reached its capacity.
+    UpdateAlarm();
+}
+
+void UIMainDlg::UpdateAlarm() {
+    // The castle badge: the store has reached its capacity; the events badge: a finished event waits.
     const bool full = GameInfoMgr::Instance()->castleData.IsFull();
     if (imageCastleAlarm->activeSelf() != full) imageCastleAlarm->SetActive(full);
+    const bool finished = GameInfoMgr::Instance()->eventData.IsCompleteEvent();
+    if (imageEventAlarm->activeSelf() != finished) imageEventAlarm->SetActive(finished);
 }
 
 void UIMainDlg::SetState(eSTATE state) {
@@ -61,8 +72,10 @@ void UIMainDlg::SetState(eSTATE state) {
     tabPosition->Restart();
     strengthenDlg->Close();
     if (castleDlg) castleDlg->Close();
+    if (eventDlg) eventDlg->Close();
     if (state == eSTATE::strengthen) strengthenDlg->Open();
     if (state == eSTATE::castle && castleDlg) castleDlg->Open();
+    if (state == eSTATE::events && eventDlg) eventDlg->Open();
 }
 
 void UIMainDlg::OnToggleStrengthen(bool on) {
@@ -75,6 +88,12 @@ void UIMainDlg::OnToggleCastle(bool on) {
     if (!on) return;
     SoundMgr::Instance()->PlaySound("Sound/SFX_FadeIn", {0, 0, 0}, WrapMode::Once);
     SetState(eSTATE::castle);
+}
+
+void UIMainDlg::OnToggleEvents(bool on) {
+    if (!on) return;
+    SoundMgr::Instance()->PlaySound("Sound/SFX_FadeIn", {0, 0, 0}, WrapMode::Once);
+    SetState(eSTATE::events);
 }
 
 void UIMainDlg::OnClick_Inapp() { UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH); }

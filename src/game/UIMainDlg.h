@@ -14,6 +14,7 @@ namespace anvil {
 
 class UIStrengthenDlg;
 class UICastleDlg;
+class UIEventDlg;
 
 class UIMainDlg : public MonoSingletonBase<UIMainDlg> {
 public:
@@ -24,6 +25,7 @@ public:
     std::vector<platform::Toggle*> toggleTabList;  // in eSTATE order, as many as there are panels
     UIStrengthenDlg* strengthenDlg = nullptr;
     UICastleDlg* castleDlg = nullptr;
+    UIEventDlg* eventDlg = nullptr;
     platform::GameObject* imageEventAlarm = nullptr;
     platform::GameObject* imageCastleAlarm = nullptr;
     platform::TweenPosition* tabPosition = nullptr;
@@ -40,9 +42,12 @@ public:
     void SetState(eSTATE state);
     void OnToggleStrengthen(bool on);
     void OnToggleCastle(bool on);
+    void OnToggleEvents(bool on);
     void OnClick_Inapp();
     void ResetTextString();
     void ExitUpdate();
+    // The events badge follows the finished expeditions.
+    void UpdateAlarm();
     eSTATE getState() const { return m_state; }
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/Tween.h"
 #include "scenes/CastleTemplates.h"
 #include "scenes/CoreTemplates.h"
+#include "scenes/EventTemplates.h"
 #include "scenes/MisstionTemplates.h"
 #include "scenes/StoreTemplates.h"
 #include "scenes/WidgetKit.h"
@@ -169,6 +170,7 @@ void BuildMainScene(Engine& engine) {
     main->tabPosition->to = main->endPosition;
     main->strengthenDlg = BuildStrengthenPage(panels);
     main->castleDlg = BuildCastlePage(panels);
+    main->eventDlg = BuildEventPage(panels);
 
     // Top bar: gold, cash and the shop button.
     GameObject* top = kit::MakeObject(mainObj, "topBar", {0, 520, -10});  // below the banner strip
@@ -207,8 +209,8 @@ void BuildMainScene(Engine& engine) {
     };
     tab("tabForge", 0, "Icon/Tab/forge", 1406)->SetIsOn(true, false);
     tab("tabCastle", 1, "Icon/Tab/castle", 1420);
-    // Badges of the castle and events tabs, on their top-right corners; the events badge stays
-    // hidden until that tab exists.
+    tab("tabEvents", 2, "Icon/Tab/events", 2681);
+    // Badges of the castle and events tabs, on their top-right corners.
     main->imageCastleAlarm = kit::Badge(tabs, "imageCastleAlarm", {-90, 40, -0.3f}, 24)->gameObject();
     main->imageEventAlarm = kit::Badge(tabs, "imageEventAlarm", {54, 40, -0.3f}, 24)->gameObject();
     for (GameObject* badge : {main->imageCastleAlarm, main->imageEventAlarm}) badge->SetActive(false);

@@ -6,6 +6,7 @@
 #include "platform/Resources.h"
 #include "scenes/CastleTemplates.h"
 #include "scenes/CoreTemplates.h"
+#include "scenes/EventTemplates.h"
 #include "scenes/MisstionTemplates.h"
 #include "scenes/WidgetKit.h"
 #include "ui/UIMsgBox.h"
@@ -54,6 +55,7 @@ void RegisterTemplates(Resources& resources) {
     RegisterMisstionTemplates(resources);
     RegisterCoreTemplates(resources);
     RegisterCastleTemplates(resources);
+    RegisterEventTemplates(resources);
 }
 
 }  // namespace anvil

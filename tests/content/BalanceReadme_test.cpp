@@ -195,4 +195,23 @@ TEST(BalanceReadme, WorkRewardsMatchTheTunables) {
     }
 }
 
+TEST(BalanceReadme, ExpeditionTableMatchesTheSheet) {
+    testing_support::TestRun run;
+    auto rows = TableAfter("### Expeditions");
+    const TableMgr& t = *TableMgr::Instance();
+    ASSERT_EQ(rows.size(), t.eventTable.getRecordList().size());
+    for (auto& r : rows) {
+        const EventRecord* e = t.eventTable.GetRecord(static_cast<int32_t>(Number(r[0])));
+        ASSERT_NE(e, nullptr) << r[0];
+        EXPECT_EQ(r[1], t.stringTable.GetRecord(e->nameIdx)->strText_eng) << r[0];
+        const int64_t unit = r[2].ends_with(" h") ? 3600 : r[2].ends_with(" min") ? 60 : 0;
+        EXPECT_EQ(Number(r[2]) * unit, e->misstionTime) << r[1];
+        EXPECT_EQ(Number(r[3]), e->successRate) << r[1];
+        EXPECT_EQ(r[4] == "—" ? 0 : Number(r[4]), e->needCost) << r[1];
+        EXPECT_EQ(Number(r[5]), e->rewardCost) << r[1];
+        EXPECT_EQ(r[5].find("gem") != std::string::npos, e->rewardCost_type == eBUY_TYPE::cash) << r[1];
+        EXPECT_EQ(Number(r[6]), e->exp) << r[1];
+    }
+}
+
 }  // namespace

@@ -1,0 +1,311 @@
+// Events page: entries, countdowns, complete-all, the experience panel and the one-time offer.
+#include "events/UIEventDlg.h"
+
+#include <string>
+
+#include "core/MathUtil.h"
+#include "core/ResUtil.h"
+#include "core/StringFormat.h"
+#include "missions/UIMisstionDlg.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "store/InappMgr.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
+#include "ui/Binding.h"
+#include "ui/UIMsgBoxMgr.h"
+
+namespace anvil {
+
+using platform::Color;
+using platform::GameObject;
+
+namespace {
+
+std::string Text(int32_t n) { return Tables::Get<StringTable>().GetText(n); }
+EventManagement& Events() { return *EventManagement::Instance(); }
+int64_t Now() { return platform::Engine::Current().device().NowTicks(); }
+
+// Button faces by state, in the house palette.
+const Color kSteel = Color::FromHex("#5B8FB9");
+const Color kEmber = Color::FromHex("#F08A24");
+const Color kGreen = Color::FromHex("#46A758");
+const Color kIdle = Color::FromHex("#3A3340");
+const Color kGoldText = Color::FromHex("#F2C94C");
+const Color kCashText = Color::FromHex("#4FD1C5");
+
+void SetText(platform::Text* t, const std::string& s) {
+    if (t) t->text = s;
+}
+void Show(GameObject* o, bool on) {
+    if (o && o->activeSelf() != on) o->SetActive(on);
+}
+
+}  // namespace
+
+std::string UIEventSlot::TimeText(int32_t seconds) {
+    if (seconds < 0) seconds = 0;
+    return StringFormat::Format("{0:00}:{1:00}:{2:00}",
+                                {seconds / 3600, MathUtil::GetMinute(seconds), MathUtil::GetSecond(seconds)});
+}
+
+void UIEventSlot::AwakeLogic() {
+    if (!FieldsBound(*this, "UIEventSlot::Awake()",
+                     {ANVIL_BOUND(btnEvent), ANVIL_BOUND(textName), ANVIL_BOUND(textDest), ANVIL_BOUND(icon),
+                      ANVIL_BOUND(lockImage), ANVIL_BOUND(textRate), ANVIL_BOUND(completeWaitParent),
+                      ANVIL_BOUND(textCompleteWait), ANVIL_BOUND(reward_gold), ANVIL_BOUND(reward_cash),
+                      ANVIL_BOUND(textReward)}))
+        return;
+    UIListItem::AwakeLogic();
+    SetText(textLockOpenCost, std::to_string(EventManagement::slotBuyCost));
+}
+
+void UIEventSlot::Open(int32_t slot) {
+    eventData = slot;
+    ResetData();
+}
+
+void UIEventSlot::ResetData() {
+    const EventData* d = Events().GetEventData(eventData);
+    if (!d) return;
+    const EventRecord* row = d->getEventRecord();
+    if (!row) return;
+    using S = EventData::eSTATE;
+    m_shownState = d->state;
+    const bool locked = d->state == S::NEED_BUY;
+    if (icon) icon->sprite = ResUtil::LoadSprite(locked ? "UI/btn_help_gray" : row->icon);
+    Show(lockImage, locked);
+    Show(completeWaitParent, !locked);
+    SetText(textCompleteWait, d->state == S::COMPLETE ? Text(1024) : MathUtil::GetMoney(row->needCost));
+    SetText(textName, locked ? "??" : row->getName());
+    SetText(textDest, locked ? "????" : row->getDest());
+    SetText(textRate, locked ? "??" : StringFormat::Format(Text(1000), {row->successRate}));
+    Show(reward_gold, row->rewardCost_type == eBUY_TYPE::gold);
+    Show(reward_cash, row->rewardCost_type == eBUY_TYPE::cash);
+    SetText(textReward, MathUtil::GetMoney(row->rewardCost));
+    textReward->color = row->rewardCost_type == eBUY_TYPE::cash ? kCashText : kGoldText;
+    SetText(textTime, TimeText(row->misstionTime));
+
+    // The action button: unlock, start (with the gold the purse must hold), the running time, or
+    // the finished expedition to collect.
+    // A start without a requirement shows only its caption.
+    const bool free = d->state == S::READY && row->needCost <= 0;
+    Show(textStart ? textStart->gameObject() : nullptr, d->state == S::READY);
+    if (textStart) textStart->gameObject()->localPosition = {0, free ? 0.0f : 24.0f, 0};
+    Show(needGold, d->state == S::READY && !free);
+    Show(textCompleteWait->gameObject(), !free);
+    Show(imageTimeBar, d->state == S::COMPLETE_WAIT);
+    Show(completeGlow, d->state == S::COMPLETE);
+    if (textCompleteWait) {
+        textCompleteWait->gameObject()->localPosition = d->state == S::READY ? platform::Vec3{12, -24, 0}
+                                                        : d->state == S::COMPLETE_WAIT
+                                                            ? platform::Vec3{0, 16, 0}
+                                                            : platform::Vec3{0, 0, 0};
+        textCompleteWait->fontSize = d->state == S::COMPLETE ? 30 : 24;
+    }
+    if (btnImage)
+        btnImage->color = locked                    ? kSteel
+                          : d->state == S::READY    ? kEmber
+                          : d->state == S::COMPLETE ? kGreen
+                                                    : kIdle;
+    if (btnEvent) btnEvent->SetInteractable(d->state != S::COMPLETE_WAIT && d->state != S::READY_WAIT);
+    if (d->state == S::COMPLETE_WAIT) ShowRemain(*d, *row);
+}
+
+void UIEventSlot::ShowRemain(const EventData& d, const EventRecord& row) {
+    const int32_t remain = d.GetRemainTime(Now());
+    SetText(textCompleteWait, TimeText(remain));
+    if (imageTimeFill)
+        imageTimeFill->fillAmount =
+            row.misstionTime > 0 ? 1.0f - static_cast<float>(remain) / static_cast<float>(row.misstionTime)
+                                 : 1.0f;
+}
+
+void UIEventSlot::UpdateLogic() {
+    const EventData* d = Events().GetEventData(eventData);
+    if (!d) return;
+    // The badge check of the main screen, or a resolve of all, may have moved the slot on.
+    if (d->state != m_shownState) {
+        ResetData();
+        return;
+    }
+    if (d->state != EventData::eSTATE::COMPLETE_WAIT || !textCompleteWait) return;
+    const EventRecord* row = d->getEventRecord();
+    if (!row) return;
+    if (Events().UpdateEvent(eventData)) {
+        ResetData();
+        return;
+    }
+    ShowRemain(*d, *row);
+}
+
+void UIEventSlot::OnClickEvent() {
+    UIListItem::OnClickEvent();
+    const EventData* d = Events().GetEventData(eventData);
+    if (!d) return;
+    switch (d->state) {
+        case EventData::eSTATE::NEED_BUY:
+            UIMsgBoxMgr::Instance()->OpenMsgBox(
+                UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "",
+                StringFormat::Format(Text(1023), {EventManagement::slotBuyCost}),
+                WeakCall(this, &UIEventSlot::OnOkSlotBuy));
+            break;
+        case EventData::eSTATE::READY:
+            if (Events().StartEvent(eventData) == EventManagement::eRESULT::done) ResetData();
+            break;
+        case EventData::eSTATE::COMPLETE:
+            if (Events().ResolveEvent(eventData) == EventManagement::eRESULT::done) {
+                ResetData();
+                if (UIEventDlg* dlg = UIEventDlg::Instance()) dlg->OnResolved();
+            }
+            break;
+        default: break;
+    }
+    PlayClick(Click::normal);
+}
+
+void UIEventSlot::OnOkSlotBuy() {
+    if (Events().SetBuySlot(eventData) == EventManagement::eRESULT::done) ResetData();
+}
+
+void UIEventListDlg::Awake() {
+    if (!FieldsBound(*this, "UIEventListDlg::Awake()", {ANVIL_BOUND(btnComlete)})) return;
+    OnClick(btnComlete, this, &UIEventListDlg::OnClickComplete);
+}
+
+void UIEventListDlg::Update(float) {
+    const bool any = Events().IsCompleteEvent();
+    if (btnComlete->interactable() != any) btnComlete->SetInteractable(any);
+}
+
+void UIEventListDlg::OnClickComplete() {
+    Events().CompleteEvent();
+    btnComlete->SetInteractable(false);
+    if (UIEventDlg* dlg = UIEventDlg::Instance()) dlg->OnResolved();
+}
+
+void UIEventListDlg::Open() {
+    UIList::Open();
+    if (m_itemList.empty()) {
+        const auto& slots = Events().getDataList();
+        for (size_t i = 0; i < slots.size(); ++i)
+            if (slots[i].getEventRecord()) Create(static_cast<int32_t>(i));
+        ResetData();
+    } else {
+        ResetListItemData();
+    }
+}
+
+UIEventSlot* UIEventListDlg::Create(int32_t slot) {
+    const size_t k = m_itemList.size();
+    UIEventSlot* entry = AddListItem<UIEventSlot>("Create()[ null == UICharSlot ]",
+                                                  [slot](UIEventSlot& s) { s.eventData = slot; });
+    if (entry) entry->gameObject()->SetName("item" + std::to_string(k));
+    return entry;
+}
+
+void UIEventInfoDlg::Awake() {
+    if (!FieldsBound(*this, "UIEventInfoDlg::Awake()",
+                     {ANVIL_BOUND(textReword), ANVIL_BOUND(imageRewordComplete), ANVIL_BOUND(btnReceive)}))
+        return;
+    OnClick(btnReceive, this, &UIEventInfoDlg::OnClickReceive);
+    const int64_t rewards[] = {reward_cost_1, reward_cost_2, reward_cost_3};
+    for (size_t i = 0; i < 3; ++i) SetText(textReword[i], MathUtil::GetMoney(rewards[i]));
+}
+
+void UIEventInfoDlg::ResetData() {
+    const int32_t exp = Events().eventExp;
+    float e = static_cast<float>(exp);
+    for (platform::Image* gauge : imageRewordComplete) {
+        gauge->fillAmount = e <= 0 ? 0.0f : std::min(e / 100.0f, 1.0f);
+        e -= 100;
+    }
+    // Which reward the button pays now: the highest threshold reached.
+    const int tier = exp >= 300 ? 2 : exp >= 200 ? 1 : exp >= 100 ? 0 : -1;
+    for (int i = 0; i < 3; ++i) Show(imageRewordReady[static_cast<size_t>(i)], i == tier);
+    SetText(textExp, StringFormat::Format(Text(2684), {exp}));
+    btnReceive->SetInteractable(exp >= 100);
+}
+
+void UIEventInfoDlg::OnClickReceive() {
+    if (Events().ReceiveExpReward() == EventManagement::eRESULT::done) ResetData();
+}
+
+void UIEventDlg::Awake() {
+    if (!FieldsBound(*this, "UIEventDlg::Awake()", {ANVIL_BOUND(eventListDlg), ANVIL_BOUND(infoDlg)})) return;
+    MonoSingletonBase<UIEventDlg>::Awake();
+}
+
+namespace {
+
+// The mission panel's tab rests over the right edge of the panel area, where every entry has its
+// button: the page takes the whole width while it is shown.
+void ShowMisstionPanel(bool on) {
+    if (UIMisstionDlg* missions = UIMisstionDlg::Instance()) missions->gameObject()->SetActive(on);
+}
+
+}  // namespace
+
+void UIEventDlg::Open() {
+    if (!enabled()) return;
+    gameObject()->SetActive(true);
+    ShowMisstionPanel(false);
+    eventListDlg->Open();
+    infoDlg->Open();
+}
+
+void UIEventDlg::Close() {
+    if (isOpen()) ShowMisstionPanel(true);
+    gameObject()->SetActive(false);
+}
+
+void UIEventDlg::OnResolved() {
+    infoDlg->ResetData();
+    eventListDlg->ResetListItemData();
+    UIEventInappDlg::OpenDlg();
+}
+
+void UIEventInappDlg::OpenDlg() {
+    platform::Engine& e = platform::Engine::Current();
+    if (e.prefs().GetInt(kPrefKey, 0) == 1 || Instance()) return;
+    GameObject* attach = e.FindWithTag("AttachUI");
+    if (!attach) {
+        platform::Log::Error("UIEventInappDlg::OpenDlg()[ null == attachUI ]");
+        return;
+    }
+    GameObject* obj = ResUtil::CreateObject(kTemplate, attach);
+    if (!obj) return;
+    if (!Instance()) {  // it switched itself off
+        e.Destroy(obj);
+        return;
+    }
+    // Behind the result message of the expedition, so that is read first.
+    obj->localPosition = {0, 0, -950};
+    e.prefs().SetInt(kPrefKey, 1);
+    e.prefs().Save();
+}
+
+void UIEventInappDlg::Awake() {
+    if (!FieldsBound(*this, "UIEventInappDlg::Awake()",
+                     {ANVIL_BOUND(textCash), ANVIL_BOUND(btnBuy), ANVIL_BOUND(btnClose)}))
+        return;
+    MonoSingletonBase<UIEventInappDlg>::Awake();
+    int64_t amount = 0;
+    for (const auto& product : InappMgr::Instance()->getInappList())
+        if (product->IsExist(kSku)) amount = product->getAmount();
+    textCash->text = MathUtil::GetlongGoldString(amount);
+    OnClick(btnBuy, this, &UIEventInappDlg::OnClickBuy);
+    OnClick(btnClose, this, &UIEventInappDlg::Close);
+}
+
+void UIEventInappDlg::OnClickBuy() {
+    InappMgr::Instance()->SuccsesPurchase(kSku);
+    Close();
+}
+
+void UIEventInappDlg::Close() { engine().Destroy(gameObject()); }
+
+}  // namespace anvil

@@ -1,0 +1,182 @@
+// The events page: the experience panel and complete-all row above the list of expedition cards;
+// the card template; the events tab; the one-time offer dialog.
+#include "scenes/EventTemplates.h"
+
+#include <string>
+
+#include "events/UIEventDlg.h"
+#include "platform/Engine.h"
+#include "platform/Tween.h"
+#include "scenes/WidgetKit.h"
+#include "ui/UIBackAction.h"
+
+namespace anvil {
+
+using namespace platform;
+namespace pal = kit::palette;
+
+namespace {
+
+constexpr float kCardPitch = 200;
+constexpr Vec2 kCardSize{680, 188};
+
+Text* Label(GameObject* parent, const std::string& name, Vec3 pos, Vec2 size, int fontSize, Color color,
+            TextAlign align = TextAlign::Center, bool bold = false) {
+    Text* t = kit::MakeText(parent, name, "", pos, size, fontSize, color);
+    t->alignment = align;
+    t->bold = bold;
+    return t;
+}
+
+// One expedition card: picture, name and description, the running time, chance and reward on
+// the bottom line, and the action button on the right whose face follows the slot's state.
+GameObject* BuildEventSlot(Engine& engine) {
+    GameObject* root = engine.CreateObject("UIEventSlot");
+    kit::Card(root, "card", {}, kCardSize);
+    auto* slot = root->AddComponent<UIEventSlot>();
+
+    slot->icon = kit::Icon(root, "icon", "UI/btn_help_gray", {-262, 0, -1}, 130);
+    slot->textName = Label(root, "textName", {-8, 64, -1}, {376, 40}, 28, pal::kText, TextAlign::Left, true);
+    slot->textDest = Label(root, "textDest", {-8, 20, -1}, {376, 52}, 22, pal::kMuted, TextAlign::Left);
+
+    // Running time and chance, then the reward.
+    kit::Icon(root, "timeIcon", "Icon/Button/hourglass", {-180, -30, -1}, 28);
+    slot->textTime = Label(root, "textTime", {-110, -30, -1}, {108, 32}, 22, pal::kText, TextAlign::Left);
+    slot->textRate = Label(root, "textRate", {60, -30, -1}, {220, 32}, 22, pal::kGreen, TextAlign::Left);
+    slot->reward_gold = kit::Icon(root, "reward_gold", "Icon/Money/gold", {-180, -66, -1}, 30)->gameObject();
+    slot->reward_cash = kit::Icon(root, "reward_cash", "Icon/Money/cash", {-180, -66, -1}, 30)->gameObject();
+    slot->textReward =
+        Label(root, "textReward", {-4, -66, -1}, {332, 34}, 26, pal::kGold, TextAlign::Left, true);
+
+    // The action button and what it shows.
+    Image* face = kit::MakeImage(root, "btnEvent", {258, 0, -1}, {150, 156}, pal::kEmber);
+    slot->btnImage = face;
+    slot->btnEvent = face->gameObject()->AddComponent<Button>();
+    GameObject* f = face->gameObject();
+    Image* glow = kit::MakeShape(f, "completeGlow", {0, 0, 0.1f}, {166, 172}, {0.27f, 0.65f, 0.35f, 0.35f});
+    auto* pulse = glow->gameObject()->AddComponent<TweenScale>();
+    pulse->from = {0.96f, 0.94f, 1};
+    pulse->to = {1.03f, 1.05f, 1};
+    pulse->duration = 0.8f;
+    pulse->style = TweenStyle::PingPong;
+    pulse->ease = Ease::EaseInOut;
+    slot->completeGlow = glow->gameObject();
+
+    GameObject* wait = kit::MakeObject(f, "completeWaitParent", {0, 0, -0.1f});
+    slot->completeWaitParent = wait;
+    slot->textStart = kit::Caption(wait, "textStart", 2682, {0, 24, 0}, {140, 40}, 30);
+    slot->textStart->bold = true;
+    slot->needGold = kit::Icon(wait, "needGold", "Icon/Money/gold", {-52, -24, 0}, 26)->gameObject();
+    slot->textCompleteWait =
+        Label(wait, "textCompleteWait", {12, -24, 0}, {112, 36}, 24, pal::kText, TextAlign::Center, true);
+    // The time bar of a running expedition, filling as it runs.
+    GameObject* bar = kit::MakeObject(wait, "imageTimeBar", {0, -26, 0});
+    kit::MakeShape(bar, "back", {}, {126, 22}, pal::kBackground);
+    Image* fill = kit::MakeShape(bar, "imageTimeFill", {0, 0, -0.1f}, {126, 22}, pal::kCash);
+    fill->fillMethod = FillMethod::Horizontal;
+    fill->fillAmount = 0;
+    slot->imageTimeFill = fill;
+    slot->imageTimeBar = bar;
+
+    // The lock: the card dimmed, a lock mark over the picture and the unlock price on the button.
+    GameObject* lock = kit::MakeObject(root, "lockImage", {0, 0, -2});
+    kit::MakeShape(lock, "veil", {-70, 0, 0}, {530, 176}, {0.09f, 0.08f, 0.10f, 0.45f});
+    kit::Icon(lock, "lockIcon", "UI/btn_help_gray", {-262, 0, -0.1f}, 130);
+    kit::Icon(lock, "priceIcon", "Icon/Money/cash", {228, 0, -0.1f}, 40);
+    slot->textLockOpenCost =
+        Label(lock, "textLockOpenCost", {282, 0, -0.1f}, {60, 48}, 36, pal::kText, TextAlign::Left, true);
+    slot->lockImage = lock;
+    return root;
+}
+
+// A gauge of the experience panel: its threshold, its bar, its reward; ringed while it is the
+// reward the button pays.
+void BuildGauge(UIEventInfoDlg* dlg, GameObject* panel, size_t i) {
+    const float x = -250.0f + 160.0f * static_cast<float>(i);
+    GameObject* col = kit::MakeObject(panel, "gauge" + std::to_string(i + 1), {x, -18, -1});
+    Image* ring =
+        kit::MakeShape(col, "imageRewordReady", {0, 0, 0.1f}, {150, 106}, {0.94f, 0.54f, 0.14f, 0.12f});
+    ring->borderWidth = 3;
+    ring->borderColor = pal::kEmber;
+    dlg->imageRewordReady[i] = ring->gameObject();
+    kit::MakeShape(col, "back", {0, 24, 0}, {136, 26}, pal::kBackground);
+    Image* fill = kit::MakeShape(col, "imageRewordComplete", {0, 24, -0.1f}, {136, 26}, pal::kEmber);
+    fill->fillMethod = FillMethod::Horizontal;
+    dlg->imageRewordComplete[i] = fill;
+    Text* threshold =
+        kit::MakeText(col, "textNeed", std::to_string(100 * (i + 1)), {0, 24, -0.2f}, {136, 26}, 22);
+    threshold->bold = true;
+    kit::Icon(col, "icon", i == 2 ? "Icon/Money/cash" : "Icon/Money/gold", {-42, -22, 0}, 32);
+    dlg->textReword[i] = Label(col, "textReword", {18, -22, 0}, {96, 34}, 24,
+                               i == 2 ? pal::kCash : pal::kGold, TextAlign::Left, true);
+}
+
+UIEventInfoDlg* BuildInfoPanel(GameObject* page) {
+    GameObject* p = kit::Card(page, "infoDlg", {0, 384, 0}, {680, 176})->gameObject();
+    auto* dlg = p->AddComponent<UIEventInfoDlg>();
+    dlg->textExp = Label(p, "textExp", {-110, 60, -1}, {420, 40}, 28, pal::kText, TextAlign::Left, true);
+    for (size_t i = 0; i < 3; ++i) BuildGauge(dlg, p, i);
+    dlg->btnReceive = kit::CaptionButton(p, "btnReceive", 2685, {258, -18, -1}, {150, 106}, pal::kEmber, 28);
+    return dlg;
+}
+
+}  // namespace
+
+void RegisterEventTemplates(Resources& resources) {
+    resources.RegisterTemplate(UIEventListDlg::kSlotPath, BuildEventSlot);
+    resources.RegisterTemplate(UIEventInappDlg::kTemplate, [](Engine& engine) {
+        GameObject* root = engine.CreateObject("UIEventInappDlg");
+        GameObject* p = kit::ModalPanel(root, {600, 640}, {.border = pal::kCash}).panel;
+        auto* dlg = root->AddComponent<UIEventInappDlg>();
+        kit::Caption(p, "textTitle", 2686, {0, 250, 0}, {420, 60}, 40, pal::kCash)->bold = true;
+        kit::Icon(p, "icon", "Icon/Money/cash", {0, 110, 0}, 150);
+        dlg->textCash = Label(p, "textCash", {0, -10, 0}, {520, 70}, 56, pal::kCash, TextAlign::Center, true);
+        kit::Caption(p, "textDest", 2687, {0, -90, 0}, {520, 80}, 22, pal::kMuted);
+        dlg->btnBuy = kit::CaptionButton(p, "btnBuy", 2688, {0, -230, 0}, {320, 96}, pal::kEmber, 32);
+        dlg->btnClose = kit::CloseButton(p, {240, 260, 0});
+        root->AddComponent<UIBackAction>()->button = dlg->btnClose;
+        return root;
+    });
+}
+
+UIEventDlg* BuildEventPage(GameObject* panels) {
+    GameObject* page = kit::MakeObject(panels, "eventDlg");
+    auto* dlg = page->AddComponent<UIEventDlg>();
+    kit::Panel(page, "panel", {0, -20, 1}, {704, 996})->raycastTarget = false;
+    dlg->infoDlg = BuildInfoPanel(page);
+
+    // Title and the complete-all button between the experience panel and the list.
+    kit::Icon(page, "titleIcon", "Icon/Tab/events", {-318, 256, 0}, 44);
+    Text* title = kit::Caption(page, "textTitle", 2681, {-180, 256, 0}, {220, 44}, 32);
+    title->alignment = TextAlign::Left;
+    title->bold = true;
+
+    auto* view = kit::MakeObject(page, "scroll", {0, -160, 0})->AddComponent<ScrollArea>();
+    view->size = {690, 700};
+    view->color = {0, 0, 0, 0};
+    view->vertical = true;
+    // The list lays its content out from the top edge of the view; scrolling moves that edge.
+    GameObject* top = kit::MakeObject(view->gameObject(), "top", {0, view->size.y / 2, 0});
+    GameObject* content = kit::MakeObject(top, "content");
+    auto* rect = content->AddComponent<RectTransform>();
+    rect->size = {690, 700};
+    view->content = top;
+    view->contentRect = rect;
+    GameObject* attach = kit::MakeObject(content, "slots");
+
+    auto* list = page->AddComponent<UIEventListDlg>();
+    list->listRectTras = rect;
+    list->attachRectTras = attach;
+    list->width = kCardPitch;
+    list->minWidth = 700;
+    list->createSlotName = UIEventListDlg::kSlotPath;
+    list->rectAxis = UIList::eAxis::vertical;
+    list->btnComlete =
+        kit::CaptionButton(page, "btnComlete", 2683, {210, 256, 0}, {260, 88}, pal::kGreen, 28);
+    dlg->eventListDlg = list;
+    page->SetActive(false);
+    return dlg;
+}
+
+
+}  // namespace anvil
