@@ -14,6 +14,7 @@
 #include "ui/UIMsgBoxMgr.h"
 #include "ui/UIShowText.h"
 #include "weapons/UIStrengthenDlg.h"
+#include "work/UIWorkDlg.h"
 
 namespace anvil {
 using namespace platform;
@@ -32,9 +33,9 @@ void UIMainDlg::Awake() {
     }
     // Tab i switches to state i; only the panels built so far have a tab.
     using Handler = void (UIMainDlg::*)(bool);
-    const Handler handlers[] = {&UIMainDlg::OnToggleStrengthen};
+    const Handler handlers[] = {&UIMainDlg::OnToggleStrengthen, nullptr, nullptr, &UIMainDlg::OnToggleWork};
     for (size_t i = 0; i < toggleTabList.size() && i < std::size(handlers); ++i) {
-        if (!toggleTabList[i]) continue;
+        if (!toggleTabList[i] || !handlers[i]) continue;
         const Handler h = handlers[i];
         toggleTabList[i]->onValueChanged.AddListener([self, h](bool on) {
             if (self) (self.Get()->*h)(on);
@@ -60,13 +61,21 @@ void UIMainDlg::SetState(eSTATE state) {
         tabPosition->Restart();
     }
     if (strengthenDlg) strengthenDlg->Close();
+    if (workDlg) workDlg->Close();
     if (state == eSTATE::strengthen && strengthenDlg) strengthenDlg->Open();
+    if (state == eSTATE::work && workDlg) workDlg->Open();
 }
 
 void UIMainDlg::OnToggleStrengthen(bool on) {
     if (!on) return;
     SoundMgr::Instance()->PlaySound("Sound/SFX_FadeIn", {0, 0, 0}, WrapMode::Once);
     SetState(eSTATE::strengthen);
+}
+
+void UIMainDlg::OnToggleWork(bool on) {
+    if (!on) return;
+    SoundMgr::Instance()->PlaySound("Sound/SFX_FadeIn", {0, 0, 0}, WrapMode::Once);
+    SetState(eSTATE::work);
 }
 
 void UIMainDlg::OnClick_Inapp() { UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH); }

@@ -13,6 +13,7 @@
 namespace anvil {
 
 class UIStrengthenDlg;
+class UIWorkDlg;
 
 class UIMainDlg : public MonoSingletonBase<UIMainDlg> {
 public:
@@ -22,6 +23,7 @@ public:
     platform::Button* btnInapp = nullptr;
     std::vector<platform::Toggle*> toggleTabList;  // in eSTATE order, as many as there are panels
     UIStrengthenDlg* strengthenDlg = nullptr;
+    UIWorkDlg* workDlg = nullptr;
     platform::GameObject* imageEventAlarm = nullptr;
     platform::GameObject* imageCastleAlarm = nullptr;
     platform::TweenPosition* tabPosition = nullptr;
@@ -37,6 +39,7 @@ public:
 
     void SetState(eSTATE state);
     void OnToggleStrengthen(bool on);
+    void OnToggleWork(bool on);
     void OnClick_Inapp();
     void ResetTextString();
     void ExitUpdate();

@@ -8,6 +8,7 @@
 #include "scenes/MisstionTemplates.h"
 #include "scenes/StoreTemplates.h"
 #include "scenes/UiBuild.h"
+#include "scenes/WorkTemplates.h"
 #include "ui/UIHaveMoneyShow.h"
 #include "game/UIMainDlg.h"
 #include "ui/UIShowText.h"
@@ -212,6 +213,7 @@ void BuildMainScene(Engine& engine) {
     main->tabPosition->from = main->startPosition;
     main->tabPosition->to = main->endPosition;
     main->strengthenDlg = BuildStrengthenPage(panels);
+    main->workDlg = BuildWorkPage(panels);
 
     // Top bar: gold, cash and the shop button.
     GameObject* top = ui::MakeObject(mainObj, "topBar", {0, 520, -10});  // below the banner strip
@@ -248,6 +250,9 @@ void BuildMainScene(Engine& engine) {
     Caption(forgeBg->gameObject(), "caption", 1406, {0, -36, -0.2f}, {136, 30}, 22);
     forge->SetIsOn(true, false);
     main->toggleTabList.push_back(forge);
+    // The work tab is the fourth, whichever tabs before it exist yet.
+    if (main->toggleTabList.size() < 4) main->toggleTabList.resize(4, nullptr);
+    main->toggleTabList[3] = BuildWorkTab(tabs, group);
     // Badges of the castle and events tabs; hidden until those tabs exist.
     main->imageCastleAlarm = ui::MakeImage(tabs, "imageCastleAlarm", {-90, 40, -0.3f}, {24, 24}, pal::kRed, ImageShape::Circle)->gameObject();
     main->imageEventAlarm = ui::MakeImage(tabs, "imageEventAlarm", {54, 40, -0.3f}, {24, 24}, pal::kRed, ImageShape::Circle)->gameObject();

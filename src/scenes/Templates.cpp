@@ -8,6 +8,7 @@
 #include "scenes/CoreTemplates.h"
 #include "scenes/MisstionTemplates.h"
 #include "scenes/UiBuild.h"
+#include "scenes/WorkTemplates.h"
 #include "ui/UIMsgBox.h"
 #include "ui/UIMsgBoxMgr.h"
 
@@ -74,6 +75,7 @@ void RegisterTemplates(Resources& resources) {
     RegisterStoreTemplates(resources);
     RegisterMisstionTemplates(resources);
     RegisterCoreTemplates(resources);
+    RegisterWorkTemplates(resources);
 }
 
 }  // namespace anvil
