@@ -142,7 +142,7 @@ Image* HpBar(GameObject* parent, const std::string& name, Vec3 pos, Color color)
 // A level-up row: icon, level, description and the price on its button.
 void LevelRow(GameObject* page, const char* name, float y, const char* icon, Color accent, Button*& btn,
               Text*& level, Text*& dest, Text*& cost) {
-    Image* card = ui::MakeImage(page, name, {0, y, 0}, {680, 90}, pal::kBackground);
+    Image* card = ui::MakeImage(page, name, {0, y, 0}, {680, 84}, pal::kBackground);
     card->raycastTarget = false;
     GameObject* c = card->gameObject();
     Image* ring = ui::MakeImage(c, "iconBack", {-290, 0, -0.1f}, {70, 70}, accent, ImageShape::Circle);
@@ -153,7 +153,7 @@ void LevelRow(GameObject* page, const char* name, float y, const char* icon, Col
     level->alignment = TextAlign::Left;
     dest = ui::MakeText(c, "dest", "", {-60, -20, -0.1f}, {370, 32}, 22, pal::kMuted);
     dest->alignment = TextAlign::Left;
-    btn = ui::MakeButton(c, "btn", "", {225, 0, -0.1f}, {220, 88}, pal::kSteel);
+    btn = ui::MakeButton(c, "btn", "", {225, 0, -0.1f}, {220, 80}, pal::kSteel);
     btn->gameObject()->FindChild("text")->SetActive(false);
     Picture(btn->gameObject(), "coin", "Icon/Money/gold", {-80, 0, -0.1f}, {40, 40});
     cost = ui::MakeText(btn->gameObject(), "cost", "", {22, 0, -0.1f}, {160, 40}, 26, pal::kGold);
@@ -162,9 +162,9 @@ void LevelRow(GameObject* page, const char* name, float y, const char* icon, Col
 }
 
 UIEventEquipListDlg* BuildPicker(GameObject* page) {
-    Image* strip = ui::MakeImage(page, "pickerBack", {0, -448, 0.5f}, {700, 130}, pal::kBackground);
+    Image* strip = ui::MakeImage(page, "pickerBack", {0, -452, 0.5f}, {700, 126}, pal::kBackground);
     strip->raycastTarget = false;
-    GameObject* o = ui::MakeObject(page, "equipListDlg", {0, -448, 0});
+    GameObject* o = ui::MakeObject(page, "equipListDlg", {0, -452, 0});
     auto* area = o->AddComponent<ScrollArea>();
     area->size = {690, 124};
     area->color = {0, 0, 0, 0};
@@ -248,7 +248,7 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     dlg->textReceive_cost = ui::MakeText(reward, "textReceive_cost", "", {18, -12, 0}, {170, 34}, 26, pal::kGold);
     dlg->textReceive_cost->bold = true;
     dlg->textReceive_cost->alignment = TextAlign::Left;
-    Image* vs = Picture(hud, "battle_image", "Icon/Tab/work", {0, 210, 0}, {64, 64});
+    Image* vs = Picture(hud, "battle_image", "Icon/Tab/work", {0, 400, 0}, {48, 48});
     vs->color = pal::kEmber;
     dlg->battle_image = vs->gameObject();
     dlg->battle_image->SetActive(false);
@@ -268,25 +268,25 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     dlg->textAttack_enemy = ui::MakeText(page, "textAttack_enemy", "", {170, 12, -1}, {330, 32}, 24, pal::kText);
 
     // The speech line.
-    Image* bubble = ui::MakeImage(page, "talkBack", {28, -44, 0}, {620, 64}, pal::kBackground);
+    Image* bubble = ui::MakeImage(page, "talkBack", {-40, -44, 0}, {460, 64}, pal::kBackground);
     bubble->borderWidth = 2;
     bubble->borderColor = pal::kEmber;
     bubble->raycastTarget = false;
     Picture(page, "talker", "Icon/Logo/anvil", {-316, -44, -1}, {56, 56});
-    Text* talk = ui::MakeText(page, "talkText", "", {36, -44, -1}, {590, 56}, 24, pal::kText);
+    Text* talk = ui::MakeText(page, "talkText", "", {-36, -44, -1}, {430, 56}, 22, pal::kText);
     talk->alignment = TextAlign::Left;
     dlg->talkText = talk->gameObject()->AddComponent<UITalkText>();
     dlg->talkText->textTalk = talk;
 
     // The action row: the start buttons, the battle's buttons, or the result.
-    GameObject* actions = ui::MakeObject(page, "actions", {0, -138, -1});
-    dlg->btnClick = CaptionButton(actions, "btnClick", 1325, {-130, 0, 0}, {300, 100}, pal::kEmber, 36);
-    dlg->btnAutoAttack = CaptionButton(actions, "btnAutoAttack", 1327, {200, 0, 0}, {260, 100}, pal::kSteel, 32);
-    dlg->btnAction = CaptionButton(actions, "btnAction", 0, {-130, 0, 0}, {300, 100}, pal::kEmber, 30);
+    GameObject* actions = ui::MakeObject(page, "actions", {0, -160, -1});
+    dlg->btnClick = CaptionButton(actions, "btnClick", 1325, {-130, 0, 0}, {300, 96}, pal::kEmber, 36);
+    dlg->btnAutoAttack = CaptionButton(actions, "btnAutoAttack", 1327, {200, 0, 0}, {260, 96}, pal::kSteel, 32);
+    dlg->btnAction = CaptionButton(actions, "btnAction", 0, {-130, 0, 0}, {300, 96}, pal::kEmber, 30);
     dlg->textActionRemainTime = dlg->btnAction->gameObject()->FindChild("text")->GetComponent<Text>();
     dlg->btnResetEntityLevel_1 =
-        CaptionButton(actions, "btnResetEntityLevel_1", 1329, {200, 0, 0}, {260, 100}, pal::kRed, 30);
-    dlg->btnReceive = CaptionButton(actions, "btnReceive", 1358, {0, 0, 0}, {420, 100}, pal::kEmber, 34);
+        CaptionButton(actions, "btnResetEntityLevel_1", 1329, {200, 0, 0}, {260, 96}, pal::kRed, 30);
+    dlg->btnReceive = CaptionButton(actions, "btnReceive", 1358, {0, 0, 0}, {420, 96}, pal::kEmber, 34);
     Image* alarm = ui::MakeImage(dlg->btnReceive->gameObject(), "alarm_receive", {200, 42, -0.3f}, {28, 28},
                                  pal::kRed, ImageShape::Circle);
     alarm->borderWidth = 3;
@@ -301,8 +301,8 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     banner->raycastTarget = false;
     Text* lost = Caption(failed, "textFailed", 1330, {0, 215, -0.1f}, {500, 70}, 40, pal::kRed);
     lost->bold = true;
-    dlg->btnFailed = CaptionButton(failed, "btnFailed", 1008, {-130, -138, 0}, {300, 100}, pal::kSteel, 32);
-    dlg->btnResetEntityLevel = CaptionButton(failed, "btnResetEntityLevel", 1332, {200, -138, 0}, {260, 100},
+    dlg->btnFailed = CaptionButton(failed, "btnFailed", 1008, {-130, -160, 0}, {300, 96}, pal::kSteel, 32);
+    dlg->btnResetEntityLevel = CaptionButton(failed, "btnResetEntityLevel", 1332, {200, -160, 0}, {260, 96},
                                              pal::kEmber, 26);
     {
         GameObject* b = dlg->btnResetEntityLevel->gameObject();
@@ -316,9 +316,9 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     failed->SetActive(false);
 
     // The two level-ups.
-    LevelRow(page, "hpLevel", -240, "Icon/Item/shield", pal::kGreen, dlg->btnHpLevel, dlg->textHpLevel,
+    LevelRow(page, "hpLevel", -258, "Icon/Item/shield", pal::kGreen, dlg->btnHpLevel, dlg->textHpLevel,
              dlg->textHpLevel_dest, dlg->textHpLevel_cost);
-    LevelRow(page, "criLevel", -336, "Icon/Item/rate_up", pal::kEmber, dlg->btnCriLevel, dlg->textCriLevel,
+    LevelRow(page, "criLevel", -346, "Icon/Item/rate_up", pal::kEmber, dlg->btnCriLevel, dlg->textCriLevel,
              dlg->textCriLevel_dest, dlg->textCriLevel_cost);
     dlg->btnHpLevel->gameObject()->SetName("btnHpLevel");
     dlg->btnCriLevel->gameObject()->SetName("btnCriLevel");
@@ -333,8 +333,8 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
 
     // The floating numbers start over the struck actor's head.
     auto* numbers = page->AddComponent<UIPannelMgr>();
-    numbers->hpPosition = {-kBattleX, kGroundY + 200, -50};
-    numbers->attackPosition = {kBattleX, kGroundY + 200, -50};
+    numbers->hpPosition = {-kBattleX, kGroundY + 130, -50};
+    numbers->attackPosition = {kBattleX, kGroundY + 130, -50};
     return dlg;
 }
 
