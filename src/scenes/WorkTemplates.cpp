@@ -33,9 +33,10 @@ struct Look {
 };
 
 // Enemies by enemy level, 15 levels each: a slime at the start, a dragon from level 120.
-const Look kEnemies[] = {{"Enemy01", "enemy01", 2.2f}, {"Enemy02", "enemy02", 2.5f}, {"Enemy03", "enemy03", 2.8f},
-                         {"Enemy04", "enemy04", 3.0f}, {"Enemy05", "enemy05", 3.2f}, {"Enemy06", "enemy06", 3.3f},
-                         {"Enemy07", "enemy07", 3.5f}, {"Enemy08", "enemy08", 3.6f}, {"Enemy09", "enemy09", 3.8f}};
+const Look kEnemies[] = {
+    {"Enemy01", "enemy01", 2.2f}, {"Enemy02", "enemy02", 2.5f}, {"Enemy03", "enemy03", 2.8f},
+    {"Enemy04", "enemy04", 3.0f}, {"Enemy05", "enemy05", 3.2f}, {"Enemy06", "enemy06", 3.3f},
+    {"Enemy07", "enemy07", 3.5f}, {"Enemy08", "enemy08", 3.6f}, {"Enemy09", "enemy09", 3.8f}};
 
 Image* Picture(GameObject* parent, const std::string& name, const std::string& sprite, Vec3 pos, Vec2 size) {
     Image* img = ui::MakeImage(parent, name, pos, size, Color::White(), ImageShape::Rectangle);
@@ -51,8 +52,8 @@ Text* Caption(GameObject* parent, const std::string& name, int32_t text, Vec3 po
     return t;
 }
 
-Button* CaptionButton(GameObject* parent, const std::string& name, int32_t text, Vec3 pos, Vec2 size, Color color,
-                      int fontSize = 28) {
+Button* CaptionButton(GameObject* parent, const std::string& name, int32_t text, Vec3 pos, Vec2 size,
+                      Color color, int fontSize = 28) {
     Button* b = ui::MakeButton(parent, name, "", pos, size, color);
     Text* t = b->gameObject()->FindChild("text")->GetComponent<Text>();
     t->fontSize = fontSize;
@@ -68,12 +69,13 @@ GameObject* BuildActor(Engine& engine, const char* name, const std::string& spri
     GameObject* face = ui::MakeObject(root, "face");
     GameObject* fade = ui::MakeObject(face, "fade");
     // A soft shadow on the ground, outside the bob.
-    Image* shadow = ui::MakeImage(fade, "shadow", {0, 0.05f, 0.2f}, {size * 0.8f, size * 0.16f}, {0, 0, 0, 0.35f},
-                                  ImageShape::Circle);
+    Image* shadow = ui::MakeImage(fade, "shadow", {0, 0.05f, 0.2f}, {size * 0.8f, size * 0.16f},
+                                  {0, 0, 0, 0.35f}, ImageShape::Circle);
     shadow->raycastTarget = false;
     GameObject* body = ui::MakeObject(fade, "body");
     Picture(body, "bodyImage", "Icon/Actor/" + sprite, {0, size / 2, 0}, {size, size});
-    Image* flash = Picture(body, "flash", "Icon/Actor/" + sprite + "_white", {0, size / 2, -0.05f}, {size, size});
+    Image* flash =
+        Picture(body, "flash", "Icon/Actor/" + sprite + "_white", {0, size / 2, -0.05f}, {size, size});
     auto* puppet = root->AddComponent<ActorPuppet>();
     puppet->body = body;
     puppet->fade = fade;
@@ -81,7 +83,8 @@ GameObject* BuildActor(Engine& engine, const char* name, const std::string& spri
     if (hero) {
         // The weapon is held forward (to the left as drawn), raised over the shoulder.
         GameObject* pivot = ui::MakeObject(body, "weaponPivot", {-0.35f * size, 0.45f * size, -0.1f});
-        Image* weapon = Picture(pivot, "weapon", "", {-0.25f * size, 0.25f * size, 0}, {size * 0.62f, size * 0.62f});
+        Image* weapon =
+            Picture(pivot, "weapon", "", {-0.25f * size, 0.25f * size, 0}, {size * 0.62f, size * 0.62f});
         weapon->gameObject()->SetActive(false);
         puppet->weaponPivot = pivot;
         puppet->weapon = weapon;
@@ -199,7 +202,8 @@ const std::vector<std::string>& WorkEnemyTemplates() {
 }
 
 void RegisterWorkTemplates(Resources& resources) {
-    resources.RegisterTemplate("Actor/Hero", [](Engine& e) { return BuildActor(e, "Hero", "hero", 3.2f, true); });
+    resources.RegisterTemplate("Actor/Hero",
+                               [](Engine& e) { return BuildActor(e, "Hero", "hero", 3.2f, true); });
     for (const Look& l : kEnemies)
         resources.RegisterTemplate(std::string("Actor/") + l.name,
                                    [l](Engine& e) { return BuildActor(e, l.name, l.sprite, l.size, false); });
@@ -218,10 +222,11 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     // ---- the field (upper half)
     Image* field = ui::MakeImage(page, "field", {0, 255, 0.8f}, {690, 440}, Color::FromHex("#1D1A22"));
     field->raycastTarget = false;
-    Image* ground = ui::MakeImage(page, "ground", {0, kGroundY - 40, 0.7f}, {690, 80}, Color::FromHex("#2B2531"),
-                                  ImageShape::Rectangle);
+    Image* ground = ui::MakeImage(page, "ground", {0, kGroundY - 40, 0.7f}, {690, 80},
+                                  Color::FromHex("#2B2531"), ImageShape::Rectangle);
     ground->raycastTarget = false;
-    Image* line = ui::MakeImage(page, "groundLine", {0, kGroundY, 0.6f}, {690, 3}, pal::kBorder, ImageShape::Rectangle);
+    Image* line =
+        ui::MakeImage(page, "groundLine", {0, kGroundY, 0.6f}, {690, 3}, pal::kBorder, ImageShape::Rectangle);
     line->raycastTarget = false;
     GameObject* actors = ui::MakeObject(page, "actors", {0, 0, -1});
     dlg->playerPosition = ui::MakeObject(actors, "playerPosition", {-kEntryX, kGroundY, 0});
@@ -236,16 +241,21 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     dlg->textAttack_player->alignment = TextAlign::Left;
     dlg->textAttack_player->bold = true;
     dlg->imageHp_player = HpBar(hud, "imageHp_player", {-kBattleX - 20, 400, 0}, pal::kGreen);
-    dlg->textHp_player = ui::MakeText(hud, "textHp_player", "", {-kBattleX - 20, 372, 0}, {260, 30}, 22, pal::kText);
-    dlg->textLevel_enemy = ui::MakeText(hud, "textLevel_enemy", "", {kBattleX + 20, 440, 0}, {230, 40}, 32, pal::kEmber);
+    dlg->textHp_player =
+        ui::MakeText(hud, "textHp_player", "", {-kBattleX - 20, 372, 0}, {260, 30}, 22, pal::kText);
+    dlg->textLevel_enemy =
+        ui::MakeText(hud, "textLevel_enemy", "", {kBattleX + 20, 440, 0}, {230, 40}, 32, pal::kEmber);
     dlg->textLevel_enemy->bold = true;
     dlg->imageHp_enemey = HpBar(hud, "imageHp_enemey", {kBattleX + 20, 400, 0}, pal::kRed);
-    dlg->textHp_enemy = ui::MakeText(hud, "textHp_enemy", "", {kBattleX + 20, 372, 0}, {260, 30}, 22, pal::kText);
+    dlg->textHp_enemy =
+        ui::MakeText(hud, "textHp_enemy", "", {kBattleX + 20, 372, 0}, {260, 30}, 22, pal::kText);
     // The reward for this enemy, between the two.
     GameObject* reward = ui::MakeObject(hud, "reward", {0, 300, 0});
-    dlg->textReceive_dest = ui::MakeText(reward, "textReceive_dest", "", {0, 22, 0}, {200, 30}, 22, pal::kMuted);
+    dlg->textReceive_dest =
+        ui::MakeText(reward, "textReceive_dest", "", {0, 22, 0}, {200, 30}, 22, pal::kMuted);
     Picture(reward, "coin", "Icon/Money/gold", {-78, -12, 0}, {30, 30});
-    dlg->textReceive_cost = ui::MakeText(reward, "textReceive_cost", "", {18, -12, 0}, {170, 34}, 26, pal::kGold);
+    dlg->textReceive_cost =
+        ui::MakeText(reward, "textReceive_cost", "", {18, -12, 0}, {170, 34}, 26, pal::kGold);
     dlg->textReceive_cost->bold = true;
     dlg->textReceive_cost->alignment = TextAlign::Left;
     Image* vs = Picture(hud, "battle_image", "Icon/Tab/work", {0, 400, 0}, {48, 48});
@@ -256,16 +266,18 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     // Dragon levels (the dragons themselves hover above the hero once they are raised).
     GameObject* dragons = ui::MakeObject(hud, "dragons", {0, 160, 0});
     int i = 0;
-    for (Text** label : {&dlg->text_fire, &dlg->text_ice, &dlg->text_land, &dlg->text_silver, &dlg->text_steel}) {
+    for (Text** label :
+         {&dlg->text_fire, &dlg->text_ice, &dlg->text_land, &dlg->text_silver, &dlg->text_steel}) {
         static const char* names[] = {"text_fire", "text_ice", "text_land", "text_silver", "text_steel"};
-        *label = ui::MakeText(dragons, names[i], "", {-300.0f + 50.0f * static_cast<float>(i), 0, 0}, {60, 24}, 22,
-                              pal::kMuted);
+        *label = ui::MakeText(dragons, names[i], "", {-300.0f + 50.0f * static_cast<float>(i), 0, 0},
+                              {60, 24}, 22, pal::kMuted);
         ++i;
     }
 
     // The stats under the field.
     dlg->textCri = ui::MakeText(page, "textCri", "", {-170, 12, -1}, {330, 32}, 24, pal::kText);
-    dlg->textAttack_enemy = ui::MakeText(page, "textAttack_enemy", "", {170, 12, -1}, {330, 32}, 24, pal::kText);
+    dlg->textAttack_enemy =
+        ui::MakeText(page, "textAttack_enemy", "", {170, 12, -1}, {330, 32}, 24, pal::kText);
 
     // The speech line.
     Image* bubble = ui::MakeImage(page, "talkBack", {-40, -44, 0}, {460, 64}, pal::kBackground);
@@ -281,7 +293,8 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     // The action row: the start buttons, the battle's buttons, or the result.
     GameObject* actions = ui::MakeObject(page, "actions", {0, -160, -1});
     dlg->btnClick = CaptionButton(actions, "btnClick", 1325, {-130, 0, 0}, {300, 96}, pal::kEmber, 36);
-    dlg->btnAutoAttack = CaptionButton(actions, "btnAutoAttack", 1327, {200, 0, 0}, {260, 96}, pal::kSteel, 32);
+    dlg->btnAutoAttack =
+        CaptionButton(actions, "btnAutoAttack", 1327, {200, 0, 0}, {260, 96}, pal::kSteel, 32);
     dlg->btnAction = CaptionButton(actions, "btnAction", 0, {-130, 0, 0}, {300, 96}, pal::kEmber, 30);
     dlg->textActionRemainTime = dlg->btnAction->gameObject()->FindChild("text")->GetComponent<Text>();
     dlg->btnResetEntityLevel_1 =
@@ -302,8 +315,8 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     Text* lost = Caption(failed, "textFailed", 1330, {0, 215, -0.1f}, {500, 70}, 40, pal::kRed);
     lost->bold = true;
     dlg->btnFailed = CaptionButton(failed, "btnFailed", 1008, {-130, -160, 0}, {300, 96}, pal::kSteel, 32);
-    dlg->btnResetEntityLevel = CaptionButton(failed, "btnResetEntityLevel", 1332, {200, -160, 0}, {260, 96},
-                                             pal::kEmber, 26);
+    dlg->btnResetEntityLevel =
+        CaptionButton(failed, "btnResetEntityLevel", 1332, {200, -160, 0}, {260, 96}, pal::kEmber, 26);
     {
         GameObject* b = dlg->btnResetEntityLevel->gameObject();
         Text* t = b->FindChild("text")->GetComponent<Text>();

@@ -33,12 +33,12 @@ AnimatorTransition To(std::string from, std::string to, std::vector<AnimatorCond
 AnimatorController ActorPuppet::MakeController() {
     using M = AnimatorConditionMode;
     AnimatorController c;
-    c.parameters = {{"walk", AnimatorParameterType::Bool},      {"hit", AnimatorParameterType::Trigger},
-                    {"attack", AnimatorParameterType::Trigger}, {"death", AnimatorParameterType::Trigger},
-                    {"cast", AnimatorParameterType::Trigger},   {"attackType", AnimatorParameterType::Float},
+    c.parameters = {{"walk", AnimatorParameterType::Bool},       {"hit", AnimatorParameterType::Trigger},
+                    {"attack", AnimatorParameterType::Trigger},  {"death", AnimatorParameterType::Trigger},
+                    {"cast", AnimatorParameterType::Trigger},    {"attackType", AnimatorParameterType::Float},
                     {"deathType", AnimatorParameterType::Float}, {"castType", AnimatorParameterType::Float}};
-    c.states = {State("Idle", 1.2f, true),    State("Walk", 0.5f, true),    State("Attack0", 0.5f, false),
-                State("Attack1", 0.5f, false), State("Hit", 0.25f, false),   State("Death0", 1.0f, false),
+    c.states = {State("Idle", 1.2f, true),     State("Walk", 0.5f, true),  State("Attack0", 0.5f, false),
+                State("Attack1", 0.5f, false), State("Hit", 0.25f, false), State("Death0", 1.0f, false),
                 State("Death1", 1.0f, false),  State("Cast", 0.6f, false)};
     c.defaultState = "Idle";
     // A fallen actor stays fallen: every request is taken from the living states only.

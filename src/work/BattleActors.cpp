@@ -103,7 +103,8 @@ void Fighter::Update(float seconds) {
     if (m_attackRateTime < attackRate) return;
     Alive* target = m_target.Get();
     const bool dead = !target || target->hp <= 0;
-    Send(gameObject(), {.name = dead ? actor_event::OnTargetDead : actor_event::OnTargetLost, .target = target});
+    Send(gameObject(),
+         {.name = dead ? actor_event::OnTargetDead : actor_event::OnTargetLost, .target = target});
     fighting = false;
 }
 
@@ -239,7 +240,8 @@ void Hero::OnActorEvent(const ActorEvent& e) {
     if (e.name != actor_event::OnGotHit || !charController) return;
     // The first blow received ends the hero's own attack in progress: a blow not yet landed is lost.
     Alive* attacker = AliveOf(e.attacker);
-    if (!charController->CommandIssued && attacker && !attacker->IsDead()) charController->Command_Attack(attacker);
+    if (!charController->CommandIssued && attacker && !attacker->IsDead())
+        charController->Command_Attack(attacker);
 }
 
 void Minion::Awake() {

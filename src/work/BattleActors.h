@@ -32,9 +32,9 @@ inline float BattleSeconds(float seconds) {
 // One event, sent by name to every actor component on one actor.
 struct ActorEvent {
     std::string_view name;
-    bool faceLeft = false;       // "OnWalkStarted"
-    Alive* target = nullptr;     // "OnAttack", "OnTargetLost", "OnTargetDead"
-    Fighter* attacker = nullptr; // "OnGotHit"
+    bool faceLeft = false;        // "OnWalkStarted"
+    Alive* target = nullptr;      // "OnAttack", "OnTargetLost", "OnTargetDead"
+    Fighter* attacker = nullptr;  // "OnGotHit"
 };
 
 namespace actor_event {

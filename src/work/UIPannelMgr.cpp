@@ -67,7 +67,8 @@ void UIPannelMgr::Show(const UIPannelData& data, Vec3 at) {
     }
     GameObject* label = ResUtil::CreateObject(kLabelPath, root);
     if (!label) return;
-    if (auto* pannel = label->GetComponent<UIPannelDamage>()) pannel->Open(data.text_dest, data.damage, data.text_color, at);
+    if (auto* pannel = label->GetComponent<UIPannelDamage>())
+        pannel->Open(data.text_dest, data.damage, data.text_color, at);
 }
 
 }  // namespace anvil

@@ -35,7 +35,7 @@ public:
 
 class UIPannelMgr : public MonoSingletonBase<UIPannelMgr> {
 public:
-    static constexpr float kPace = 0.5f;     // seconds between two labels of one side
+    static constexpr float kPace = 0.5f;      // seconds between two labels of one side
     static constexpr float kIdleCap = 10.0f;  // the side timers stop growing here
     static constexpr const char* kLabelPath = "UI/UIGoldPannel";
 

@@ -152,7 +152,8 @@ void UIWorkDlg::StartBattle() {
         const InvenData* slot = work.selectWeapon_slot >= 0
                                     ? InvenManagement::Instance()->GetItem_SlotIdx(work.selectWeapon_slot)
                                     : nullptr;
-        const ItemRecord* record = slot && slot->count > 0 ? Define::GetStgItemRecord(slot->strengthenGrade) : nullptr;
+        const ItemRecord* record =
+            slot && slot->count > 0 ? Define::GetStgItemRecord(slot->strengthenGrade) : nullptr;
         puppet->SetWeapon(record ? engine().resources().FindSprite(record->path) : nullptr);
     }
     if (auto* c = hero->GetComponent<CharController>(); c && playerPosition_battle)
@@ -164,7 +165,8 @@ void UIWorkDlg::StartBattle() {
         Log::Error("UIWorkDlg::StartBattle()[ no MinionEntity");
         return;
     }
-    GameObject* enemy = ResUtil::CreateObject(enemyObject[EnemyTemplateIndex(work.enemy_level, enemyObject.size())]);
+    GameObject* enemy =
+        ResUtil::CreateObject(enemyObject[EnemyTemplateIndex(work.enemy_level, enemyObject.size())]);
     if (!enemy) return;
     MinionEntity* minionEntity = enemy->GetComponent<MinionEntity>();
     if (!minionEntity) {
@@ -300,8 +302,8 @@ void UIWorkDlg::OnEventResetEntityLevel_ok() {
 void UIWorkDlg::ResetButtons() {
     WorkManagement& work = Work();
     const EtcTable& etc = Tables::Get<EtcTable>();
-    auto row = [](Button* btn, platform::Text* level, platform::Text* dest, platform::Text* cost, int64_t price,
-                  const std::string& description, int32_t lv, int32_t highest) {
+    auto row = [](Button* btn, platform::Text* level, platform::Text* dest, platform::Text* cost,
+                  int64_t price, const std::string& description, int32_t lv, int32_t highest) {
         SetText(cost, MathUtil::GetMoney(price));
         SetText(dest, description);
         const bool more = lv < highest;
@@ -309,7 +311,8 @@ void UIWorkDlg::ResetButtons() {
         SetText(level, StringFormat::Format(more ? "Lv.{0}" : "Lv.{0} [max]", {lv}));
     };
     row(btnHpLevel, textHpLevel, textHpLevel_dest, textHpLevel_cost, work.GetHpUp_NeedGold(),
-        StringFormat::Format(Text(1320), {MathUtil::GetMoney(work.GetMaxHp_Player())}), work.hp_level, etc.GetInt(25));
+        StringFormat::Format(Text(1320), {MathUtil::GetMoney(work.GetMaxHp_Player())}), work.hp_level,
+        etc.GetInt(25));
     // The critical description arrives filled with the range; its {0} is the lower end again.
     const std::string cri = StringFormat::Format(Text(1321), {work.GetCri_value(), work.GetCri_value_max()});
     row(btnCriLevel, textCriLevel, textCriLevel_dest, textCriLevel_cost, work.GetCri_NeedGold(),
@@ -361,7 +364,9 @@ void UIWorkDlg::ResetBattleState() {
         const int64_t max = work.GetMaxHp_Player();
         SetText(textHp_player, StringFormat::Format("{0}/{0}", {max}));
         if (imageHp_player) imageHp_player->fillAmount = 1;
-        SetText(textHp_enemy, "???" "/???");
+        SetText(textHp_enemy,
+                "???"
+                "/???");
         if (imageHp_enemey) imageHp_enemey->fillAmount = 1;
         Show(battle_image, false);
     }
@@ -371,7 +376,8 @@ void UIWorkDlg::Update(float seconds) {
     WorkManagement& work = Work();
     work.Update(BattleSeconds(seconds));
     if (work.getBattleState() == eSTATE::BATTLE) {
-        SetText(textHp_player, StringFormat::Format("{0}/{1}", {work.getHp_player(), work.GetMaxHp_Player()}));
+        SetText(textHp_player,
+                StringFormat::Format("{0}/{1}", {work.getHp_player(), work.GetMaxHp_Player()}));
         if (imageHp_player) imageHp_player->fillAmount = work.GetPlayer_hpRate();
         SetText(textHp_enemy, StringFormat::Format("{0}/{1}", {work.getHp_enemy(), work.GetMaxHp_Enemy()}));
         if (imageHp_enemey) imageHp_enemey->fillAmount = work.GetEnemy_hpRate();
@@ -380,22 +386,26 @@ void UIWorkDlg::Update(float seconds) {
         const bool buff = work.getDef_buff() > 0;
         textAttack_enemy->color = buff ? kRed : kWhite;
         textAttack_enemy->text =
-            buff ? StringFormat::Format("{0}~{1}(-{2})", {work.GetAttackAmount_enemy(), work.GetMaxAttackAmount_enemy(),
-                                                          work.GetAttackAmount_enemy_buff()})
-                 : StringFormat::Format("{0}~{1}", {work.GetAttackAmount_enemy(), work.GetMaxAttackAmount_enemy()});
+            buff ? StringFormat::Format("{0}~{1}(-{2})",
+                                        {work.GetAttackAmount_enemy(), work.GetMaxAttackAmount_enemy(),
+                                         work.GetAttackAmount_enemy_buff()})
+                 : StringFormat::Format("{0}~{1}",
+                                        {work.GetAttackAmount_enemy(), work.GetMaxAttackAmount_enemy()});
     }
     if (textCri) {
         const bool buff = work.getCri_buff() > 0;
         textCri->color = buff ? kGreen : kWhite;
-        textCri->text = buff ? StringFormat::Format("cri : {0}~{1}(+{2})",
-                                                    {work.GetCri_value(), work.GetCri_value_max(), work.GetCriBuff()})
-                             : StringFormat::Format("cri : {0}~{1}", {work.GetCri_value(), work.GetCri_value_max()});
+        textCri->text =
+            buff ? StringFormat::Format("cri : {0}~{1}(+{2})",
+                                        {work.GetCri_value(), work.GetCri_value_max(), work.GetCriBuff()})
+                 : StringFormat::Format("cri : {0}~{1}", {work.GetCri_value(), work.GetCri_value_max()});
     }
     if (textAttack_player) {
         const bool buff = work.getAttack_buff() > 0;
         textAttack_player->color = buff ? kGreen : kWhite;
         textAttack_player->text =
-            buff ? StringFormat::Format("{0}(+{1})", {work.GetAttackAmount_player(), work.GetAttackAmount_player_buff()})
+            buff ? StringFormat::Format("{0}(+{1})",
+                                        {work.GetAttackAmount_player(), work.GetAttackAmount_player_buff()})
                  : std::to_string(work.GetAttackAmount_player());
     }
     // The purse changes under the panel (castles, the shop): the prices follow it.

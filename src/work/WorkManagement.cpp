@@ -41,9 +41,10 @@ constexpr platform::Color kRed{1, 0, 0, 1};
 constexpr platform::Color kCri{1, 0.3f, 0.3f, 1};
 
 // Every key but the version, in the order the file writes them.
-constexpr const char* kKeys[] = {"battleState",       "enemy_level",       "hp_level",         "cri_level",
-                                 "selectWeapon_slot", "dragon_level_fire", "dragon_level_ice", "dragon_level_land",
-                                 "dragon_level_silver", "dragon_level_steel"};
+constexpr const char* kKeys[] = {"battleState",       "enemy_level",       "hp_level",
+                                 "cri_level",         "selectWeapon_slot", "dragon_level_fire",
+                                 "dragon_level_ice",  "dragon_level_land", "dragon_level_silver",
+                                 "dragon_level_steel"};
 
 }  // namespace
 
@@ -158,8 +159,8 @@ int64_t WorkManagement::getTotalDragonCount() const {
 }
 
 const InvenData* WorkManagement::AutoAttackItem() const {
-    const InvenData* item =
-        InvenManagement::Instance()->GetItem_Type(eITEM_TYPE::active, static_cast<int32_t>(eACTIVE::auto_attack));
+    const InvenData* item = InvenManagement::Instance()->GetItem_Type(
+        eITEM_TYPE::active, static_cast<int32_t>(eACTIVE::auto_attack));
     return item && item->count > 0 ? item : nullptr;
 }
 
@@ -178,7 +179,8 @@ int64_t WorkManagement::AutoAttackElapsedTicks() const {
 
 int32_t WorkManagement::GetAuto_attack_remainTime() const {
     if (!IsAuto_attack()) return 0;
-    return static_cast<int32_t>(kAutoAttackSeconds - AutoAttackElapsedTicks() / platform::Device::kTicksPerSecond);
+    return static_cast<int32_t>(kAutoAttackSeconds -
+                                AutoAttackElapsedTicks() / platform::Device::kTicksPerSecond);
 }
 
 // ---- operations
@@ -294,8 +296,8 @@ void WorkManagement::Update(float dt) {
 }
 
 void WorkManagement::Check_Auto_attack_item() {
-    InvenData* item =
-        InvenManagement::Instance()->GetItem_Type(eITEM_TYPE::active, static_cast<int32_t>(eACTIVE::auto_attack));
+    InvenData* item = InvenManagement::Instance()->GetItem_Type(eITEM_TYPE::active,
+                                                                static_cast<int32_t>(eACTIVE::auto_attack));
     if (!item || item->count <= 0) return;
     if (AutoAttackElapsedTicks() < kAutoAttackTicks) return;
     item->count = 0;

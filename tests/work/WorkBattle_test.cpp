@@ -123,7 +123,6 @@ TEST_F(WorkBattle, TheActionButtonAddsASecond) {
     EXPECT_GE(frames, 32 + 6);
     EXPECT_LE(frames, 32 + 7);
     EXPECT_EQ(EnemyFighter()->landedCount(), 0);
-
 }
 
 TEST_F(WorkBattle, AHitDuringTheHerosWindUpLosesTheBlow) {
@@ -173,7 +172,8 @@ TEST_F(WorkBattle, GiveUpConfirmAndThePaidReset) {
 TEST_F(WorkBattle, ALevelUpWithTooLittleGoldChangesNothingAndShowsItsPriceInTheShortageColour) {
     purse.SetGold(999'999);
     run.Frames(1);
-    auto* cost = platform::FindPath(run.engine(), "*/workDlg/textHpLevel_cost")->GetComponent<platform::Text>();
+    auto* cost =
+        platform::FindPath(run.engine(), "*/workDlg/textHpLevel_cost")->GetComponent<platform::Text>();
     EXPECT_EQ(cost->color, dlg->shortageColor);
     Tap("*/workDlg/btnHpLevel");
     EXPECT_EQ(work.hp_level, 1);
@@ -184,7 +184,9 @@ TEST_F(WorkBattle, ALevelUpWithTooLittleGoldChangesNothingAndShowsItsPriceInTheS
     Tap("*/workDlg/btnCriLevel");
     EXPECT_EQ(work.cri_level, 2);
     EXPECT_EQ(purse.getGold(), 0);
-    EXPECT_EQ(platform::FindPath(run.engine(), "*/workDlg/textCriLevel")->GetComponent<platform::Text>()->text, "Lv.2");
+    EXPECT_EQ(
+        platform::FindPath(run.engine(), "*/workDlg/textCriLevel")->GetComponent<platform::Text>()->text,
+        "Lv.2");
 }
 
 TEST_F(WorkBattle, ThePanelsShowAtMostTwoNumbersASecondPerSide) {

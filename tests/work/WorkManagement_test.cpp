@@ -47,14 +47,16 @@ TEST_F(WorkRules, EnemyNumbersFollowTheLevel) {
         int32_t level;
         int64_t hp, lo, hi;
     };
-    for (const Case c : {Case{1, 200, 1, 1}, Case{2, 300, 3, 9}, Case{4, 800, 13, 49}, Case{10, 3800, 91, 361}}) {
+    for (const Case c :
+         {Case{1, 200, 1, 1}, Case{2, 300, 3, 9}, Case{4, 800, 13, 49}, Case{10, 3800, 91, 361}}) {
         work.enemy_level = c.level;
         EXPECT_EQ(work.GetMaxHp_Enemy(), c.hp) << c.level;
         EXPECT_EQ(work.GetAttackAmount_enemy(), c.lo) << c.level;
         EXPECT_EQ(work.GetMaxAttackAmount_enemy(), c.hi) << c.level;
     }
     // The blows of a level-2 enemy are 3 to 8; of a level-1 enemy exactly 1.
-    for (auto [level, want] : {std::pair{1, std::set<int64_t>{1}}, {2, std::set<int64_t>{3, 4, 5, 6, 7, 8}}}) {
+    for (auto [level, want] :
+         {std::pair{1, std::set<int64_t>{1}}, {2, std::set<int64_t>{3, 4, 5, 6, 7, 8}}}) {
         std::set<int64_t> seen;
         for (int i = 0; i < 400; ++i) {
             work.enemy_level = level;
@@ -221,7 +223,8 @@ TEST_F(WorkRules, TheAutomaticItemLastsTwelveHoursOfClock) {
         work.Check_Auto_attack_item();
         EXPECT_EQ(work.IsAuto_attack(), !expired) << age;
     }
-    prefs.SetString("auto_attack", std::to_string(device.NowTicks() - 3601 * platform::Device::kTicksPerSecond));
+    prefs.SetString("auto_attack",
+                    std::to_string(device.NowTicks() - 3601 * platform::Device::kTicksPerSecond));
     inven.GetItem_SlotIdx(3)->count = 1;
     EXPECT_EQ(work.GetAuto_attack_remainTime(), 43200 - 3601);
 }
@@ -235,7 +238,8 @@ TEST_F(WorkRules, TheSaveFormKeepsTheProgressAndAnOldFileIsANewGame) {
     work.SetBattleState(eSTATE::BATTLE);
     const std::string text = work.GetData();
     EXPECT_EQ(text,
-              "{\"version\":\"1\",\"battleState\":\"1\",\"enemy_level\":\"37\",\"hp_level\":\"4\",\"cri_level\":\"6\","
+              "{\"version\":\"1\",\"battleState\":\"1\",\"enemy_level\":\"37\",\"hp_level\":\"4\",\"cri_"
+              "level\":\"6\","
               "\"selectWeapon_slot\":\"2\",\"dragon_level_fire\":\"0\",\"dragon_level_ice\":\"0\","
               "\"dragon_level_land\":\"0\",\"dragon_level_silver\":\"0\",\"dragon_level_steel\":\"3\"}");
     ServerMgr::Save(save::workData);
