@@ -19,6 +19,7 @@
 #include "ui/UIMsgBoxMgr.h"
 #include "ui/UIShowText.h"
 #include "weapons/UIStrengthenDlg.h"
+#include "work/UIWorkDlg.h"
 
 namespace anvil {
 using namespace platform;
@@ -39,7 +40,7 @@ void UIMainDlg::Awake() {
     // Tab i switches to state i; only the panels built so far have a tab. The tab plays its own sound.
     using Handler = void (UIMainDlg::*)(bool);
     const Handler handlers[] = {&UIMainDlg::OnToggleStrengthen, &UIMainDlg::OnToggleCastle,
-                                &UIMainDlg::OnToggleEvents};
+                                &UIMainDlg::OnToggleEvents, &UIMainDlg::OnToggleWork};
     for (size_t i = 0; i < toggleTabList.size() && i < std::size(handlers); ++i)
         if (handlers[i]) OnToggle(toggleTabList[i], this, handlers[i], Click::none);
 }
@@ -73,9 +74,11 @@ void UIMainDlg::SetState(eSTATE state) {
     strengthenDlg->Close();
     if (castleDlg) castleDlg->Close();
     if (eventDlg) eventDlg->Close();
+    if (workDlg) workDlg->Close();
     if (state == eSTATE::strengthen) strengthenDlg->Open();
     if (state == eSTATE::castle && castleDlg) castleDlg->Open();
     if (state == eSTATE::events && eventDlg) eventDlg->Open();
+    if (state == eSTATE::work && workDlg) workDlg->Open();
 }
 
 void UIMainDlg::OnToggleStrengthen(bool on) {
@@ -94,6 +97,12 @@ void UIMainDlg::OnToggleEvents(bool on) {
     if (!on) return;
     SoundMgr::Instance()->PlaySound("Sound/SFX_FadeIn", {0, 0, 0}, WrapMode::Once);
     SetState(eSTATE::events);
+}
+
+void UIMainDlg::OnToggleWork(bool on) {
+    if (!on) return;
+    SoundMgr::Instance()->PlaySound("Sound/SFX_FadeIn", {0, 0, 0}, WrapMode::Once);
+    SetState(eSTATE::work);
 }
 
 void UIMainDlg::OnClick_Inapp() { UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH); }

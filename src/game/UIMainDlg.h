@@ -15,6 +15,7 @@ namespace anvil {
 class UIStrengthenDlg;
 class UICastleDlg;
 class UIEventDlg;
+class UIWorkDlg;
 
 class UIMainDlg : public MonoSingletonBase<UIMainDlg> {
 public:
@@ -26,6 +27,7 @@ public:
     UIStrengthenDlg* strengthenDlg = nullptr;
     UICastleDlg* castleDlg = nullptr;
     UIEventDlg* eventDlg = nullptr;
+    UIWorkDlg* workDlg = nullptr;
     platform::GameObject* imageEventAlarm = nullptr;
     platform::GameObject* imageCastleAlarm = nullptr;
     platform::TweenPosition* tabPosition = nullptr;
@@ -43,6 +45,7 @@ public:
     void OnToggleStrengthen(bool on);
     void OnToggleCastle(bool on);
     void OnToggleEvents(bool on);
+    void OnToggleWork(bool on);
     void OnClick_Inapp();
     void ResetTextString();
     void ExitUpdate();

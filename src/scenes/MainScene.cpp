@@ -10,6 +10,7 @@
 #include "scenes/MisstionTemplates.h"
 #include "scenes/StoreTemplates.h"
 #include "scenes/WidgetKit.h"
+#include "scenes/WorkTemplates.h"
 #include "ui/UIHaveMoneyShow.h"
 #include "game/UIMainDlg.h"
 #include "weapons/UIStrengthenDlg.h"
@@ -171,6 +172,7 @@ void BuildMainScene(Engine& engine) {
     main->strengthenDlg = BuildStrengthenPage(panels);
     main->castleDlg = BuildCastlePage(panels);
     main->eventDlg = BuildEventPage(panels);
+    main->workDlg = BuildWorkPage(panels);
 
     // Top bar: gold, cash and the shop button.
     GameObject* top = kit::MakeObject(mainObj, "topBar", {0, 520, -10});  // below the banner strip
@@ -210,6 +212,7 @@ void BuildMainScene(Engine& engine) {
     tab("tabForge", 0, "Icon/Tab/forge", 1406)->SetIsOn(true, false);
     tab("tabCastle", 1, "Icon/Tab/castle", 1420);
     tab("tabEvents", 2, "Icon/Tab/events", 2681);
+    tab("tabWork", 3, "Icon/Tab/work", 1324);
     // Badges of the castle and events tabs, on their top-right corners.
     main->imageCastleAlarm = kit::Badge(tabs, "imageCastleAlarm", {-90, 40, -0.3f}, 24)->gameObject();
     main->imageEventAlarm = kit::Badge(tabs, "imageEventAlarm", {54, 40, -0.3f}, 24)->gameObject();

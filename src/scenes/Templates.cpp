@@ -9,6 +9,7 @@
 #include "scenes/EventTemplates.h"
 #include "scenes/MisstionTemplates.h"
 #include "scenes/WidgetKit.h"
+#include "scenes/WorkTemplates.h"
 #include "ui/UIMsgBox.h"
 #include "ui/UIMsgBoxMgr.h"
 
@@ -56,6 +57,7 @@ void RegisterTemplates(Resources& resources) {
     RegisterCoreTemplates(resources);
     RegisterCastleTemplates(resources);
     RegisterEventTemplates(resources);
+    RegisterWorkTemplates(resources);
 }
 
 }  // namespace anvil

@@ -1,6 +1,8 @@
 // The weapon picker.
 #include "weapons/UIEventEquipListDlg.h"
 #include "core/InvenManagement.h"
+#include "core/ServerMgr.h"
+#include "work/UIWorkDlg.h"
 #include "work/WorkManagement.h"
 #include "platform/GameObject.h"
 #include "ui/Binding.h"
@@ -76,6 +78,9 @@ void UIEventEquipListDlg::OnUIListItemEvent(UIListItem* item) {
             m_selectInvenSlot.Reset();
             WorkManagement::Instance()->selectWeapon_slot = -1;
         }
+        // The choice is kept at once, so that a restart before the next battle's end keeps it too.
+        ServerMgr::Save(save::workData);
+        if (UIWorkDlg* work = UIWorkDlg::Instance()) work->ResetData();
         return;
     }
     UIStrengthenDlg* page = UIStrengthenDlg::Instance();

@@ -1,0 +1,347 @@
+// The work mode's actors, its floating number and the work panel.
+#include "scenes/WorkTemplates.h"
+
+#include <string>
+
+#include "platform/Animator.h"
+#include "platform/Resources.h"
+#include "platform/Tween.h"
+#include "scenes/WidgetKit.h"
+#include "ui/UIShowText.h"
+#include "ui/UITalkText.h"
+#include "weapons/UIEventEquipListDlg.h"
+#include "work/ActorPuppet.h"
+#include "work/BattleActors.h"
+#include "work/UIPannelMgr.h"
+#include "work/UIWorkDlg.h"
+
+namespace anvil {
+using namespace platform;
+namespace pal = kit::palette;
+
+namespace {
+
+// The field: actors stand on this line; the hero comes in from the left, the enemy from the right.
+constexpr float kGroundY = 120;
+constexpr float kBattleX = 150;
+constexpr float kEntryX = 430;
+
+struct Look {
+    const char* name;    // template "Actor/<name>"
+    const char* sprite;  // "Icon/Actor/<sprite>" and its white copy
+    float size;          // body height in field units (x 50 canvas units)
+};
+
+// Enemies by enemy level, 15 levels each: a slime at the start, a dragon from level 120.
+const Look kEnemies[] = {
+    {"Enemy01", "enemy01", 2.2f}, {"Enemy02", "enemy02", 2.5f}, {"Enemy03", "enemy03", 2.8f},
+    {"Enemy04", "enemy04", 3.0f}, {"Enemy05", "enemy05", 3.2f}, {"Enemy06", "enemy06", 3.3f},
+    {"Enemy07", "enemy07", 3.5f}, {"Enemy08", "enemy08", 3.6f}, {"Enemy09", "enemy09", 3.8f}};
+
+// A picture that takes no touches; the weapon's starts empty and is set per battle.
+Image* Picture(GameObject* parent, const std::string& name, const std::string& sprite, Vec3 pos, Vec2 size) {
+    return kit::Icon(parent, name, sprite.c_str(), pos, size.x);
+}
+
+using kit::Caption;
+
+// A captioned button; text 0 leaves the caption to the screen.
+Button* CaptionButton(GameObject* parent, const std::string& name, int32_t text, Vec3 pos, Vec2 size,
+                      Color color, int fontSize = 28) {
+    if (text > 0) return kit::CaptionButton(parent, name, text, pos, size, color, fontSize);
+    Button* b = kit::MakeButton(parent, name, "", pos, size, color);
+    kit::CaptionOf(b)->fontSize = fontSize;
+    kit::CaptionOf(b)->bold = true;
+    return b;
+}
+// The layered actor: face (mirrored) > fade (death) > body (bob, lunge) > body picture, hit flash
+// and, for the hero, the weapon on its pivot. The pictures face left as drawn.
+GameObject* BuildActor(Engine& engine, const char* name, const std::string& sprite, float size, bool hero) {
+    GameObject* root = engine.CreateObject(name);
+    GameObject* face = kit::MakeObject(root, "face");
+    GameObject* fade = kit::MakeObject(face, "fade");
+    // A soft shadow on the ground, outside the bob.
+    Image* shadow = kit::MakeImage(fade, "shadow", {0, 0.05f, 0.2f}, {size * 0.8f, size * 0.16f},
+                                  {0, 0, 0, 0.35f}, ImageShape::Circle);
+    shadow->raycastTarget = false;
+    GameObject* body = kit::MakeObject(fade, "body");
+    Picture(body, "bodyImage", "Icon/Actor/" + sprite, {0, size / 2, 0}, {size, size});
+    Image* flash =
+        Picture(body, "flash", "Icon/Actor/" + sprite + "_white", {0, size / 2, -0.05f}, {size, size});
+    auto* puppet = root->AddComponent<ActorPuppet>();
+    puppet->body = body;
+    puppet->fade = fade;
+    puppet->flash = flash->gameObject();
+    if (hero) {
+        // The weapon is held forward (to the left as drawn), raised over the shoulder.
+        GameObject* pivot = kit::MakeObject(body, "weaponPivot", {-0.35f * size, 0.45f * size, -0.1f});
+        Image* weapon =
+            Picture(pivot, "weapon", "", {-0.25f * size, 0.25f * size, 0}, {size * 0.62f, size * 0.62f});
+        weapon->gameObject()->SetActive(false);
+        puppet->weaponPivot = pivot;
+        puppet->weapon = weapon;
+    }
+    auto* anim = root->AddComponent<Animator>();
+    puppet->anim = anim;
+    // In update order: the walk and the attack timers before the entity that starts the next one.
+    root->AddComponent<Alive>();
+    auto* walker = root->AddComponent<Walker>();
+    walker->walkSpeed = 420;
+    auto* fighter = root->AddComponent<Fighter>();
+    fighter->attack_target = hero ? Fighter::eATTACK_TARGET::monster : Fighter::eATTACK_TARGET::hero;
+    fighter->startTime = 0.4f;
+    fighter->attackRate = 1.0f;
+    fighter->left = -1.0f;
+    auto* visual = root->AddComponent<VisualController>();
+    visual->anim = anim;
+    visual->swappingFaceTransform = face;
+    auto* controller = root->AddComponent<CharController>();
+    controller->collisionShape = nullptr;
+    if (hero) {
+        root->AddComponent<Hero>();
+        root->AddComponent<HeroEntity>();
+    } else {
+        root->AddComponent<Minion>();
+        root->AddComponent<MinionEntity>();
+    }
+    return root;
+}
+
+GameObject* BuildPannel(Engine& engine) {
+    GameObject* root = engine.CreateObject("UIGoldPannel");
+    auto* pannel = root->AddComponent<UIPannelDamage>();
+    pannel->textDamage = kit::MakeText(root, "textDamage", "", {}, {320, 56}, 36, pal::kRed);
+    pannel->textDamage->bold = true;
+    pannel->positionTween = root->AddComponent<TweenPosition>();
+    pannel->positionTween->duration = 1.0f;
+    pannel->positionTween->ease = Ease::EaseOut;
+    pannel->fadeTween = root->AddComponent<TweenAlpha>();
+    pannel->fadeTween->from = 1;
+    pannel->fadeTween->to = 0;
+    pannel->fadeTween->duration = 1.0f;
+    pannel->fadeTween->ease = Ease::EaseIn;
+    return root;
+}
+
+// A hit-point bar: a dark track and its fill.
+Image* HpBar(GameObject* parent, const std::string& name, Vec3 pos, Color color) {
+    Image* track = kit::MakeImage(parent, name + "Back", pos, {230, 22}, pal::kBackground);
+    track->cornerRadius = 8;
+    track->raycastTarget = false;
+    Image* fill = kit::MakeImage(parent, name, {pos.x, pos.y, pos.z - 0.1f}, {226, 18}, color);
+    fill->cornerRadius = 7;
+    fill->raycastTarget = false;
+    return fill;
+}
+
+// A level-up row: icon, level, description and the price on its button.
+void LevelRow(GameObject* page, const char* name, float y, const char* icon, Color accent, Button*& btn,
+              Text*& level, Text*& dest, Text*& cost) {
+    Image* card = kit::MakeImage(page, name, {0, y, 0}, {680, 84}, pal::kBackground);
+    card->raycastTarget = false;
+    GameObject* c = card->gameObject();
+    Image* ring = kit::MakeImage(c, "iconBack", {-290, 0, -0.1f}, {70, 70}, accent, ImageShape::Circle);
+    ring->raycastTarget = false;
+    Picture(c, "icon", icon, {-290, 0, -0.2f}, {52, 52});
+    level = kit::MakeText(c, "level", "", {-175, 16, -0.1f}, {140, 34}, 28, pal::kText);
+    level->bold = true;
+    level->alignment = TextAlign::Left;
+    dest = kit::MakeText(c, "dest", "", {-60, -20, -0.1f}, {370, 32}, 22, pal::kMuted);
+    dest->alignment = TextAlign::Left;
+    btn = kit::MakeButton(c, "btn", "", {225, 0, -0.1f}, {220, 80}, pal::kSteel);
+    btn->gameObject()->FindChild("text")->SetActive(false);
+    Picture(btn->gameObject(), "coin", "Icon/Money/gold", {-80, 0, -0.1f}, {40, 40});
+    cost = kit::MakeText(btn->gameObject(), "cost", "", {22, 0, -0.1f}, {160, 40}, 26, pal::kGold);
+    cost->bold = true;
+    cost->alignment = TextAlign::Right;
+}
+
+UIEventEquipListDlg* BuildPicker(GameObject* page) {
+    Image* strip = kit::MakeImage(page, "pickerBack", {0, -452, 0.5f}, {700, 126}, pal::kBackground);
+    strip->raycastTarget = false;
+    GameObject* o = kit::MakeObject(page, "equipListDlg", {0, -452, 0});
+    auto* area = o->AddComponent<ScrollArea>();
+    area->size = {690, 124};
+    area->color = {0, 0, 0, 0};
+    area->vertical = false;
+    GameObject* viewport = kit::MakeObject(o, "viewport", {-345, 0, 0});
+    GameObject* content = kit::MakeObject(viewport, "content");
+    auto* rect = content->AddComponent<RectTransform>();
+    rect->size = {690, 124};
+    GameObject* entries = kit::MakeObject(content, "attach");
+    area->content = viewport;
+    area->contentRect = rect;
+    auto* list = o->AddComponent<UIEventEquipListDlg>();
+    list->invenState = UIEventEquipListDlg::eINVEN_STATE::battle;
+    list->listRectTras = rect;
+    list->attachRectTras = entries;
+    list->width = 122;
+    list->minWidth = 690;
+    list->createSlotName = "UI/UIInvenSlot";
+    list->rectAxis = UIList::eAxis::horizontal;
+    return list;
+}
+
+}  // namespace
+
+const std::vector<std::string>& WorkEnemyTemplates() {
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> v;
+        for (const Look& l : kEnemies) v.push_back(std::string("Actor/") + l.name);
+        return v;
+    }();
+    return paths;
+}
+
+void RegisterWorkTemplates(Resources& resources) {
+    resources.RegisterTemplate("Actor/Hero",
+                               [](Engine& e) { return BuildActor(e, "Hero", "hero", 3.2f, true); });
+    for (const Look& l : kEnemies)
+        resources.RegisterTemplate(std::string("Actor/") + l.name,
+                                   [l](Engine& e) { return BuildActor(e, l.name, l.sprite, l.size, false); });
+    resources.RegisterTemplate(UIPannelMgr::kLabelPath, BuildPannel);
+}
+
+UIWorkDlg* BuildWorkPage(GameObject* panels) {
+    GameObject* page = kit::MakeObject(panels, "workDlg");
+    auto* dlg = page->AddComponent<UIWorkDlg>();
+    dlg->playerObject = "Actor/Hero";
+    dlg->enemyObject = WorkEnemyTemplates();
+    Image* back = kit::MakeImage(page, "panel", {0, -20, 1}, {704, 996}, pal::kPanel);
+    back->borderWidth = 2;
+    back->raycastTarget = false;
+
+    // ---- the field (upper half)
+    Image* field = kit::MakeImage(page, "field", {0, 255, 0.8f}, {690, 440}, Color::FromHex("#1D1A22"));
+    field->raycastTarget = false;
+    Image* ground = kit::MakeImage(page, "ground", {0, kGroundY - 40, 0.7f}, {690, 80},
+                                  Color::FromHex("#2B2531"), ImageShape::Rectangle);
+    ground->raycastTarget = false;
+    Image* line =
+        kit::MakeImage(page, "groundLine", {0, kGroundY, 0.6f}, {690, 3}, pal::kBorder, ImageShape::Rectangle);
+    line->raycastTarget = false;
+    GameObject* actors = kit::MakeObject(page, "actors", {0, 0, -1});
+    dlg->playerPosition = kit::MakeObject(actors, "playerPosition", {-kEntryX, kGroundY, 0});
+    dlg->enemyPosition = kit::MakeObject(actors, "enemyPosition", {kEntryX, kGroundY, 0});
+    dlg->playerPosition_battle = kit::MakeObject(actors, "playerPosition_battle", {-kBattleX, kGroundY, 0});
+    dlg->enemyPosition_batlle = kit::MakeObject(actors, "enemyPosition_batlle", {kBattleX, kGroundY, 0});
+
+    // Names, bars and numbers above the two battle positions.
+    GameObject* hud = kit::MakeObject(page, "hud", {0, 0, -2});
+    Picture(hud, "heroIcon", "Icon/Tab/work", {-306, 440, 0}, {34, 34});
+    dlg->textAttack_player = kit::MakeText(hud, "textAttack_player", "", {-210, 440, 0}, {150, 36}, 28);
+    dlg->textAttack_player->alignment = TextAlign::Left;
+    dlg->textAttack_player->bold = true;
+    dlg->imageHp_player = HpBar(hud, "imageHp_player", {-kBattleX - 20, 400, 0}, pal::kGreen);
+    dlg->textHp_player =
+        kit::MakeText(hud, "textHp_player", "", {-kBattleX - 20, 372, 0}, {260, 30}, 22, pal::kText);
+    dlg->textLevel_enemy =
+        kit::MakeText(hud, "textLevel_enemy", "", {kBattleX + 20, 440, 0}, {230, 40}, 32, pal::kEmber);
+    dlg->textLevel_enemy->bold = true;
+    dlg->imageHp_enemey = HpBar(hud, "imageHp_enemey", {kBattleX + 20, 400, 0}, pal::kRed);
+    dlg->textHp_enemy =
+        kit::MakeText(hud, "textHp_enemy", "", {kBattleX + 20, 372, 0}, {260, 30}, 22, pal::kText);
+    // The reward for this enemy, between the two.
+    GameObject* reward = kit::MakeObject(hud, "reward", {0, 300, 0});
+    dlg->textReceive_dest =
+        kit::MakeText(reward, "textReceive_dest", "", {0, 22, 0}, {200, 30}, 22, pal::kMuted);
+    Picture(reward, "coin", "Icon/Money/gold", {-78, -12, 0}, {30, 30});
+    dlg->textReceive_cost =
+        kit::MakeText(reward, "textReceive_cost", "", {18, -12, 0}, {170, 34}, 26, pal::kGold);
+    dlg->textReceive_cost->bold = true;
+    dlg->textReceive_cost->alignment = TextAlign::Left;
+    Image* vs = Picture(hud, "battle_image", "Icon/Tab/work", {0, 400, 0}, {48, 48});
+    vs->color = pal::kEmber;
+    dlg->battle_image = vs->gameObject();
+    dlg->battle_image->SetActive(false);
+
+    // Dragon levels (the dragons themselves hover above the hero once they are raised).
+    GameObject* dragons = kit::MakeObject(hud, "dragons", {0, 160, 0});
+    int i = 0;
+    for (Text** label :
+         {&dlg->text_fire, &dlg->text_ice, &dlg->text_land, &dlg->text_silver, &dlg->text_steel}) {
+        static const char* names[] = {"text_fire", "text_ice", "text_land", "text_silver", "text_steel"};
+        *label = kit::MakeText(dragons, names[i], "", {-300.0f + 50.0f * static_cast<float>(i), 0, 0},
+                              {60, 24}, 22, pal::kMuted);
+        ++i;
+    }
+
+    // The stats under the field.
+    dlg->textCri = kit::MakeText(page, "textCri", "", {-170, 12, -1}, {330, 32}, 24, pal::kText);
+    dlg->textAttack_enemy =
+        kit::MakeText(page, "textAttack_enemy", "", {170, 12, -1}, {330, 32}, 24, pal::kText);
+
+    // The speech line.
+    Image* bubble = kit::MakeImage(page, "talkBack", {-40, -44, 0}, {460, 64}, pal::kBackground);
+    bubble->borderWidth = 2;
+    bubble->borderColor = pal::kEmber;
+    bubble->raycastTarget = false;
+    Picture(page, "talker", "Icon/Logo/anvil", {-316, -44, -1}, {56, 56});
+    Text* talk = kit::MakeText(page, "talkText", "", {-36, -44, -1}, {430, 56}, 22, pal::kText);
+    talk->alignment = TextAlign::Left;
+    dlg->talkText = talk->gameObject()->AddComponent<UITalkText>();
+    dlg->talkText->textTalk = talk;
+
+    // The action row: the start buttons, the battle's buttons, or the result.
+    GameObject* actions = kit::MakeObject(page, "actions", {0, -160, -1});
+    dlg->btnClick = CaptionButton(actions, "btnClick", 1325, {-130, 0, 0}, {300, 96}, pal::kEmber, 36);
+    dlg->btnAutoAttack =
+        CaptionButton(actions, "btnAutoAttack", 1327, {200, 0, 0}, {260, 96}, pal::kSteel, 32);
+    dlg->btnAction = CaptionButton(actions, "btnAction", 0, {-130, 0, 0}, {300, 96}, pal::kEmber, 30);
+    dlg->textActionRemainTime = dlg->btnAction->gameObject()->FindChild("text")->GetComponent<Text>();
+    dlg->btnResetEntityLevel_1 =
+        CaptionButton(actions, "btnResetEntityLevel_1", 1329, {200, 0, 0}, {260, 96}, pal::kRed, 30);
+    dlg->btnReceive = CaptionButton(actions, "btnReceive", 1358, {0, 0, 0}, {420, 96}, pal::kEmber, 34);
+    Image* alarm = kit::MakeImage(dlg->btnReceive->gameObject(), "alarm_receive", {200, 42, -0.3f}, {28, 28},
+                                 pal::kRed, ImageShape::Circle);
+    alarm->borderWidth = 3;
+    alarm->borderColor = Color::White();
+    alarm->raycastTarget = false;
+    dlg->alarm_receive = alarm->gameObject();
+    // The lost battle: a banner over the field and its two answers.
+    GameObject* failed = kit::MakeObject(page, "failedObject", {0, 0, -3});
+    Image* banner = kit::MakeImage(failed, "banner", {0, 215, 0}, {520, 92}, {0.1f, 0.02f, 0.03f, 0.85f});
+    banner->borderWidth = 2;
+    banner->borderColor = pal::kRed;
+    banner->raycastTarget = false;
+    Text* lost = Caption(failed, "textFailed", 1330, {0, 215, -0.1f}, {500, 70}, 40, pal::kRed);
+    lost->bold = true;
+    dlg->btnFailed = CaptionButton(failed, "btnFailed", 1008, {-130, -160, 0}, {300, 96}, pal::kSteel, 32);
+    dlg->btnResetEntityLevel =
+        CaptionButton(failed, "btnResetEntityLevel", 1332, {200, -160, 0}, {260, 96}, pal::kEmber, 26);
+    {
+        GameObject* b = dlg->btnResetEntityLevel->gameObject();
+        Text* t = b->FindChild("text")->GetComponent<Text>();
+        t->gameObject()->localPosition = {0, 16, 0};
+        t->size = {240, 40};
+        Picture(b, "gem", "Icon/Money/cash", {-22, -24, -0.1f}, {28, 28});
+        kit::MakeText(b, "price", "5", {14, -24, -0.1f}, {40, 28}, 24, pal::kCash)->bold = true;
+    }
+    dlg->failedObject = failed;
+    failed->SetActive(false);
+
+    // The two level-ups.
+    LevelRow(page, "hpLevel", -258, "Icon/Item/shield", pal::kGreen, dlg->btnHpLevel, dlg->textHpLevel,
+             dlg->textHpLevel_dest, dlg->textHpLevel_cost);
+    LevelRow(page, "criLevel", -346, "Icon/Item/rate_up", pal::kEmber, dlg->btnCriLevel, dlg->textCriLevel,
+             dlg->textCriLevel_dest, dlg->textCriLevel_cost);
+    dlg->btnHpLevel->gameObject()->SetName("btnHpLevel");
+    dlg->btnCriLevel->gameObject()->SetName("btnCriLevel");
+    dlg->textHpLevel_cost->gameObject()->SetName("textHpLevel_cost");
+    dlg->textCriLevel_cost->gameObject()->SetName("textCriLevel_cost");
+    dlg->textHpLevel->gameObject()->SetName("textHpLevel");
+    dlg->textCriLevel->gameObject()->SetName("textCriLevel");
+    dlg->textHpLevel_dest->gameObject()->SetName("textHpLevel_dest");
+    dlg->textCriLevel_dest->gameObject()->SetName("textCriLevel_dest");
+
+    dlg->equipListDlg = BuildPicker(page);
+
+    // The floating numbers start over the struck actor's head.
+    auto* numbers = page->AddComponent<UIPannelMgr>();
+    numbers->hpPosition = {-kBattleX, kGroundY + 130, -50};
+    numbers->attackPosition = {kBattleX, kGroundY + 130, -50};
+    return dlg;
+}
+
+
+}  // namespace anvil

@@ -1,0 +1,74 @@
+// Floating numbers: the per-side queues and the rising labels.
+#include "work/UIPannelMgr.h"
+
+#include "core/MathUtil.h"
+#include "core/ResUtil.h"
+#include "core/StringFormat.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "work/BattleActors.h"
+
+namespace anvil {
+using namespace platform;
+
+void UIPannelDamage::Awake() {
+    if (!positionTween) return;
+    Weak<UIPannelDamage> self(this);
+    positionTween->onFinished.AddListener([self] {
+        if (self) self->engine().Destroy(self->gameObject());
+    });
+}
+
+void UIPannelDamage::Open(const std::string& dest, int64_t amount, Color color, Vec3 position) {
+    if (textDamage) {
+        textDamage->color = color;
+        textDamage->text = StringFormat::Format("{0} {1}", {dest, MathUtil::GetlongGoldString(amount)});
+        // A critical extra stands out by its size; its colour is the one it was queued with.
+        if (dest == kCriticalDest) textDamage->fontSize += 12;
+    }
+    gameObject()->localPosition = position;
+    if (positionTween) {
+        positionTween->from = {position.x, position.y - 5, position.z};
+        positionTween->to = {position.x, position.y + 100, position.z};
+        positionTween->Restart();
+    }
+    if (fadeTween) fadeTween->Restart();
+}
+
+void UIPannelMgr::Create(const std::string& dest, int64_t amount, Color color) {
+    m_list.push_back({amount, color, dest});
+}
+
+void UIPannelMgr::Create_player(const std::string& dest, int64_t amount, Color color) {
+    m_list_player.push_back({amount, color, dest});
+}
+
+void UIPannelMgr::Update(float seconds) {
+    const float dt = BattleSeconds(seconds);
+    Pace(m_list_player, m_time_player, dt, hpPosition);
+    Pace(m_list, m_time, dt, attackPosition);
+}
+
+void UIPannelMgr::Pace(std::deque<UIPannelData>& list, float& timer, float dt, Vec3 at) {
+    if (timer < kIdleCap) timer += dt;
+    if (list.empty() || timer < kPace) return;
+    const UIPannelData data = list.front();
+    list.pop_front();
+    Show(data, at);
+    timer = 0;
+}
+
+void UIPannelMgr::Show(const UIPannelData& data, Vec3 at) {
+    GameObject* root = Engine::Current().FindWithTag("AttachUI");
+    if (!root) {
+        Log::Error("UIPannelMgr::Show()[ null == AttachUI ]");
+        return;
+    }
+    GameObject* label = ResUtil::CreateObject(kLabelPath, root);
+    if (!label) return;
+    if (auto* pannel = label->GetComponent<UIPannelDamage>())
+        pannel->Open(data.text_dest, data.damage, data.text_color, at);
+}
+
+}  // namespace anvil

@@ -1,0 +1,415 @@
+// The work panel: starting, giving up and finishing battles, the level-ups, and the battle's
+// numbers on screen.
+#include "work/UIWorkDlg.h"
+
+#include "core/Define.h"
+#include "core/GameDataManagement.h"
+#include "core/InvenManagement.h"
+#include "core/MathUtil.h"
+#include "core/ResUtil.h"
+#include "core/ServerMgr.h"
+#include "core/SoundMgr.h"
+#include "core/StringFormat.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "store/UIInappDlg.h"
+#include "tables/EtcTable.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
+#include "ui/UIList.h"
+#include "ui/UIMsgBoxMgr.h"
+#include "ui/UITalkText.h"
+#include "work/ActorPuppet.h"
+#include "work/BattleActors.h"
+#include "work/WorkManagement.h"
+
+namespace anvil {
+using namespace platform;
+
+namespace {
+
+using eSTATE = WorkManagement::eSTATE;
+
+WorkManagement& Work() { return *WorkManagement::Instance(); }
+GameDataManagement& Purse() { return *GameDataManagement::Instance(); }
+std::string Text(int32_t n) { return Tables::Get<StringTable>().GetText(n); }
+void SetText(platform::Text* t, const std::string& s) {
+    if (t) t->text = s;
+}
+void Show(GameObject* o, bool on) {
+    if (o && o->activeSelf() != on) o->SetActive(on);
+}
+void Show(Component* c, bool on) {
+    if (c) Show(c->gameObject(), on);
+}
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kGreen{0, 1, 0, 1};
+
+void SayLine(UITalkText* talk, int32_t text) {
+    if (talk) talk->Open(Text(text));
+}
+
+void DestroyActor(Component* c) {
+    if (c) c->engine().Destroy(c->gameObject());
+}
+
+// Places a new actor under its anchor at the scale of the field.
+void Attach(GameObject* actor, GameObject* anchor) {
+    if (!anchor) return;
+    actor->SetParent(anchor);
+    actor->localPosition = {0, 0, 0};
+    actor->localScale = {50, 50, 1};
+}
+
+}  // namespace
+
+size_t UIWorkDlg::EnemyTemplateIndex(int32_t enemyLevel, size_t templates) {
+    if (templates == 0) return 0;
+    const size_t i = enemyLevel > 0 ? static_cast<size_t>(enemyLevel / 15) : 0;
+    return i < templates ? i : templates - 1;
+}
+
+void UIWorkDlg::Awake() {
+    MonoSingletonBase<UIWorkDlg>::Awake();
+    Weak<UIWorkDlg> self(this);
+    auto wire = [&](Button* b, void (UIWorkDlg::*handler)(), bool sound) {
+        if (!b) return;
+        b->onClick.AddListener([self, handler] {
+            if (self) (self.Get()->*handler)();
+        });
+        if (sound) b->onClick.AddListener([] { SoundMgr::Instance()->PlayBtnSound(); });
+    };
+    wire(btnClick, &UIWorkDlg::OnClick, true);
+    wire(btnAutoAttack, &UIWorkDlg::OnClick_auto, true);
+    wire(btnAction, &UIWorkDlg::OnClickAction, false);  // pressed in bursts: no click sound
+    wire(btnHpLevel, &UIWorkDlg::OnClick_hp, true);
+    wire(btnCriLevel, &UIWorkDlg::OnClick_Cri, true);
+    wire(btnReceive, &UIWorkDlg::OnClickReceive, true);
+    wire(btnResetEntityLevel_1, &UIWorkDlg::OnClickFailed, true);
+    wire(btnFailed, &UIWorkDlg::OnClickFailed_result, true);
+    wire(btnResetEntityLevel, &UIWorkDlg::OnClickResetEntityLevel, true);
+}
+
+void UIWorkDlg::Start() {
+    ResetButtons();
+    ResetBattleState();
+}
+
+bool UIWorkDlg::isOpen() const { return gameObject()->activeSelf(); }
+
+void UIWorkDlg::Open() {
+    gameObject()->SetActive(true);
+    WorkManagement& work = Work();
+    auto dragon = [](platform::Text* label, int32_t level) {
+        SetText(label, level > 0 ? StringFormat::Format("Lv.{0}", {level}) : std::string());
+    };
+    dragon(text_fire, work.dragon_level_fire);
+    dragon(text_ice, work.dragon_level_ice);
+    dragon(text_land, work.dragon_level_land);
+    dragon(text_silver, work.dragon_level_silver);
+    dragon(text_steel, work.dragon_level_steel);
+    work.Check_Auto_attack_item();
+    if (work.IsAuto_attack()) {
+        if (btnAction) btnAction->SetInteractable(false);
+        SetText(textActionRemainTime,
+                StringFormat::Format(Text(1334), {MathUtil::GetHour(work.GetAuto_attack_remainTime())}));
+    } else {
+        if (btnAction) btnAction->SetInteractable(true);
+        SetText(textActionRemainTime, Text(1328));
+    }
+    if (equipListDlg) equipListDlg->Open();
+    ResetBattleState();
+}
+
+void UIWorkDlg::Close() { gameObject()->SetActive(false); }
+
+void UIWorkDlg::ResetData() {
+    ResetButtons();
+    ResetBattleState();
+}
+
+void UIWorkDlg::StartBattle() {
+    WorkManagement& work = Work();
+    DestroyActor(m_heroEntity.Get());
+    m_heroEntity.Reset();
+    GameObject* hero = ResUtil::CreateObject(playerObject, playerPosition);
+    if (!hero) return;
+    if (playerPosition) hero->SetWorldPosition(playerPosition->WorldPosition());
+    Attach(hero, playerPosition);
+    HeroEntity* heroEntity = hero->GetComponent<HeroEntity>();
+    if (!heroEntity) {
+        Log::Error("UIWorkDlg::StartBattle()[ no HeroEntity");
+        return;
+    }
+    m_heroEntity = heroEntity;
+    Alive* heroAlive = hero->GetComponent<Alive>();
+    if (heroAlive) heroAlive->SetHP(work.GetMaxHp_Player());
+    // The weapon in the hero's hand is the chosen one, in its band's picture.
+    if (auto* puppet = hero->GetComponent<ActorPuppet>()) {
+        const InvenData* slot = work.selectWeapon_slot >= 0
+                                    ? InvenManagement::Instance()->GetItem_SlotIdx(work.selectWeapon_slot)
+                                    : nullptr;
+        const ItemRecord* record =
+            slot && slot->count > 0 ? Define::GetStgItemRecord(slot->strengthenGrade) : nullptr;
+        puppet->SetWeapon(record ? engine().resources().FindSprite(record->path) : nullptr);
+    }
+    if (auto* c = hero->GetComponent<CharController>(); c && playerPosition_battle)
+        c->Command_WalkTo(playerPosition_battle->WorldPosition());
+
+    DestroyActor(m_selectEntity.Get());
+    m_selectEntity.Reset();
+    if (enemyObject.empty()) {
+        Log::Error("UIWorkDlg::StartBattle()[ no MinionEntity");
+        return;
+    }
+    GameObject* enemy =
+        ResUtil::CreateObject(enemyObject[EnemyTemplateIndex(work.enemy_level, enemyObject.size())]);
+    if (!enemy) return;
+    MinionEntity* minionEntity = enemy->GetComponent<MinionEntity>();
+    if (!minionEntity) {
+        Log::Error("UIWorkDlg::StartBattle()[ no MinionEntity");
+        engine().Destroy(enemy);
+        return;
+    }
+    m_selectEntity = minionEntity;
+    Attach(enemy, enemyPosition);
+    if (auto* c = enemy->GetComponent<CharController>(); c && enemyPosition_batlle)
+        c->Command_WalkTo(enemyPosition_batlle->WorldPosition());
+    minionEntity->SetTarget(heroAlive);
+    heroEntity->SetTarget(enemy->GetComponent<Alive>());
+}
+
+void UIWorkDlg::OnClick() {
+    WorkManagement& work = Work();
+    if (work.getBattleState() != eSTATE::READY) return;
+    if (!work.IsEnableAttackReady()) {
+        SayLine(talkText, 1322);
+        return;
+    }
+    work.isAutomatic = false;
+    work.StartBattle();
+    Show(btnClick, false);
+    Show(btnAutoAttack, false);
+    Show(battle_image, true);
+    ResetBattleState();
+}
+
+void UIWorkDlg::OnClick_auto() {
+    WorkManagement& work = Work();
+    if (work.getBattleState() != eSTATE::READY) return;
+    // Only that a slot is chosen: a weapon sold since still starts (and strikes with 0).
+    if (work.selectWeapon_slot < 0) {
+        SayLine(talkText, 1322);
+        return;
+    }
+    work.StartBattle();
+    work.isAutomatic = true;
+    Show(btnClick, false);
+    Show(btnAutoAttack, false);
+    Show(battle_image, true);
+    ResetBattleState();
+}
+
+void UIWorkDlg::OnClickAction() {
+    if (Work().getBattleState() != eSTATE::BATTLE) return;
+    if (HeroEntity* hero = m_heroEntity.Get()) hero->idleTime += 1.0f;
+}
+
+void UIWorkDlg::OnClick_hp() {
+    WorkManagement& work = Work();
+    const int64_t price = work.GetHpUp_NeedGold();
+    if (Purse().getGold() < price) return;
+    Purse().SetGold(Purse().getGold() - price);
+    work.hp_level += 1;
+    ServerMgr::Save(save::gameData);
+    ServerMgr::Save(save::workData);
+    ResetButtons();
+    ResetBattleState();
+}
+
+void UIWorkDlg::OnClick_Cri() {
+    WorkManagement& work = Work();
+    const int64_t price = work.GetCri_NeedGold();
+    if (Purse().getGold() < price) return;
+    Purse().SetGold(Purse().getGold() - price);
+    work.cri_level += 1;
+    ServerMgr::Save(save::gameData);
+    ServerMgr::Save(save::workData);
+    ResetButtons();
+    ResetBattleState();
+}
+
+void UIWorkDlg::OnClickReceive() {
+    WorkManagement& work = Work();
+    if (work.getBattleState() != eSTATE::RESULT_SUCCESS) return;
+    const int64_t reward = work.GetReward_Gold();
+    Purse().SetGold(Purse().getGold() + reward);
+    work.SetBattleState(eSTATE::READY);
+    ServerMgr::Save(save::gameData);
+    ServerMgr::Save(save::workData);
+    ResetButtons();
+    ResetBattleState();
+    if (talkText) talkText->Open(StringFormat::Format(Text(1014), {MathUtil::GetMoney(reward)}));
+}
+
+void UIWorkDlg::OnClickFailed() {
+    WorkManagement& work = Work();
+    if (work.getBattleState() != eSTATE::BATTLE) return;
+    work.isAutomatic = false;
+    work.SetBattleState(eSTATE::RESULT_FAILED);
+    ServerMgr::Save(save::workData);
+    ResetButtons();
+    ResetBattleState();
+}
+
+void UIWorkDlg::OnClickFailed_result() {
+    WorkManagement& work = Work();
+    if (work.getBattleState() != eSTATE::RESULT_FAILED) return;
+    work.SetBattleState(eSTATE::READY);
+    ServerMgr::Save(save::workData);
+    ResetButtons();
+    ResetBattleState();
+}
+
+void UIWorkDlg::OnClickResetEntityLevel() {
+    if (Work().getBattleState() != eSTATE::RESULT_FAILED) return;
+    Weak<UIWorkDlg> self(this);
+    UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "",
+                                        StringFormat::Format(Text(1331), {Define::reset_need_cost}), [self] {
+                                            if (self) self->OnEventResetEntityLevel_ok();
+                                        });
+}
+
+void UIWorkDlg::OnEventResetEntityLevel_ok() {
+    WorkManagement& work = Work();
+    if (work.getBattleState() != eSTATE::RESULT_FAILED) return;
+    if (Purse().getCash() < Define::reset_need_cost) {
+        UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
+        return;
+    }
+    Purse().SetCash(Purse().getCash() - Define::reset_need_cost);
+    work.enemy_level = 1;
+    work.SetBattleState(eSTATE::READY);
+    ServerMgr::Save(save::gameData);
+    ServerMgr::Save(save::workData);
+    ResetButtons();
+    ResetBattleState();
+}
+
+void UIWorkDlg::ResetButtons() {
+    WorkManagement& work = Work();
+    const EtcTable& etc = Tables::Get<EtcTable>();
+    auto row = [](Button* btn, platform::Text* level, platform::Text* dest, platform::Text* cost,
+                  int64_t price, const std::string& description, int32_t lv, int32_t highest) {
+        SetText(cost, MathUtil::GetMoney(price));
+        SetText(dest, description);
+        const bool more = lv < highest;
+        if (btn) btn->SetInteractable(more);
+        SetText(level, StringFormat::Format(more ? "Lv.{0}" : "Lv.{0} [max]", {lv}));
+    };
+    row(btnHpLevel, textHpLevel, textHpLevel_dest, textHpLevel_cost, work.GetHpUp_NeedGold(),
+        StringFormat::Format(Text(1320), {MathUtil::GetMoney(work.GetMaxHp_Player())}), work.hp_level,
+        etc.GetInt(25));
+    // The critical description arrives filled with the range; its {0} is the lower end again.
+    const std::string cri = StringFormat::Format(Text(1321), {work.GetCri_value(), work.GetCri_value_max()});
+    row(btnCriLevel, textCriLevel, textCriLevel_dest, textCriLevel_cost, work.GetCri_NeedGold(),
+        StringFormat::Format(cri, {MathUtil::GetMoney(work.GetCri_value())}), work.cri_level, etc.GetInt(30));
+    ShowPrices();
+}
+
+void UIWorkDlg::ShowPrices() {
+    const int64_t gold = Purse().getGold();
+    if (textHpLevel_cost)
+        textHpLevel_cost->color = gold < Work().GetHpUp_NeedGold() ? shortageColor : priceColor;
+    if (textCriLevel_cost)
+        textCriLevel_cost->color = gold < Work().GetCri_NeedGold() ? shortageColor : priceColor;
+}
+
+void UIWorkDlg::ResetBattleState() {
+    WorkManagement& work = Work();
+    const eSTATE state = work.getBattleState();
+    Show(btnClick, state == eSTATE::READY);
+    Show(btnAutoAttack, state == eSTATE::READY);
+    // The action and give-up buttons serve only a battle under way.
+    Show(btnAction, state == eSTATE::BATTLE);
+    Show(btnResetEntityLevel_1, state == eSTATE::BATTLE);
+    SetText(textReceive_dest, Text(1323));
+    Show(btnReceive, state == eSTATE::RESULT_SUCCESS);
+    if (btnReceive) btnReceive->SetInteractable(state == eSTATE::RESULT_SUCCESS);
+    Show(alarm_receive, state == eSTATE::RESULT_SUCCESS);
+    if (alarm_receive) SoundMgr::SetEffectSoundVolume(alarm_receive);
+    SetText(textLevel_enemy, StringFormat::Format("Lv.{0}", {work.enemy_level}));
+    Show(failedObject, state == eSTATE::RESULT_FAILED);
+    if (failedObject) SoundMgr::SetEffectSoundVolume(failedObject);
+    switch (state) {
+        case eSTATE::READY:
+            SayLine(talkText, 1326);
+            SetText(textReceive_cost, MathUtil::GetMoney(work.GetReward_Gold_Next()));
+            break;
+        case eSTATE::BATTLE:
+            SetText(textReceive_cost, MathUtil::GetMoney(work.GetReward_Gold_Next()));
+            Show(battle_image, true);
+            break;
+        case eSTATE::RESULT_SUCCESS:
+            SetText(textReceive_cost, MathUtil::GetMoney(work.GetReward_Gold()));
+            break;
+        case eSTATE::RESULT_FAILED:
+            SetText(textReceive_cost, MathUtil::GetMoney(work.GetReward_Gold_Next()));
+            break;
+    }
+    if (state != eSTATE::BATTLE) {
+        const int64_t max = work.GetMaxHp_Player();
+        SetText(textHp_player, StringFormat::Format("{0}/{0}", {max}));
+        if (imageHp_player) imageHp_player->fillAmount = 1;
+        SetText(textHp_enemy,
+                "???"
+                "/???");
+        if (imageHp_enemey) imageHp_enemey->fillAmount = 1;
+        Show(battle_image, false);
+    }
+}
+
+void UIWorkDlg::Update(float seconds) {
+    WorkManagement& work = Work();
+    work.Update(BattleSeconds(seconds));
+    if (work.getBattleState() == eSTATE::BATTLE) {
+        SetText(textHp_player,
+                StringFormat::Format("{0}/{1}", {work.getHp_player(), work.GetMaxHp_Player()}));
+        if (imageHp_player) imageHp_player->fillAmount = work.GetPlayer_hpRate();
+        SetText(textHp_enemy, StringFormat::Format("{0}/{1}", {work.getHp_enemy(), work.GetMaxHp_Enemy()}));
+        if (imageHp_enemey) imageHp_enemey->fillAmount = work.GetEnemy_hpRate();
+    }
+    if (textAttack_enemy) {
+        const bool buff = work.getDef_buff() > 0;
+        textAttack_enemy->color = buff ? kRed : kWhite;
+        textAttack_enemy->text =
+            buff ? StringFormat::Format("{0}~{1}(-{2})",
+                                        {work.GetAttackAmount_enemy(), work.GetMaxAttackAmount_enemy(),
+                                         work.GetAttackAmount_enemy_buff()})
+                 : StringFormat::Format("{0}~{1}",
+                                        {work.GetAttackAmount_enemy(), work.GetMaxAttackAmount_enemy()});
+    }
+    if (textCri) {
+        const bool buff = work.getCri_buff() > 0;
+        textCri->color = buff ? kGreen : kWhite;
+        textCri->text =
+            buff ? StringFormat::Format("cri : {0}~{1}(+{2})",
+                                        {work.GetCri_value(), work.GetCri_value_max(), work.GetCriBuff()})
+                 : StringFormat::Format("cri : {0}~{1}", {work.GetCri_value(), work.GetCri_value_max()});
+    }
+    if (textAttack_player) {
+        const bool buff = work.getAttack_buff() > 0;
+        textAttack_player->color = buff ? kGreen : kWhite;
+        textAttack_player->text =
+            buff ? StringFormat::Format("{0}(+{1})",
+                                        {work.GetAttackAmount_player(), work.GetAttackAmount_player_buff()})
+                 : std::to_string(work.GetAttackAmount_player());
+    }
+    // The purse changes under the panel (castles, the shop): the prices follow it.
+    ShowPrices();
+}
+
+}  // namespace anvil
