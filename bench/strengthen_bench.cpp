@@ -1,7 +1,9 @@
 // One strengthening attempt through the page's handler, headless, on the main scene: with its
-// effects, texts and the two or three save files it writes; and the same without the saves.
+// effects, texts and the save files it puts into the save point; and the same without the saves.
 // BM_TapFrame: the whole frame in which the player taps the strengthen button, its save files
-// going to a folder beside this program (real storage, not a memory-backed /tmp).
+// going to a folder beside this program (real storage, not a memory-backed /tmp); the frame hands
+// its save point to the writer thread. BM_TapFrame_WaitingForTheDisk: the same frame followed by
+// the wait for that save point, what a frame would cost if it wrote its own files.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -86,7 +88,7 @@ void BM_Attempt_NoSaves(benchmark::State& state) { Run(state, false); }
 // and up on the button, then the frame that runs the handler and its save point. A second of
 // taps is 60 frames: the slowest frame of each second is reported too (a dropped frame is one
 // over 16.7 ms).
-void BM_TapFrame(benchmark::State& state) {
+void TapFrames(benchmark::State& state, bool waitForTheDisk) {
     Forge forge(true, DiskDir());
     forge.rt->RunFrames(60);  // the panels have slid into place
     UIStrengthenDlg& page = *UIStrengthenDlg::Instance();
@@ -105,10 +107,13 @@ void BM_TapFrame(benchmark::State& state) {
         engine.input().PointerDown(at);
         engine.input().PointerUp(at);
         engine.Frame(platform::Runtime::kFrame);
+        if (waitForTheDisk) ServerMgr::WaitForSaves();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         state.PauseTiming();
         if (page.destoryDlg->isOpen()) page.destoryDlg->OnClickClose();
         if (page.getGrade() > 300) page.SetStrengthenGrade(1);
+        // A finger taps a few times a second: each tap meets an idle writer.
+        ServerMgr::WaitForSaves();
         state.ResumeTiming();
     }
     if (GameInfoMgr::Instance()->gameData.getGold() == gold) state.SkipWithError("no tap reached the handler");
@@ -120,6 +125,12 @@ void BM_TapFrame(benchmark::State& state) {
         state.counters["over_16ms"] =
             static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double v) { return v > 16.7; }));
     }
+}
+void BM_TapFrame(benchmark::State& state) {
+    TapFrames(state, false);
+}
+void BM_TapFrame_WaitingForTheDisk(benchmark::State& state) {
+    TapFrames(state, true);
 }
 
 // The rules alone: the draw, a new best grade with its mission counters, the price and the
@@ -147,4 +158,5 @@ void BM_Rules(benchmark::State& state) {
 BENCHMARK(BM_Attempt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Attempt_NoSaves)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TapFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_TapFrame_WaitingForTheDisk)->Unit(benchmark::kMicrosecond)->Iterations(600);
 BENCHMARK(BM_Rules);

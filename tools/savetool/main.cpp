@@ -66,7 +66,7 @@ std::string Name(const FileServer::Copy& c) {
     return c.path.filename().string();
 }
 
-std::string Why(const FileServer::LoadReport& r, const std::filesystem::path& dir, const FileServer& s) {
+std::string Why(const FileServer::LoadReport& r) {
     using Result = FileServer::Copy::Result;
     const auto& m = r.main;
     const auto& b = r.backup;
@@ -74,16 +74,15 @@ std::string Why(const FileServer::LoadReport& r, const std::filesystem::path& di
         case FileServer::LoadReport::Use::Main:
             return Name(m) + " reads";
         case FileServer::LoadReport::Use::Backup:
+            if (m.result == Result::Missing) return Name(m) + " is missing; " + Name(b) + " reads";
             return Name(m) + " is unreadable: " + m.error + "; " + Name(b) + " reads";
         case FileServer::LoadReport::Use::NewGame:
             break;
     }
     if (m.result == Result::Missing) {
-        std::error_code ec;
-        const auto backup = DezovurUtil::GetSavePath(dir, s.fileName_1());
-        if (std::filesystem::exists(backup, ec))
-            return Name(m) + " is missing, so " + backup.filename().string() + " is not consulted";
-        return Name(m) + " is missing";
+        if (b.result == Result::Missing) return Name(m) + " is missing";
+        return Name(m) + " is missing; " + Name(b) + " is unreadable: " + b.error + "; the game would keep " +
+               Name(b) + " aside";
     }
     if (b.result == Result::Missing)
         return Name(m) + " is unreadable: " + m.error + "; " + Name(b) + " is missing; the game would keep " +
@@ -104,7 +103,7 @@ int Check(const std::string& dir) {
         const char* use = report.use == FileServer::LoadReport::Use::Main     ? "main"
                           : report.use == FileServer::LoadReport::Use::Backup ? "backup"
                                                                               : "new game";
-        std::cout << key << ": " << use << " (" << Why(report, dir, *server) << ")\n";
+        std::cout << key << ": " << use << " (" << Why(report) << ")\n";
     }
     return 0;
 }
