@@ -1,21 +1,28 @@
-// Save-file speed. Goals: one save point (main and backup, each atomic and synced) within 1.5 times
-// writing the same two byte strings with plain write and fsync; loading the seven files of a
-// typical player under 1 ms. The files go to a folder beside this program, on real storage.
+// Save-file speed. A save point is committed as one set (every file to a synced temporary, a
+// journal, the renames), so that its files become visible together. Measured against writing the
+// same byte strings in place with plain write and fsync: one management (main and backup), and a
+// sale (purse and inventory, each with its backup, and the preferences). Goal for loading the
+// seven files of a typical player: under 1 ms. The files go to a folder beside this program, on
+// real storage.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/DezovurUtil.h"
-#include "game/GameInfoMgr.h"
 #include "core/JsonText.h"
 #include "core/ServerMgr.h"
+#include "game/GameInfoMgr.h"
 #include "platform/FileUtil.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/SaveWriter.h"
 
 using namespace anvil;
 namespace fs = std::filesystem;
@@ -60,15 +67,22 @@ void PlainWrite(const fs::path& path, const std::string& bytes) {
     ::close(fd);
 }
 
+// The save point of `keys` (and the preferences when `prefs`), committed on this thread as the
+// writer thread commits it.
+void SavePoint(Game& game, std::initializer_list<SaveKey> keys, bool prefs) {
+    for (const SaveKey& key : keys) ServerMgr::Save(key);
+    if (prefs) game.rt->prefs().Save();
+    platform::CommitSaveSet(game.dir, game.rt->saveWriter().TakeStaged());
+}
+
 void BM_SavePoint(benchmark::State& state) {
     Game game("save");
     ServerMgr::Instance()->LoadData();
     GameDataManagement& purse = GameInfoMgr::Instance()->gameData;
-    ServerBase* server = ServerMgr::Instance()->GetServer("gameData");
     int64_t gold = purse.getGold();
     for (auto _ : state) {
         purse.SetGold(++gold);
-        server->SendData();
+        SavePoint(game, {save::gameData}, false);
     }
 }
 BENCHMARK(BM_SavePoint)->Unit(benchmark::kMicrosecond)->MinTime(3);
@@ -77,7 +91,7 @@ BENCHMARK(BM_SavePoint)->Unit(benchmark::kMicrosecond)->MinTime(3);
 void BM_PlainWriteAndFsyncBaseline(benchmark::State& state) {
     Game game("plain");
     ServerMgr::Instance()->LoadData();
-    ServerMgr::Instance()->GetServer("gameData")->SendData();
+    SavePoint(game, {save::gameData}, false);
     std::string error;
     const std::string bytes = *platform::FileUtil::Read(game.dir / "GameData.bytes", &error);
     for (auto _ : state) {
@@ -86,6 +100,33 @@ void BM_PlainWriteAndFsyncBaseline(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainWriteAndFsyncBaseline)->Unit(benchmark::kMicrosecond)->MinTime(3);
+
+// A sale's save point: five files that appear together.
+void BM_SavePoint_Sale(benchmark::State& state) {
+    Game game("sale");
+    ServerMgr::Instance()->LoadData();
+    GameDataManagement& purse = GameInfoMgr::Instance()->gameData;
+    int64_t gold = purse.getGold();
+    for (auto _ : state) {
+        purse.SetGold(++gold);
+        game.rt->prefs().SetInt("workingGrade", static_cast<int>(gold & 1023));
+        SavePoint(game, {save::gameData, save::invenData}, true);
+    }
+}
+BENCHMARK(BM_SavePoint_Sale)->Unit(benchmark::kMicrosecond)->MinTime(3);
+
+void BM_PlainWriteAndFsyncBaseline_Sale(benchmark::State& state) {
+    Game game("plain-sale");
+    ServerMgr::Instance()->LoadData();
+    SavePoint(game, {save::gameData, save::invenData}, true);
+    std::vector<std::pair<fs::path, std::string>> files;
+    for (const char* name :
+         {"GameData.bytes", "GameData_1.bytes", "InvenData.bytes", "InvenData_1.bytes", "prefs.json"})
+        files.emplace_back(game.dir / name, *platform::FileUtil::Read(game.dir / name));
+    for (auto _ : state)
+        for (const auto& [path, bytes] : files) PlainWrite(path, bytes);
+}
+BENCHMARK(BM_PlainWriteAndFsyncBaseline_Sale)->Unit(benchmark::kMicrosecond)->MinTime(3);
 
 // A JSON object of `members` texts, the size of a management's file in a game well under way.
 std::string TypicalJson(const std::string& prefix, int members) {

@@ -1,15 +1,25 @@
 // One strengthening attempt through the page's handler, headless, on the main scene: with its
-// effects, texts and the two or three save files it writes; and the same without the saves.
+// effects, texts and the save files it puts into the save point; and the same without the saves.
+// BM_TapFrame: the whole frame in which the player taps the strengthen button, its save files
+// going to a folder beside this program (real storage, not a memory-backed /tmp); the frame hands
+// its save point to the writer thread. BM_TapFrame_WaitingForTheDisk: the same frame followed by
+// the wait for that save point, what a frame would cost if it wrote its own files.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/App.h"
 #include "core/Define.h"
 #include "game/GameInfoMgr.h"
 #include "core/ServerMgr.h"
 #include "core/XcSingleton.h"
+#include "platform/Input.h"
+#include "platform/Widgets.h"
 #include "weapons/UIStrengthenDlg.h"
 
 using namespace anvil;
@@ -18,11 +28,20 @@ namespace {
 
 class NoSave : public ServerBase {};
 
+std::filesystem::path DiskDir() {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    if (ec || base.empty()) base = std::filesystem::current_path();
+    return base / ("strengthen-bench-" + std::to_string(::getpid()));
+}
+
 struct Forge {
     std::unique_ptr<platform::Runtime> rt;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "anvil-bench-strengthen";
+    std::filesystem::path dir;
 
-    explicit Forge(bool saves) {
+    explicit Forge(bool saves, std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                                              "anvil-bench-strengthen")
+        : dir(std::move(folder)) {
         SingletonRegistry::DestroyAll();
         ServerMgr::isLogin = false;
         std::filesystem::remove_all(dir);
@@ -32,6 +51,9 @@ struct Forge {
         o.seed = 42;
         std::string error;
         rt = StartGame(o, &error);
+        // Today's daily check counts as paid, so that its dialog does not cover the page.
+        rt->prefs().SetString("lastDate", std::to_string(rt->device().NowTicks()));
+        rt->prefs().Save();
         rt->RunFrames(3);
         GameInfoMgr::Instance()->gameData.SetGold(4'000'000'000'000'000'000);
         if (!saves)
@@ -62,6 +84,55 @@ void Run(benchmark::State& state, bool saves) {
 void BM_Attempt(benchmark::State& state) { Run(state, true); }
 void BM_Attempt_NoSaves(benchmark::State& state) { Run(state, false); }
 
+// The frame of one tap on the strengthen button, as the player's finger makes it: pointer down
+// and up on the button, then the frame that runs the handler and its save point. A second of
+// taps is 60 frames: the slowest frame of each second is reported too (a dropped frame is one
+// over 16.7 ms).
+void TapFrames(benchmark::State& state, bool waitForTheDisk) {
+    Forge forge(true, DiskDir());
+    forge.rt->RunFrames(60);  // the panels have slid into place
+    UIStrengthenDlg& page = *UIStrengthenDlg::Instance();
+    platform::Engine& engine = forge.rt->engine();
+    const platform::Widget* area = page.btnStrengthen->gameObject()->GetComponent<platform::Widget>();
+    const platform::Rect r = area->WorldRect();
+    const platform::Vec2 at{r.x, r.y};
+    std::vector<double> ms;
+    const int64_t gold = GameInfoMgr::Instance()->gameData.getGold();
+    for (auto _ : state) {
+        if (platform::Input::ControlFor(platform::Input::HitTest(engine, at)) != page.btnStrengthen) {
+            state.SkipWithError("the strengthen button is covered");
+            return;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        engine.input().PointerDown(at);
+        engine.input().PointerUp(at);
+        engine.Frame(platform::Runtime::kFrame);
+        if (waitForTheDisk) ServerMgr::WaitForSaves();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        state.PauseTiming();
+        if (page.destoryDlg->isOpen()) page.destoryDlg->OnClickClose();
+        if (page.getGrade() > 300) page.SetStrengthenGrade(1);
+        // A finger taps a few times a second: each tap meets an idle writer.
+        ServerMgr::WaitForSaves();
+        state.ResumeTiming();
+    }
+    if (GameInfoMgr::Instance()->gameData.getGold() == gold) state.SkipWithError("no tap reached the handler");
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        state.counters["p50_ms"] = ms[ms.size() / 2];
+        state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+        state.counters["max_ms"] = ms.back();
+        state.counters["over_16ms"] =
+            static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double v) { return v > 16.7; }));
+    }
+}
+void BM_TapFrame(benchmark::State& state) {
+    TapFrames(state, false);
+}
+void BM_TapFrame_WaitingForTheDisk(benchmark::State& state) {
+    TapFrames(state, true);
+}
+
 // The rules alone: the draw, a new best grade with its mission counters, the price and the
 // attempt counter, climbing from grade 1 and starting over when a weapon breaks.
 void BM_Rules(benchmark::State& state) {
@@ -86,4 +157,6 @@ void BM_Rules(benchmark::State& state) {
 
 BENCHMARK(BM_Attempt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Attempt_NoSaves)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TapFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_TapFrame_WaitingForTheDisk)->Unit(benchmark::kMicrosecond)->Iterations(600);
 BENCHMARK(BM_Rules);

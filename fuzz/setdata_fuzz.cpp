@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/DezovurUtil.h"
+#include "core/ServerMgr.h"
 #include "game/GameInfoMgr.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -56,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (purse.getGold() < 0 || purse.getCash() < 0 || purse.getStrengthenGrade() < 0) std::abort();
     std::string saved;
+    ServerMgr::WaitForSaves();  // the save point is written off the frame
     DezovurUtil::ReadFile("GameData", [&](BinaryReader& r) { saved = DezovurUtil::ReadJsonText(r); });
     if (saved != purse.GetData()) std::abort();
     return 0;

@@ -88,9 +88,11 @@ InfoManagement* FindManagement(const std::string& key) {
 platform::AutomationHooks MakeHooks(Screenshots& shots) {
     platform::AutomationHooks hooks;
     hooks.screenshot = [&shots](const std::string& file) { return shots.Take(file); };
+    // The readers wait for the save writer, so that the files hold what `state` prints.
     hooks.state = [](const std::string& key) -> std::optional<std::string> {
         InfoManagement* m = FindManagement(key);
         if (!m) return std::nullopt;
+        ServerMgr::WaitForSaves();
         return m->GetData();
     };
     // Save-file commands for scripts and tests:
@@ -132,8 +134,10 @@ platform::AutomationHooks MakeHooks(Screenshots& shots) {
             error = cmd + ": no management is registered under '" + key + "'";
             return true;
         }
+        ServerMgr::WaitForSaves();
         if (cmd == "setstate") {
             if (!m->SetData(rest)) error = "setstate: " + key + " did not take the text (see the log)";
+            ServerMgr::WaitForSaves();
         } else if (cmd == "savefile") {
             m->SaveFile();
         } else {

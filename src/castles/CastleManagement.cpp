@@ -162,7 +162,7 @@ CastleManagement::eRESULT CastleManagement::BuyOrLevelUp(int32_t index) {
     GameDataManagement& purse = *GameDataManagement::Instance();
     const int64_t price = castle->GetUpNeedGold();
     if (purse.getGold() < price) return eRESULT::shortGold;
-    purse.SetGold(purse.getGold() - price);
+    purse.SpendGold(price);
     if (castle->owned()) {
         castle->LevelUp();
     } else {
@@ -177,7 +177,7 @@ CastleManagement::eRESULT CastleManagement::Collect() {
     const int64_t amount = GetGiveGold();
     if (amount <= 0) return eRESULT::nothing;
     GameDataManagement& purse = *GameDataManagement::Instance();
-    purse.SetGold(SatAdd(purse.getGold(), amount));
+    purse.AddGold(amount);
     ResetGiveGold();
     ServerMgr::Save(save::castleData);
     ServerMgr::Save(save::gameData);
@@ -190,10 +190,10 @@ CastleManagement::eRESULT CastleManagement::LevelUpStorage() {
     const int64_t price = GetCastleUpGold();
     if (purse.getGold() < price) return eRESULT::shortGold;
     if (IsFull()) {
-        purse.SetGold(SatAdd(purse.getGold(), GetGiveGold()));
+        purse.AddGold(GetGiveGold());
         ResetGiveGold();
     }
-    purse.SetGold(purse.getGold() - price);
+    purse.SpendGold(price);
     haveHavelevel += 1;
     ServerMgr::Save(save::castleData);
     ServerMgr::Save(save::gameData);

@@ -3,6 +3,7 @@
 
 #include "core/DezovurUtil.h"
 #include "core/InfoManagement.h"
+#include "core/ServerMgr.h"
 #include "platform/FileUtil.h"
 #include "platform/Log.h"
 
@@ -13,14 +14,21 @@ namespace {
 using Result = FileServer::Copy::Result;
 using Use = FileServer::LoadReport::Use;
 
-// Reads one copy; a missing file is not an error.
+// Reads one copy; a missing file is not an error. Logs nothing: the load says what it took.
 void ReadCopy(FileServer& server, const std::filesystem::path& folder, const std::string& name,
               FileServer::Copy& copy) {
     copy.path = DezovurUtil::GetSavePath(folder, name);
+    std::string error;
+    bool missing = false;
+    const auto bytes = platform::FileUtil::Read(copy.path, &error, &missing);
+    if (!bytes) {
+        copy.result = missing ? Result::Missing : Result::Unreadable;
+        if (!missing) copy.error = "cannot read: " + error;
+        return;
+    }
     try {
-        const bool found =
-            DezovurUtil::ReadFile(folder, name, [&server](BinaryReader& r) { server.ReadDataDelegate(r); });
-        copy.result = found ? Result::Loaded : Result::Missing;
+        DezovurUtil::Decode(*bytes, [&server](BinaryReader& r) { server.ReadDataDelegate(r); });
+        copy.result = Result::Loaded;
     } catch (const std::exception& e) {
         copy.result = Result::Unreadable;
         copy.error = e.what();
@@ -70,7 +78,6 @@ FileServer::LoadReport FileServer::ReadCopies(const std::filesystem::path& folde
         report.use = Use::Main;
         return report;
     }
-    if (report.main.result == Result::Missing) return report;  // new game, even with a backup
     ReadCopy(*this, folder, m_strFileName_1, report.backup);
     if (report.backup.result == Result::Loaded) report.use = Use::Backup;
     return report;
@@ -83,6 +90,21 @@ void FileServer::LoadFile() {
 }
 
 void FileServer::KeepUnreadableCopies(const LoadReport& report) {
+    if (report.main.result == Result::Missing) {
+        // The backup is a whole copy of the last save point: a lost main file costs nothing.
+        if (report.use == Use::Backup) {
+            platform::Log::Warning("FileServer::LoadFile()[ main copy missing, loaded the backup ] : " +
+                                   report.main.path.string());
+        } else if (report.backup.result == Result::Missing) {
+            platform::Log::Warning("BinaryUtil::ReadFile()[ no Exists path :" + report.main.path.string());
+        } else {
+            const auto kept = DezovurUtil::KeepUnreadable(report.backup.path, /*moveAside=*/true);
+            platform::Log::Error(
+                "FileServer::LoadFile()[ main copy missing and the backup unreadable, new game ] : " +
+                Describe(report.backup, kept));
+        }
+        return;
+    }
     if (report.main.result != Result::Unreadable) return;
     if (report.use == Use::Backup) {
         // The main file stays where it is until the next save replaces it; its bytes are kept.
@@ -105,20 +127,11 @@ void FileServer::KeepUnreadableCopies(const LoadReport& report) {
 }
 
 void FileServer::SaveFile() {
-    const auto folder = DezovurUtil::GetPersistentDataPath();
-    // One rebuild gives both copies the same bytes.
+    // One rebuild, now, gives both copies the same bytes: the state of this moment, whenever the
+    // writer gets to it.
     const std::string bytes = DezovurUtil::Encode([this](BinaryWriter& w) { WriteDataDelegate(w); });
-    // The main file is complete, synced and renamed into place before the backup is touched, so
-    // after a crash or power cut each copy holds a whole state. One folder sync after both renames
-    // makes the save point durable when this returns (one sync per copy would cost a third more).
-    for (const std::string* name : {&m_strFileName, &m_strFileName_1}) {
-        const auto path = DezovurUtil::GetSavePath(folder, *name);
-        const auto r = platform::FileUtil::WriteAtomic(path, bytes, {.syncFolder = false});
-        if (!r)
-            platform::Log::Error("GameInfoBase::WriteDataDelegate()[ write failed : gamedata ] : " +
-                                 path.string() + " (" + r.error + ")");
-    }
-    platform::FileUtil::SyncFolder(folder);
+    ServerMgr::StageFile(m_strFileName + ".bytes", bytes);
+    ServerMgr::StageFile(m_strFileName_1 + ".bytes", bytes);
 }
 
 std::vector<std::pair<std::string, std::unique_ptr<FileServer>>> MakeFileServers() {

@@ -1,10 +1,10 @@
 // FileServer: one management's pair of save files, "<Name>.bytes" and its backup "<Name>_1.bytes",
 // in the data folder. It carries the management bound to its key (SaveSlots) at each use.
 //
-// Loading: a missing main file starts the management anew (the backup is not consulted); a main
-// file that cannot be read sends the load to the backup; when no copy can be read the management
-// starts anew and every unreadable copy is kept aside, never deleted. Saving writes the main file
-// completely, then the backup, each atomically.
+// Loading: a main file that is missing or cannot be read sends the load to the backup; when no
+// copy can be read the management starts anew and every unreadable copy is kept aside, never
+// deleted. Saving puts both copies into the save point being collected (ServerMgr): they are
+// written off the frame, together with every other file saved in the same frame.
 #pragma once
 
 #include <filesystem>

@@ -1,7 +1,9 @@
 // Save-file registry.
 #include "core/ServerMgr.h"
 
+#include "core/DezovurUtil.h"
 #include "core/FileServer.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 
 namespace anvil {
@@ -39,8 +41,50 @@ std::unique_ptr<ServerBase> ServerMgr::ReplaceServer(const std::string& key, std
     return server;
 }
 
+void ServerMgr::Awake() {
+    platform::Weak<ServerMgr> self(this);
+    if (platform::SaveWriter* writer = engine().saveWriter())
+        writer->onOutcome = [self](const platform::SaveWriter::Outcome& o) {
+            if (self) self->OnWriteOutcome(o);
+        };
+}
+
 void ServerMgr::Save(const SaveKey& key) {
     if (ServerBase* server = Instance()->GetServer(key.key)) server->SendData();
+}
+
+void ServerMgr::StageFile(const std::string& name, std::string bytes) {
+    platform::Engine& engine = platform::Engine::Current();
+    const auto folder = DezovurUtil::GetPersistentDataPath();
+    platform::SaveWriter* writer = engine.saveWriter();
+    if (writer && writer->folder() == folder) {
+        Instance();  // the registry hears of the outcome
+        writer->Stage(name, std::move(bytes));
+        return;
+    }
+    // A bare engine has no writer: the file is written at once.
+    const auto r = platform::CommitSaveSet(folder, {{name, std::move(bytes)}});
+    if (!r) Instance()->OnWriteOutcome({false, r.file, r.error});
+}
+
+void ServerMgr::WaitForSaves() {
+    if (!platform::Engine::HasCurrent()) return;
+    if (platform::SaveWriter* writer = platform::Engine::Current().saveWriter()) {
+        writer->Flush();
+        writer->EndFrame();
+    }
+}
+
+void ServerMgr::OnWriteOutcome(const platform::SaveWriter::Outcome& o) {
+    if (o.ok) {
+        m_toldFailure = false;
+        return;
+    }
+    platform::Log::Error("GameInfoBase::WriteDataDelegate()[ write failed : gamedata ] : " + o.file + " (" +
+                         o.error + "); kept for the next save point");
+    if (m_toldFailure) return;
+    m_toldFailure = true;
+    if (onWriteFailed) onWriteFailed();
 }
 
 void ServerMgr::LoadData() {

@@ -76,7 +76,7 @@ EventManagement::eRESULT EventManagement::SetBuySlot(int32_t slot) {
         UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
         return eRESULT::refused;
     }
-    purse.SetCash(purse.getCash() - slotBuyCost);
+    purse.SpendCash(slotBuyCost);
     d->state = EventData::eSTATE::READY;
     ServerMgr::Save(save::eventData);
     ServerMgr::Save(save::gameData);
@@ -115,9 +115,9 @@ bool EventManagement::Draw(const EventRecord& row) const {
 void EventManagement::Pay(const EventRecord& row) {
     GameDataManagement& purse = *GameDataManagement::Instance();
     if (row.rewardCost_type == eBUY_TYPE::cash)
-        purse.SetCash(Add(purse.getCash(), row.rewardCost));
+        purse.AddCash(row.rewardCost);
     else
-        purse.SetGold(Add(purse.getGold(), row.rewardCost));
+        purse.AddGold(row.rewardCost);
 }
 
 EventManagement::eRESULT EventManagement::ResolveEvent(int32_t slot) {
@@ -175,13 +175,13 @@ EventManagement::eRESULT EventManagement::ReceiveExpReward() {
     GameDataManagement& purse = *GameDataManagement::Instance();
     UIMsgBoxMgr& boxes = *UIMsgBoxMgr::Instance();
     if (eventExp >= 300) {
-        purse.SetCash(Add(purse.getCash(), reward_cost_3));
+        purse.AddCash(reward_cost_3);
         boxes.Notice(1022, {MathUtil::GetlongGoldString(reward_cost_3)});
     } else if (eventExp < 200) {
-        purse.SetGold(Add(purse.getGold(), reward_cost_1));
+        purse.AddGold(reward_cost_1);
         boxes.Notice(1014, {MathUtil::GetMoney(reward_cost_1)});
     } else {
-        purse.SetGold(Add(purse.getGold(), reward_cost_2));
+        purse.AddGold(reward_cost_2);
         boxes.Notice(1014, {MathUtil::GetlongGoldString(reward_cost_2)});
     }
     eventExp = 0;

@@ -2,6 +2,7 @@
 #include "game/GameBaseMgr.h"
 
 #include "platform/Engine.h"
+#include "core/ServerMgr.h"
 #include "platform/Log.h"
 #include "ui/UIMsgBoxMgr.h"
 
@@ -17,6 +18,10 @@ void GameBaseMgr::OpenScene(const std::string& name) {
 
 platform::Task GameBaseMgr::LoadScene(std::string name) {
     UIMsgBoxMgr::Instance()->OpenLoadingImg();
+    // The save points made so far reach the disk before the scene goes (behind the overlay; a
+    // scene change is the one frame that may wait for the disk, so that it is the same on every
+    // machine).
+    ServerMgr::WaitForSaves();
     // The overlay belongs to the old scene and goes with it; nothing closes it here.
     auto op = platform::Engine::Current().LoadSceneAsync(name);
     co_await platform::WaitFor{op.get()};

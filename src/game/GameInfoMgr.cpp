@@ -2,6 +2,8 @@
 #include "game/GameInfoMgr.h"
 
 #include "core/SaveKeys.h"
+#include "core/ServerMgr.h"
+#include "ui/UIMsgBoxMgr.h"
 
 namespace anvil {
 
@@ -13,6 +15,8 @@ GameInfoMgr::GameInfoMgr() {
     SaveSlots::Bind(save::misstionData, &misstionData);
     SaveSlots::Bind(save::rankData, &rankData);
     SaveSlots::Bind(save::workData, &workData);
+    // The player hears once that progress is not being saved; the writer keeps trying.
+    ServerMgr::onWriteFailed = [] { UIMsgBoxMgr::Instance()->Notice(kSaveFailedText); };
 }
 
 GameInfoMgr::~GameInfoMgr() {

@@ -1,6 +1,7 @@
 // GameInfoMgr: the process-wide container of all per-player state. It outlives every scene.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "castles/CastleManagement.h"
@@ -36,6 +37,8 @@ public:
     int getSelectInvenSlot() const { return m_selectInvenSlot; }
     // The game's store page (the options screen's review link); a build setting.
     static std::string GetReviewURL() { return ANVIL_REVIEW_URL; }
+    // The notice of a save point that could not be written.
+    static constexpr int32_t kSaveFailedText = 1377;
 
 private:
     friend class XcSingleton<GameInfoMgr>;

@@ -108,7 +108,7 @@ MisstionManagement::eCLAIM MisstionManagement::ClaimReward(eMISSTION_TYPE type) 
     if (!row) return eCLAIM::refused;
     switch (row->rewardType) {
         case eMISSTION_REWARD::cash:
-            GameDataManagement::Instance()->SetCash(GameDataManagement::Instance()->getCash() + row->rewardCost);
+            GameDataManagement::Instance()->AddCash(row->rewardCost);
             ServerMgr::Save(save::gameData);
             UIMsgBoxMgr::Instance()->Notice(1022, {row->rewardCost});
             break;
@@ -133,7 +133,7 @@ MisstionManagement::eCLAIM MisstionManagement::ClaimReward(eMISSTION_TYPE type) 
         }
         case eMISSTION_REWARD::gold:
             // A gold reward is paid like every other gold reward of the game.
-            GameDataManagement::Instance()->SetGold(GameDataManagement::Instance()->getGold() + row->rewardCost);
+            GameDataManagement::Instance()->AddGold(row->rewardCost);
             ServerMgr::Save(save::gameData);
             UIMsgBoxMgr::Instance()->Notice(1014, {MathUtil::GetMoney(row->rewardCost)});
             break;

@@ -6,6 +6,7 @@
 
 #include "core/ResUtil.h"
 #include "core/ServerMgr.h"
+#include "core/SoundMgr.h"
 #include "core/StringFormat.h"
 #include "core/GameDataManagement.h"
 #include "missions/MisstionManagement.h"
@@ -131,9 +132,10 @@ void UIMisstionDlg::Start() {
 
 void UIMisstionDlg::Open() {
     MisstionManagement& m = *MisstionManagement::Instance();
+    // Only the view follows the best grade here: entering the scene is no player action and
+    // writes no file. The counter reaches the disk with the next mission save point.
     m.SetSuccessCount(eMISSTION_TYPE::strengthen_grade,
                       GameDataManagement::Instance()->getStrengthenGrade());
-    ServerMgr::Save(save::misstionData);
     misstionlist->Open();
     CheckArarm();
 }

@@ -128,6 +128,7 @@ int ScriptRunner::Run(std::istream& script) {
         std::string error;
         bool quit = false;
         if (!Execute(line, error, quit)) {
+            m_rt.saveWriter().Flush();
             m_out.flush();
             m_err << "script line " << number << ": " << error << "\n";
             return 1;
@@ -135,6 +136,8 @@ int ScriptRunner::Run(std::istream& script) {
         // The game asked to end (its quit question): stop as `quit` does.
         if (quit || m_rt.engine().quitRequested()) break;
     }
+    // Whoever reads the data folder after the script finds every save point of it there.
+    m_rt.saveWriter().Flush();
     m_out.flush();
     return 0;
 }

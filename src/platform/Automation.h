@@ -36,6 +36,7 @@ class ScriptRunner {
 public:
     ScriptRunner(Runtime& runtime, AutomationHooks hooks, std::ostream& out, std::ostream& err);
     // Runs until the end or `quit`. 0 on success; 1 with a message naming the line on failure.
+    // Either way the save points of the run are on disk when it returns.
     int Run(std::istream& script);
     // One command; false with `error` set when it fails. `quit` is reported through `quit`.
     bool Execute(const std::string& line, std::string& error, bool& quit);

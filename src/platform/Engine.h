@@ -21,6 +21,7 @@ class Prefs;
 class Random;
 class AdService;
 class BillingService;
+class SaveWriter;
 
 // The services the engine hands to the game. Owned by the caller (the app or a test).
 struct Services {
@@ -32,6 +33,7 @@ struct Services {
     Random* random = nullptr;
     AdService* ads = nullptr;          // advertising client
     BillingService* billing = nullptr; // store client
+    SaveWriter* saveWriter = nullptr;  // commits the data folder's save points off the frame
 };
 
 class Engine {
@@ -58,6 +60,8 @@ public:
     // The advertising and store clients; absent until the run provides them.
     AdService* ads() const { return m_services.ads; }
     BillingService* billing() const { return m_services.billing; }
+    // The save writer of the run's data folder; absent for a bare engine.
+    SaveWriter* saveWriter() const { return m_services.saveWriter; }
     void ProvideStoreServices(AdService* ads, BillingService* billing) {
         m_services.ads = ads;
         m_services.billing = billing;

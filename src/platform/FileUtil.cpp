@@ -29,10 +29,15 @@ bool SyncDir(const std::filesystem::path& dir) {
 
 bool SyncFolder(const std::filesystem::path& dir) { return SyncDir(dir); }
 
-IoResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes, WriteOptions options) {
+std::filesystem::path TemporaryPath(const std::filesystem::path& path) {
     static std::atomic<unsigned> counter{0};
     std::filesystem::path tmp = path;
     tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return tmp;
+}
+
+IoResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes, WriteOptions options) {
+    const std::filesystem::path tmp = TemporaryPath(path);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return {false, Reason(errno)};
     auto fail = [&](int err) {

@@ -22,6 +22,9 @@ struct WriteOptions {
     // moment the new name becomes durable is left to the file system (its next commit).
     bool syncFolder = true;
 };
+// A fresh temporary name beside `path`: "<path>.tmp-<process id>-<n>". A start removes those a
+// killed process left (RecoverSaveSets).
+std::filesystem::path TemporaryPath(const std::filesystem::path& path);
 // Writes `bytes` to `path` so that readers see either the old or the new file, never a mix.
 IoResult WriteAtomic(const std::filesystem::path& path, std::string_view bytes, WriteOptions options = {});
 // Makes the folder's entries (recent renames) durable.

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/Log.h"
+#include "platform/SaveWriter.h"
 
 namespace platform {
 
@@ -40,6 +41,10 @@ std::optional<std::string> Prefs::Describe(const std::string& key) {
 }
 
 IoResult Prefs::Save() {
+    if (m_writer) {
+        m_writer->Stage(m_file.filename().string(), Encode());
+        return {};
+    }
     auto r = FileUtil::WriteAtomic(m_file, Encode());
     if (!r) Log::Error("Prefs::Save()[ write failed ] : " + m_file.string() + " (" + r.error + ")");
     return r;

@@ -14,6 +14,8 @@
 
 namespace platform {
 
+class SaveWriter;
+
 class Prefs {
 public:
     using Value = std::variant<int, float, std::string>;
@@ -28,8 +30,12 @@ public:
     void SetString(const std::string& key, const std::string& v) { Put(key, v); }
     bool HasKey(const std::string& key);
     void DeleteKey(const std::string& key);
-    // Writes the file now; failures are logged and returned.
+    // Writes the file now; failures are logged and returned. A store that writes through a save
+    // writer stages its file into the save point being collected instead (its failures are the
+    // save point's).
     IoResult Save();
+    // Saves go to `writer`, whose folder holds this store's file, from now on.
+    void WriteThrough(SaveWriter* writer) { m_writer = writer; }
     // The stored value as text (for the automation script), or nothing.
     std::optional<std::string> Describe(const std::string& key);
     const std::filesystem::path& file() const { return m_file; }
@@ -47,6 +53,7 @@ protected:
     virtual void Clear() = 0;
 
     std::filesystem::path m_file;
+    SaveWriter* m_writer = nullptr;
 };
 
 class PlainPrefs final : public Prefs {

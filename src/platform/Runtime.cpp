@@ -43,8 +43,14 @@ std::unique_ptr<Runtime> Runtime::Create(RuntimeOptions o, std::string* error) {
     if (o.language) rt->m_device->SetLanguage(*o.language);
     if (o.clockTicks) rt->m_device->SetClock(*o.clockTicks);
     rt->m_resources = std::make_unique<Resources>(o.resDir);
+    // Before anything of the folder is read: an interrupted save point is finished or dropped.
+    RecoverSaveSets(o.dataDir);
+    rt->m_saveWriter = std::make_unique<SaveWriter>(o.dataDir);
     rt->m_prefs = std::make_unique<PlainPrefs>(o.dataDir / "prefs.json");
     rt->m_securePrefs = std::make_unique<ScrambledPrefs>(o.dataDir / "prefs.secure", o.dataDir / "prefs.key");
+    // The preferences are saved with the save files, in the same save points.
+    rt->m_prefs->WriteThrough(rt->m_saveWriter.get());
+    rt->m_securePrefs->WriteThrough(rt->m_saveWriter.get());
     rt->m_random = std::make_unique<Random>(o.seeded ? o.seed : std::random_device{}());
     rt->m_audio = o.audio ? std::move(o.audio) : std::make_unique<NullAudioDevice>();
 
@@ -55,6 +61,7 @@ std::unique_ptr<Runtime> Runtime::Create(RuntimeOptions o, std::string* error) {
     s.prefs = rt->m_prefs.get();
     s.securePrefs = rt->m_securePrefs.get();
     s.random = rt->m_random.get();
+    s.saveWriter = rt->m_saveWriter.get();
     rt->m_engine = std::make_unique<Engine>(s);
     rt->m_ads = std::make_unique<HouseAds>(*rt->m_engine);
     rt->m_ads->fill = o.adsFill;
@@ -66,6 +73,8 @@ std::unique_ptr<Runtime> Runtime::Create(RuntimeOptions o, std::string* error) {
         raw->m_ads->Tick(seconds);
         raw->m_billing->Poll();
         if (auto* null = dynamic_cast<NullAudioDevice*>(raw->m_audio.get())) null->Advance(seconds);
+        // Last: what the frame saved is one save point.
+        raw->m_saveWriter->EndFrame();
     });
     return rt;
 }
@@ -73,6 +82,8 @@ std::unique_ptr<Runtime> Runtime::Create(RuntimeOptions o, std::string* error) {
 Runtime::~Runtime() {
     // The engine goes first: components may still touch the services while being destroyed.
     m_engine.reset();
+    // Quitting waits for the save points.
+    m_saveWriter->Flush();
 }
 
 void Runtime::RunFrames(int frames, float seconds) {

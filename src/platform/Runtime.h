@@ -16,6 +16,7 @@
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
+#include "platform/SaveWriter.h"
 
 namespace platform {
 
@@ -46,9 +47,11 @@ public:
     AudioDevice& audio() { return *m_audio; }
     HouseAds& houseAds() { return *m_ads; }
     DevStore& devStore() { return *m_billing; }
+    SaveWriter& saveWriter() { return *m_saveWriter; }
 
     static constexpr float kFrame = 1.0f / 60.0f;
-    // Stops early once the game has asked to quit (Engine::RequestQuit).
+    // Stops early once the game has asked to quit (Engine::RequestQuit). Each frame ends by
+    // handing its save point to the writer.
     void RunFrames(int frames, float seconds = kFrame);
 
     static std::filesystem::path DefaultDataDir();
@@ -58,6 +61,8 @@ private:
     Runtime() = default;
     std::unique_ptr<Device> m_device;
     std::unique_ptr<Resources> m_resources;
+    // Declared before the engine and the stores: it outlives them and writes what they staged.
+    std::unique_ptr<SaveWriter> m_saveWriter;
     std::unique_ptr<Prefs> m_prefs;
     std::unique_ptr<Prefs> m_securePrefs;
     std::unique_ptr<Random> m_random;

@@ -36,7 +36,7 @@ void InappComponent::ReceiveReward() {
     GameDataManagement& purse = *GameDataManagement::Instance();
     switch (m_costType) {
         case eCOST_TYPE::gold:
-            purse.SetGold(purse.getGold() + m_amount);
+            purse.AddGold(m_amount);
             ServerMgr::Save(save::gameData);
             UIMsgBoxMgr::Instance()->Notice(1342, {MathUtil::GetlongGoldString(m_amount)});
             break;

@@ -15,7 +15,7 @@ std::string Text(int32_t index) {
 
 void PayCash(int64_t amount) {
     GameDataManagement& purse = *GameDataManagement::Instance();
-    purse.SetCash(purse.getCash() + amount);
+    purse.AddCash(amount);
     ServerMgr::Save(save::gameData);
     UIMsgBoxMgr::Instance()->Notice(1022, {StringFormat::Number(amount, "0")});
 }

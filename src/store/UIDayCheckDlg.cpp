@@ -64,13 +64,13 @@ void UIDayCheckDlg::OpenDlg() {
             day = 1;
         } else if (day >= 6) {
             day = 7;
-            purse.SetCash(purse.getCash() + SettingData::checkDay_7);
+            purse.AddCash(SettingData::checkDay_7);
             paidCash = true;
         } else {
             day += 1;
         }
     }
-    if (!paidCash && day >= 1 && day <= 6) purse.SetGold(purse.getGold() + GetCheckDayCount(day));
+    if (!paidCash && day >= 1 && day <= 6) purse.AddGold(GetCheckDayCount(day));
     ServerMgr::Save(save::gameData);
 
     platform::GameObject* attach = e.FindWithTag("AttachUI");

@@ -113,8 +113,8 @@ void UIGoldShopSlot::OnClickBuy() {
         return;
     }
     const int64_t amount = etc.GetLong(reward);
-    purse.SetCash(purse.getCash() - price);
-    purse.SetGold(purse.getGold() + amount);
+    purse.SpendCash(price);
+    purse.AddGold(amount);
     ServerMgr::Save(save::gameData);
     UIMsgBoxMgr::Instance()->Notice(1014, {MathUtil::GetlongGoldString(amount)});
 }

@@ -114,12 +114,25 @@ std::string EnumName(int value, const std::vector<std::pair<std::string, int>>& 
     return std::to_string(value);
 }
 
-void LogNotFind(const char* prefix, const char* typeName, const std::string& key) {
-    platform::Log::Error(std::string(prefix) + typeName + ">  [not find] : " + key);
+std::string Printable(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size() && i < 40; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 32 && c < 127 && c != '"' && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    out += text.size() > 40 ? "\"..." : "\"";
+    return out;
 }
 
-void LogNull(const char* prefix, const char* typeName, const std::string& key) {
-    platform::Log::Error(std::string(prefix) + typeName + ">  [null] : " + key);
+void LogNotFind(const char* prefix, const char* typeName, const std::string& key) {
+    platform::Log::Error(std::string(prefix) + typeName + ">  [not find] : " + key);
 }
 
 void LogCatch(const char* typeName, const std::string& key, const std::string& text) {

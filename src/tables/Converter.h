@@ -1,5 +1,8 @@
 // Converter: the one rule set that turns a text from a keyed table row or a save-file object into
-// a typed field. Missing keys leave the field alone; bad texts set it to zero; both are logged.
+// a typed field. Missing keys leave the field alone (logged). In a table row a bad text sets the
+// field to zero (logged); in a save file a present value that does not convert (a bad text, a
+// null, a number) makes the whole file unreadable, so that the load takes the backup instead of
+// a zero that the next save would write over it.
 //
 // Enumerations take part by specialising EnumInfo<E> (see ANVIL_ENUM_INFO below).
 #pragma once
@@ -18,7 +21,7 @@
 
 namespace anvil {
 
-// A save-file member whose value is not a text: the whole file counts as unreadable.
+// A save-file member whose value does not convert: the whole file counts as unreadable.
 class ConvertError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -104,8 +107,9 @@ std::string ToText(const T& value) {
     else static_assert(sizeof(T) == 0, "no sheet text for this field type");
 }
 
+// At most the first 40 bytes of a text, each byte outside printable ASCII as \xNN, for a reason.
+std::string Printable(std::string_view text);
 void LogNotFind(const char* prefix, const char* typeName, const std::string& key);
-void LogNull(const char* prefix, const char* typeName, const std::string& key);
 void LogCatch(const char* typeName, const std::string& key, const std::string& text);
 }  // namespace convert
 
@@ -122,7 +126,8 @@ public:
         Apply(target, it->second, key);
     }
 
-    // From a save-file object: every value must be a text (anything else throws ConvertError).
+    // From a save-file object: a missing key leaves the field (logged); a value that is not a
+    // text converting to T throws ConvertError and leaves the field as it was.
     template <class T>
     static void Convert(T& target, const JsonObject& obj, const std::string& key) {
         auto it = obj.find(key);
@@ -130,17 +135,10 @@ public:
             convert::LogNotFind("Converter::Convert()<", convert::TypeName<T>(), key);
             return;
         }
-        if (it->is_null()) {
-            target = T{};
-            convert::LogNull("Converter::Convert()<", convert::TypeName<T>(), key);
-            return;
-        }
-        if (!it->is_string())  // the kind only: a value may be nested too deep to print
-            throw ConvertError("member \"" + key + "\" is not a text (" + it->type_name() + ")");
-        Apply(target, it->template get_ref<const std::string&>(), key);
+        target = FromSaveValue<T>(*it, key);
     }
 
-    // The value-returning twin: zero where Convert would leave or zero the field.
+    // The value-returning twin: zero for a missing key (logged), ConvertError like Convert.
     template <class T>
     static T Value(const JsonObject& obj, const std::string& key) {
         auto it = obj.find(key);
@@ -148,18 +146,22 @@ public:
             convert::LogNotFind("InfoManagement::Convert()<", convert::TypeName<T>(), key);
             return T{};
         }
-        if (it->is_null()) {
-            convert::LogNull("InfoManagement::Convert()<", convert::TypeName<T>(), key);
-            return T{};
-        }
-        if (!it->is_string())  // the kind only: a value may be nested too deep to print
-            throw ConvertError("member \"" + key + "\" is not a text (" + it->type_name() + ")");
-        T out{};
-        Apply(out, it->template get_ref<const std::string&>(), key);
-        return out;
+        return FromSaveValue<T>(*it, key);
     }
 
 private:
+    template <class T>
+    static T FromSaveValue(const JsonObject& value, const std::string& key) {
+        if (!value.is_string())  // the kind only: a value may be nested too deep to print
+            throw ConvertError("member \"" + key + "\" is not a text (" + value.type_name() + ")");
+        const std::string& text = value.template get_ref<const std::string&>();
+        T out{};
+        if (!convert::FromText(text, out))
+            throw ConvertError("member \"" + key + "\" is not a " + convert::TypeName<T>() + " (" +
+                               convert::Printable(text) + ")");
+        return out;
+    }
+
     template <class T>
     static void Apply(T& target, const std::string& text, const std::string& key) {
         T v{};

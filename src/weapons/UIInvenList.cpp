@@ -157,7 +157,7 @@ void UIInvenListDlg::BuySlotRow(std::function<void()> done) {
     const std::string text = StringFormat::Format(Tables::Get<StringTable>().GetText(1033), {InvenManagement::needLockCost});
     UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "", text, [done] {
         InvenManagement::Instance()->SetInvenSlotCount(InvenManagement::Instance()->getInvenSlotCount() + 1);
-        GameDataManagement::Instance()->SetCash(GameDataManagement::Instance()->getCash() - InvenManagement::needLockCost);
+        GameDataManagement::Instance()->SpendCash(InvenManagement::needLockCost);
         ServerMgr::Save(save::gameData);
         ServerMgr::Save(save::invenData);
         if (done) done();

@@ -145,6 +145,10 @@ void UIStrengthenDestroyDlg::Awake() {
 
 void UIStrengthenDestroyDlg::Open(int32_t need) {
     if (!enabled()) return;
+    // Kept before it shows: quitting now brings the same question back at the next start.
+    m_needrevialCount = need;
+    m_waiting = true;
+    if (owner) owner->KeepWorkingWeapon();
     SoundMgr::Instance()->PlaySound("Sound/SFX_Fall", {0, 0, 0}, WrapMode::Once);
     gameObject()->SetActive(true);
     tweenScale->Restart();
@@ -156,7 +160,12 @@ void UIStrengthenDestroyDlg::Open(int32_t need) {
     btnRevival->SetInteractable(enough);
 }
 
-void UIStrengthenDestroyDlg::Close() { gameObject()->SetActive(false); }
+void UIStrengthenDestroyDlg::Close() {
+    gameObject()->SetActive(false);
+    if (!m_waiting) return;
+    m_waiting = false;
+    if (owner) owner->KeepWorkingWeapon();
+}
 
 void UIStrengthenDestroyDlg::OnClickRevival() {
     if (Inven().GetRevivalItemCount() < m_needrevialCount) return;
@@ -214,9 +223,47 @@ void UIStrengthenDlg::Open() {
         m_firstShown = true;
         textMaxStgGrade->text = StringFormat::Format(Text(1345), {Define::max_stg_grade});
         destoryDlg->Close();
-        SetStrengthenGrade(1);
+        RestoreWorkingWeapon();
         RebuildPicker();
     }
+}
+
+void UIStrengthenDlg::RestoreWorkingWeapon() {
+    const WorkingWeapon kept = WorkingWeapon::Load(engine().prefs());
+    WorkingWeapon now;
+    InvenData* stored = nullptr;
+    if (kept.slot >= 0) {
+        InvenData* slot =
+            kept.slot < InvenManagement::kSlotCount ? Inven().GetItem_SlotIdx(kept.slot) : nullptr;
+        const ItemRecord* record =
+            slot && slot->itemIdx != 0 && slot->occupied() ? slot->getItemRecord() : nullptr;
+        if (record && record->type == eITEM_TYPE::weapon) {
+            stored = slot;
+            now = {slot->strengthenGrade, kept.slot, kept.breakNeed};
+        } else {
+            Log::Warning("UIStrengthenDlg::RestoreWorkingWeapon()[ the kept slot holds no weapon ] : " +
+                         std::to_string(kept.slot));
+        }
+    } else if (kept.grade >= 1 && kept.grade <= Define::max_stg_grade) {
+        now = {kept.grade, -1, kept.breakNeed};
+    } else {
+        Log::Warning("UIStrengthenDlg::RestoreWorkingWeapon()[ a kept grade out of range ] : " +
+                     std::to_string(kept.grade));
+    }
+    m_selectWeapon = stored;
+    SetStrengthenGrade(now.grade);
+    if (now.breakNeed > 0 && destoryDlg) destoryDlg->Open(now.grade / 10 + 1);
+    // Coming back writes nothing by itself: what the preferences hold stays until the next change.
+    m_kept = kept;
+}
+
+void UIStrengthenDlg::KeepWorkingWeapon() {
+    if (!m_kept) return;
+    const WorkingWeapon now{m_grade, m_selectWeapon ? m_selectWeapon->slotIdx : -1,
+                            destoryDlg && destoryDlg->isWaiting() ? destoryDlg->m_needrevialCount : 0};
+    if (now == *m_kept) return;
+    m_kept = now;
+    now.Keep(engine().prefs());
 }
 
 void UIStrengthenDlg::Close() {
@@ -246,6 +293,7 @@ void UIStrengthenDlg::SetGradePercentText(const std::string& text) {
 void UIStrengthenDlg::SetStrengthenGrade(int32_t g) {
     m_grade = g;
     m_itemRecord = Define::GetStgItemRecord(g);
+    KeepWorkingWeapon();
     if (!m_itemRecord) return;
     textSellCost->text = MathUtil::GetMoney(Define::GetStgSellCost(g));
     textStrengthenCost->text = StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(g))});
@@ -316,7 +364,7 @@ void UIStrengthenDlg::RecordGrade(int32_t grade) {
 
 void UIStrengthenDlg::PayAttempt(int64_t cost) {
     auto& purse = *GameDataManagement::Instance();
-    purse.SetGold(purse.getGold() - cost);
+    purse.SpendGold(cost);
     MisstionManagement::Instance()->AddSuccessCount(eMISSTION_TYPE::strengthen_make, 1);
 }
 
@@ -381,7 +429,7 @@ void UIStrengthenDlg::OnClickSell() {
     if (GameObject* coins = ResUtil::CreateObject("FX/coins", gameObject()))
         coins->localPosition = {0, 142, -3};
     auto& purse = *GameDataManagement::Instance();
-    purse.SetGold(purse.getGold() + Define::GetStgSellCost(g));
+    purse.AddGold(Define::GetStgSellCost(g));
     ServerMgr::Save(save::gameData);
     if (m_selectWeapon) {
         m_selectWeapon->count = 0;
@@ -417,6 +465,7 @@ void UIStrengthenDlg::SetSelectWeapon(InvenData* w) {
     if (!w) {
         SetStrengthenGrade(1);
         m_selectWeapon = nullptr;
+        KeepWorkingWeapon();
         return;
     }
     if (!m_selectWeapon && m_grade > 1) {
@@ -432,6 +481,7 @@ void UIStrengthenDlg::SetSelectWeapon(InvenData* w) {
                          page.m_selectWeapon = taken;
                          ServerMgr::Save(save::invenData);
                          page.SetStrengthenGrade(taken->strengthenGrade);
+                         page.KeepWorkingWeapon();
                      }),
             WeakCall(this, [](UIStrengthenDlg& page) {
                 page.m_selectWeapon_temp = nullptr;
@@ -442,6 +492,7 @@ void UIStrengthenDlg::SetSelectWeapon(InvenData* w) {
     m_selectWeapon = w;
     ServerMgr::Save(save::invenData);
     SetStrengthenGrade(w->strengthenGrade);
+    KeepWorkingWeapon();
 }
 
 void UIStrengthenDlg::SetFirsetStrengthenGrade() {

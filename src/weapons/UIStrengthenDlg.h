@@ -3,6 +3,7 @@
 // (UIStrengthenDestroyDlg). The working weapon lives here; stored weapons live in the inventory.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 #include "core/XcSingleton.h"
@@ -11,6 +12,7 @@
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
 #include "core/InvenManagement.h"
+#include "weapons/WorkingWeapon.h"
 
 namespace anvil {
 
@@ -63,8 +65,13 @@ public:
     void Open(int32_t need);
     void Close();
     bool isOpen() const { return gameObject()->activeSelf(); }
+    // A break waits for the player's answer (kept in the preferences from before the dialog shows).
+    bool isWaiting() const { return m_waiting; }
     void OnClickRevival();
     void OnClickClose();
+
+private:
+    bool m_waiting = false;
 };
 
 class UIStrengthenDlg : public MonoSingletonBase<UIStrengthenDlg> {
@@ -114,6 +121,9 @@ public:
     void RebuildPicker();
     // Takes n shields, first stack first, never below 0 in any stack.
     static void TakeShields(int32_t n);
+    // The working weapon and a waiting break go to the preferences when they changed (nothing
+    // before the page has taken back what they held).
+    void KeepWorkingWeapon();
 
     // The rules of an attempt, apart from what the page shows and saves.
     // The draw: success when a number from 0 to 9999 falls below the chance plus the bonus.
@@ -133,12 +143,15 @@ private:
     std::string m_attachPath;  // pool key of m_attachObject
     platform::Vec3 m_attachPosition;
     bool m_firstShown = false;
+    std::optional<WorkingWeapon> m_kept;  // what the preferences hold; none until restored
 
     // The break dialog is waiting for an answer: the page's own buttons do nothing.
     bool IsBlocked() const { return destoryDlg->isOpen(); }
     void ShowModel();
     void RefreshPicker();
     void RewriteStartItemText();
+    // The first showing takes back the working weapon the preferences kept, and its break.
+    void RestoreWorkingWeapon();
 };
 
 }  // namespace anvil

@@ -222,7 +222,7 @@ void UIWorkDlg::OnClick_hp() {
     WorkManagement& work = Work();
     const int64_t price = work.GetHpUp_NeedGold();
     if (Purse().getGold() < price) return;
-    Purse().SetGold(Purse().getGold() - price);
+    Purse().SpendGold(price);
     work.hp_level += 1;
     ServerMgr::Save(save::gameData);
     ServerMgr::Save(save::workData);
@@ -234,7 +234,7 @@ void UIWorkDlg::OnClick_Cri() {
     WorkManagement& work = Work();
     const int64_t price = work.GetCri_NeedGold();
     if (Purse().getGold() < price) return;
-    Purse().SetGold(Purse().getGold() - price);
+    Purse().SpendGold(price);
     work.cri_level += 1;
     ServerMgr::Save(save::gameData);
     ServerMgr::Save(save::workData);
@@ -246,7 +246,7 @@ void UIWorkDlg::OnClickReceive() {
     WorkManagement& work = Work();
     if (work.getBattleState() != eSTATE::RESULT_SUCCESS) return;
     const int64_t reward = work.GetReward_Gold();
-    Purse().SetGold(Purse().getGold() + reward);
+    Purse().AddGold(reward);
     work.SetBattleState(eSTATE::READY);
     ServerMgr::Save(save::gameData);
     ServerMgr::Save(save::workData);
@@ -290,7 +290,7 @@ void UIWorkDlg::OnEventResetEntityLevel_ok() {
         UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
         return;
     }
-    Purse().SetCash(Purse().getCash() - Define::reset_need_cost);
+    Purse().SpendCash(Define::reset_need_cost);
     work.enemy_level = 1;
     work.SetBattleState(eSTATE::READY);
     ServerMgr::Save(save::gameData);

@@ -225,7 +225,7 @@ void WorkManagement::Attack_enemy() {
     enemy_level += 1;
     if (isAutomatic) {
         auto& purse = *GameDataManagement::Instance();
-        purse.SetGold(Add(purse.getGold(), GetReward_Gold()));
+        purse.AddGold(GetReward_Gold());
         m_battleState = eSTATE::READY;
         ServerMgr::Save(save::gameData);
         ServerMgr::Save(save::workData);

@@ -3,6 +3,8 @@
 // file through savetool.
 #include <gtest/gtest.h>
 
+#include "core/ServerMgr.h"
+
 #include <string>
 
 #include "castles/CastleManagement.h"
@@ -116,6 +118,7 @@ TEST(CastleSave, AFileReadLeavesAMissingStorageLevelButTheTextFormReadsItAsZero)
     EXPECT_EQ(s.castles().GetData(0)->gold, 10);
     EXPECT_EQ(s.castles().getDataList().size(), TableRows());
     // SetData saved the file.
+    ServerMgr::WaitForSaves();
     EXPECT_EQ(JsonOfSaveFile(ReadBytes(s.run.dataDir() / "CastleData.bytes")), s.castles().GetData());
 }
 
@@ -132,6 +135,7 @@ TEST(CastleSave, TheFileRoundTripsThroughSavetool) {
         ASSERT_EQ(c.BuyOrLevelUp(0), CastleManagement::eRESULT::done);
         ASSERT_EQ(c.BuyOrLevelUp(2), CastleManagement::eRESULT::done);
         written = c.GetData();
+        ServerMgr::WaitForSaves();
         auto dec = RunProcess({savetool, "decode", (run.dataDir() / "CastleData.bytes").string()});
         ASSERT_EQ(dec.status, 0) << dec.err;
         EXPECT_EQ(dec.out, written + "\n");

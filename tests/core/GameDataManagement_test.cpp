@@ -32,6 +32,42 @@ TEST(Purse, SettersNeverGoBelowZero) {
     EXPECT_EQ(p.getGold(), 0);
 }
 
+TEST(Purse, GainsAndCostsStayWithinTheRange) {
+    constexpr int64_t kMax = GameDataManagement::kMaxBalance;
+    enum class Op { Add, Spend };
+    struct Case {
+        const char* what;
+        int64_t balance;
+        Op op;
+        int64_t amount, after;
+    } cases[] = {
+        {"a gain", 100, Op::Add, 50, 150},
+        {"a gain that reaches the top exactly", kMax - 10, Op::Add, 10, kMax},
+        {"a gain past the top keeps the largest balance", kMax - 10, Op::Add, 11, kMax},
+        {"the largest gain at the top", kMax, Op::Add, kMax, kMax},
+        {"a negative amount is a loss", 100, Op::Add, -30, 70},
+        {"a loss past zero leaves zero", 100, Op::Add, INT64_MIN, 0},
+        {"a cost", 100, Op::Spend, 30, 70},
+        {"a cost beyond the balance leaves zero", 100, Op::Spend, 250, 0},
+        {"a negative cost is a gain that saturates", kMax - 1, Op::Spend, INT64_MIN, kMax},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDataManagement p;
+        p.SetGold(c.balance);
+        p.SetCash(c.balance);
+        if (c.op == Op::Add) {
+            p.AddGold(c.amount);
+            p.AddCash(c.amount);
+        } else {
+            p.SpendGold(c.amount);
+            p.SpendCash(c.amount);
+        }
+        EXPECT_EQ(p.getGold(), c.after);
+        EXPECT_EQ(p.getCash(), c.after);
+    }
+}
+
 TEST(Purse, ConstructorAndNewGameValues) {
     GameDataManagement p;
     EXPECT_EQ(p.GetData(), R"({"version":"1","gold":"0","cash":"0","strengthenGrade":"1","cupon":"0"})");
@@ -52,19 +88,47 @@ TEST(Purse, FirstStartIsANewGameAndWritesNothing) {
         EXPECT_FALSE(e.path().extension() == ".bytes") << e.path();
 }
 
-TEST(Purse, AFileMissingAKeyLeavesThatFieldAndABadValueZeroesIt) {
+TEST(Purse, AFileMissingAKeyLeavesThatField) {
     TestRun run;
     WriteBytes(run.dataDir() / "GameData.bytes",
-               SaveFileOf(R"({"version":"1","cash":"12","strengthenGrade":"x9"})"));
+               SaveFileOf(R"({"version":"1","cash":"12","strengthenGrade":"9"})"));
     LogCapture log;
     run.Frames(2);
     const GameDataManagement& p = GameInfoMgr::Instance()->gameData;
     EXPECT_EQ(p.getGold(), 0);  // not 40,000,000: the file exists
     EXPECT_EQ(p.getCash(), 12);
-    EXPECT_EQ(p.getStrengthenGrade(), 0);
+    EXPECT_EQ(p.getStrengthenGrade(), 9);
     EXPECT_TRUE(log.Has(LogLevel::Error, "Converter::Convert()<System.Int64>  [not find] : gold"));
-    EXPECT_TRUE(
-        log.Has(LogLevel::Error, "Converter::Convert() catch : System.Int32> - [strengthenGrade] : x9"));
+}
+
+// A damaged number must not become a zero that the next save writes over the good backup.
+TEST(Purse, ADamagedGoldValueLoadsTheBackupsGoldAndTheNextSaveKeepsIt) {
+    const std::string backup =
+        R"({"version":"1","gold":"1234567890123","cash":"7","strengthenGrade":"57","cupon":"0"})";
+    for (const char* damaged : {R"("abc")", R"("")", R"("12x")", R"("99999999999999999999")", "null"}) {
+        SCOPED_TRACE(damaged);
+        TestRun run;
+        const std::string main = std::string(R"({"version":"1","gold":)") + damaged +
+                                 R"(,"cash":"7","strengthenGrade":"57","cupon":"0"})";
+        WriteBytes(run.dataDir() / "GameData.bytes", SaveFileOf(main));
+        WriteBytes(run.dataDir() / "GameData_1.bytes", SaveFileOf(backup));
+        LogCapture log;
+        run.Frames(2);
+        GameDataManagement& p = GameInfoMgr::Instance()->gameData;
+        EXPECT_EQ(p.getGold(), 1'234'567'890'123);
+        const auto errors = log.Texts(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("main copy unreadable, loaded the backup"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(R"(member "gold")"), std::string::npos) << errors[0];
+        // The damaged copy is kept; the next save point writes the backup's gold into both.
+        const auto kept = FilesStartingWith(run.dataDir(), "GameData.bytes.corrupt-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(JsonOfSaveFile(ReadBytes(run.dataDir() / kept[0])), main);
+        ServerMgr::Save(save::gameData);
+        ServerMgr::WaitForSaves();
+        EXPECT_EQ(JsonOfSaveFile(ReadBytes(run.dataDir() / "GameData.bytes")), backup);
+        EXPECT_EQ(JsonOfSaveFile(ReadBytes(run.dataDir() / "GameData_1.bytes")), backup);
+    }
 }
 
 TEST(Purse, ANegativeBalanceInAFileReadsAsZero) {
@@ -84,6 +148,7 @@ TEST(Purse, SetDataTakesItsOwnKeysThenSaves) {
     const std::string expected =
         R"({"version":"1","gold":"3000000000","cash":"6","strengthenGrade":"12","cupon":"2"})";
     EXPECT_EQ(p.GetData(), expected);  // the version is not one of its keys
+    ServerMgr::WaitForSaves();
     EXPECT_EQ(JsonOfSaveFile(ReadBytes(run.dataDir() / "GameData.bytes")), expected);
     EXPECT_EQ(JsonOfSaveFile(ReadBytes(run.dataDir() / "GameData_1.bytes")), expected);
 }
@@ -98,6 +163,8 @@ TEST(Purse, SetDataThatIsNotAnObjectOfTextsChangesNothing) {
         {"\"gold\"", "InfoManagement::SetData()[ not a JSON object ] : gameData"},
         {R"({"gold":"1","cash":2})",
          R"(InfoManagement::SetData()[ member "cash" is not a text (number) ] : gameData)"},
+        {R"({"gold":"abc"})",
+         R"(InfoManagement::SetData()[ member "gold" is not a System.Int64 ("abc") ] : gameData)"},
     };
     for (const auto& c : cases) {
         TestRun run;
@@ -108,6 +175,7 @@ TEST(Purse, SetDataThatIsNotAnObjectOfTextsChangesNothing) {
         EXPECT_FALSE(p.SetData(c.text)) << c.text;
         EXPECT_EQ(p.GetData(), before) << c.text;
         EXPECT_TRUE(log.Has(LogLevel::Error, c.log)) << c.text;
+        ServerMgr::WaitForSaves();
         EXPECT_FALSE(std::filesystem::exists(run.dataDir() / "GameData.bytes")) << c.text;
     }
 }

@@ -5,13 +5,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 
 #include "core/FileServer.h"
-#include "game/GameInfoMgr.h"
 #include "core/ServerMgr.h"
+#include "game/GameInfoMgr.h"
+#include "game/TableMgr.h"
 #include "platform/Log.h"
+#include "platform/SaveWriter.h"
+#include "platform/Widgets.h"
 #include "support/SaveFiles.h"
 #include "support/TestRun.h"
 
@@ -36,7 +41,7 @@ std::string PurseJson(int64_t gold) {
            R"(","cash":"7","strengthenGrade":"3","cupon":"0"})";
 }
 
-enum class Copy { Missing, Good, Cut, NumberValue, NotJson, NotObject };
+enum class Copy { Missing, Good, Cut, NumberValue, BadText, NotJson, NotObject };
 
 void Put(const fs::path& path, Copy kind, int64_t gold) {
     switch (kind) {
@@ -50,6 +55,9 @@ void Put(const fs::path& path, Copy kind, int64_t gold) {
             return;
         case Copy::NumberValue:
             WriteBytes(path, SaveFileOf(R"({"version":"1","gold":40000000,"cash":"5"})"));
+            return;
+        case Copy::BadText:
+            WriteBytes(path, SaveFileOf(R"({"version":"1","gold":"abc","cash":"5"})"));
             return;
         case Copy::NotJson:
             WriteBytes(path, SaveFileOf("gold=40000000"));
@@ -70,47 +78,30 @@ ServerBase* Server(const char* key) {
 }  // namespace
 
 TEST(SaveLoad, WhichCopyLoads) {
+    enum class Kept { Nothing, Main, MainMoved, BackupMoved, BothMoved };
     struct Case {
         const char* what;
         Copy main, backup;
         int64_t gold;
-        std::vector<std::string> keptAside;  // after the load, besides what stays in place
-        size_t errors;
+        Kept kept;
+        size_t errors, warnings;  // warnings besides the missing files of the other managements
     } cases[] = {
-        {"both readable: the main file", Copy::Good, Copy::Good, 100, {}, 0},
-        {"no files: a new game", Copy::Missing, Copy::Missing, 40'000'000, {}, 0},
-        {"a cut main file loads from _1", Copy::Cut, Copy::Good, 200, {"GameData.bytes.corrupt-"}, 1},
-        {"a missing main file starts anew even with a backup", Copy::Missing, Copy::Good, 40'000'000, {}, 0},
-        {"a number value sends the load to the backup",
-         Copy::NumberValue,
-         Copy::Good,
-         200,
-         {"GameData.bytes.corrupt-"},
-         1},
-        {"text that is not JSON sends the load to the backup",
-         Copy::NotJson,
-         Copy::Good,
-         200,
-         {"GameData.bytes.corrupt-"},
-         1},
-        {"a JSON list sends the load to the backup",
-         Copy::NotObject,
-         Copy::Good,
-         200,
-         {"GameData.bytes.corrupt-"},
-         1},
-        {"an unreadable main file without a backup: a new game",
-         Copy::Cut,
-         Copy::Missing,
-         40'000'000,
-         {"GameData.bytes.corrupt-"},
-         1},
-        {"both copies unreadable: a new game",
-         Copy::Cut,
-         Copy::NumberValue,
-         40'000'000,
-         {"GameData.bytes.corrupt-", "GameData_1.bytes.corrupt-"},
-         1},
+        {"both readable: the main file", Copy::Good, Copy::Good, 100, Kept::Nothing, 0, 0},
+        {"no files: a new game", Copy::Missing, Copy::Missing, 40'000'000, Kept::Nothing, 0, 1},
+        {"a cut main file loads from _1", Copy::Cut, Copy::Good, 200, Kept::Main, 1, 0},
+        {"a missing main file loads from _1", Copy::Missing, Copy::Good, 200, Kept::Nothing, 0, 1},
+        {"a missing main file and an unreadable _1: a new game", Copy::Missing, Copy::Cut, 40'000'000,
+         Kept::BackupMoved, 1, 0},
+        {"a number value sends the load to the backup", Copy::NumberValue, Copy::Good, 200, Kept::Main, 1, 0},
+        {"a text that does not convert sends the load to the backup", Copy::BadText, Copy::Good, 200,
+         Kept::Main, 1, 0},
+        {"text that is not JSON sends the load to the backup", Copy::NotJson, Copy::Good, 200, Kept::Main, 1,
+         0},
+        {"a JSON list sends the load to the backup", Copy::NotObject, Copy::Good, 200, Kept::Main, 1, 0},
+        {"an unreadable main file without a backup: a new game", Copy::Cut, Copy::Missing, 40'000'000,
+         Kept::MainMoved, 1, 0},
+        {"both copies unreadable: a new game", Copy::Cut, Copy::NumberValue, 40'000'000, Kept::BothMoved, 1,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,34 +114,46 @@ TEST(SaveLoad, WhichCopyLoads) {
         run.Frames(2);  // the intro's first frame loads everything
         ASSERT_TRUE(ServerMgr::isLogin);
         EXPECT_EQ(Purse().getGold(), c.gold);
-        EXPECT_EQ(log.Texts(LogLevel::Error).size(), c.errors);
-        // Every later management was loaded too.
+        const auto errors = log.Texts(LogLevel::Error);
+        EXPECT_EQ(errors.size(), c.errors);
+        // Every later management was loaded too: the six other files are missing.
         EXPECT_EQ(
             log.Count(LogLevel::Warning, "no Exists path :" + (run.dataDir() / "WorkData.bytes").string()),
             1u);
+        EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 6 + c.warnings);
 
-        std::vector<std::string> kept;
-        for (const auto& prefix : c.keptAside) {
-            auto found = FilesStartingWith(run.dataDir(), prefix);
-            ASSERT_EQ(found.size(), 1u) << prefix;
-            kept.push_back(found[0]);
+        const auto keptMain = FilesStartingWith(run.dataDir(), "GameData.bytes.corrupt-");
+        const auto keptBackup = FilesStartingWith(run.dataDir(), "GameData_1.bytes.corrupt-");
+        const bool mainKept = c.kept == Kept::Main || c.kept == Kept::MainMoved || c.kept == Kept::BothMoved;
+        const bool backupKept = c.kept == Kept::BackupMoved || c.kept == Kept::BothMoved;
+        ASSERT_EQ(keptMain.size(), mainKept ? 1u : 0u);
+        ASSERT_EQ(keptBackup.size(), backupKept ? 1u : 0u);
+        if (mainKept) {
+            EXPECT_EQ(ReadBytes(run.dataDir() / keptMain[0]), mainBytes);
         }
-        if (c.gold == 40'000'000 && !kept.empty()) {
-            // A new game: the unreadable copies moved aside, named in one error line.
-            EXPECT_FALSE(fs::exists(main));
-            EXPECT_EQ(ReadBytes(run.dataDir() / kept[0]), mainBytes);
-            if (kept.size() == 2) {
-                EXPECT_EQ(ReadBytes(run.dataDir() / kept[1]), backupBytes);
-            }
-            const std::string line = log.Texts(LogLevel::Error).at(0);
-            for (const auto& k : kept) EXPECT_NE(line.find(k), std::string::npos) << line;
-        } else if (!kept.empty()) {
+        if (backupKept) {
+            EXPECT_EQ(ReadBytes(run.dataDir() / keptBackup[0]), backupBytes);
+        }
+        if (c.kept == Kept::Main) {
             // Loaded from the backup: the main file stays until the next save; its bytes are kept.
             EXPECT_EQ(ReadBytes(main), mainBytes);
-            EXPECT_EQ(ReadBytes(run.dataDir() / kept[0]), mainBytes);
+        } else if (c.kept != Kept::Nothing) {
+            // A new game: the unreadable copies moved aside, named in one error line.
+            EXPECT_FALSE(fs::exists(main));
+            for (const auto& k : keptMain) EXPECT_NE(errors.at(0).find(k), std::string::npos) << errors.at(0);
+            for (const auto& k : keptBackup)
+                EXPECT_NE(errors.at(0).find(k), std::string::npos) << errors.at(0);
+        }
+        if (c.main == Copy::Missing && c.backup == Copy::Good) {
+            EXPECT_TRUE(
+                log.Has(LogLevel::Warning,
+                        "FileServer::LoadFile()[ main copy missing, loaded the backup ] : " + main.string()));
         }
         // Loading writes no save file.
+        ServerMgr::WaitForSaves();
         EXPECT_TRUE(FilesStartingWith(run.dataDir(), "InvenData").empty());
+        EXPECT_EQ(fs::exists(main),
+                  c.main != Copy::Missing && c.kept != Kept::MainMoved && c.kept != Kept::BothMoved);
     }
 }
 
@@ -195,6 +198,7 @@ TEST(SaveLoad, KeptCopiesAreNeverOverwrittenNorKeptTwice) {
         ASSERT_EQ(kept.size(), 1u);
         if (start == 1) {
             Server("gameData")->SendData();
+            ServerMgr::WaitForSaves();
             EXPECT_EQ(JsonOfSaveFile(ReadBytes(dir / "GameData.bytes")), PurseJson(5));
             EXPECT_EQ(ReadBytes(dir / kept[0]), cut);
         }
@@ -206,15 +210,18 @@ TEST(SaveLoad, SavingTwiceGivesIdenticalMainAndBackup) {
     TestRun run;
     run.Frames(2);
     Server("gameData")->SendData();
+    ServerMgr::WaitForSaves();
     const fs::path main = run.dataDir() / "GameData.bytes", backup = run.dataDir() / "GameData_1.bytes";
     const std::string first = ReadBytes(main);
     EXPECT_EQ(first.size(), 346u);
     EXPECT_EQ(ReadBytes(backup), first);
     Server("gameData")->SendData();
+    ServerMgr::WaitForSaves();
     EXPECT_EQ(ReadBytes(main), first);
     EXPECT_EQ(ReadBytes(backup), first);
     // An empty management writes its version only.
     Server("rankData")->SendData();
+    ServerMgr::WaitForSaves();
     EXPECT_EQ(JsonOfSaveFile(ReadBytes(run.dataDir() / "RankData.bytes")), R"({"version":"1"})");
     EXPECT_EQ(ReadBytes(run.dataDir() / "RankData_1.bytes"), ReadBytes(run.dataDir() / "RankData.bytes"));
 }
@@ -226,6 +233,7 @@ TEST(SaveLoad, ThreeThousandMillionGoldIsSavedExactly) {
         first.Frames(2);
         Purse().SetGold(3'000'000'000LL);
         Server("gameData")->SendData();
+        ServerMgr::WaitForSaves();
         bytes = ReadBytes(first.dataDir() / "GameData.bytes");
     }
     EXPECT_NE(JsonOfSaveFile(bytes).find(R"("gold":"3000000000")"), std::string::npos);
@@ -235,35 +243,114 @@ TEST(SaveLoad, ThreeThousandMillionGoldIsSavedExactly) {
     EXPECT_EQ(Purse().getGold(), 3'000'000'000LL);
 }
 
-TEST(SaveLoad, AFailedWriteIsLoggedAndTheOtherCopyStillWritten) {
-    for (const char* blocked : {"GameData.bytes", "GameData_1.bytes"}) {
-        SCOPED_TRACE(blocked);
-        TestRun run;
-        run.Frames(2);
-        // A folder where the file should be: the rename fails for any user, root included.
-        fs::create_directory(run.dataDir() / blocked);
-        LogCapture log;
-        Purse().SetGold(123);
-        Server("gameData")->SendData();
-        const auto errors = log.Texts(LogLevel::Error);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0], "GameInfoBase::WriteDataDelegate()[ write failed : gamedata ] : " +
-                                 (run.dataDir() / blocked).string() + " (Is a directory)");
-        const std::string other =
-            std::string(blocked) == "GameData.bytes" ? "GameData_1.bytes" : "GameData.bytes";
-        EXPECT_NE(JsonOfSaveFile(ReadBytes(run.dataDir() / other)).find(R"("gold":"123")"),
-                  std::string::npos);
-        EXPECT_TRUE(fs::is_directory(run.dataDir() / blocked));
-        EXPECT_TRUE(FilesStartingWith(run.dataDir(), std::string(blocked) + ".tmp").empty());
+// A disk that refuses a save point: the player hears it once, nothing on disk changes, and the
+// save point is written with the next one once the disk takes it again.
+TEST(SaveLoad, AFailedSavePointTellsThePlayerOnceAndIsWrittenWithTheNextOne) {
+    AppOptions o;
+    o.scene = "MainScene";
+    TestRun run(o);
+    run.Frames(3);
+    ServerMgr::WaitForSaves();  // the start's own preference save is not part of this
+    auto full = std::make_shared<std::atomic<bool>>(true);
+    run.rt().saveWriter().SetProbe([full](std::string_view step) {
+        return full->load() && step.starts_with("write ") ? std::string("No space left on device")
+                                                          : std::string();
+    });
+    auto boxes = [&] {
+        size_t n = 0;
+        std::vector<platform::Text*> texts;
+        run.engine().ForEachRoot(
+            [&](platform::GameObject* root) { root->GetComponentsInChildren(texts, true); });
+        for (platform::Text* t : texts)
+            if (t->gameObject()->name() == "text" &&
+                t->text == TableMgr::Instance()->stringTable.GetText(1377))
+                ++n;
+        return n;
+    };
+    LogCapture log;
+    // A sale's save point: the purse and the inventory.
+    Purse().SetGold(123);
+    ServerMgr::Save(save::gameData);
+    GameInfoMgr::Instance()->invenData.SetItem(InvenData(3, 1, 1, 45));
+    ServerMgr::Save(save::invenData);
+    run.Frames(1);
+    ServerMgr::WaitForSaves();
+    run.Frames(1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "GameInfoBase::WriteDataDelegate()[ write failed : gamedata ] : " +
+                                             (run.dataDir() / "GameData.bytes").string() +
+                                             " (No space left on device); kept for the next save point"),
+              1u);
+    EXPECT_EQ(boxes(), 1u);
+    EXPECT_FALSE(fs::exists(run.dataDir() / "GameData.bytes"));
+    EXPECT_FALSE(fs::exists(run.dataDir() / "InvenData.bytes"));
+
+    // Still full: logged again, told no more.
+    ServerMgr::Save(save::misstionData);
+    run.Frames(1);
+    ServerMgr::WaitForSaves();
+    run.Frames(1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "kept for the next save point"), 2u);
+    EXPECT_EQ(boxes(), 1u);
+
+    // Room again: the next save point carries everything that waited.
+    full->store(false);
+    ServerMgr::Save(save::rankData);
+    run.Frames(1);
+    ServerMgr::WaitForSaves();
+    EXPECT_NE(JsonOfSaveFile(ReadBytes(run.dataDir() / "GameData_1.bytes")).find(R"("gold":"123")"),
+              std::string::npos);
+    EXPECT_NE(JsonOfSaveFile(ReadBytes(run.dataDir() / "InvenData.bytes"))
+                  .find(R"("inven_strengthenGrade_3":"45")"),
+              std::string::npos);
+    for (const char* name : {"GameData", "InvenData", "MisstionData", "RankData"}) {
+        EXPECT_TRUE(fs::exists(run.dataDir() / (std::string(name) + ".bytes"))) << name;
+        EXPECT_TRUE(fs::exists(run.dataDir() / (std::string(name) + "_1.bytes"))) << name;
     }
+    EXPECT_EQ(log.Count(LogLevel::Error, "kept for the next save point"), 2u);
+    EXPECT_TRUE(FilesStartingWith(run.dataDir(), "savepoint.journal").empty());
+
+    // A later failure is told again.
+    full->store(true);
+    ServerMgr::Save(save::gameData);
+    run.Frames(1);
+    ServerMgr::WaitForSaves();
+    run.Frames(1);
+    EXPECT_EQ(boxes(), 2u);
+}
+
+TEST(SaveLoad, AFileInTheWayIsLoggedAndTheSetWrittenOnceItIsGone) {
+    TestRun run;
+    run.Frames(2);
+    // A folder where the file should be: its rename fails for any user, root included.
+    fs::create_directory(run.dataDir() / "GameData.bytes");
+    LogCapture log;
+    Purse().SetGold(123);
+    Server("gameData")->SendData();
+    ServerMgr::WaitForSaves();
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              (std::vector<std::string>{"GameInfoBase::WriteDataDelegate()[ write failed : gamedata ] : " +
+                                        (run.dataDir() / "GameData.bytes").string() +
+                                        " (Is a directory); kept for the next save point"}));
+    EXPECT_TRUE(fs::is_directory(run.dataDir() / "GameData.bytes"));
+    EXPECT_NE(JsonOfSaveFile(ReadBytes(run.dataDir() / "GameData_1.bytes")).find(R"("gold":"123")"),
+              std::string::npos);
+    fs::remove(run.dataDir() / "GameData.bytes");
+    Server("rankData")->SendData();
+    ServerMgr::WaitForSaves();
+    EXPECT_NE(JsonOfSaveFile(ReadBytes(run.dataDir() / "GameData.bytes")).find(R"("gold":"123")"),
+              std::string::npos);
+    for (const auto& name : FilesStartingWith(run.dataDir(), ""))
+        EXPECT_FALSE(platform::IsTemporaryName(name) || name.starts_with("savepoint.journal")) << name;
 }
 
 TEST(SaveLoad, AFullDiskLeavesTheExistingCopiesUnharmed) {
     TestRun run;
     run.Frames(2);
     Server("gameData")->SendData();
+    ServerMgr::WaitForSaves();
     const std::string before = ReadBytes(run.dataDir() / "GameData.bytes");
-    // A child whose files may not grow past 100 bytes stands in for a full disk.
+    // A child whose files may not grow past 100 bytes stands in for a full disk. It has no writer
+    // thread (fork copies only the calling one): it commits its save point itself.
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -271,19 +358,21 @@ TEST(SaveLoad, AFullDiskLeavesTheExistingCopiesUnharmed) {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{100, 100};
         setrlimit(RLIMIT_FSIZE, &limit);
-        LogCapture log;
         Purse().SetGold(999);
         Server("gameData")->SendData();
-        const bool bothLogged = log.Count(LogLevel::Error, "(File too large)") == 2;
-        _exit(bothLogged ? 0 : 1);
+        Server("invenData")->SendData();
+        const auto r = platform::CommitSaveSet(run.dataDir(), run.rt().saveWriter().TakeStaged());
+        _exit(!r.ok && r.error == "File too large" ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "both failed writes logged with the system's reason";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write reported with the system's reason";
     EXPECT_EQ(ReadBytes(run.dataDir() / "GameData.bytes"), before);
     EXPECT_EQ(ReadBytes(run.dataDir() / "GameData_1.bytes"), before);
-    EXPECT_TRUE(FilesStartingWith(run.dataDir(), "GameData.bytes.tmp").empty());
+    EXPECT_FALSE(fs::exists(run.dataDir() / "InvenData.bytes"));
+    for (const auto& name : FilesStartingWith(run.dataDir(), ""))
+        EXPECT_FALSE(platform::IsTemporaryName(name) || name.starts_with("savepoint.journal")) << name;
 }
 
 TEST(Registry, SevenServersInLoadOrder) {

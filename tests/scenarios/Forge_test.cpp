@@ -368,6 +368,23 @@ TEST_F(Forge, StoringSellingAndTakingBackAStoredWeapon) {
     EXPECT_TRUE(saves.empty());
 }
 
+// A late player's purse is near the 64-bit limit: a sale keeps the largest balance instead of
+// wrapping to a negative sum that the purse would floor at 0.
+TEST_F(Forge, ASaleAtTheTopOfTheRangeKeepsTheLargestBalance) {
+    for (const int64_t gold : {GameDataManagement::kMaxBalance - 5, GameDataManagement::kMaxBalance}) {
+        SCOPED_TRACE(gold);
+        purse().SetGold(gold);
+        Working(45);
+        page().btnSell->Click();
+        EXPECT_EQ(purse().getGold(), GameDataManagement::kMaxBalance);
+        EXPECT_EQ(page().getGrade(), 1);
+        EXPECT_EQ(saves, (Keys{"gameData"}));
+    }
+    ServerMgr::WaitForSaves();
+    EXPECT_NE(GameInfoMgr::Instance()->gameData.GetData().find(R"("gold":"9223372036854775807")"),
+              std::string::npos);
+}
+
 TEST_F(Forge, TakingAStoredWeaponWhileANewOneOfValueIsOnTheScreenAsksFirst) {
     Give(0, Define::GetStgItemRecord(120)->index, 1, 120);
     Working(15);

@@ -2,10 +2,14 @@
 // last paid check, restarts later, and nothing happens earlier or with the clock set back.
 #include <gtest/gtest.h>
 
+#include "core/ServerMgr.h"
+#include "game/GameInfoMgr.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "store/UIDayCheckDlg.h"
+#include "support/SaveFiles.h"
 #include "support/StoreScene.h"
+#include "support/TestRun.h"
 
 using namespace anvil;
 using store_test::StoreScene;
@@ -67,6 +71,40 @@ TEST(DayCheck, EachCaseOfTheStreak) {
         } else {
             EXPECT_EQ(prefs.GetString("lastDate"), std::to_string(c.lastDate));
         }
+    }
+}
+
+// A late player's purse near the 64-bit limit: the day's gold or cash keeps the largest balance,
+// on screen and in the file, instead of wrapping to nothing.
+TEST(DayCheck, AGainAtTheTopOfTheRangeKeepsTheLargestBalance) {
+    constexpr int64_t kTop = 9'223'372'036'854'000'000;  // 922경 and a little: 775,807 below the limit
+    struct Case {
+        const char* name;
+        int lastDay;
+    } cases[] = {{"day 2 pays 1,000,000 gold", 1}, {"day 7 pays 2 cash", 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        anvil::AppOptions o;
+        o.clock = kNow;
+        testing_support::TestRun run(o, /*dailyCheck=*/true);
+        testing_support::WriteBytes(
+            run.dataDir() / "GameData.bytes",
+            testing_support::SaveFileOf(R"({"version":"1","gold":")" + std::to_string(kTop) +
+                                        R"(","cash":")" + std::to_string(INT64_MAX - 1) +
+                                        R"(","strengthenGrade":"300","cupon":"0"})"));
+        run.rt().prefs().SetString("lastDate", std::to_string(kNow - 25 * kHour));
+        run.rt().prefs().SetInt("daycheck", c.lastDay);
+        run.Frames(2);
+        ASSERT_NE(UIDayCheckDlg::Instance(), nullptr);
+        GameDataManagement& purse = GameInfoMgr::Instance()->gameData;
+        EXPECT_EQ(c.lastDay == 6 ? purse.getCash() : purse.getGold(), GameDataManagement::kMaxBalance);
+        ServerMgr::WaitForSaves();
+        const std::string saved =
+            testing_support::JsonOfSaveFile(testing_support::ReadBytes(run.dataDir() / "GameData.bytes"));
+        EXPECT_NE(saved.find(std::string(c.lastDay == 6 ? R"("cash":")" : R"("gold":")") +
+                             std::to_string(INT64_MAX) + R"(")"),
+                  std::string::npos)
+            << saved;
     }
 }
 

@@ -97,29 +97,48 @@ TEST(Converter, MissingKeyLeavesTheFieldAndLogsTheTypeAndKey) {
                                         "Converter::Convert()<eMISSTION_REWARD>  [not find] : rewardType"}));
 }
 
-TEST(Converter, SaveObjectsTakeTextsOnlyAndNullZeroes) {
-    const JsonObject obj = {{"n", "12"}, {"nothing", nullptr}, {"number", 12}};
+// In a save file a present value that does not convert is damage: the file is unreadable (the
+// load takes the backup), the field keeps what it held. Only a missing key is a logged default.
+TEST(Converter, SaveObjectsTakeConvertingTextsOnly) {
+    const JsonObject obj = {{"n", "12"},       {"nothing", nullptr}, {"number", 12},
+                            {"letters", "x9"}, {"empty", ""},        {"wide", "2147483648"},
+                            {"flag", "maybe"}, {"kind", "sword2"},   {"name", ""}};
     int32_t n = 0;
     Converter::Convert(n, obj, "n");
     EXPECT_EQ(n, 12);
+    for (const char* key : {"nothing", "number", "letters", "empty", "wide"}) {
+        LogCapture log;
+        EXPECT_THROW(Converter::Convert(n, obj, key), ConvertError) << key;
+        EXPECT_EQ(n, 12) << key;
+        EXPECT_TRUE(log.Lines().empty()) << key;  // the load names the file once
+    }
+    bool flag = true;
+    EXPECT_THROW(Converter::Convert(flag, obj, "flag"), ConvertError);
+    eUSE kind = eUSE::shield;
+    EXPECT_THROW(Converter::Convert(kind, obj, "kind"), ConvertError);
+    std::string name = "kept";
+    Converter::Convert(name, obj, "name");  // an empty text is a text
+    EXPECT_EQ(name, "");
+    try {
+        Converter::Convert(n, obj, "letters");
+    } catch (const ConvertError& e) {
+        EXPECT_STREQ(e.what(), R"(member "letters" is not a System.Int32 ("x9"))");
+    }
     LogCapture log;
-    Converter::Convert(n, obj, "nothing");
-    EXPECT_EQ(n, 0);
-    EXPECT_TRUE(log.Has(LogLevel::Error, "Converter::Convert()<System.Int32>  [null] : nothing"));
-    EXPECT_THROW(Converter::Convert(n, obj, "number"), ConvertError);
+    Converter::Convert(n, obj, "missing");
+    EXPECT_EQ(n, 12);
+    EXPECT_TRUE(log.Has(LogLevel::Error, "Converter::Convert()<System.Int32>  [not find] : missing"));
 }
 
-TEST(Converter, ValueTwinReturnsZeroWithItsOwnTexts) {
+TEST(Converter, ValueTwinReturnsZeroForAMissingKeyOnly) {
     const JsonObject obj = {{"gold", "9223372036854775807"}, {"bad", "x"}, {"nothing", nullptr}};
     LogCapture log;
     EXPECT_EQ(Converter::Value<int64_t>(obj, "gold"), INT64_MAX);
     EXPECT_EQ(Converter::Value<int64_t>(obj, "missing"), 0);
-    EXPECT_EQ(Converter::Value<int64_t>(obj, "nothing"), 0);
-    EXPECT_EQ(Converter::Value<int64_t>(obj, "bad"), 0);
+    EXPECT_THROW(Converter::Value<int64_t>(obj, "nothing"), ConvertError);
+    EXPECT_THROW(Converter::Value<int64_t>(obj, "bad"), ConvertError);
     EXPECT_EQ(log.Texts(LogLevel::Error),
-              (std::vector<std::string>{"InfoManagement::Convert()<System.Int64>  [not find] : missing",
-                                        "InfoManagement::Convert()<System.Int64>  [null] : nothing",
-                                        "Converter::Convert() catch : System.Int64> - [bad] : x"}));
+              (std::vector<std::string>{"InfoManagement::Convert()<System.Int64>  [not find] : missing"}));
 }
 
 TEST(Converter, SheetTextConvertsBackToTheSameValue) {

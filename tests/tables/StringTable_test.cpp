@@ -74,6 +74,7 @@ TEST(StringTable, StoredLanguageChoice) {
     texts.SetStringType(eSTRING_TYPE::JAP);
     EXPECT_EQ(run.rt().prefs().GetInt("stringType"), 2);  // not stored until saved
     texts.SaveStringType();
+    run.rt().saveWriter().Flush();  // the preferences are written with the next save point
     platform::PlainPrefs onDisk(run.rt().prefs().file());
     EXPECT_EQ(onDisk.GetInt("stringType", -1), 1);
 }

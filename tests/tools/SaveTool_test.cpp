@@ -116,7 +116,7 @@ TEST(SaveTool, CheckSaysWhichCopyEachKeyLoadsAndWritesNothing) {
               "invenData: backup (InvenData.bytes is unreadable: " +
                   lengthError +
                   "; InvenData_1.bytes reads)\n"
-                  "eventData: new game (EventData.bytes is missing, so EventData_1.bytes is not consulted)\n"
+                  "eventData: backup (EventData.bytes is missing; EventData_1.bytes reads)\n"
                   "castleData: new game (CastleData.bytes is missing)\n"
                   "misstionData: new game (MisstionData.bytes is unreadable: member \"version\" is not a "
                   "text (number); "

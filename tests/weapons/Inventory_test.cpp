@@ -1,6 +1,7 @@
 // The inventory: the usable-slot bound, reused slots, lookups over all twenty, save keys.
 #include <gtest/gtest.h>
 
+#include "core/ServerMgr.h"
 #include "game/GameInfoMgr.h"
 #include "platform/Log.h"
 #include "support/TestRun.h"
@@ -88,6 +89,7 @@ TEST_F(InventoryTest, SaveKeysAndPartialRestores) {
     EXPECT_EQ(live.GetItem_SlotIdx(1)->count, 0);
     EXPECT_EQ(live.GetItem_SlotIdx(10)->count, 9);
     // SetData saved the file: a fresh read gets the same state.
+    ServerMgr::WaitForSaves();
     EXPECT_TRUE(std::filesystem::exists(run.dataDir() / "InvenData.bytes"));
 }
 

@@ -38,6 +38,7 @@ protected:
         work.selectWeapon_slot = slot;
     }
     std::string Saved(const SaveKey& key) {
+        ServerMgr::WaitForSaves();
         return std::filesystem::exists(run.dataDir() / (std::string(key.file) + ".bytes")) ? "saved" : "none";
     }
 };
@@ -243,6 +244,7 @@ TEST_F(WorkRules, TheSaveFormKeepsTheProgressAndAnOldFileIsANewGame) {
               "\"selectWeapon_slot\":\"2\",\"dragon_level_fire\":\"0\",\"dragon_level_ice\":\"0\","
               "\"dragon_level_land\":\"0\",\"dragon_level_silver\":\"0\",\"dragon_level_steel\":\"3\"}");
     ServerMgr::Save(save::workData);
+    ServerMgr::WaitForSaves();
     // Read back from the file: every kept field returns.
     work.enemy_level = 1;
     work.selectWeapon_slot = -1;

@@ -3,6 +3,7 @@
 //   savetool encode FILE   writes FILE from a JSON object of texts on standard input
 //   savetool check DIR     one line per registry key: main, backup or new game, and why
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 
 #include <filesystem>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "core/JsonText.h"
 #include "game/GameInfoMgr.h"
 #include "platform/Log.h"
+#include "platform/Runtime.h"
 
 using namespace anvil;
 
@@ -66,7 +68,7 @@ std::string Name(const FileServer::Copy& c) {
     return c.path.filename().string();
 }
 
-std::string Why(const FileServer::LoadReport& r, const std::filesystem::path& dir, const FileServer& s) {
+std::string Why(const FileServer::LoadReport& r) {
     using Result = FileServer::Copy::Result;
     const auto& m = r.main;
     const auto& b = r.backup;
@@ -74,16 +76,15 @@ std::string Why(const FileServer::LoadReport& r, const std::filesystem::path& di
         case FileServer::LoadReport::Use::Main:
             return Name(m) + " reads";
         case FileServer::LoadReport::Use::Backup:
+            if (m.result == Result::Missing) return Name(m) + " is missing; " + Name(b) + " reads";
             return Name(m) + " is unreadable: " + m.error + "; " + Name(b) + " reads";
         case FileServer::LoadReport::Use::NewGame:
             break;
     }
     if (m.result == Result::Missing) {
-        std::error_code ec;
-        const auto backup = DezovurUtil::GetSavePath(dir, s.fileName_1());
-        if (std::filesystem::exists(backup, ec))
-            return Name(m) + " is missing, so " + backup.filename().string() + " is not consulted";
-        return Name(m) + " is missing";
+        if (b.result == Result::Missing) return Name(m) + " is missing";
+        return Name(m) + " is missing; " + Name(b) + " is unreadable: " + b.error + "; the game would keep " +
+               Name(b) + " aside";
     }
     if (b.result == Result::Missing)
         return Name(m) + " is unreadable: " + m.error + "; " + Name(b) + " is missing; the game would keep " +
@@ -98,13 +99,33 @@ int Check(const std::string& dir) {
         std::cerr << "savetool: " << dir << " is not a folder\n";
         return 1;
     }
+    // A quiet run of its own, in a scratch folder: a management that reads an old file as a new
+    // game takes its slots from the tables, and nothing is written beside the saves being checked.
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("savetool-" + std::to_string(::getpid()));
+    platform::RuntimeOptions options;
+    options.dataDir = scratch;
+    options.logToFile = false;
+    std::string error;
+    auto rt = platform::Runtime::Create(std::move(options), &error);
+    if (!rt) {
+        std::cerr << "savetool: " << error << "\n";
+        return 1;
+    }
+    struct Cleanup {
+        std::filesystem::path dir;
+        ~Cleanup() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } cleanup{scratch};
     GameInfoMgr::Instance();  // each server reads into the management bound to its key
     for (auto& [key, server] : MakeFileServers()) {
         const auto report = server->ReadCopies(dir);
         const char* use = report.use == FileServer::LoadReport::Use::Main     ? "main"
                           : report.use == FileServer::LoadReport::Use::Backup ? "backup"
                                                                               : "new game";
-        std::cout << key << ": " << use << " (" << Why(report, dir, *server) << ")\n";
+        std::cout << key << ": " << use << " (" << Why(report) << ")\n";
     }
     return 0;
 }
