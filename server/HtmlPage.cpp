@@ -8,12 +8,23 @@ std::string HtmlEscape(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -29,7 +40,8 @@ std::string LeaderboardPage(const std::vector<RankEntry>& top, std::int64_t rank
         "th,td{padding:.3em .6em;border-bottom:1px solid #ddd;text-align:left}\n"
         "td.rank,td.grade,th.rank,th.grade{text-align:right}\n"
         "</style>\n</head>\n<body>\n<h1>Anvil leaderboard</h1>\n";
-    html += "<p id=\"ranked\">" + std::to_string(ranked) + (ranked == 1 ? " player" : " players") + " ranked</p>\n";
+    html += "<p id=\"ranked\">" + std::to_string(ranked) + (ranked == 1 ? " player" : " players") +
+            " ranked</p>\n";
     if (top.empty()) {
         html += "<p id=\"empty\">No scores yet.</p>\n";
     } else {

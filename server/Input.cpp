@@ -11,7 +11,9 @@ namespace {
 
 using nlohmann::json;
 
-Refusal Bad(std::string text) { return Refusal{400, std::move(text)}; }
+Refusal Bad(std::string text) {
+    return Refusal{400, std::move(text)};
+}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -42,8 +44,8 @@ std::optional<std::string> PercentDecode(std::string_view text) {
 }
 
 // Text field rule shared by the login fields: valid UTF-8, no control characters, a length range.
-Refusal CheckText(std::string_view name, std::string_view value, std::size_t minLength,
-                  std::size_t maxLength, bool countCharacters) {
+Refusal CheckText(std::string_view name, std::string_view value, std::size_t minLength, std::size_t maxLength,
+                  bool countCharacters) {
     auto chars = Utf8Length(value);
     if (!chars) return Bad(std::string(name) + " is not valid UTF-8");
     std::size_t length = countCharacters ? *chars : value.size();
@@ -180,7 +182,8 @@ Refusal ReadLoginForm(std::string_view body, LoginForm& out) {
 Refusal ReadBearer(std::string_view header, std::string& token) {
     constexpr std::string_view kScheme = "Bearer ";
     if (header.empty()) return Refusal{401, "sign in first: Authorization: Bearer <TbID> is missing"};
-    if (header.substr(0, kScheme.size()) != kScheme) return Refusal{401, "the Authorization scheme must be Bearer"};
+    if (header.substr(0, kScheme.size()) != kScheme)
+        return Refusal{401, "the Authorization scheme must be Bearer"};
     std::string_view value = header.substr(kScheme.size());
     bool hex = value.size() == kTokenChars && std::all_of(value.begin(), value.end(), [](char c) {
                    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
@@ -209,9 +212,8 @@ Refusal ReadAchievementReport(std::string_view body, AchievementReport& out) {
     if (auto r = OnlyKeys(*doc, {"id", "percent"})) return r;
     const json& id = (*doc)["id"];
     const json& percent = (*doc)["percent"];
-    if (!id.is_string() ||
-        std::find(kAchievementIds.begin(), kAchievementIds.end(), id.get_ref<const std::string&>()) ==
-            kAchievementIds.end())
+    if (!id.is_string() || std::find(kAchievementIds.begin(), kAchievementIds.end(),
+                                     id.get_ref<const std::string&>()) == kAchievementIds.end())
         return Bad("id must be one of \"1\" to \"5\"");
     if (!percent.is_number()) return Bad("percent must be a number");
     double value = percent.get<double>();
@@ -228,8 +230,8 @@ Refusal ReadCloudUpload(std::string_view body, CloudUpload& out) {
     const json& base = (*doc)["base"];
     const json& forms = (*doc)["forms"];
     // nlohmann keeps non-negative integers as unsigned; a negative one is signed.
-    bool revision = base.is_number_unsigned() &&
-                    base.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX);
+    bool revision =
+        base.is_number_unsigned() && base.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX);
     if (!revision) return Bad("base must be a revision number (0 or more)");
     if (!forms.is_object()) return Bad("forms must be an object");
     CloudUpload read;
@@ -244,14 +246,16 @@ Refusal ReadCloudUpload(std::string_view body, CloudUpload& out) {
         if (!it->is_string()) return Bad("form " + std::string(key) + " must be a string");
         const auto& text = it->get_ref<const std::string&>();
         if (text.size() > kFormMaxBytes)
-            return Bad("form " + std::string(key) + " is longer than " + std::to_string(kFormMaxBytes) + " bytes");
+            return Bad("form " + std::string(key) + " is longer than " + std::to_string(kFormMaxBytes) +
+                       " bytes");
         read.forms.emplace(key, text);
     }
     out = std::move(read);
     return {};
 }
 
-Refusal ReadCount(std::string_view name, std::string_view text, bool present, int fallback, int max, int& out) {
+Refusal ReadCount(std::string_view name, std::string_view text, bool present, int fallback, int max,
+                  int& out) {
     if (!present) {
         out = fallback;
         return {};

@@ -24,7 +24,8 @@ constexpr const char* kJson = "application/json; charset=utf-8";
 thread_local Clock::time_point t_requestStart{};
 
 std::int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -34,9 +35,13 @@ void Reply(httplib::Response& res, int status, const json& body) {
     res.set_content(body.dump(), kJson);
 }
 
-void Refuse(httplib::Response& res, const Refusal& refusal) { Reply(res, refusal.status, {{"error", refusal.error}}); }
+void Refuse(httplib::Response& res, const Refusal& refusal) {
+    Reply(res, refusal.status, {{"error", refusal.error}});
+}
 
-json EntryJson(const RankEntry& e) { return {{"rank", e.rank}, {"value", e.value}, {"displayName", e.displayName}}; }
+json EntryJson(const RankEntry& e) {
+    return {{"rank", e.rank}, {"value", e.value}, {"displayName", e.displayName}};
+}
 
 // The path as it may appear in a log line: printable ASCII, bounded.
 std::string LoggablePath(const std::string& path) {
@@ -51,13 +56,20 @@ std::string LoggablePath(const std::string& path) {
 
 const char* DefaultError(int status) {
     switch (status) {
-        case 400: return "bad request";
-        case 404: return "no such endpoint";
-        case 405: return "method not allowed";
-        case 413: return "the body is too large";
-        case 414: return "the request line is too long";
-        case 415: return "unsupported content type";
-        default: return status < 500 ? "refused" : "server error";
+        case 400:
+            return "bad request";
+        case 404:
+            return "no such endpoint";
+        case 405:
+            return "method not allowed";
+        case 413:
+            return "the body is too large";
+        case 414:
+            return "the request line is too long";
+        case 415:
+            return "unsupported content type";
+        default:
+            return status < 500 ? "refused" : "server error";
     }
 }
 
@@ -88,6 +100,9 @@ LeaderboardServer::LeaderboardServer(Store& store, ServerConfig config, std::sha
     int threads = std::max(1, m_config.threads);
     m_http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     m_http->set_payload_max_length(m_config.maxBody);
+    // Replies go out in more than one write; without this, Nagle's algorithm holds the last one
+    // back until the client's delayed acknowledgement (some 40 ms) on every kept-alive request.
+    m_http->set_tcp_nodelay(true);
     m_http->set_keep_alive_max_count(1000);
     m_http->set_keep_alive_timeout(2);
     m_http->set_read_timeout(5);
@@ -147,8 +162,8 @@ void LeaderboardServer::Routes() {
         // Never the query, headers or body: they carry user keys and passwords.
         if (t_requestStart != Clock::time_point{}) {
             double ms = std::chrono::duration<double, std::milli>(Clock::now() - t_requestStart).count();
-            log->info("{} \"{} {}\" {} {} {:.1f}ms", req.remote_addr, req.method, LoggablePath(req.path), res.status,
-                      res.body.size(), ms);
+            log->info("{} \"{} {}\" {} {} {:.1f}ms", req.remote_addr, req.method, LoggablePath(req.path),
+                      res.status, res.body.size(), ms);
         } else {
             log->info("{} \"{} {}\" {} {}", req.remote_addr, req.method, LoggablePath(req.path), res.status,
                       res.body.size());
@@ -182,7 +197,8 @@ void LeaderboardServer::Routes() {
 
     // The player named by the Authorization header, or a refusal (an absent header is one too
     // unless `optional`).
-    auto authenticate = [this](const httplib::Request& req, bool optional, std::optional<std::int64_t>& player) {
+    auto authenticate = [this](const httplib::Request& req, bool optional,
+                               std::optional<std::int64_t>& player) {
         player.reset();
         std::string header = req.get_header_value("Authorization");
         if (header.empty() && optional) return Refusal{};
@@ -194,121 +210,128 @@ void LeaderboardServer::Routes() {
     };
 
     http.Post("/Login_step.php", route([this](const httplib::Request& req, httplib::Response& res) {
-        std::string type = req.get_header_value("Content-Type");
-        if (!type.starts_with("application/x-www-form-urlencoded"))
-            return Refuse(res, {415, "send the fields as application/x-www-form-urlencoded"});
-        LoginForm form;
-        if (auto r = ReadLoginForm(req.body, form)) return Refuse(res, r);
-        // Twice at most: a first registration can lose a race to another one of the same UserID,
-        // and then the Pass is checked against the winner's.
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            auto account = m_store.FindAccount(form.userId);
-            std::string token = NewToken();
-            if (!account) {
-                std::string hash;
-                {
-                    SlotGuard slot(m_hashSlots);
-                    hash = HashPassword(form.pass, m_config.passwordCost);
-                }
-                auto id = m_store.Register(form.userId, hash, form.nickName, TokenHash(token), NowMs());
-                if (!id) continue;
-                m_log->info("player {} registered", *id);
-                return Reply(res, 200, {{"TbID", token}, {"registered", true}});
-            }
-            std::string rehash;
-            {
-                SlotGuard slot(m_hashSlots);
-                if (!VerifyPassword(account->passHash, form.pass))
-                    return Refuse(res, {401, "wrong Pass for this UserID"});
-                if (NeedsRehash(account->passHash, m_config.passwordCost))
-                    rehash = HashPassword(form.pass, m_config.passwordCost);
-            }
-            m_store.SignIn(account->id, TokenHash(token), form.nickName, rehash);
-            return Reply(res, 200, {{"TbID", token}, {"registered", false}});
-        }
-        Refuse(res, {409, "this UserID is being registered; try again"});
-    }));
+                  std::string type = req.get_header_value("Content-Type");
+                  if (!type.starts_with("application/x-www-form-urlencoded"))
+                      return Refuse(res, {415, "send the fields as application/x-www-form-urlencoded"});
+                  LoginForm form;
+                  if (auto r = ReadLoginForm(req.body, form)) return Refuse(res, r);
+                  // Twice at most: a first registration can lose a race to another one of the same UserID,
+                  // and then the Pass is checked against the winner's.
+                  for (int attempt = 0; attempt < 2; ++attempt) {
+                      auto account = m_store.FindAccount(form.userId);
+                      std::string token = NewToken();
+                      if (!account) {
+                          std::string hash;
+                          {
+                              SlotGuard slot(m_hashSlots);
+                              hash = HashPassword(form.pass, m_config.passwordCost);
+                          }
+                          auto id =
+                              m_store.Register(form.userId, hash, form.nickName, TokenHash(token), NowMs());
+                          if (!id) continue;
+                          m_log->info("player {} registered", *id);
+                          return Reply(res, 200, {{"TbID", token}, {"registered", true}});
+                      }
+                      std::string rehash;
+                      {
+                          SlotGuard slot(m_hashSlots);
+                          if (!VerifyPassword(account->passHash, form.pass))
+                              return Refuse(res, {401, "wrong Pass for this UserID"});
+                          if (NeedsRehash(account->passHash, m_config.passwordCost))
+                              rehash = HashPassword(form.pass, m_config.passwordCost);
+                      }
+                      m_store.SignIn(account->id, TokenHash(token), form.nickName, rehash);
+                      return Reply(res, 200, {{"TbID", token}, {"registered", false}});
+                  }
+                  Refuse(res, {409, "this UserID is being registered; try again"});
+              }));
 
     http.Post("/score", route([this, authenticate](const httplib::Request& req, httplib::Response& res) {
-        std::optional<std::int64_t> player;
-        if (auto r = authenticate(req, false, player)) return Refuse(res, r);
-        ScoreReport report;
-        if (auto r = ReadScoreReport(req.body, report)) return Refuse(res, r);
-        ScoreUpdate update = m_store.ReportScore(*player, report.grade, NowMs());
-        Reply(res, 200, {{"best", update.best}, {"raised", update.raised}});
-    }));
+                  std::optional<std::int64_t> player;
+                  if (auto r = authenticate(req, false, player)) return Refuse(res, r);
+                  ScoreReport report;
+                  if (auto r = ReadScoreReport(req.body, report)) return Refuse(res, r);
+                  ScoreUpdate update = m_store.ReportScore(*player, report.grade, NowMs());
+                  Reply(res, 200, {{"best", update.best}, {"raised", update.raised}});
+              }));
 
-    http.Get("/leaderboard", route([this, authenticate](const httplib::Request& req, httplib::Response& res) {
-        int count = 0;
-        if (auto r = ReadCount("top", req.get_param_value("top"), req.has_param("top"), 10, m_config.topMax, count))
-            return Refuse(res, r);
-        std::optional<std::int64_t> player;
-        if (auto r = authenticate(req, true, player)) return Refuse(res, r);
-        json top = json::array();
-        for (const RankEntry& e : m_store.Top(count)) top.push_back(EntryJson(e));
-        json own = nullptr;
-        if (player) {
-            if (auto place = m_store.PlaceOf(*player)) own = EntryJson(*place);
-        }
-        Reply(res, 200, {{"top", std::move(top)}, {"player", std::move(own)}, {"ranked", m_store.RankedCount()}});
-    }));
-
-    http.Get("/achievements", route([this, authenticate](const httplib::Request& req, httplib::Response& res) {
-        std::optional<std::int64_t> player;
-        if (auto r = authenticate(req, false, player)) return Refuse(res, r);
-        auto stored = m_store.Achievements(*player);
-        json list = json::array();
-        for (std::string_view id : kAchievementIds) {
-            double percent = 0;
-            for (const auto& a : stored) {
-                if (a.id == id) percent = a.percent;
+    http.Get(
+        "/leaderboard", route([this, authenticate](const httplib::Request& req, httplib::Response& res) {
+            int count = 0;
+            if (auto r = ReadCount("top", req.get_param_value("top"), req.has_param("top"), 10,
+                                   m_config.topMax, count))
+                return Refuse(res, r);
+            std::optional<std::int64_t> player;
+            if (auto r = authenticate(req, true, player)) return Refuse(res, r);
+            json top = json::array();
+            for (const RankEntry& e : m_store.Top(count)) top.push_back(EntryJson(e));
+            json own = nullptr;
+            if (player) {
+                if (auto place = m_store.PlaceOf(*player)) own = EntryJson(*place);
             }
-            list.push_back({{"id", id}, {"percent", percent}, {"unlocked", percent >= 100}});
-        }
-        Reply(res, 200, {{"achievements", std::move(list)}});
-    }));
+            Reply(res, 200,
+                  {{"top", std::move(top)}, {"player", std::move(own)}, {"ranked", m_store.RankedCount()}});
+        }));
 
-    http.Post("/achievements", route([this, authenticate](const httplib::Request& req, httplib::Response& res) {
-        std::optional<std::int64_t> player;
-        if (auto r = authenticate(req, false, player)) return Refuse(res, r);
-        AchievementReport report;
-        if (auto r = ReadAchievementReport(req.body, report)) return Refuse(res, r);
-        double stored = m_store.RaiseAchievement(*player, report.id, report.percent);
-        Reply(res, 200, {{"id", report.id}, {"percent", stored}, {"unlocked", stored >= 100}});
-    }));
+    http.Get("/achievements",
+             route([this, authenticate](const httplib::Request& req, httplib::Response& res) {
+                 std::optional<std::int64_t> player;
+                 if (auto r = authenticate(req, false, player)) return Refuse(res, r);
+                 auto stored = m_store.Achievements(*player);
+                 json list = json::array();
+                 for (std::string_view id : kAchievementIds) {
+                     double percent = 0;
+                     for (const auto& a : stored) {
+                         if (a.id == id) percent = a.percent;
+                     }
+                     list.push_back({{"id", id}, {"percent", percent}, {"unlocked", percent >= 100}});
+                 }
+                 Reply(res, 200, {{"achievements", std::move(list)}});
+             }));
 
-    http.Get("/cloud", route([this, authenticate](const httplib::Request& req, httplib::Response& res) {
-        std::optional<std::int64_t> player;
-        if (auto r = authenticate(req, false, player)) return Refuse(res, r);
-        CloudCopy copy = m_store.LoadCloud(*player);
-        Reply(res, 200, {{"revision", copy.revision}, {"savedAt", copy.savedAt}, {"forms", copy.forms}});
-    }));
+    http.Post("/achievements",
+              route([this, authenticate](const httplib::Request& req, httplib::Response& res) {
+                  std::optional<std::int64_t> player;
+                  if (auto r = authenticate(req, false, player)) return Refuse(res, r);
+                  AchievementReport report;
+                  if (auto r = ReadAchievementReport(req.body, report)) return Refuse(res, r);
+                  double stored = m_store.RaiseAchievement(*player, report.id, report.percent);
+                  Reply(res, 200, {{"id", report.id}, {"percent", stored}, {"unlocked", stored >= 100}});
+              }));
+
+    http.Get(
+        "/cloud", route([this, authenticate](const httplib::Request& req, httplib::Response& res) {
+            std::optional<std::int64_t> player;
+            if (auto r = authenticate(req, false, player)) return Refuse(res, r);
+            CloudCopy copy = m_store.LoadCloud(*player);
+            Reply(res, 200, {{"revision", copy.revision}, {"savedAt", copy.savedAt}, {"forms", copy.forms}});
+        }));
 
     http.Put("/cloud", route([this, authenticate](const httplib::Request& req, httplib::Response& res) {
-        std::optional<std::int64_t> player;
-        if (auto r = authenticate(req, false, player)) return Refuse(res, r);
-        CloudUpload upload;
-        if (auto r = ReadCloudUpload(req.body, upload)) return Refuse(res, r);
-        CloudResult result = m_store.SaveCloud(*player, upload.base, upload.forms, NowMs());
-        if (!result.saved)
-            return Reply(res, 409,
-                         {{"error", "the cloud copy has changed since revision " + std::to_string(upload.base) +
-                                        "; download it first"},
-                          {"revision", result.revision}});
-        Reply(res, 200, {{"revision", result.revision}});
-    }));
+                 std::optional<std::int64_t> player;
+                 if (auto r = authenticate(req, false, player)) return Refuse(res, r);
+                 CloudUpload upload;
+                 if (auto r = ReadCloudUpload(req.body, upload)) return Refuse(res, r);
+                 CloudResult result = m_store.SaveCloud(*player, upload.base, upload.forms, NowMs());
+                 if (!result.saved)
+                     return Reply(res, 409,
+                                  {{"error", "the cloud copy has changed since revision " +
+                                                 std::to_string(upload.base) + "; download it first"},
+                                   {"revision", result.revision}});
+                 Reply(res, 200, {{"revision", result.revision}});
+             }));
 
     http.Get("/", route([this](const httplib::Request&, httplib::Response& res) {
-        std::string page = LeaderboardPage(m_store.Top(100), m_store.RankedCount());
-        res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-        res.set_header("Cache-Control", "no-cache");
-        res.set_content(page, "text/html; charset=utf-8");
-    }));
+                 std::string page = LeaderboardPage(m_store.Top(100), m_store.RankedCount());
+                 res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+                 res.set_header("Cache-Control", "no-cache");
+                 res.set_content(page, "text/html; charset=utf-8");
+             }));
 
     http.Get("/healthz", route([this](const httplib::Request&, httplib::Response& res) {
-        m_store.Ping();
-        Reply(res, 200, {{"status", "ok"}, {"store", m_store.Kind()}});
-    }));
+                 m_store.Ping();
+                 Reply(res, 200, {{"status", "ok"}, {"store", m_store.Kind()}});
+             }));
 }
 
 }  // namespace anvil::server

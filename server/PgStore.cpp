@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -60,23 +61,27 @@ constexpr Sql kSignIn{"sign_in",
                       "UPDATE players SET token_hash = $2, nickname = $3, "
                       "pass_hash = CASE WHEN $4 = '' THEN pass_hash ELSE $4 END WHERE id = $1"};
 constexpr Sql kByToken{"by_token", "SELECT id FROM players WHERE token_hash = $1"};
-constexpr Sql kGrade{"grade", "SELECT grade FROM scores WHERE player_id = $1"};
-// Locks the player's row: every per-player write takes this first.
-constexpr Sql kLockGrade{"lock_grade",
-                         "SELECT s.grade FROM players p LEFT JOIN scores s ON s.player_id = p.id "
-                         "WHERE p.id = $1 FOR UPDATE OF p"};
-constexpr Sql kUpsertScore{"upsert_score",
-                           "INSERT INTO scores(player_id, grade, reach_seq, reached_at) "
-                           "VALUES($1, $2, nextval('reach_seq'), $3) ON CONFLICT(player_id) DO UPDATE SET "
-                           "grade = EXCLUDED.grade, reach_seq = EXCLUDED.reach_seq, reached_at = EXCLUDED.reached_at"};
-// Old and new grade in one statement; rows are locked in the order given, always the higher
-// grade first, so two raises never wait on each other in a circle.
-constexpr Sql kMoveCount{"move_count",
-                         "INSERT INTO grade_counts(grade, players) VALUES($1, 1), ($2, -1) "
-                         "ON CONFLICT(grade) DO UPDATE SET players = grade_counts.players + EXCLUDED.players"};
-constexpr Sql kAddCount{"add_count",
-                        "INSERT INTO grade_counts(grade, players) VALUES($1, 1) "
-                        "ON CONFLICT(grade) DO UPDATE SET players = grade_counts.players + 1"};
+// Locking the score row itself matters: after waiting for another transaction's lock, READ
+// COMMITTED hands back the newest version of the locked row, while any other row a statement
+// joins would still be read from before the wait.
+constexpr Sql kLockGrade{"lock_grade", "SELECT grade FROM scores WHERE player_id = $1 FOR UPDATE"};
+// A first score and its count in one statement; no row when another first report won the race.
+constexpr Sql kFirstScore{
+    "first_score",
+    "WITH s AS (INSERT INTO scores(player_id, grade, reach_seq, reached_at) "
+    "VALUES($1, $2, nextval('reach_seq'), $3) ON CONFLICT(player_id) DO NOTHING "
+    "RETURNING grade) "
+    "INSERT INTO grade_counts(grade, players) SELECT grade, 1 FROM s "
+    "ON CONFLICT(grade) DO UPDATE SET players = grade_counts.players + 1 RETURNING grade"};
+// A raise from grade $4 and the move of its count in one statement. The count rows are locked in
+// the order given, always the higher grade first, so two raises never wait on each other in a
+// circle.
+constexpr Sql kRaiseScore{
+    "raise_score",
+    "WITH s AS (UPDATE scores SET grade = $2, reach_seq = nextval('reach_seq'), "
+    "reached_at = $3 WHERE player_id = $1) "
+    "INSERT INTO grade_counts(grade, players) VALUES($2, 1), ($4, -1) "
+    "ON CONFLICT(grade) DO UPDATE SET players = grade_counts.players + EXCLUDED.players"};
 constexpr Sql kTop{"top",
                    "SELECT p.nickname, s.grade FROM scores s JOIN players p ON p.id = s.player_id "
                    "ORDER BY s.grade DESC, s.reach_seq LIMIT $1"};
@@ -88,22 +93,24 @@ constexpr Sql kPlace{"place",
 constexpr Sql kRanked{"ranked", "SELECT COALESCE(SUM(players), 0) FROM grade_counts"};
 constexpr Sql kAchievements{"achievements",
                             "SELECT id, percent FROM achievements WHERE player_id = $1 ORDER BY id"};
-constexpr Sql kRaiseAchievement{"raise_achievement",
-                                "INSERT INTO achievements(player_id, id, percent) VALUES($1, $2, $3) "
-                                "ON CONFLICT(player_id, id) DO UPDATE SET "
-                                "percent = GREATEST(achievements.percent, EXCLUDED.percent) RETURNING percent"};
+constexpr Sql kRaiseAchievement{
+    "raise_achievement",
+    "INSERT INTO achievements(player_id, id, percent) VALUES($1, $2, $3) "
+    "ON CONFLICT(player_id, id) DO UPDATE SET "
+    "percent = GREATEST(achievements.percent, EXCLUDED.percent) RETURNING percent"};
 constexpr Sql kLoadCloud{"load_cloud", "SELECT revision, saved_at, forms FROM cloud WHERE player_id = $1"};
-constexpr Sql kLockCloud{"lock_cloud",
-                         "SELECT c.revision FROM players p LEFT JOIN cloud c ON c.player_id = p.id "
-                         "WHERE p.id = $1 FOR UPDATE OF p"};
-constexpr Sql kSaveCloud{"save_cloud",
-                         "INSERT INTO cloud(player_id, revision, saved_at, forms) VALUES($1, $2, $3, $4) "
-                         "ON CONFLICT(player_id) DO UPDATE SET revision = EXCLUDED.revision, "
-                         "saved_at = EXCLUDED.saved_at, forms = EXCLUDED.forms"};
-constexpr std::array kPrepared = {kFindAccount, kRegister, kSignIn,      kByToken, kGrade,
-                                  kLockGrade,   kUpsertScore, kMoveCount, kAddCount, kTop,
-                                  kPlace,       kRanked,   kAchievements, kRaiseAchievement,
-                                  kLoadCloud,   kLockCloud, kSaveCloud};
+// Compare and set: the revision test is made again on the newest row after any wait.
+constexpr Sql kReplaceCloud{"replace_cloud",
+                            "UPDATE cloud SET revision = revision + 1, saved_at = $3, forms = $4 "
+                            "WHERE player_id = $1 AND revision = $2 RETURNING revision"};
+constexpr Sql kFirstCloud{"first_cloud",
+                          "INSERT INTO cloud(player_id, revision, saved_at, forms) VALUES($1, 1, $2, $3) "
+                          "ON CONFLICT(player_id) DO NOTHING RETURNING revision"};
+constexpr Sql kCloudRevision{"cloud_revision", "SELECT revision FROM cloud WHERE player_id = $1"};
+constexpr std::array kPrepared = {kFindAccount, kRegister,     kSignIn,       kByToken,
+                                  kLockGrade,   kFirstScore,   kRaiseScore,   kTop,
+                                  kPlace,       kRanked,       kAchievements, kRaiseAchievement,
+                                  kLoadCloud,   kReplaceCloud, kFirstCloud,   kCloudRevision};
 
 // One query result.
 class Result {
@@ -111,13 +118,18 @@ public:
     explicit Result(PGresult* r) : m_r(r) {}
     ~Result() { PQclear(m_r); }
     Result(Result&& o) noexcept : m_r(o.m_r) { o.m_r = nullptr; }
+    Result& operator=(Result&& o) noexcept {
+        std::swap(m_r, o.m_r);
+        return *this;
+    }
     Result(const Result&) = delete;
     Result& operator=(const Result&) = delete;
 
     int Rows() const { return PQntuples(m_r); }
     bool Null(int row, int column) const { return PQgetisnull(m_r, row, column) != 0; }
     std::string Text(int row, int column) const {
-        return std::string(PQgetvalue(m_r, row, column), static_cast<std::size_t>(PQgetlength(m_r, row, column)));
+        return std::string(PQgetvalue(m_r, row, column),
+                           static_cast<std::size_t>(PQgetlength(m_r, row, column)));
     }
     std::int64_t Int(int row, int column) const {
         std::int64_t v = 0;
@@ -194,8 +206,9 @@ public:
     Result Run(const Sql& sql, const Params& params = {}) {
         auto values = params.Pointers();
         auto lengths = params.Lengths();
-        return Check(PQexecPrepared(m_pg, sql.name, params.Count(), values.data(), lengths.data(), nullptr, 0),
-                     sql.name);
+        return Check(
+            PQexecPrepared(m_pg, sql.name, params.Count(), values.data(), lengths.data(), nullptr, 0),
+            sql.name);
     }
 
 private:
@@ -207,7 +220,8 @@ private:
             throw StoreError("postgresql: cannot connect: " + error);
         }
         // Notices ("relation already exists, skipping") are no news to the operator.
-        PQsetNoticeProcessor(m_pg, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            m_pg, [](void*, const char*) {}, nullptr);
         Exec("SET client_min_messages = warning");
         if (m_prepare) PrepareAll();
     }
@@ -277,10 +291,12 @@ public:
         return Account{r.Int(0, 0), r.Text(0, 1)};
     }
 
-    std::optional<std::int64_t> Register(std::string_view userId, std::string_view passHash, std::string_view nickname,
-                                         std::string_view tokenHash, std::int64_t nowMs) override {
+    std::optional<std::int64_t> Register(std::string_view userId, std::string_view passHash,
+                                         std::string_view nickname, std::string_view tokenHash,
+                                         std::int64_t nowMs) override {
         Lease c(*this);
-        auto r = c->Run(kRegister, Params().Add(userId).Add(passHash).Add(nickname).Add(tokenHash).Add(nowMs));
+        auto r =
+            c->Run(kRegister, Params().Add(userId).Add(passHash).Add(nickname).Add(tokenHash).Add(nowMs));
         if (r.Rows() == 0) return std::nullopt;
         return r.Int(0, 0);
     }
@@ -300,22 +316,24 @@ public:
 
     ScoreUpdate ReportScore(std::int64_t playerId, int grade, std::int64_t nowMs) override {
         Lease c(*this);
-        // Most reports repeat the stored grade: answer those without a transaction.
-        {
-            auto r = c->Run(kGrade, Params().Add(playerId));
-            if (r.Rows() == 1 && r.Int(0, 0) >= grade) return {r.Int(0, 0), false};
-        }
         Transaction tx(*c);
         auto r = c->Run(kLockGrade, Params().Add(playerId));
-        if (r.Rows() == 0) throw StoreError("postgresql: no such player");
-        bool had = !r.Null(0, 0);
-        std::int64_t old = had ? r.Int(0, 0) : 0;
-        if (had && old >= grade) return {old, false};
-        c->Run(kUpsertScore, Params().Add(playerId).Add(std::int64_t{grade}).Add(nowMs));
-        if (had)
-            c->Run(kMoveCount, Params().Add(std::int64_t{grade}).Add(old));
-        else
-            c->Run(kAddCount, Params().Add(std::int64_t{grade}));
+        if (r.Rows() == 0) {
+            auto first = c->Run(kFirstScore, Params().Add(playerId).Add(std::int64_t{grade}).Add(nowMs));
+            if (first.Rows() == 1) {
+                tx.Commit();
+                return {grade, true};
+            }
+            // Another first report of this player committed meanwhile: a new statement sees it.
+            r = c->Run(kLockGrade, Params().Add(playerId));
+            if (r.Rows() == 0) throw StoreError("postgresql: the score row vanished");
+        }
+        std::int64_t old = r.Int(0, 0);
+        if (old >= grade) {
+            tx.Commit();
+            return {old, false};
+        }
+        c->Run(kRaiseScore, Params().Add(playerId).Add(std::int64_t{grade}).Add(nowMs).Add(old));
         tx.Commit();
         return {grade, true};
     }
@@ -367,18 +385,21 @@ public:
         return copy;
     }
 
-    CloudResult SaveCloud(std::int64_t playerId, std::int64_t base, const std::map<std::string, std::string>& forms,
-                          std::int64_t nowMs) override {
+    CloudResult SaveCloud(std::int64_t playerId, std::int64_t base,
+                          const std::map<std::string, std::string>& forms, std::int64_t nowMs) override {
         std::string text = nlohmann::json(forms).dump();
         Lease c(*this);
-        Transaction tx(*c);
-        auto r = c->Run(kLockCloud, Params().Add(playerId));
-        if (r.Rows() == 0) throw StoreError("postgresql: no such player");
-        std::int64_t current = r.Null(0, 0) ? 0 : r.Int(0, 0);
-        if (current != base) return {false, current};
-        c->Run(kSaveCloud, Params().Add(playerId).Add(base + 1).Add(nowMs).Add(std::string_view(text)));
-        tx.Commit();
-        return {true, base + 1};
+        // Each statement is atomic on its own: no transaction is needed around one of them.
+        if (base == 0) {
+            auto r = c->Run(kFirstCloud, Params().Add(playerId).Add(nowMs).Add(std::string_view(text)));
+            if (r.Rows() == 1) return {true, 1};
+        } else {
+            auto r = c->Run(kReplaceCloud,
+                            Params().Add(playerId).Add(base).Add(nowMs).Add(std::string_view(text)));
+            if (r.Rows() == 1) return {true, r.Int(0, 0)};
+        }
+        auto now = c->Run(kCloudRevision, Params().Add(playerId));
+        return {false, now.Rows() ? now.Int(0, 0) : 0};
     }
 
 private:

@@ -1,5 +1,6 @@
-// PgStore: the PostgreSQL store through libpq, with a fixed pool of connections. Per-player
-// writes lock the player's row first, so two requests of one player never interleave.
+// PgStore: the PostgreSQL store through libpq, with a fixed pool of connections. Writes that
+// depend on what is stored (a raise, a cloud revision) lock or compare the very row they
+// change, so two requests of one player at once still leave the counts and revisions right.
 #pragma once
 
 #include <memory>

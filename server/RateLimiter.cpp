@@ -6,7 +6,8 @@
 
 namespace anvil::server {
 
-RateLimiter::RateLimiter(double perSecond, double burst) : m_perSecond(perSecond), m_burst(std::max(1.0, burst)) {}
+RateLimiter::RateLimiter(double perSecond, double burst)
+    : m_perSecond(perSecond), m_burst(std::max(1.0, burst)) {}
 
 bool RateLimiter::Take(std::string_view address, Clock::time_point now, int& retryAfter) {
     if (m_perSecond <= 0) return true;

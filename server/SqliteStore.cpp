@@ -3,8 +3,11 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -53,11 +56,13 @@ constexpr const char* kRegister =
     "INSERT INTO players(user_id, pass_hash, nickname, token_hash, created_at) VALUES(?1, ?2, ?3, ?4, ?5) "
     "ON CONFLICT(user_id) DO NOTHING RETURNING id";
 constexpr const char* kSignIn =
-    "UPDATE players SET token_hash = ?2, nickname = ?3, pass_hash = CASE WHEN ?4 = '' THEN pass_hash ELSE ?4 END "
+    "UPDATE players SET token_hash = ?2, nickname = ?3, pass_hash = CASE WHEN ?4 = '' THEN pass_hash ELSE ?4 "
+    "END "
     "WHERE id = ?1";
 constexpr const char* kByToken = "SELECT id FROM players WHERE token_hash = ?1";
 constexpr const char* kGrade = "SELECT grade FROM scores WHERE player_id = ?1";
-constexpr const char* kNextSeq = "UPDATE counters SET value = value + 1 WHERE name = 'reach_seq' RETURNING value";
+constexpr const char* kNextSeq =
+    "UPDATE counters SET value = value + 1 WHERE name = 'reach_seq' RETURNING value";
 constexpr const char* kUpsertScore =
     "INSERT INTO scores(player_id, grade, reach_seq, reached_at) VALUES(?1, ?2, ?3, ?4) "
     "ON CONFLICT(player_id) DO UPDATE SET grade = excluded.grade, reach_seq = excluded.reach_seq, "
@@ -108,7 +113,8 @@ public:
         return *this;
     }
     Statement& Bind(int index, std::string_view value) {
-        Check(sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
+        Check(
+            sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
         return *this;
     }
     // True while a row is there.
@@ -126,7 +132,8 @@ public:
     double Real(int column) const { return sqlite3_column_double(m_stmt, column); }
     std::string Text(int column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column))) : std::string();
+        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)))
+                    : std::string();
     }
 
 private:
@@ -140,7 +147,8 @@ private:
 class Connection {
 public:
     Connection(const std::filesystem::path& file, bool readOnly) {
-        int flags = SQLITE_OPEN_NOMUTEX | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        int flags = SQLITE_OPEN_NOMUTEX |
+                    (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (sqlite3_open_v2(file.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
             std::string error = m_db ? sqlite3_errmsg(m_db) : "out of memory";
             sqlite3_close(m_db);
@@ -211,6 +219,9 @@ class SqliteStore final : public Store {
 public:
     explicit SqliteStore(std::filesystem::path file) : m_file(std::move(file)), m_writer(m_file, false) {
         m_writer.Exec("PRAGMA journal_mode = WAL");
+        // Checkpoints (copying the log into the database file, with a sync) run on a thread of
+        // their own, not inside whichever commit crosses the log's size limit.
+        m_writer.Exec("PRAGMA wal_autocheckpoint = 0");
         m_writer.Exec("BEGIN IMMEDIATE");
         try {
             m_writer.Exec(kSchema);
@@ -218,6 +229,22 @@ public:
         } catch (...) {
             m_writer.Exec("ROLLBACK");
             throw;
+        }
+        m_checkpointer = std::thread([this] { CheckpointLoop(); });
+    }
+
+    ~SqliteStore() override {
+        {
+            std::lock_guard lock(m_checkpointMutex);
+            m_closing = true;
+        }
+        m_checkpointWake.notify_all();
+        m_checkpointer.join();
+        // Leave the database file whole and the log empty.
+        try {
+            m_writer.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        } catch (const StoreError&) {
+            // The next start replays the log.
         }
     }
 
@@ -236,8 +263,9 @@ public:
         return Account{st.Int(0), st.Text(1)};
     }
 
-    std::optional<std::int64_t> Register(std::string_view userId, std::string_view passHash, std::string_view nickname,
-                                         std::string_view tokenHash, std::int64_t nowMs) override {
+    std::optional<std::int64_t> Register(std::string_view userId, std::string_view passHash,
+                                         std::string_view nickname, std::string_view tokenHash,
+                                         std::int64_t nowMs) override {
         std::lock_guard lock(m_writeMutex);
         Transaction tx(m_writer);
         std::optional<std::int64_t> id;
@@ -255,7 +283,12 @@ public:
                 std::string_view newPassHash) override {
         std::lock_guard lock(m_writeMutex);
         Transaction tx(m_writer);
-        m_writer.Prepare(kSignIn).Bind(1, playerId).Bind(2, tokenHash).Bind(3, nickname).Bind(4, newPassHash).Run();
+        m_writer.Prepare(kSignIn)
+            .Bind(1, playerId)
+            .Bind(2, tokenHash)
+            .Bind(3, nickname)
+            .Bind(4, newPassHash)
+            .Run();
         tx.Commit();
     }
 
@@ -281,7 +314,12 @@ public:
             seq = st.Int(0);
             st.Run();
         }
-        m_writer.Prepare(kUpsertScore).Bind(1, playerId).Bind(2, std::int64_t{grade}).Bind(3, seq).Bind(4, nowMs).Run();
+        m_writer.Prepare(kUpsertScore)
+            .Bind(1, playerId)
+            .Bind(2, std::int64_t{grade})
+            .Bind(3, seq)
+            .Bind(4, nowMs)
+            .Run();
         if (old) m_writer.Prepare(kCountDown).Bind(1, *old).Run();
         m_writer.Prepare(kCountUp).Bind(1, std::int64_t{grade}).Run();
         tx.Commit();
@@ -347,8 +385,8 @@ public:
         return copy;
     }
 
-    CloudResult SaveCloud(std::int64_t playerId, std::int64_t base, const std::map<std::string, std::string>& forms,
-                          std::int64_t nowMs) override {
+    CloudResult SaveCloud(std::int64_t playerId, std::int64_t base,
+                          const std::map<std::string, std::string>& forms, std::int64_t nowMs) override {
         std::string text = nlohmann::json(forms).dump();
         std::lock_guard lock(m_writeMutex);
         Transaction tx(m_writer);
@@ -359,7 +397,12 @@ public:
             if (st.Step()) current = st.Int(0);
         }
         if (current != base) return {false, current};
-        m_writer.Prepare(kSaveCloud).Bind(1, playerId).Bind(2, base + 1).Bind(3, nowMs).Bind(4, std::string_view(text)).Run();
+        m_writer.Prepare(kSaveCloud)
+            .Bind(1, playerId)
+            .Bind(2, base + 1)
+            .Bind(3, nowMs)
+            .Bind(4, std::string_view(text))
+            .Run();
         tx.Commit();
         return {true, base + 1};
     }
@@ -403,11 +446,33 @@ private:
         return read(*r);
     }
 
+    void CheckpointLoop() {
+        Connection c(m_file, false);
+        std::unique_lock lock(m_checkpointMutex);
+        while (!m_closing) {
+            m_checkpointWake.wait_for(lock, std::chrono::milliseconds(200));
+            if (m_closing) break;
+            lock.unlock();
+            try {
+                // PASSIVE never waits for readers or the writer; what it cannot copy now waits
+                // for the next round.
+                c.Exec("PRAGMA wal_checkpoint(PASSIVE)");
+            } catch (const StoreError&) {
+                // Busy or failing now; the log only grows until the next round succeeds.
+            }
+            lock.lock();
+        }
+    }
+
     std::filesystem::path m_file;
     std::mutex m_writeMutex;
     Connection m_writer;
     std::mutex m_readMutex;
     std::vector<std::unique_ptr<Connection>> m_idle;
+    std::mutex m_checkpointMutex;
+    std::condition_variable m_checkpointWake;
+    bool m_closing = false;
+    std::thread m_checkpointer;
 };
 
 }  // namespace

@@ -22,7 +22,8 @@ using namespace anvil::server;
 
 fs::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "anvil-server";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/anvil-server";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local/share/anvil-server";
     return fs::path("anvil-server-data");
 }
 
@@ -51,16 +52,20 @@ int main(int argc, char** argv) {
     bool cheapHashes = false;
     cli.add_option("--listen", listen, "Address and port to serve on (port 0: any free port)")
         ->capture_default_str();
-    cli.add_option("--database", database,
-                   "sqlite:PATH or postgresql://... (default: sqlite file leaderboard.db in the data folder)");
+    cli.add_option(
+        "--database", database,
+        "sqlite:PATH or postgresql://... (default: sqlite file leaderboard.db in the data folder)");
     cli.add_option("--data-dir", dataDir,
                    "Folder of the embedded database (default $XDG_DATA_HOME/anvil-server or "
                    "~/.local/share/anvil-server)");
-    auto* cert = cli.add_option("--cert", config.certFile, "PEM certificate chain: serve HTTPS")->check(CLI::ExistingFile);
-    auto* key = cli.add_option("--key", config.keyFile, "PEM private key of --cert")->check(CLI::ExistingFile);
+    auto* cert = cli.add_option("--cert", config.certFile, "PEM certificate chain: serve HTTPS")
+                     ->check(CLI::ExistingFile);
+    auto* key =
+        cli.add_option("--key", config.keyFile, "PEM private key of --cert")->check(CLI::ExistingFile);
     cert->needs(key);
     key->needs(cert);
-    cli.add_option("--rate-limit", config.ratePerSecond, "Requests per second per client address (0: no limit)")
+    cli.add_option("--rate-limit", config.ratePerSecond,
+                   "Requests per second per client address (0: no limit)")
         ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--rate-burst", config.rateBurst, "Requests a client address may make at once")
@@ -118,7 +123,8 @@ int main(int argc, char** argv) {
         LeaderboardServer server(*store, config, log);
         if (!server.Bind()) return 1;
         log->info("listening on {}://{}:{}", config.certFile.empty() ? "http" : "https",
-                  config.host.find(':') != std::string::npos ? "[" + config.host + "]" : config.host, server.Port());
+                  config.host.find(':') != std::string::npos ? "[" + config.host + "]" : config.host,
+                  server.Port());
         std::atomic<bool> signalled{false};
         std::thread waiter([&] {
             int sig = 0;

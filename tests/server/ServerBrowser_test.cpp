@@ -24,7 +24,8 @@ TEST(ServerBrowser, ThePageShowsTheRanksAndAHostileNicknameAsText) {
     const std::vector<std::pair<std::string, int>> players = {
         {"<script>alert(1)", 3900}, {"Smith0001", 1200}, {"대장장이", 1200}, {"<b>bold</b>", 5}};
     for (std::size_t i = 0; i < players.size(); ++i) {
-        auto id = store->Register("u" + std::to_string(i), "x", players[i].first, TokenHash(std::to_string(i)), 0);
+        auto id =
+            store->Register("u" + std::to_string(i), "x", players[i].first, TokenHash(std::to_string(i)), 0);
         ASSERT_TRUE(id);
         store->ReportScore(*id, players[i].second, 0);
     }

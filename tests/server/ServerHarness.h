@@ -52,7 +52,8 @@ public:
             m_schema = RandomName("t");
             Admin("CREATE SCHEMA " + m_schema);
             std::string url = PgUrl();
-            m_database = url + (url.find('?') == std::string::npos ? "?" : "&") + "options=-c%20search_path%3D" + m_schema;
+            m_database = url + (url.find('?') == std::string::npos ? "?" : "&") +
+                         "options=-c%20search_path%3D" + m_schema;
         }
     }
     ~StorePlace() {
@@ -70,7 +71,8 @@ private:
     static void Admin(const std::string& sql) {
         PGconn* pg = PQconnectdb(PgUrl());
         ASSERT_EQ(PQstatus(pg), CONNECTION_OK) << PQerrorMessage(pg);
-        PQsetNoticeProcessor(pg, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            pg, [](void*, const char*) {}, nullptr);
         PGresult* r = PQexec(pg, sql.c_str());
         EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQresultErrorMessage(r);
         PQclear(r);
@@ -120,7 +122,9 @@ private:
     std::thread m_thread;
 };
 
-inline httplib::Headers Bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }
+inline httplib::Headers Bearer(const std::string& token) {
+    return {{"Authorization", "Bearer " + token}};
+}
 
 inline json Body(const httplib::Result& r) {
     if (!r) return json();

@@ -32,10 +32,11 @@ TEST(ServerInput, Utf8LengthCountsCodePointsAndRefusesMalformedText) {
 }
 
 TEST(ServerInput, ControlCharactersAreTheC0AndC1Ranges) {
-    for (std::string text : {std::string("a\tb"), std::string(1, '\0'), std::string("\x7F"), std::string("x\xC2\x80"),
-                             std::string("\xC2\x9F")})
+    for (std::string text : {std::string("a\tb"), std::string(1, '\0'), std::string("\x7F"),
+                             std::string("x\xC2\x80"), std::string("\xC2\x9F")})
         EXPECT_TRUE(HasControlCharacter(text)) << text;
-    for (std::string text : {"Smith 0001", "\xC2\xA0", "대장장이", "\xC3\x80"}) EXPECT_FALSE(HasControlCharacter(text)) << text;
+    for (std::string text : {"Smith 0001", "\xC2\xA0", "대장장이", "\xC3\x80"})
+        EXPECT_FALSE(HasControlCharacter(text)) << text;
 }
 
 TEST(ServerInput, FormsDecodeEscapesAndRefuseBadOnesAndRepeats) {
@@ -52,9 +53,10 @@ TEST(ServerInput, TheBearerIsAUserKeyOfThirtyTwoHexDigits) {
     std::string token;
     EXPECT_FALSE(ReadBearer("Bearer 0123456789abcdef0123456789abcdef", token));
     EXPECT_EQ(token, "0123456789abcdef0123456789abcdef");
-    for (const char* bad : {"", "Bearer", "Bearer ", "bearer 0123456789abcdef0123456789abcdef",
-                            "Bearer 0123456789ABCDEF0123456789ABCDEF", "Bearer 0123456789abcdef0123456789abcde",
-                            "Bearer 0123456789abcdef0123456789abcdef0", "Basic 0123456789abcdef0123456789abcdef"}) {
+    for (const char* bad :
+         {"", "Bearer", "Bearer ", "bearer 0123456789abcdef0123456789abcdef",
+          "Bearer 0123456789ABCDEF0123456789ABCDEF", "Bearer 0123456789abcdef0123456789abcde",
+          "Bearer 0123456789abcdef0123456789abcdef0", "Basic 0123456789abcdef0123456789abcdef"}) {
         Refusal r = ReadBearer(bad, token);
         EXPECT_EQ(r.status, 401) << bad;
     }
@@ -85,7 +87,8 @@ TEST(ServerInput, ABucketAllowsItsBurstThenRefillsAtItsRate) {
 }
 
 TEST(ServerInput, LoggedDatabaseTextsHideThePassword) {
-    EXPECT_EQ(DescribeDatabase("postgresql://anvil:hunter2@db.example/anvil"), "postgresql://anvil:***@db.example/anvil");
+    EXPECT_EQ(DescribeDatabase("postgresql://anvil:hunter2@db.example/anvil"),
+              "postgresql://anvil:***@db.example/anvil");
     EXPECT_EQ(DescribeDatabase("postgresql:///anvil?host=/run/pg&password=hunter2&user=a"),
               "postgresql:///anvil?host=/run/pg&password=***&user=a");
     EXPECT_EQ(DescribeDatabase("postgres://anvil@db/anvil"), "postgres://anvil@db/anvil");

@@ -23,7 +23,8 @@ using namespace std::chrono_literals;
 // The server program running in the background, its output going to a file.
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::vector<std::string>& args) : m_dir(testing_support::MakeTempDir("server")) {
+    explicit ServerProcess(const std::vector<std::string>& args)
+        : m_dir(testing_support::MakeTempDir("server")) {
         m_out = m_dir / "out";
         std::vector<std::string> argv{ANVIL_SERVER_EXE};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -85,7 +86,8 @@ private:
 TEST(ServerProcess, ServesOnTheEmbeddedStoreAndStopsCleanlyOnATerminateSignal) {
     for (int sig : {SIGTERM, SIGINT}) {
         auto dataDir = testing_support::MakeTempDir("server-data");
-        ServerProcess server({"--listen", "127.0.0.1:0", "--data-dir", dataDir.string(), "--cheap-password-hashes"});
+        ServerProcess server(
+            {"--listen", "127.0.0.1:0", "--data-dir", dataDir.string(), "--cheap-password-hashes"});
         int port = server.WaitForPort();
         ASSERT_GT(port, 0) << server.Output();
         httplib::Client client("127.0.0.1", port);
@@ -149,15 +151,19 @@ public:
         lock.unlock();
         return m_inner.FindAccount(userId);
     }
-    std::optional<std::int64_t> Register(std::string_view a, std::string_view b, std::string_view c, std::string_view d,
-                                         std::int64_t e) override {
+    std::optional<std::int64_t> Register(std::string_view a, std::string_view b, std::string_view c,
+                                         std::string_view d, std::int64_t e) override {
         return m_inner.Register(a, b, c, d, e);
     }
     void SignIn(std::int64_t a, std::string_view b, std::string_view c, std::string_view d) override {
         m_inner.SignIn(a, b, c, d);
     }
-    std::optional<std::int64_t> PlayerByToken(std::string_view t) override { return m_inner.PlayerByToken(t); }
-    ScoreUpdate ReportScore(std::int64_t p, int g, std::int64_t n) override { return m_inner.ReportScore(p, g, n); }
+    std::optional<std::int64_t> PlayerByToken(std::string_view t) override {
+        return m_inner.PlayerByToken(t);
+    }
+    ScoreUpdate ReportScore(std::int64_t p, int g, std::int64_t n) override {
+        return m_inner.ReportScore(p, g, n);
+    }
     std::vector<RankEntry> Top(int n) override { return m_inner.Top(n); }
     std::optional<RankEntry> PlaceOf(std::int64_t p) override { return m_inner.PlaceOf(p); }
     std::int64_t RankedCount() override { return m_inner.RankedCount(); }
@@ -207,8 +213,8 @@ TEST(ServerStop, ARequestInFlightIsAnsweredBeforeTheServerStops) {
 TEST(ServerTls, ServesHttpsWithTheGivenCertificate) {
     auto dir = testing_support::MakeTempDir("server-tls");
     auto made = testing_support::RunProcess(
-        {"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
-         "-keyout", (dir / "key.pem").string(), "-out", (dir / "cert.pem").string()});
+        {"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+         "/CN=127.0.0.1", "-keyout", (dir / "key.pem").string(), "-out", (dir / "cert.pem").string()});
     if (made.status != 0) GTEST_SKIP() << "openssl cannot make a test certificate: " << made.err;
     StorePlace place("sqlite");
     auto store = place.Open();

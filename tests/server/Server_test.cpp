@@ -14,7 +14,8 @@ const std::string kForm = "application/x-www-form-urlencoded";
 
 json Forms(const std::string& marker) {
     json forms = json::object();
-    for (std::string_view key : kFormKeys) forms[std::string(key)] = "{\"version\":\"1\",\"at\":\"" + marker + "\"}";
+    for (std::string_view key : kFormKeys)
+        forms[std::string(key)] = "{\"version\":\"1\",\"at\":\"" + marker + "\"}";
     return forms;
 }
 
@@ -36,7 +37,9 @@ protected:
         m_client = std::make_unique<httplib::Client>("127.0.0.1", m_server->Port());
     }
 
-    httplib::Result Login(const std::string& body) { return m_client->Post("/Login_step.php", body, kForm.c_str()); }
+    httplib::Result Login(const std::string& body) {
+        return m_client->Post("/Login_step.php", body, kForm.c_str());
+    }
     httplib::Result Login(const std::string& id, const std::string& pass, const std::string& nick) {
         httplib::Params params{{"UserID", id}, {"Pass", pass}, {"NickName", nick}};
         return Login(httplib::detail::params_to_query_str(params));
@@ -53,11 +56,14 @@ protected:
         return Report(token, json{{"grade", grade}}.dump());
     }
     json Board(const std::string& token, const std::string& query = "") {
-        auto r = m_client->Get(("/leaderboard" + query).c_str(), token.empty() ? httplib::Headers{} : Bearer(token));
+        auto r = m_client->Get(("/leaderboard" + query).c_str(),
+                               token.empty() ? httplib::Headers{} : Bearer(token));
         EXPECT_TRUE(r && r->status == 200) << (r ? r->body : "no reply");
         return Body(r);
     }
-    std::optional<std::int64_t> Player(const std::string& token) { return m_store->PlayerByToken(TokenHash(token)); }
+    std::optional<std::int64_t> Player(const std::string& token) {
+        return m_store->PlayerByToken(TokenHash(token));
+    }
 
     std::unique_ptr<StorePlace> m_place;
     std::unique_ptr<Store> m_store;
@@ -209,17 +215,15 @@ TEST_P(ServerTest, EachBadReportIsRefusedAndNothingIsWritten) {
     }
     EXPECT_EQ(Report("", 5)->status, 401);
     EXPECT_EQ(Report(std::string(32, 'a'), 5)->status, 401);
-    EXPECT_EQ(m_client->Post("/score", {{"Authorization", "Basic abc"}}, R"({"grade":5})", "application/json")->status,
+    EXPECT_EQ(m_client->Post("/score", {{"Authorization", "Basic abc"}}, R"({"grade":5})", "application/json")
+                  ->status,
               401);
     EXPECT_FALSE(m_store->PlaceOf(*Player(token)));
 
     const std::vector<std::pair<const char*, std::string>> achievements = {
-        {"unknown id", R"({"id":"6","percent":10})"},
-        {"id as a number", R"({"id":1,"percent":10})"},
-        {"below 0", R"({"id":"1","percent":-1})"},
-        {"above 100", R"({"id":"1","percent":100.5})"},
-        {"percent as text", R"({"id":"1","percent":"50"})"},
-        {"no percent", R"({"id":"1"})"},
+        {"unknown id", R"({"id":"6","percent":10})"},        {"id as a number", R"({"id":1,"percent":10})"},
+        {"below 0", R"({"id":"1","percent":-1})"},           {"above 100", R"({"id":"1","percent":100.5})"},
+        {"percent as text", R"({"id":"1","percent":"50"})"}, {"no percent", R"({"id":"1"})"},
     };
     for (const auto& [what, body] : achievements) {
         auto r = m_client->Post("/achievements", Bearer(token), body, "application/json");
@@ -227,7 +231,9 @@ TEST_P(ServerTest, EachBadReportIsRefusedAndNothingIsWritten) {
     }
     EXPECT_TRUE(m_store->Achievements(*Player(token)).empty());
 
-    auto upload = [&](json body) { return m_client->Put("/cloud", Bearer(token), body.dump(), "application/json"); };
+    auto upload = [&](json body) {
+        return m_client->Put("/cloud", Bearer(token), body.dump(), "application/json");
+    };
     json missing = Forms("a");
     missing.erase("workData");
     json extra = Forms("a");
@@ -262,7 +268,8 @@ TEST_P(ServerTest, EachBadReportIsRefusedAndNothingIsWritten) {
 }
 
 TEST_P(ServerTest, RankingPutsTheHigherGradeFirstAndTheEarlierOnATie) {
-    std::string a = Token("a", "Alpha"), b = Token("b", "Bravo"), c = Token("c", "Charlie"), d = Token("d", "Delta");
+    std::string a = Token("a", "Alpha"), b = Token("b", "Bravo"), c = Token("c", "Charlie"),
+                d = Token("d", "Delta");
     EXPECT_EQ(Body(Report(a, 100))["raised"], true);
     Report(b, 200);
     Report(c, 100);
@@ -303,7 +310,8 @@ TEST_P(ServerTest, RankingPutsTheHigherGradeFirstAndTheEarlierOnATie) {
 
 TEST_P(ServerTest, TheTopListIsCappedAndItsLengthChecked) {
     for (int i = 0; i < 105; ++i) {
-        auto id = m_store->Register("p" + std::to_string(i), "x", "P" + std::to_string(i), TokenHash(std::to_string(i)), 0);
+        auto id = m_store->Register("p" + std::to_string(i), "x", "P" + std::to_string(i),
+                                    TokenHash(std::to_string(i)), 0);
         ASSERT_TRUE(id);
         m_store->ReportScore(*id, i, 0);
     }
@@ -318,7 +326,8 @@ TEST_P(ServerTest, AStaleCloudCopyIsRefusedSoItNeverOverwritesANewerOne) {
     std::string token = Token("saver");
     auto download = [&] { return Body(m_client->Get("/cloud", Bearer(token))); };
     auto upload = [&](std::int64_t base, const json& forms) {
-        return m_client->Put("/cloud", Bearer(token), json{{"base", base}, {"forms", forms}}.dump(), "application/json");
+        return m_client->Put("/cloud", Bearer(token), json{{"base", base}, {"forms", forms}}.dump(),
+                             "application/json");
     };
     json empty = download();
     EXPECT_EQ(empty["revision"], 0);
@@ -349,11 +358,44 @@ TEST_P(ServerTest, AStaleCloudCopyIsRefusedSoItNeverOverwritesANewerOne) {
     EXPECT_EQ(Body(m_client->Get("/cloud", Bearer(Token("other"))))["revision"], 0);
 }
 
+TEST_P(ServerTest, OneGoesThroughWhenAPlayersWritesRace) {
+    std::string token = Token("racer");
+    std::string other = Token("steady");
+    Report(other, 5);
+    constexpr int kClients = 8;
+    std::barrier start(kClients);
+    std::atomic<int> saved{0}, stale{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.emplace_back([&, i] {
+            httplib::Client c("127.0.0.1", m_server->Port());
+            start.arrive_and_wait();
+            // Every client raises the grade, then saves a copy based on revision 0.
+            c.Post("/score", Bearer(token), json{{"grade", 10 + i}}.dump(), "application/json");
+            auto r = c.Put("/cloud", Bearer(token),
+                           json{{"base", 0}, {"forms", Forms(std::to_string(i))}}.dump(), "application/json");
+            if (r && r->status == 200) ++saved;
+            if (r && r->status == 409) ++stale;
+        });
+    }
+    for (auto& t : clients) t.join();
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(stale, kClients - 1);
+    EXPECT_EQ(Body(m_client->Get("/cloud", Bearer(token)))["revision"], 1);
+    // The best grade is the highest reported, and the places still add up.
+    json board = Board(other);
+    EXPECT_EQ(board["top"][0]["value"], 10 + kClients - 1);
+    EXPECT_EQ(board["player"]["rank"], 2);
+    EXPECT_EQ(board["ranked"], 2);
+    Report(Token("third"), 7);
+    EXPECT_EQ(Board(other)["player"]["rank"], 3);
+}
+
 TEST_P(ServerTest, AchievementProgressOnlyRises) {
     std::string token = Token("achiever");
     auto raise = [&](const char* id, double percent) {
-        return Body(m_client->Post("/achievements", Bearer(token), json{{"id", id}, {"percent", percent}}.dump(),
-                                   "application/json"));
+        return Body(m_client->Post("/achievements", Bearer(token),
+                                   json{{"id", id}, {"percent", percent}}.dump(), "application/json"));
     };
     EXPECT_EQ(raise("2", 40)["percent"], 40.0);
     EXPECT_EQ(raise("2", 30)["percent"], 40.0);
@@ -407,7 +449,8 @@ TEST_P(ServerTest, ThePageListsTheTopWithEveryPlayerTextEscaped) {
     auto page = m_client->Get("/");
     ASSERT_EQ(page->status, 200);
     EXPECT_TRUE(page->get_header_value("Content-Type").starts_with("text/html"));
-    EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'none'"), std::string::npos);
+    EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'none'"),
+              std::string::npos);
     EXPECT_NE(page->body.find("&lt;script&gt;alert(1)"), std::string::npos);
     EXPECT_NE(page->body.find("&quot;&amp;&#39;&lt;&gt;"), std::string::npos);
     EXPECT_EQ(page->body.find("<script"), std::string::npos);
