@@ -159,6 +159,10 @@ public:
         // In WAL mode NORMAL syncs at checkpoints only: a power cut may lose the last commits,
         // never tear one.
         Exec("PRAGMA synchronous = NORMAL");
+        // Reads through a memory map of the file and a larger page cache: a place among a million
+        // players touches pages all over the file, and system calls per page showed in its latency.
+        Exec("PRAGMA mmap_size = 1073741824");
+        Exec("PRAGMA cache_size = -32768");
     }
     ~Connection() {
         for (auto& [sql, stmt] : m_cache) sqlite3_finalize(stmt);
