@@ -8,8 +8,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
-#include <utility>
 #include <nlohmann/json.hpp>
+#include <utility>
 #include <vector>
 
 namespace anvil::server {

@@ -91,7 +91,8 @@ constexpr const char* kSaveCloud =
     "ON CONFLICT(player_id) DO UPDATE SET revision = excluded.revision, saved_at = excluded.saved_at, "
     "forms = excluded.forms";
 
-class Connection;
+// Some 64 MB of log at the default 4 KiB page.
+constexpr int kLogFramesLimit = 16384;
 
 // A cached statement in use: bound, stepped, and reset when the scope ends.
 class Statement {
@@ -171,6 +172,8 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    sqlite3* Handle() { return m_db; }
+
     void Exec(const char* sql) {
         char* error = nullptr;
         if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
@@ -226,6 +229,8 @@ public:
         // Checkpoints (copying the log into the database file, with a sync) run on a thread of
         // their own, not inside whichever commit crosses the log's size limit.
         m_writer.Exec("PRAGMA wal_autocheckpoint = 0");
+        // A log that has started over is cut back to this size.
+        m_writer.Exec("PRAGMA journal_size_limit = 67108864");
         m_writer.Exec("BEGIN IMMEDIATE");
         try {
             m_writer.Exec(kSchema);
@@ -457,12 +462,18 @@ private:
             m_checkpointWake.wait_for(lock, std::chrono::milliseconds(200));
             if (m_closing) break;
             lock.unlock();
-            try {
-                // PASSIVE never waits for readers or the writer; what it cannot copy now waits
-                // for the next round.
-                c.Exec("PRAGMA wal_checkpoint(PASSIVE)");
-            } catch (const StoreError&) {
-                // Busy or failing now; the log only grows until the next round succeeds.
+            // PASSIVE never waits for readers or the writer. But the log only starts over from
+            // its beginning at a moment when no reader is inside it and no write is under way,
+            // which under steady load may never come: past kLogFramesLimit, RESTART waits for
+            // the readers while this store's writes are held back, so the log cannot grow
+            // without bound.
+            int logFrames = 0, copied = 0;
+            int rc = sqlite3_wal_checkpoint_v2(c.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                               &copied);
+            if (rc == SQLITE_OK && logFrames > kLogFramesLimit) {
+                std::lock_guard writes(m_writeMutex);
+                sqlite3_wal_checkpoint_v2(c.Handle(), nullptr, SQLITE_CHECKPOINT_RESTART, &logFrames,
+                                          &copied);
             }
             lock.lock();
         }
