@@ -1,0 +1,500 @@
+// SqliteStore: the embedded store; see SqliteStore.h.
+#include "SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace anvil::server {
+
+namespace {
+
+// The schema; its counterpart in PgStore.cpp keeps the same tables and meanings.
+// grade_counts holds how many players stand at each grade, so a player's place is a sum over at
+// most 3901 rows plus a count among equals, instead of a count over everyone ahead.
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS players(
+  id INTEGER PRIMARY KEY,
+  user_id TEXT NOT NULL UNIQUE,
+  pass_hash TEXT NOT NULL,
+  nickname TEXT NOT NULL,
+  token_hash TEXT NOT NULL UNIQUE,
+  created_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS scores(
+  player_id INTEGER PRIMARY KEY REFERENCES players(id),
+  grade INTEGER NOT NULL,
+  reach_seq INTEGER NOT NULL,
+  reached_at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS scores_by_place ON scores(grade DESC, reach_seq);
+CREATE TABLE IF NOT EXISTS grade_counts(
+  grade INTEGER PRIMARY KEY,
+  players INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS achievements(
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  id TEXT NOT NULL,
+  percent REAL NOT NULL,
+  PRIMARY KEY(player_id, id));
+CREATE TABLE IF NOT EXISTS cloud(
+  player_id INTEGER PRIMARY KEY REFERENCES players(id),
+  revision INTEGER NOT NULL,
+  saved_at INTEGER NOT NULL,
+  forms TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS counters(
+  name TEXT PRIMARY KEY,
+  value INTEGER NOT NULL);
+INSERT OR IGNORE INTO counters(name, value) VALUES('reach_seq', 0);
+)sql";
+
+constexpr const char* kFindAccount = "SELECT id, pass_hash FROM players WHERE user_id = ?1";
+constexpr const char* kRegister =
+    "INSERT INTO players(user_id, pass_hash, nickname, token_hash, created_at) VALUES(?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT(user_id) DO NOTHING RETURNING id";
+constexpr const char* kSignIn =
+    "UPDATE players SET token_hash = ?2, nickname = ?3, pass_hash = CASE WHEN ?4 = '' THEN pass_hash ELSE ?4 "
+    "END "
+    "WHERE id = ?1";
+constexpr const char* kByToken = "SELECT id FROM players WHERE token_hash = ?1";
+constexpr const char* kGrade = "SELECT grade FROM scores WHERE player_id = ?1";
+constexpr const char* kNextSeq =
+    "UPDATE counters SET value = value + 1 WHERE name = 'reach_seq' RETURNING value";
+constexpr const char* kUpsertScore =
+    "INSERT INTO scores(player_id, grade, reach_seq, reached_at) VALUES(?1, ?2, ?3, ?4) "
+    "ON CONFLICT(player_id) DO UPDATE SET grade = excluded.grade, reach_seq = excluded.reach_seq, "
+    "reached_at = excluded.reached_at";
+constexpr const char* kCountDown = "UPDATE grade_counts SET players = players - 1 WHERE grade = ?1";
+constexpr const char* kCountUp =
+    "INSERT INTO grade_counts(grade, players) VALUES(?1, 1) "
+    "ON CONFLICT(grade) DO UPDATE SET players = players + 1";
+constexpr const char* kTop =
+    "SELECT p.nickname, s.grade FROM scores s JOIN players p ON p.id = s.player_id "
+    "ORDER BY s.grade DESC, s.reach_seq LIMIT ?1";
+constexpr const char* kPlace =
+    "SELECT p.nickname, s.grade, 1 + "
+    "(SELECT COALESCE(SUM(players), 0) FROM grade_counts WHERE grade > s.grade) + "
+    "(SELECT COUNT(*) FROM scores t WHERE t.grade = s.grade AND t.reach_seq < s.reach_seq) "
+    "FROM scores s JOIN players p ON p.id = s.player_id WHERE s.player_id = ?1";
+constexpr const char* kRanked = "SELECT COALESCE(SUM(players), 0) FROM grade_counts";
+constexpr const char* kAchievements = "SELECT id, percent FROM achievements WHERE player_id = ?1 ORDER BY id";
+constexpr const char* kRaiseAchievement =
+    "INSERT INTO achievements(player_id, id, percent) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(player_id, id) DO UPDATE SET percent = MAX(percent, excluded.percent) RETURNING percent";
+constexpr const char* kLoadCloud = "SELECT revision, saved_at, forms FROM cloud WHERE player_id = ?1";
+constexpr const char* kCloudRevision = "SELECT revision FROM cloud WHERE player_id = ?1";
+constexpr const char* kSaveCloud =
+    "INSERT INTO cloud(player_id, revision, saved_at, forms) VALUES(?1, ?2, ?3, ?4) "
+    "ON CONFLICT(player_id) DO UPDATE SET revision = excluded.revision, saved_at = excluded.saved_at, "
+    "forms = excluded.forms";
+
+// Some 64 MB of log at the default 4 KiB page.
+constexpr int kLogFramesLimit = 16384;
+
+// A cached statement in use: bound, stepped, and reset when the scope ends.
+class Statement {
+public:
+    Statement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
+    ~Statement() {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int index, std::int64_t value) {
+        Check(sqlite3_bind_int64(m_stmt, index, value));
+        return *this;
+    }
+    Statement& Bind(int index, double value) {
+        Check(sqlite3_bind_double(m_stmt, index, value));
+        return *this;
+    }
+    Statement& Bind(int index, std::string_view value) {
+        Check(
+            sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    // True while a row is there.
+    bool Step() {
+        int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(m_db));
+    }
+    void Run() {
+        while (Step()) {
+        }
+    }
+    std::int64_t Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    double Real(int column) const { return sqlite3_column_double(m_stmt, column); }
+    std::string Text(int column) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)))
+                    : std::string();
+    }
+
+private:
+    void Check(int rc) {
+        if (rc != SQLITE_OK) throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(m_db));
+    }
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt;
+};
+
+class Connection {
+public:
+    Connection(const std::filesystem::path& file, bool readOnly) {
+        int flags = SQLITE_OPEN_NOMUTEX |
+                    (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (sqlite3_open_v2(file.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+            std::string error = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+            sqlite3_close(m_db);
+            throw StoreError("sqlite: cannot open " + file.string() + ": " + error);
+        }
+        sqlite3_busy_timeout(m_db, 5000);
+        Exec("PRAGMA foreign_keys = ON");
+        // In WAL mode NORMAL syncs at checkpoints only: a power cut may lose the last commits,
+        // never tear one.
+        Exec("PRAGMA synchronous = NORMAL");
+        // Reads through a memory map of the file and a larger page cache: a place among a million
+        // players touches pages all over the file, and system calls per page showed in its latency.
+        Exec("PRAGMA mmap_size = 1073741824");
+        Exec("PRAGMA cache_size = -32768");
+    }
+    ~Connection() {
+        for (auto& [sql, stmt] : m_cache) sqlite3_finalize(stmt);
+        sqlite3_close(m_db);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* Handle() { return m_db; }
+
+    void Exec(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string text = error ? error : sqlite3_errmsg(m_db);
+            sqlite3_free(error);
+            throw StoreError("sqlite: " + text);
+        }
+    }
+    // Statements are cached by their text's address: every SQL text here is a constant.
+    Statement Prepare(const char* sql) {
+        auto it = m_cache.find(sql);
+        if (it == m_cache.end()) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+                throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(m_db));
+            it = m_cache.emplace(sql, stmt).first;
+        }
+        return Statement(m_db, it->second);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> m_cache;
+};
+
+// BEGIN IMMEDIATE takes the write lock at once, so a transaction never fails half-way for lack of it.
+class Transaction {
+public:
+    explicit Transaction(Connection& c) : m_c(c) { m_c.Exec("BEGIN IMMEDIATE"); }
+    ~Transaction() {
+        if (!m_done) {
+            try {
+                m_c.Exec("ROLLBACK");
+            } catch (const StoreError&) {
+                // The transaction is gone either way.
+            }
+        }
+    }
+    void Commit() {
+        m_c.Exec("COMMIT");
+        m_done = true;
+    }
+
+private:
+    Connection& m_c;
+    bool m_done = false;
+};
+
+class SqliteStore final : public Store {
+public:
+    explicit SqliteStore(std::filesystem::path file) : m_file(std::move(file)), m_writer(m_file, false) {
+        m_writer.Exec("PRAGMA journal_mode = WAL");
+        // Checkpoints (copying the log into the database file, with a sync) run on a thread of
+        // their own, not inside whichever commit crosses the log's size limit.
+        m_writer.Exec("PRAGMA wal_autocheckpoint = 0");
+        // A log that has started over is cut back to this size.
+        m_writer.Exec("PRAGMA journal_size_limit = 67108864");
+        m_writer.Exec("BEGIN IMMEDIATE");
+        try {
+            m_writer.Exec(kSchema);
+            m_writer.Exec("COMMIT");
+        } catch (...) {
+            m_writer.Exec("ROLLBACK");
+            throw;
+        }
+        m_checkpointer = std::thread([this] { CheckpointLoop(); });
+    }
+
+    ~SqliteStore() override {
+        {
+            std::lock_guard lock(m_checkpointMutex);
+            m_closing = true;
+        }
+        m_checkpointWake.notify_all();
+        m_checkpointer.join();
+        // Leave the database file whole and the log empty.
+        try {
+            m_writer.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        } catch (const StoreError&) {
+            // The next start replays the log.
+        }
+    }
+
+    std::string_view Kind() const override { return "sqlite"; }
+
+    void Ping() override {
+        Reader r(*this);
+        r->Exec("SELECT 1");
+    }
+
+    std::optional<Account> FindAccount(std::string_view userId) override {
+        Reader r(*this);
+        auto st = r->Prepare(kFindAccount);
+        st.Bind(1, userId);
+        if (!st.Step()) return std::nullopt;
+        return Account{st.Int(0), st.Text(1)};
+    }
+
+    std::optional<std::int64_t> Register(std::string_view userId, std::string_view passHash,
+                                         std::string_view nickname, std::string_view tokenHash,
+                                         std::int64_t nowMs) override {
+        std::lock_guard lock(m_writeMutex);
+        Transaction tx(m_writer);
+        std::optional<std::int64_t> id;
+        {
+            auto st = m_writer.Prepare(kRegister);
+            st.Bind(1, userId).Bind(2, passHash).Bind(3, nickname).Bind(4, tokenHash).Bind(5, nowMs);
+            if (st.Step()) id = st.Int(0);
+            st.Run();
+        }
+        tx.Commit();
+        return id;
+    }
+
+    void SignIn(std::int64_t playerId, std::string_view tokenHash, std::string_view nickname,
+                std::string_view newPassHash) override {
+        std::lock_guard lock(m_writeMutex);
+        Transaction tx(m_writer);
+        m_writer.Prepare(kSignIn)
+            .Bind(1, playerId)
+            .Bind(2, tokenHash)
+            .Bind(3, nickname)
+            .Bind(4, newPassHash)
+            .Run();
+        tx.Commit();
+    }
+
+    std::optional<std::int64_t> PlayerByToken(std::string_view tokenHash) override {
+        Reader r(*this);
+        auto st = r->Prepare(kByToken);
+        st.Bind(1, tokenHash);
+        if (!st.Step()) return std::nullopt;
+        return st.Int(0);
+    }
+
+    ScoreUpdate ReportScore(std::int64_t playerId, int grade, std::int64_t nowMs) override {
+        // Most reports repeat the stored grade: answer those from a reader, without the write lock.
+        if (auto stored = StoredGrade(nullptr, playerId); stored && *stored >= grade) return {*stored, false};
+        std::lock_guard lock(m_writeMutex);
+        Transaction tx(m_writer);
+        auto old = StoredGrade(&m_writer, playerId);
+        if (old && *old >= grade) return {*old, false};
+        std::int64_t seq;
+        {
+            auto st = m_writer.Prepare(kNextSeq);
+            if (!st.Step()) throw StoreError("sqlite: the reach_seq counter is missing");
+            seq = st.Int(0);
+            st.Run();
+        }
+        m_writer.Prepare(kUpsertScore)
+            .Bind(1, playerId)
+            .Bind(2, std::int64_t{grade})
+            .Bind(3, seq)
+            .Bind(4, nowMs)
+            .Run();
+        if (old) m_writer.Prepare(kCountDown).Bind(1, *old).Run();
+        m_writer.Prepare(kCountUp).Bind(1, std::int64_t{grade}).Run();
+        tx.Commit();
+        return {grade, true};
+    }
+
+    std::vector<RankEntry> Top(int count) override {
+        Reader r(*this);
+        auto st = r->Prepare(kTop);
+        st.Bind(1, std::int64_t{count});
+        std::vector<RankEntry> out;
+        while (st.Step()) out.push_back({static_cast<std::int64_t>(out.size()) + 1, st.Int(1), st.Text(0)});
+        return out;
+    }
+
+    std::optional<RankEntry> PlaceOf(std::int64_t playerId) override {
+        Reader r(*this);
+        auto st = r->Prepare(kPlace);
+        st.Bind(1, playerId);
+        if (!st.Step()) return std::nullopt;
+        return RankEntry{st.Int(2), st.Int(1), st.Text(0)};
+    }
+
+    std::int64_t RankedCount() override {
+        Reader r(*this);
+        auto st = r->Prepare(kRanked);
+        return st.Step() ? st.Int(0) : 0;
+    }
+
+    std::vector<AchievementProgress> Achievements(std::int64_t playerId) override {
+        Reader r(*this);
+        auto st = r->Prepare(kAchievements);
+        st.Bind(1, playerId);
+        std::vector<AchievementProgress> out;
+        while (st.Step()) out.push_back({st.Text(0), st.Real(1)});
+        return out;
+    }
+
+    double RaiseAchievement(std::int64_t playerId, std::string_view id, double percent) override {
+        std::lock_guard lock(m_writeMutex);
+        Transaction tx(m_writer);
+        double stored;
+        {
+            auto st = m_writer.Prepare(kRaiseAchievement);
+            st.Bind(1, playerId).Bind(2, id).Bind(3, percent);
+            if (!st.Step()) throw StoreError("sqlite: the achievement was not stored");
+            stored = st.Real(0);
+            st.Run();
+        }
+        tx.Commit();
+        return stored;
+    }
+
+    CloudCopy LoadCloud(std::int64_t playerId) override {
+        Reader r(*this);
+        auto st = r->Prepare(kLoadCloud);
+        st.Bind(1, playerId);
+        CloudCopy copy;
+        if (!st.Step()) return copy;
+        copy.revision = st.Int(0);
+        copy.savedAt = st.Int(1);
+        copy.forms = nlohmann::json::parse(st.Text(2)).get<std::map<std::string, std::string>>();
+        return copy;
+    }
+
+    CloudResult SaveCloud(std::int64_t playerId, std::int64_t base,
+                          const std::map<std::string, std::string>& forms, std::int64_t nowMs) override {
+        std::string text = nlohmann::json(forms).dump();
+        std::lock_guard lock(m_writeMutex);
+        Transaction tx(m_writer);
+        std::int64_t current = 0;
+        {
+            auto st = m_writer.Prepare(kCloudRevision);
+            st.Bind(1, playerId);
+            if (st.Step()) current = st.Int(0);
+        }
+        if (current != base) return {false, current};
+        m_writer.Prepare(kSaveCloud)
+            .Bind(1, playerId)
+            .Bind(2, base + 1)
+            .Bind(3, nowMs)
+            .Bind(4, std::string_view(text))
+            .Run();
+        tx.Commit();
+        return {true, base + 1};
+    }
+
+private:
+    // A read-only connection borrowed from the pool for one call.
+    class Reader {
+    public:
+        explicit Reader(SqliteStore& s) : m_s(s) {
+            {
+                std::lock_guard lock(s.m_readMutex);
+                if (!s.m_idle.empty()) {
+                    m_c = std::move(s.m_idle.back());
+                    s.m_idle.pop_back();
+                }
+            }
+            if (!m_c) m_c = std::make_unique<Connection>(s.m_file, true);
+        }
+        ~Reader() {
+            std::lock_guard lock(m_s.m_readMutex);
+            m_s.m_idle.push_back(std::move(m_c));
+        }
+        Connection* operator->() { return m_c.get(); }
+        Connection& operator*() { return *m_c; }
+
+    private:
+        SqliteStore& m_s;
+        std::unique_ptr<Connection> m_c;
+    };
+
+    // From the writer inside its transaction, or from a reader when `c` is null.
+    std::optional<std::int64_t> StoredGrade(Connection* c, std::int64_t playerId) {
+        auto read = [&](Connection& conn) -> std::optional<std::int64_t> {
+            auto st = conn.Prepare(kGrade);
+            st.Bind(1, playerId);
+            if (!st.Step()) return std::nullopt;
+            return st.Int(0);
+        };
+        if (c) return read(*c);
+        Reader r(*this);
+        return read(*r);
+    }
+
+    void CheckpointLoop() {
+        Connection c(m_file, false);
+        std::unique_lock lock(m_checkpointMutex);
+        while (!m_closing) {
+            m_checkpointWake.wait_for(lock, std::chrono::milliseconds(200));
+            if (m_closing) break;
+            lock.unlock();
+            // PASSIVE never waits for readers or the writer. But the log only starts over from
+            // its beginning at a moment when no reader is inside it and no write is under way,
+            // which under steady load may never come: past kLogFramesLimit, RESTART waits for
+            // the readers while this store's writes are held back, so the log cannot grow
+            // without bound.
+            int logFrames = 0, copied = 0;
+            int rc = sqlite3_wal_checkpoint_v2(c.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                               &copied);
+            if (rc == SQLITE_OK && logFrames > kLogFramesLimit) {
+                std::lock_guard writes(m_writeMutex);
+                sqlite3_wal_checkpoint_v2(c.Handle(), nullptr, SQLITE_CHECKPOINT_RESTART, &logFrames,
+                                          &copied);
+            }
+            lock.lock();
+        }
+    }
+
+    std::filesystem::path m_file;
+    std::mutex m_writeMutex;
+    Connection m_writer;
+    std::mutex m_readMutex;
+    std::vector<std::unique_ptr<Connection>> m_idle;
+    std::mutex m_checkpointMutex;
+    std::condition_variable m_checkpointWake;
+    bool m_closing = false;
+    std::thread m_checkpointer;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> OpenSqliteStore(const std::filesystem::path& file) {
+    if (sqlite3_threadsafe() == 0) throw StoreError("sqlite: this SQLite is built without thread support");
+    return std::make_unique<SqliteStore>(file);
+}
+
+}  // namespace anvil::server

@@ -1,0 +1,113 @@
+// Store: everything the server keeps, behind one small interface with two backends (SQLite,
+// embedded; PostgreSQL, for more than one machine). Every operation is one transaction: either
+// all of its writes land or none do. Callers check the input first; a Store trusts its arguments.
+// Failures of the database itself throw StoreError.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace anvil::server {
+
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Account {
+    std::int64_t id = 0;
+    std::string passHash;
+};
+
+// One leaderboard place: the names the game's rank entries use.
+struct RankEntry {
+    std::int64_t rank = 0;
+    std::int64_t value = 0;
+    std::string displayName;
+};
+
+struct ScoreUpdate {
+    std::int64_t best = 0;
+    bool raised = false;
+};
+
+struct AchievementProgress {
+    std::string id;
+    double percent = 0;
+};
+
+// Revision 0 means no copy yet (and no forms).
+struct CloudCopy {
+    std::int64_t revision = 0;
+    std::int64_t savedAt = 0;
+    std::map<std::string, std::string> forms;
+};
+
+struct CloudResult {
+    bool saved = false;
+    std::int64_t revision = 0;  // the new revision when saved, the current one when refused
+};
+
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // "sqlite" or "postgresql".
+    virtual std::string_view Kind() const = 0;
+    // A trivial query, for the health check.
+    virtual void Ping() = 0;
+
+    virtual std::optional<Account> FindAccount(std::string_view userId) = 0;
+    // Adds a player with its first user key hash; none when the user id is taken (by a
+    // registration that ran at the same moment).
+    virtual std::optional<std::int64_t> Register(std::string_view userId, std::string_view passHash,
+                                                 std::string_view nickname, std::string_view tokenHash,
+                                                 std::int64_t nowMs) = 0;
+    // A successful sign-in: the new key hash replaces the old one, the nickname is set, and a
+    // non-empty `newPassHash` replaces the stored password hash.
+    virtual void SignIn(std::int64_t playerId, std::string_view tokenHash, std::string_view nickname,
+                        std::string_view newPassHash) = 0;
+    virtual std::optional<std::int64_t> PlayerByToken(std::string_view tokenHash) = 0;
+
+    // Keeps the higher of the stored and the reported grade; a raise records when it happened,
+    // which orders players of equal grade (the earlier first).
+    virtual ScoreUpdate ReportScore(std::int64_t playerId, int grade, std::int64_t nowMs) = 0;
+    // Places 1 to `count`, higher grade first, the earlier to reach it first on a tie.
+    virtual std::vector<RankEntry> Top(int count) = 0;
+    // The player's place; none before the first score report.
+    virtual std::optional<RankEntry> PlaceOf(std::int64_t playerId) = 0;
+    // Players with a score.
+    virtual std::int64_t RankedCount() = 0;
+
+    // Stored progress only (achievements never reported are absent).
+    virtual std::vector<AchievementProgress> Achievements(std::int64_t playerId) = 0;
+    // Keeps the higher progress; returns what is stored afterwards.
+    virtual double RaiseAchievement(std::int64_t playerId, std::string_view id, double percent) = 0;
+
+    virtual CloudCopy LoadCloud(std::int64_t playerId) = 0;
+    // Saves when `base` is the stored revision (0 when there is none yet), as revision base + 1.
+    virtual CloudResult SaveCloud(std::int64_t playerId, std::int64_t base,
+                                  const std::map<std::string, std::string>& forms, std::int64_t nowMs) = 0;
+};
+
+struct StoreOptions {
+    // PostgreSQL: connections kept open (each serves one request at a time).
+    int connections = 8;
+};
+
+// "sqlite:PATH", "postgresql://..." or "postgres://..." (libpq's URL form); an empty text is the
+// SQLite file "leaderboard.db" in dataDir. Throws StoreError when it cannot be opened.
+std::unique_ptr<Store> OpenStore(std::string_view database, const std::filesystem::path& dataDir,
+                                 const StoreOptions& options = {});
+
+// The database text as safe to log: a PostgreSQL URL loses its password.
+std::string DescribeDatabase(std::string_view database);
+
+}  // namespace anvil::server
