@@ -2,6 +2,8 @@
 // the entries' drawing for owned, unowned and top-level castles, and its three buttons.
 #include <gtest/gtest.h>
 
+#include "core/ServerMgr.h"
+
 #include <sstream>
 #include <string>
 
@@ -190,6 +192,7 @@ TEST_F(CastlePage, TouchingAnEntryBuysOrRaisesItAndAShortPurseOpensTheGoldShop) 
     EXPECT_EQ(Entry(2, "textname"), castle(2).getRecord()->getName());
     EXPECT_EQ(Label("*/castleDlg/textTotalGainGold"),
               PerSecond(MathUtil::GetMoney(castles().GetTotalGainSecGold())));
+    ServerMgr::WaitForSaves();
     EXPECT_TRUE(std::filesystem::exists(run.dataDir() / "CastleData.bytes"));
 
     purse().SetGold(castle(2).GetUpNeedGold() - 1);
