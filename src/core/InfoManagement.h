@@ -119,6 +119,26 @@ private:
     void ReadObject(JsonObject object);
 };
 
+// The values of a map in key order, as the entries of a field list's List.
+template <class Map>
+struct MapValues {
+    const Map& map;
+    struct iterator {
+        typename Map::const_iterator at;
+        const typename Map::mapped_type& operator*() const { return at->second; }
+        iterator& operator++() {
+            ++at;
+            return *this;
+        }
+        bool operator!=(const iterator& o) const { return at != o.at; }
+    };
+    iterator begin() const { return {map.begin()}; }
+    iterator end() const { return {map.end()}; }
+    size_t size() const { return map.size(); }
+};
+template <class Map>
+MapValues(const Map&) -> MapValues<Map>;
+
 // A management whose save keys are its field list, each key named once:
 //
 //     static void Fields(auto& m, auto&& v) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <ranges>
 
 #include "core/InfoManagement.h"
 #include "core/SaveKeys.h"
@@ -64,7 +63,7 @@ public:
     // "count" entries in type order; a type the file holds twice keeps its first entry.
     static void Fields(auto& m, auto&& v) {
         v.List(
-            "count", std::views::values(m.m_dataList), [](int32_t) { return MisstionData{}; },
+            "count", MapValues{m.m_dataList}, [](int32_t) { return MisstionData{}; },
             [&m](const MisstionData& d) { m.Keep(d); });
     }
 

@@ -40,6 +40,9 @@ struct ItemSubType {
     }
     std::string ToText() const { return ItemSubTypeText(type, stored); }
 };
+// Spelled out for compilers without deduction for aggregates (clang 14).
+template <class Int>
+ItemSubType(const eITEM_TYPE&, Int&) -> ItemSubType<Int>;
 
 class ItemRecord {
 public:
