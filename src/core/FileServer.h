@@ -67,36 +67,6 @@ private:
     void KeepUnreadableCopies(const LoadReport& report);
 };
 
-// The seven servers, one per save file; each carries the management bound to its key.
-class FServer_GameData final : public FileServer {
-public:
-    FServer_GameData() : FileServer(save::gameData) {}
-};
-class FServer_InvenData final : public FileServer {
-public:
-    FServer_InvenData() : FileServer(save::invenData) {}
-};
-class FServer_EventData final : public FileServer {
-public:
-    FServer_EventData() : FileServer(save::eventData) {}
-};
-class FServer_CastleData final : public FileServer {
-public:
-    FServer_CastleData() : FileServer(save::castleData) {}
-};
-class FServer_MisstionData final : public FileServer {
-public:
-    FServer_MisstionData() : FileServer(save::misstionData) {}
-};
-class FServer_RankData final : public FileServer {
-public:
-    FServer_RankData() : FileServer(save::rankData) {}
-};
-class FServer_WorkData final : public FileServer {
-public:
-    FServer_WorkData() : FileServer(save::workData) {}
-};
-
 // The seven servers under their registry keys, in registry (and load) order.
 std::vector<std::pair<std::string, std::unique_ptr<FileServer>>> MakeFileServers();
 

@@ -7,26 +7,28 @@
 
 namespace anvil {
 
+namespace {
+// Each save file and the management it carries, in registry order.
+template <class F>
+void ForEachSaved(GameInfoMgr& info, F&& f) {
+    f(save::gameData, info.gameData);
+    f(save::invenData, info.invenData);
+    f(save::eventData, info.eventData);
+    f(save::castleData, info.castleData);
+    f(save::misstionData, info.misstionData);
+    f(save::rankData, info.rankData);
+    f(save::workData, info.workData);
+}
+}  // namespace
+
 GameInfoMgr::GameInfoMgr() {
-    SaveSlots::Bind(save::gameData, &gameData);
-    SaveSlots::Bind(save::invenData, &invenData);
-    SaveSlots::Bind(save::eventData, &eventData);
-    SaveSlots::Bind(save::castleData, &castleData);
-    SaveSlots::Bind(save::misstionData, &misstionData);
-    SaveSlots::Bind(save::rankData, &rankData);
-    SaveSlots::Bind(save::workData, &workData);
+    ForEachSaved(*this, [](const SaveKey& key, InfoManagement& m) { SaveSlots::Bind(key, &m); });
     // The player hears once that progress is not being saved; the writer keeps trying.
     ServerMgr::onWriteFailed = [] { UIMsgBoxMgr::Instance()->Notice(kSaveFailedText); };
 }
 
 GameInfoMgr::~GameInfoMgr() {
-    SaveSlots::Unbind(save::gameData, &gameData);
-    SaveSlots::Unbind(save::invenData, &invenData);
-    SaveSlots::Unbind(save::eventData, &eventData);
-    SaveSlots::Unbind(save::castleData, &castleData);
-    SaveSlots::Unbind(save::misstionData, &misstionData);
-    SaveSlots::Unbind(save::rankData, &rankData);
-    SaveSlots::Unbind(save::workData, &workData);
+    ForEachSaved(*this, [](const SaveKey& key, InfoManagement& m) { SaveSlots::Unbind(key, &m); });
 }
 
 }  // namespace anvil

@@ -1,5 +1,6 @@
 // Layout of the main scene and its strengthening page (the other pages have files of their own).
 #include "scenes/MainScene.h"
+#include "scenes/WeaponPicker.h"
 #include <string>
 #include "weapons/UIEventEquipListDlg.h"
 #include "platform/Resources.h"
@@ -66,31 +67,6 @@ UIStrengthenDestroyDlg* BuildDestroyDlg(GameObject* page) {
     return dlg;
 }
 
-UIEventEquipListDlg* BuildPicker(GameObject* page) {
-    kit::MakeShape(page, "pickerBack", {0, -440, 0.5f}, {700, 140}, pal::kBackground);
-    GameObject* o = kit::MakeObject(page, "equipListDlg", {0, -440, 0});
-    auto* area = o->AddComponent<ScrollArea>();
-    area->size = {690, 130};
-    area->color = {0, 0, 0, 0};
-    area->vertical = false;
-    // The list lays its entries out from the left edge of the strip.
-    GameObject* viewport = kit::MakeObject(o, "viewport", {-345, 0, 0});
-    GameObject* content = kit::MakeObject(viewport, "content");
-    auto* rect = content->AddComponent<RectTransform>();
-    rect->size = {690, 130};
-    GameObject* entries = kit::MakeObject(content, "attach");
-    area->content = viewport;
-    area->contentRect = rect;
-    auto* list = o->AddComponent<UIEventEquipListDlg>();
-    list->invenState = UIEventEquipListDlg::eINVEN_STATE::strengthen;
-    list->listRectTras = rect;
-    list->attachRectTras = entries;
-    list->width = 122;
-    list->minWidth = 690;
-    list->createSlotName = "UI/UIInvenSlot";
-    list->rectAxis = UIList::eAxis::horizontal;
-    return list;
-}
 
 UIStrengthenDlg* BuildStrengthenPage(GameObject* parent) {
     GameObject* page = kit::MakeObject(parent, "strengthenDlg");
@@ -143,7 +119,7 @@ UIStrengthenDlg* BuildStrengthenPage(GameObject* parent) {
     dlg->btnStrengthen = kit::CaptionButton(page, "btnStrengthen", 1400, {0, -272, 0}, {320, 140}, pal::kEmber, 40);
     dlg->btnInven = kit::CaptionButton(page, "btnInven", 1402, {262, -272, 0}, {160, 112}, pal::kSteel, 28);
 
-    dlg->equipListDlg = BuildPicker(page);
+    dlg->equipListDlg = BuildWeaponPicker(page, -440, 130, UIEventEquipListDlg::eINVEN_STATE::strengthen);
 
     // Effects play over the weapon: one attempt burst per band colour, repeating, and the break.
     GameObject* fx = kit::MakeObject(page, "effects", {0, 142, -2});

@@ -6,6 +6,7 @@
 #include "platform/Animator.h"
 #include "platform/Resources.h"
 #include "platform/Tween.h"
+#include "scenes/WeaponPicker.h"
 #include "scenes/WidgetKit.h"
 #include "ui/UIShowText.h"
 #include "ui/UITalkText.h"
@@ -156,31 +157,6 @@ void LevelRow(GameObject* page, const char* name, float y, const char* icon, Col
     cost->alignment = TextAlign::Right;
 }
 
-UIEventEquipListDlg* BuildPicker(GameObject* page) {
-    Image* strip = kit::MakeImage(page, "pickerBack", {0, -452, 0.5f}, {700, 126}, pal::kBackground);
-    strip->raycastTarget = false;
-    GameObject* o = kit::MakeObject(page, "equipListDlg", {0, -452, 0});
-    auto* area = o->AddComponent<ScrollArea>();
-    area->size = {690, 124};
-    area->color = {0, 0, 0, 0};
-    area->vertical = false;
-    GameObject* viewport = kit::MakeObject(o, "viewport", {-345, 0, 0});
-    GameObject* content = kit::MakeObject(viewport, "content");
-    auto* rect = content->AddComponent<RectTransform>();
-    rect->size = {690, 124};
-    GameObject* entries = kit::MakeObject(content, "attach");
-    area->content = viewport;
-    area->contentRect = rect;
-    auto* list = o->AddComponent<UIEventEquipListDlg>();
-    list->invenState = UIEventEquipListDlg::eINVEN_STATE::battle;
-    list->listRectTras = rect;
-    list->attachRectTras = entries;
-    list->width = 122;
-    list->minWidth = 690;
-    list->createSlotName = "UI/UIInvenSlot";
-    list->rectAxis = UIList::eAxis::horizontal;
-    return list;
-}
 
 }  // namespace
 
@@ -334,7 +310,7 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     dlg->textHpLevel_dest->gameObject()->SetName("textHpLevel_dest");
     dlg->textCriLevel_dest->gameObject()->SetName("textCriLevel_dest");
 
-    dlg->equipListDlg = BuildPicker(page);
+    dlg->equipListDlg = BuildWeaponPicker(page, -452, 124, UIEventEquipListDlg::eINVEN_STATE::battle);
 
     // The floating numbers start over the struck actor's head.
     auto* numbers = page->AddComponent<UIPannelMgr>();

@@ -401,7 +401,7 @@ TEST(Registry, UnknownAndDuplicateKeysAreLogged) {
     EXPECT_EQ(Server("diceData"), nullptr);
     EXPECT_TRUE(log.Has(LogLevel::Error, "ServerMgr::GetSerer()[ not find key : diceData"));
     ServerBase* old = Server("gameData");
-    ServerMgr::Instance()->AddServer("gameData", std::make_unique<FServer_GameData>());
+    ServerMgr::Instance()->AddServer("gameData", std::make_unique<FileServer>(save::gameData));
     EXPECT_TRUE(log.Has(LogLevel::Error, "ServerMgr::AddServer()[ have key : gameData"));
     EXPECT_EQ(Server("gameData"), old);
     EXPECT_EQ(ServerMgr::Instance()->getServerList().size(), 7u);
