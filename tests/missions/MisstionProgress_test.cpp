@@ -79,6 +79,23 @@ TEST_F(MisstionTest, ItemRewardsWaitForRoomAndCountOnlyAtTheirGrade) {
     EXPECT_EQ(m.GetHaveScucCount(T::shiledItem_reward), 1) << "the last row still exists, so it counts";
 }
 
+// Each item mission counts at its own grade and at no neighbour of it.
+TEST_F(MisstionTest, EachItemMissionCountsAtExactlyItsGrade) {
+    const struct {
+        T type;
+        int32_t grade;
+    } cases[] = {{T::shiledItem_reward, 25}, {T::speedStrItem_reward, 45}, {T::strRateUpItem_reward, 65}};
+    ASSERT_TRUE(TableMgr::Instance()->Load(
+        "MisstionTable", {MissionRow("shiledItem_reward", 1, 1, "item", 10), MissionRow("speedStrItem_reward", 1, 1, "item", 5),
+                          MissionRow("strRateUpItem_reward", 1, 1, "item", 5)}));
+    for (const auto& c : cases) {
+        for (const int32_t g : {c.grade - 1, c.grade + 1}) m.CheckItemMisstion(g);
+        EXPECT_EQ(m.GetHaveScucCount(c.type), 0) << c.grade;
+        m.CheckItemMisstion(c.grade);
+        EXPECT_EQ(m.GetHaveScucCount(c.type), 1) << c.grade;
+    }
+}
+
 TEST_F(MisstionTest, SaveFormUsesTypeNamesAndTheFirstOfDuplicatesWins) {
     m.AddSuccessCount(T::strengthen_make, 3);
     m.SetSuccessCount(T::strengthen_grade, 12);

@@ -183,6 +183,39 @@ TEST_F(Forge, RefusalsTakeNothing) {
     EXPECT_TRUE(UIInappDlg::Instance()->goldShopDlg->activeSelf());
 }
 
+// Grade 1 has nothing to sell: the button takes and pays nothing; grade 2 is the first sale.
+TEST_F(Forge, SellingAtGradeOneDoesNothingAndAtGradeTwoPays) {
+    Working(1);
+    const int64_t gold = purse().getGold();
+    page().OnClickSell();
+    EXPECT_EQ(purse().getGold(), gold);
+    EXPECT_EQ(page().getGrade(), 1);
+    EXPECT_TRUE(saves.empty());
+    Working(2);
+    page().OnClickSell();
+    EXPECT_EQ(purse().getGold(), gold + Define::GetStgSellCost(2));
+    EXPECT_EQ(page().getGrade(), 1);
+}
+
+// Protection at grade 10 needs 2 shields: one short, the toggle is not offered and a failure
+// breaks; exactly enough or more, it protects and takes two.
+TEST_F(Forge, ProtectionIsOfferedOnlyWithEveryShieldItNeeds) {
+    for (const int32_t held : {1, 2, 3}) {
+        SCOPED_TRACE(held);
+        Give(0, kShield, held);
+        Working(10);
+        page().preventDlg->Reset();  // the panel reads the stack against the weapon now shown
+        EXPECT_EQ(Find("*/strengthenDlg/btnCheck")->activeSelf(), held >= 2);
+        if (held >= 2) page().preventDlg->btnCheck->Click();
+        EXPECT_EQ(page().preventDlg->IsCheck(), held >= 2);
+        NextDraw(false, Define::GetStgSuccRate(10));
+        Attempt();
+        EXPECT_EQ(page().destoryDlg->isOpen(), held < 2);
+        EXPECT_EQ(inven().GetRevivalItemCount(), held < 2 ? held : held - 2);
+        if (page().destoryDlg->isOpen()) page().destoryDlg->OnClickClose();
+    }
+}
+
 TEST_F(Forge, AFailureWithProtectionKeepsTheGradeAndTakesAShieldPerTenGradesPlusOne) {
     Give(5, kShield, 6);
     Working(57);
@@ -292,7 +325,7 @@ TEST_F(Forge, ThreeRateUpItemsServeThreeAttempts) {
     EXPECT_FALSE(page().rateUpDlg->btnStrengtehnRateUp->isOn());
     EXPECT_FALSE(Find("*/rateUpDlg/imageShowRate")->activeSelf());
     EXPECT_EQ(Label("*/strengthenDlg/textGradePercent"),
-              StringFormat::Format(Text(1000), {StringFormat::Number(Define::GetStgSuccRate(5) * 0.01, "00.00")}));
+              StringFormat::Format(Text(1000), {"99.75"}));
     saves.clear();
     Attempt();
     EXPECT_EQ(page().rateUpDlg->GetRate(), 0);
