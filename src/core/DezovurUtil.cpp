@@ -60,7 +60,8 @@ bool DezovurUtil::ReadFile(const std::filesystem::path& folder, const std::strin
     auto bytes = platform::FileUtil::Read(path, &error, &missing);
     if (!bytes) {
         if (missing) {
-            platform::Log::Warning("BinaryUtil::ReadFile()[ no Exists path :" + path.string());
+            // A new data folder has no saves yet: nothing is wrong, so no warning.
+            platform::Log::Info("BinaryUtil::ReadFile()[ no Exists path :" + path.string());
             return false;
         }
         throw ReadError("cannot read " + path.string() + ": " + error);

@@ -96,7 +96,7 @@ void FileServer::KeepUnreadableCopies(const LoadReport& report) {
             platform::Log::Warning("FileServer::LoadFile()[ main copy missing, loaded the backup ] : " +
                                    report.main.path.string());
         } else if (report.backup.result == Result::Missing) {
-            platform::Log::Warning("BinaryUtil::ReadFile()[ no Exists path :" + report.main.path.string());
+            platform::Log::Info("BinaryUtil::ReadFile()[ no Exists path :" + report.main.path.string());
         } else {
             const auto kept = DezovurUtil::KeepUnreadable(report.backup.path, /*moveAside=*/true);
             platform::Log::Error(

@@ -84,10 +84,10 @@ TEST(SaveLoad, WhichCopyLoads) {
         Copy main, backup;
         int64_t gold;
         Kept kept;
-        size_t errors, warnings;  // warnings besides the missing files of the other managements
+        size_t errors, warnings;
     } cases[] = {
         {"both readable: the main file", Copy::Good, Copy::Good, 100, Kept::Nothing, 0, 0},
-        {"no files: a new game", Copy::Missing, Copy::Missing, 40'000'000, Kept::Nothing, 0, 1},
+        {"no files: a new game", Copy::Missing, Copy::Missing, 40'000'000, Kept::Nothing, 0, 0},
         {"a cut main file loads from _1", Copy::Cut, Copy::Good, 200, Kept::Main, 1, 0},
         {"a missing main file loads from _1", Copy::Missing, Copy::Good, 200, Kept::Nothing, 0, 1},
         {"a missing main file and an unreadable _1: a new game", Copy::Missing, Copy::Cut, 40'000'000,
@@ -117,10 +117,9 @@ TEST(SaveLoad, WhichCopyLoads) {
         const auto errors = log.Texts(LogLevel::Error);
         EXPECT_EQ(errors.size(), c.errors);
         // Every later management was loaded too: the six other files are missing.
-        EXPECT_EQ(
-            log.Count(LogLevel::Warning, "no Exists path :" + (run.dataDir() / "WorkData.bytes").string()),
-            1u);
-        EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 6 + c.warnings);
+        // A file that does not exist yet is an info line, not a warning.
+        EXPECT_EQ(log.Count(LogLevel::Info, "no Exists path :" + (run.dataDir() / "WorkData.bytes").string()), 1u);
+        EXPECT_EQ(log.Texts(LogLevel::Warning).size(), c.warnings);
 
         const auto keptMain = FilesStartingWith(run.dataDir(), "GameData.bytes.corrupt-");
         const auto keptBackup = FilesStartingWith(run.dataDir(), "GameData_1.bytes.corrupt-");
