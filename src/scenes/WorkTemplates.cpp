@@ -6,12 +6,14 @@
 #include "platform/Animator.h"
 #include "platform/Resources.h"
 #include "platform/Tween.h"
+#include "scenes/CoreTemplates.h"
 #include "scenes/WidgetKit.h"
 #include "ui/UIShowText.h"
 #include "ui/UITalkText.h"
 #include "weapons/UIEventEquipListDlg.h"
 #include "work/ActorPuppet.h"
 #include "work/BattleActors.h"
+#include "work/DragonEntity.h"
 #include "work/UIPannelMgr.h"
 #include "work/UIWorkDlg.h"
 
@@ -182,6 +184,66 @@ UIEventEquipListDlg* BuildPicker(GameObject* page) {
     return list;
 }
 
+// The dragon actor's states: it hovers, and "Attack" marks the frame it acts.
+AnimatorController DragonController() {
+    AnimatorController c;
+    c.parameters = {{"Attack", AnimatorParameterType::Bool}};
+    AnimatorState idle;
+    idle.name = "Idle";
+    idle.clip.name = "Idle";
+    idle.clip.length = 1.2f;
+    idle.clip.loop = true;
+    c.states = {idle};
+    c.defaultState = "Idle";
+    return c;
+}
+
+// One dragon per kind above the hero, listed on the work screen; each shows once it is owned.
+void AddWorkDragons(GameObject* workPage, UIWorkDlg* dlg) {
+    struct Kind {
+        DragonEntity::eKIND kind;
+        const char* name;
+        Color color;
+    };
+    const Kind kinds[] = {{DragonEntity::eKIND::fire, "fire", pal::kRed},
+                          {DragonEntity::eKIND::ice, "ice", pal::kCash},
+                          {DragonEntity::eKIND::land, "land", Color::FromHex("#C9A14A")},
+                          {DragonEntity::eKIND::silver, "silver", Color::FromHex("#C8D2DE")},
+                          {DragonEntity::eKIND::steel, "steel", pal::kSteel}};
+    // Above and behind the hero, in front of the field, under the numbers.
+    GameObject* flock = kit::MakeObject(workPage, "dragons_field", {0, 0, -1.5f});
+    int i = 0;
+    for (const Kind& k : kinds) {
+        const float x = -318.0f + 54.0f * static_cast<float>(i);
+        GameObject* o = kit::MakeObject(flock, std::string("dragon_") + k.name, {x, 322, 0});
+        GameObject* hover = kit::MakeObject(o, "hover");
+        auto* bob = hover->AddComponent<TweenPosition>();
+        bob->from = {0, -5, 0};
+        bob->to = {0, 5, 0};
+        bob->duration = 1.1f + 0.13f * static_cast<float>(i);
+        bob->style = TweenStyle::PingPong;
+        bob->ease = Ease::EaseInOut;
+        Image* ringBack = kit::MakeShape(hover, "ringBack", {0, 0, 0}, {56, 56}, pal::kBorder, ImageShape::Circle);
+        ringBack->raycastTarget = false;
+        Image* ring = kit::MakeShape(hover, "cooldown", {0, 0, -0.05f}, {56, 56}, k.color, ImageShape::Circle);
+        ring->fillMethod = FillMethod::Radial360;
+        ring->fillAmount = 0;
+        kit::MakeShape(hover, "core", {0, 0, -0.1f}, {48, 48}, Color::FromHex("#1D1A22"), ImageShape::Circle);
+        kit::Icon(hover, "icon", (std::string("Icon/Dragon/") + k.name).c_str(), {0, 0, -0.2f}, 44);
+        auto* anim = o->AddComponent<Animator>();
+        anim->SetController(DragonController());
+        auto* dragon = o->AddComponent<DragonEntity>();
+        dragon->kind = k.kind;
+        dragon->cooldownRing = ring;
+        dragon->attackEffect = MakeAttemptEffect(hover, "attackEffect", k.color);
+        dragon->attackEffect->localPosition = {0, 0, -0.3f};
+        dragon->attackEffect->localScale = {0.45f, 0.45f, 1};
+        o->SetActive(false);
+        dlg->dragonEntityList.push_back(dragon);
+        ++i;
+    }
+}
+
 }  // namespace
 
 const std::vector<std::string>& WorkEnemyTemplates() {
@@ -335,6 +397,7 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     dlg->textCriLevel_dest->gameObject()->SetName("textCriLevel_dest");
 
     dlg->equipListDlg = BuildPicker(page);
+    AddWorkDragons(page, dlg);
 
     // The floating numbers start over the struck actor's head.
     auto* numbers = page->AddComponent<UIPannelMgr>();

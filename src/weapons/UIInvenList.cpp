@@ -103,11 +103,12 @@ void UIInvenListDlg::Open() {
 void UIInvenListDlg::Create(const std::vector<InvenData*>& list) {
     const int group = static_cast<int>(m_itemList.size());
     auto event = WeakCall(this, &UIInvenListDlg::OnUIListItemEvent);
-    AddListItem<UIInvenSlotGroup>("UIInvenListDlg::Create()[ null == UIInvenSlotGroup ]",
-                                  [&](UIInvenSlotGroup& g) {
-                                      g.Open(event, list.size() > 0 ? list[0] : nullptr,
-                                             list.size() > 1 ? list[1] : nullptr, IsOpenGroup(group));
-                                  });
+    UIInvenSlotGroup* g = AddListItem<UIInvenSlotGroup>(
+        "UIInvenListDlg::Create()[ null == UIInvenSlotGroup ]", [&](UIInvenSlotGroup& g) {
+            g.Open(event, list.size() > 0 ? list[0] : nullptr, list.size() > 1 ? list[1] : nullptr,
+                   IsOpenGroup(group));
+        });
+    if (g) g->gameObject()->SetName("item" + std::to_string(group));
 }
 
 void UIInvenListDlg::OnUIListItemEvent(UIListItem* item) {
