@@ -42,8 +42,10 @@ GameObject* BuildShopSlot(Engine& engine) {
     auto* slot = root->AddComponent<UIShopSlot>();
     GameObject* body = kit::MakeObject(root, "body", {0, 0, -1});
     slot->imageIcon = kit::Icon(body, "imageIcon", "Icon/Item/shield", {-282, 0, 0}, 84);
-    slot->textItemName = Label(body, "textItemName", {-86, 26, 0}, {290, 36}, 28, pal::kText, TextAlign::Left, true);
-    slot->textHaveCount = Label(body, "textHaveCount", {106, 26, 0}, {90, 32}, 22, pal::kGreen, TextAlign::Right);
+    slot->textItemName =
+        Label(body, "textItemName", {-86, 26, 0}, {290, 36}, 28, pal::kText, TextAlign::Left, true);
+    slot->textHaveCount =
+        Label(body, "textHaveCount", {106, 26, 0}, {90, 32}, 22, pal::kGreen, TextAlign::Right);
     slot->textItemDest = Label(body, "textItemDest", {-40, -18, 0}, {380, 56}, 22, pal::kMuted);
     slot->btnEvent = kit::MakeButton(root, "btnEvent", "", {252, 0, -1}, {148, 88}, pal::kEmber);
     Text* price = kit::CaptionOf(slot->btnEvent);
@@ -54,8 +56,10 @@ GameObject* BuildShopSlot(Engine& engine) {
     price->bold = true;
     price->wrap = false;
     slot->textBuyCost = price;
-    slot->goldImage = kit::Icon(slot->btnEvent->gameObject(), "goldImage", "Icon/Money/gold", {0, 20, 0}, 36)->gameObject();
-    slot->cashImage = kit::Icon(slot->btnEvent->gameObject(), "cashImage", "Icon/Money/cash", {0, 20, 0}, 34)->gameObject();
+    slot->goldImage =
+        kit::Icon(slot->btnEvent->gameObject(), "goldImage", "Icon/Money/gold", {0, 20, 0}, 36)->gameObject();
+    slot->cashImage =
+        kit::Icon(slot->btnEvent->gameObject(), "cashImage", "Icon/Money/cash", {0, 20, 0}, 34)->gameObject();
     return root;
 }
 
@@ -91,7 +95,8 @@ UIShopListDlg* BuildShopList(GameObject* page) {
 
 // The storage: a strip of slot groups (two slots each) scrolled sideways, locked groups with their price.
 UIInvenListDlg* BuildStorage(GameObject* page) {
-    kit::Caption(page, "storageLabel", 1444, {-250, -268, 0}, {180, 30}, 22, pal::kMuted)->alignment = TextAlign::Left;
+    kit::Caption(page, "storageLabel", 1444, {-250, -268, 0}, {180, 30}, 22, pal::kMuted)->alignment =
+        TextAlign::Left;
     kit::MakeShape(page, "storageBack", {0, -340, 0.5f}, {700, 132}, pal::kBackground);
     GameObject* o = kit::MakeObject(page, "invenDlg", {0, -340, 0});
     auto* area = o->AddComponent<ScrollArea>();
@@ -130,7 +135,8 @@ const Segment kSegments[] = {{"land", "Icon/Dragon/land", Color::FromHex("#C9A14
 UIDragonDlg* BuildDragonDlg(GameObject* page) {
     // In front of the page and the mission panel (-800), behind message boxes and the shop (-1000).
     GameObject* root = kit::MakeObject(page, "dragonDlg", {0, 20, -900});
-    const kit::Modal modal = kit::ModalPanel(root, {640, 960}, {.panelPos = {0, 0, -1}, .border = pal::kEmber});
+    const kit::Modal modal =
+        kit::ModalPanel(root, {640, 960}, {.panelPos = {0, 0, -1}, .border = pal::kEmber});
     GameObject* p = modal.panel;
     auto* dlg = root->AddComponent<UIDragonDlg>();
     dlg->scaleTween = modal.popIn;
@@ -145,8 +151,8 @@ UIDragonDlg* BuildDragonDlg(GameObject* page) {
     rim->borderColor = pal::kGold;
     kit::MakeShape(wheel, "disc", {0, 0, -0.1f}, {476, 476}, Color::FromHex("#1D1A22"), ImageShape::Circle);
     for (int i = 0; i < 2; ++i) {
-        Image* line = kit::MakeShape(wheel, "divider" + std::to_string(i), {0, 0, -0.2f}, {470, 4}, pal::kBorder,
-                                     ImageShape::Rectangle);
+        Image* line = kit::MakeShape(wheel, "divider" + std::to_string(i), {0, 0, -0.2f}, {470, 4},
+                                     pal::kBorder, ImageShape::Rectangle);
         line->gameObject()->localRotation = Quat::FromEuler({0, 0, 45.0f + 90.0f * static_cast<float>(i)});
     }
     GameObject* effects[4] = {};
@@ -155,7 +161,8 @@ UIDragonDlg* BuildDragonDlg(GameObject* page) {
         const Vec3 at{std::cos(a) * 158, std::sin(a) * 158, -0.3f};
         const Segment& s = kSegments[k];
         GameObject* seg = kit::MakeObject(wheel, std::string("segment_") + s.name, at);
-        kit::MakeShape(seg, "back", {}, {136, 136}, {s.color.r, s.color.g, s.color.b, 0.18f}, ImageShape::Circle);
+        kit::MakeShape(seg, "back", {}, {136, 136}, {s.color.r, s.color.g, s.color.b, 0.18f},
+                       ImageShape::Circle);
         kit::Icon(seg, "icon", s.icon, {0, 0, -0.1f}, 104);
         effects[k] = MakeAttemptEffect(seg, ("effect_dragon_" + std::to_string(k + 1)).c_str(), s.color);
         effects[k]->localPosition = {0, 0, -0.2f};
@@ -191,8 +198,8 @@ UIDragonDlg* BuildDragonDlg(GameObject* page) {
     caption->gameObject()->localPosition = {0, 20, 0};
     caption->size = {300, 44};
     kit::Icon(dlg->btnEnter->gameObject(), "gem", "Icon/Money/cash", {-46, -26, -0.1f}, 34);
-    dlg->textCost = Label(dlg->btnEnter->gameObject(), "textCost", {40, -26, -0.1f}, {110, 36}, 28, pal::kCash,
-                          TextAlign::Left, true);
+    dlg->textCost = Label(dlg->btnEnter->gameObject(), "textCost", {40, -26, -0.1f}, {110, 36}, 28,
+                          pal::kCash, TextAlign::Left, true);
     root->SetActive(false);
     return dlg;
 }
@@ -207,7 +214,8 @@ UIShopDlg* BuildShopPage(GameObject* panels) {
     auto* dlg = page->AddComponent<UIShopDlg>();
 
     // The shopkeeper and the bubble.
-    Image* keeper = kit::MakeShape(page, "keeperBack", {-284, 404, 0}, {112, 112}, pal::kBackground, ImageShape::Circle);
+    Image* keeper =
+        kit::MakeShape(page, "keeperBack", {-284, 404, 0}, {112, 112}, pal::kBackground, ImageShape::Circle);
     keeper->borderWidth = 3;
     keeper->borderColor = pal::kEmber;
     kit::Icon(page, "keeper", "Icon/Logo/anvil", {-284, 404, -0.1f}, 86);

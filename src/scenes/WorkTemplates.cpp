@@ -64,7 +64,7 @@ GameObject* BuildActor(Engine& engine, const char* name, const std::string& spri
     GameObject* fade = kit::MakeObject(face, "fade");
     // A soft shadow on the ground, outside the bob.
     Image* shadow = kit::MakeImage(fade, "shadow", {0, 0.05f, 0.2f}, {size * 0.8f, size * 0.16f},
-                                  {0, 0, 0, 0.35f}, ImageShape::Circle);
+                                   {0, 0, 0, 0.35f}, ImageShape::Circle);
     shadow->raycastTarget = false;
     GameObject* body = kit::MakeObject(fade, "body");
     Picture(body, "bodyImage", "Icon/Actor/" + sprite, {0, size / 2, 0}, {size, size});
@@ -223,9 +223,11 @@ void AddWorkDragons(GameObject* workPage, UIWorkDlg* dlg) {
         bob->duration = 1.1f + 0.13f * static_cast<float>(i);
         bob->style = TweenStyle::PingPong;
         bob->ease = Ease::EaseInOut;
-        Image* ringBack = kit::MakeShape(hover, "ringBack", {0, 0, 0}, {56, 56}, pal::kBorder, ImageShape::Circle);
+        Image* ringBack =
+            kit::MakeShape(hover, "ringBack", {0, 0, 0}, {56, 56}, pal::kBorder, ImageShape::Circle);
         ringBack->raycastTarget = false;
-        Image* ring = kit::MakeShape(hover, "cooldown", {0, 0, -0.05f}, {56, 56}, k.color, ImageShape::Circle);
+        Image* ring =
+            kit::MakeShape(hover, "cooldown", {0, 0, -0.05f}, {56, 56}, k.color, ImageShape::Circle);
         ring->fillMethod = FillMethod::Radial360;
         ring->fillAmount = 0;
         kit::MakeShape(hover, "core", {0, 0, -0.1f}, {48, 48}, Color::FromHex("#1D1A22"), ImageShape::Circle);
@@ -277,10 +279,10 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     Image* field = kit::MakeImage(page, "field", {0, 255, 0.8f}, {690, 440}, Color::FromHex("#1D1A22"));
     field->raycastTarget = false;
     Image* ground = kit::MakeImage(page, "ground", {0, kGroundY - 40, 0.7f}, {690, 80},
-                                  Color::FromHex("#2B2531"), ImageShape::Rectangle);
+                                   Color::FromHex("#2B2531"), ImageShape::Rectangle);
     ground->raycastTarget = false;
-    Image* line =
-        kit::MakeImage(page, "groundLine", {0, kGroundY, 0.6f}, {690, 3}, pal::kBorder, ImageShape::Rectangle);
+    Image* line = kit::MakeImage(page, "groundLine", {0, kGroundY, 0.6f}, {690, 3}, pal::kBorder,
+                                 ImageShape::Rectangle);
     line->raycastTarget = false;
     GameObject* actors = kit::MakeObject(page, "actors", {0, 0, -1});
     dlg->playerPosition = kit::MakeObject(actors, "playerPosition", {-kEntryX, kGroundY, 0});
@@ -324,7 +326,7 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
          {&dlg->text_fire, &dlg->text_ice, &dlg->text_land, &dlg->text_silver, &dlg->text_steel}) {
         static const char* names[] = {"text_fire", "text_ice", "text_land", "text_silver", "text_steel"};
         *label = kit::MakeText(dragons, names[i], "", {-300.0f + 50.0f * static_cast<float>(i), 0, 0},
-                              {60, 24}, 22, pal::kMuted);
+                               {60, 24}, 22, pal::kMuted);
         ++i;
     }
 
@@ -355,7 +357,7 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
         CaptionButton(actions, "btnResetEntityLevel_1", 1329, {200, 0, 0}, {260, 96}, pal::kRed, 30);
     dlg->btnReceive = CaptionButton(actions, "btnReceive", 1358, {0, 0, 0}, {420, 96}, pal::kEmber, 34);
     Image* alarm = kit::MakeImage(dlg->btnReceive->gameObject(), "alarm_receive", {200, 42, -0.3f}, {28, 28},
-                                 pal::kRed, ImageShape::Circle);
+                                  pal::kRed, ImageShape::Circle);
     alarm->borderWidth = 3;
     alarm->borderColor = Color::White();
     alarm->raycastTarget = false;
@@ -405,6 +407,5 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     numbers->attackPosition = {kBattleX, kGroundY + 130, -50};
     return dlg;
 }
-
 
 }  // namespace anvil

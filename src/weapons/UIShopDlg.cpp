@@ -89,7 +89,8 @@ void UIShopSlot::OnClickEvent() {
     }
     if (Purse().getGold() < r.buyCost) return UIInappDlg::OpenDlg(UIInappDlg::eSTATE::GOLD);
     UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "",
-                                        StringFormat::Format(Text(1034), {MathUtil::GetMoney(r.buyCost)}), [self] {
+                                        StringFormat::Format(Text(1034), {MathUtil::GetMoney(r.buyCost)}),
+                                        [self] {
                                             if (self) self->OnBuyGold();
                                         });
 }
@@ -164,7 +165,7 @@ void UIShopListDlg::Open() {
 void UIShopListDlg::Create(const ItemRecord* record) {
     auto event = WeakCall(this, &UIShopListDlg::OnUIListItemEvent);
     UIShopSlot* slot = AddListItem<UIShopSlot>("UIShopListDlg::Create()[ null == UIShopSlot ]",
-                                                [&](UIShopSlot& s) { s.Open(event, record); });
+                                               [&](UIShopSlot& s) { s.Open(event, record); });
     // Rows are named by their place, as scripts and tests find them.
     if (slot) slot->gameObject()->SetName("item" + std::to_string(m_itemList.size() - 1));
 }

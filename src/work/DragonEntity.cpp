@@ -73,7 +73,8 @@ void DragonEntity::Act() {
         case eKIND::steel: work.SetDefBuff(amount); break;
         case eKIND::silver:
             work.Add_player_hp(amount);
-            if (UIPannelMgr* panels = UIPannelMgr::Instance()) panels->Create_player("hp", amount, kHealGreen);
+            if (UIPannelMgr* panels = UIPannelMgr::Instance())
+                panels->Create_player("hp", amount, kHealGreen);
             break;
         case eKIND::ice: break;  // shows its action and changes nothing
     }

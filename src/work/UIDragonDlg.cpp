@@ -34,8 +34,9 @@ void SetText(platform::Text* t, const std::string& s) {
 int64_t UIDragonDlg::getCost() { return 10 * Work().getTotalDragonCount() + 14; }
 
 void UIDragonDlg::Awake() {
-    if (!FieldsBound(*this, "UIDragonDlg::Awake()",
-                     {ANVIL_BOUND(btnClose), ANVIL_BOUND(btnEnter), ANVIL_BOUND(arrow), ANVIL_BOUND(textCost)}))
+    if (!FieldsBound(
+            *this, "UIDragonDlg::Awake()",
+            {ANVIL_BOUND(btnClose), ANVIL_BOUND(btnEnter), ANVIL_BOUND(arrow), ANVIL_BOUND(textCost)}))
         return;
     MonoSingletonBase<UIDragonDlg>::Awake();
     OnClick(btnClose, this, &UIDragonDlg::Close);
@@ -68,15 +69,19 @@ void UIDragonDlg::Close() { gameObject()->SetActive(false); }
 
 void UIDragonDlg::ResetText() {
     const WorkManagement& w = Work();
-    SetText(textDragon_1, StringFormat::Format(Text(1367), {w.dragon_level_fire,
-                                                            Define::GetDragonAbility_Fire(w.dragon_level_fire)}));
+    SetText(textDragon_1,
+            StringFormat::Format(Text(1367),
+                                 {w.dragon_level_fire, Define::GetDragonAbility_Fire(w.dragon_level_fire)}));
     SetText(textDragon_2,
-            StringFormat::Format(Text(1370), {w.dragon_level_silver, Define::GetDragonAbility_Sliver(w.dragon_level_silver),
-                                              w.getMaxHp_Dragon()}));
-    SetText(textDragon_3, StringFormat::Format(Text(1369), {w.dragon_level_steel,
-                                                            Define::GetDragonAbility_Steel(w.dragon_level_steel)}));
-    SetText(textDragon_4, StringFormat::Format(Text(1368), {w.dragon_level_land,
-                                                            Define::GetDragonAbility_Land(w.dragon_level_land)}));
+            StringFormat::Format(
+                Text(1370), {w.dragon_level_silver, Define::GetDragonAbility_Sliver(w.dragon_level_silver),
+                             w.getMaxHp_Dragon()}));
+    SetText(textDragon_3,
+            StringFormat::Format(
+                Text(1369), {w.dragon_level_steel, Define::GetDragonAbility_Steel(w.dragon_level_steel)}));
+    SetText(textDragon_4,
+            StringFormat::Format(Text(1368),
+                                 {w.dragon_level_land, Define::GetDragonAbility_Land(w.dragon_level_land)}));
 }
 
 void UIDragonDlg::OnClickEnter() {
@@ -101,10 +106,22 @@ void UIDragonDlg::OnFinished() {
     WorkManagement& w = Work();
     GameObject* fx = nullptr;
     switch (m_rotate) {
-        case 0: w.dragon_level_land += 1; fx = effect_dragon_1; break;
-        case 1: w.dragon_level_steel += 1; fx = effect_dragon_2; break;
-        case 2: w.dragon_level_silver += 1; fx = effect_dragon_3; break;
-        default: w.dragon_level_fire += 1; fx = effect_dragon_4; break;
+        case 0:
+            w.dragon_level_land += 1;
+            fx = effect_dragon_1;
+            break;
+        case 1:
+            w.dragon_level_steel += 1;
+            fx = effect_dragon_2;
+            break;
+        case 2:
+            w.dragon_level_silver += 1;
+            fx = effect_dragon_3;
+            break;
+        default:
+            w.dragon_level_fire += 1;
+            fx = effect_dragon_4;
+            break;
     }
     if (fx) {
         fx->SetActive(false);
