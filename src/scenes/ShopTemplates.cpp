@@ -166,6 +166,7 @@ UIDragonDlg* BuildDragonDlg(GameObject* page) {
         kit::Icon(seg, "icon", s.icon, {0, 0, -0.1f}, 104);
         effects[k] = MakeAttemptEffect(seg, ("effect_dragon_" + std::to_string(k + 1)).c_str(), s.color);
         effects[k]->localPosition = {0, 0, -0.2f};
+        effects[k]->localScale = {0.7f, 0.7f, 1};  // the burst stays on its quarter
     }
     dlg->effect_dragon_1 = effects[0];
     dlg->effect_dragon_2 = effects[1];
