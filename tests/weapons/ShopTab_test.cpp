@@ -271,6 +271,21 @@ TEST_F(ShopTab, TheGreetingReportsTheGradesGainedThenTheRankLine) {
     EXPECT_EQ(UIShopDlg::Instance()->talkText->fullText(), Text(1066));
 }
 
+TEST_F(ShopTab, ALockedStorageGroupOnTheTabBuysTheNextRow) {
+    purse().SetCash(15);
+    OpenTab();
+    EXPECT_FALSE(Find("*/invenDlg/item1/btnLock")->activeSelf());
+    EXPECT_TRUE(Find("*/invenDlg/item2/btnLock")->activeSelf());
+    // Any locked group buys the next row.
+    ASSERT_TRUE(Press("*/invenDlg/item7/btnLock"));
+    EXPECT_EQ(BoxText(), StringFormat::Format(Text(1033), {10}));
+    ASSERT_TRUE(Press("*/MsgBox/panel/btnOk"));
+    EXPECT_EQ(purse().getCash(), 5);
+    EXPECT_EQ(inven().getInvenSlotCount(), 2);
+    EXPECT_FALSE(Find("*/invenDlg/item3/btnLock")->activeSelf());
+    EXPECT_TRUE(Find("*/invenDlg/item4/btnLock")->activeSelf());
+}
+
 TEST(ShopGreeting, TheRankLineFollowsTheLeaderboardPlace) {
     struct Case {
         int32_t rank;

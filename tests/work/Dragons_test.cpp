@@ -261,3 +261,35 @@ TEST_F(FieldDragons, OwnedDragonsShowAndActOnlyDuringABattle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The land and steel dragons give the critical and defence buffs, a hidden dragon nothing.
+class BuffDragons : public FieldDragons {
+protected:
+    void SetUp() override {
+        work.dragon_level_land = 1;
+        work.dragon_level_steel = 3;
+        FieldDragons::SetUp();
+    }
+};
+
+TEST_F(BuffDragons, LandAndSteelDragonsGiveTheirBuffsOnTheirClocks) {
+    ASSERT_TRUE(Press("*/workDlg/btnAutoAttack"));
+    bool cri = false, def = false;
+    for (int i = 0; i < 120 && !(cri && def); ++i) {
+        Step();
+        if (!cri && work.getCri_buff() > 0) {
+            cri = true;
+            EXPECT_EQ(work.getCri_buff(), 60);
+        }
+        if (!def && work.getDef_buff() > 0) {
+            def = true;
+            EXPECT_EQ(work.getDef_buff(), 170);
+        }
+    }
+    EXPECT_TRUE(cri);
+    EXPECT_TRUE(def);
+}
+
+}  // namespace
