@@ -18,6 +18,7 @@
 #include "ui/Binding.h"
 #include "ui/UIMsgBoxMgr.h"
 #include "ui/UIShowText.h"
+#include "weapons/UIShopDlg.h"
 #include "weapons/UIStrengthenDlg.h"
 #include "work/UIWorkDlg.h"
 
@@ -40,9 +41,12 @@ void UIMainDlg::Awake() {
     // Tab i switches to state i; only the panels built so far have a tab. The tab plays its own sound.
     using Handler = void (UIMainDlg::*)(bool);
     const Handler handlers[] = {&UIMainDlg::OnToggleStrengthen, &UIMainDlg::OnToggleCastle,
-                                &UIMainDlg::OnToggleEvents, &UIMainDlg::OnToggleWork};
+                                &UIMainDlg::OnToggleEvents, &UIMainDlg::OnToggleWork,
+                                &UIMainDlg::OnToggleShop};
     for (size_t i = 0; i < toggleTabList.size() && i < std::size(handlers); ++i)
         if (handlers[i]) OnToggle(toggleTabList[i], this, handlers[i], Click::none);
+    // The shop's greeting reports the grades gained since the score remembered here.
+    if (shopDlg) shopDlg->showScore = &showScore;
 }
 
 void UIMainDlg::Start() {
@@ -75,10 +79,12 @@ void UIMainDlg::SetState(eSTATE state) {
     if (castleDlg) castleDlg->Close();
     if (eventDlg) eventDlg->Close();
     if (workDlg) workDlg->Close();
+    if (shopDlg) shopDlg->Close();
     if (state == eSTATE::strengthen) strengthenDlg->Open();
     if (state == eSTATE::castle && castleDlg) castleDlg->Open();
     if (state == eSTATE::events && eventDlg) eventDlg->Open();
     if (state == eSTATE::work && workDlg) workDlg->Open();
+    if (state == eSTATE::shop && shopDlg) shopDlg->Open();
 }
 
 void UIMainDlg::OnToggleStrengthen(bool on) {
@@ -103,6 +109,12 @@ void UIMainDlg::OnToggleWork(bool on) {
     if (!on) return;
     SoundMgr::Instance()->PlaySound("Sound/SFX_FadeIn", {0, 0, 0}, WrapMode::Once);
     SetState(eSTATE::work);
+}
+
+void UIMainDlg::OnToggleShop(bool on) {
+    if (!on) return;
+    SoundMgr::Instance()->PlaySound("Sound/SFX_FadeIn", {0, 0, 0}, WrapMode::Once);
+    SetState(eSTATE::shop);
 }
 
 void UIMainDlg::OnClick_Inapp() { UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH); }

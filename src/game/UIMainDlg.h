@@ -16,6 +16,7 @@ class UIStrengthenDlg;
 class UICastleDlg;
 class UIEventDlg;
 class UIWorkDlg;
+class UIShopDlg;
 
 class UIMainDlg : public MonoSingletonBase<UIMainDlg> {
 public:
@@ -28,6 +29,7 @@ public:
     UICastleDlg* castleDlg = nullptr;
     UIEventDlg* eventDlg = nullptr;
     UIWorkDlg* workDlg = nullptr;
+    UIShopDlg* shopDlg = nullptr;
     platform::GameObject* imageEventAlarm = nullptr;
     platform::GameObject* imageCastleAlarm = nullptr;
     platform::TweenPosition* tabPosition = nullptr;
@@ -46,6 +48,7 @@ public:
     void OnToggleCastle(bool on);
     void OnToggleEvents(bool on);
     void OnToggleWork(bool on);
+    void OnToggleShop(bool on);
     void OnClick_Inapp();
     void ResetTextString();
     void ExitUpdate();

@@ -9,6 +9,7 @@
 #include "scenes/CoreTemplates.h"
 #include "scenes/EventTemplates.h"
 #include "scenes/MisstionTemplates.h"
+#include "scenes/ShopTemplates.h"
 #include "scenes/StoreTemplates.h"
 #include "scenes/WidgetKit.h"
 #include "scenes/WorkTemplates.h"
@@ -149,6 +150,7 @@ void BuildMainScene(Engine& engine) {
     main->castleDlg = BuildCastlePage(panels);
     main->eventDlg = BuildEventPage(panels);
     main->workDlg = BuildWorkPage(panels);
+    main->shopDlg = BuildShopPage(panels);
 
     // Top bar: gold, cash and the shop button.
     GameObject* top = kit::MakeObject(mainObj, "topBar", {0, 520, -10});  // below the banner strip
@@ -189,6 +191,7 @@ void BuildMainScene(Engine& engine) {
     tab("tabCastle", 1, "Icon/Tab/castle", 1420);
     tab("tabEvents", 2, "Icon/Tab/events", 2681);
     tab("tabWork", 3, "Icon/Tab/work", 1324);
+    tab("tabShop", 4, "Icon/Tab/shop", 1440);
     // Badges of the castle and events tabs, on their top-right corners.
     main->imageCastleAlarm = kit::Badge(tabs, "imageCastleAlarm", {-90, 40, -0.3f}, 24)->gameObject();
     main->imageEventAlarm = kit::Badge(tabs, "imageEventAlarm", {54, 40, -0.3f}, 24)->gameObject();

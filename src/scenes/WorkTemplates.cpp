@@ -6,6 +6,7 @@
 #include "platform/Animator.h"
 #include "platform/Resources.h"
 #include "platform/Tween.h"
+#include "scenes/CoreTemplates.h"
 #include "scenes/WeaponPicker.h"
 #include "scenes/WidgetKit.h"
 #include "ui/UIShowText.h"
@@ -13,6 +14,7 @@
 #include "weapons/UIEventEquipListDlg.h"
 #include "work/ActorPuppet.h"
 #include "work/BattleActors.h"
+#include "work/DragonEntity.h"
 #include "work/UIPannelMgr.h"
 #include "work/UIWorkDlg.h"
 
@@ -63,7 +65,7 @@ GameObject* BuildActor(Engine& engine, const char* name, const std::string& spri
     GameObject* fade = kit::MakeObject(face, "fade");
     // A soft shadow on the ground, outside the bob.
     Image* shadow = kit::MakeImage(fade, "shadow", {0, 0.05f, 0.2f}, {size * 0.8f, size * 0.16f},
-                                  {0, 0, 0, 0.35f}, ImageShape::Circle);
+                                   {0, 0, 0, 0.35f}, ImageShape::Circle);
     shadow->raycastTarget = false;
     GameObject* body = kit::MakeObject(fade, "body");
     Picture(body, "bodyImage", "Icon/Actor/" + sprite, {0, size / 2, 0}, {size, size});
@@ -158,6 +160,68 @@ void LevelRow(GameObject* page, const char* name, float y, const char* icon, Col
 }
 
 
+// The dragon actor's states: it hovers, and "Attack" marks the frame it acts.
+AnimatorController DragonController() {
+    AnimatorController c;
+    c.parameters = {{"Attack", AnimatorParameterType::Bool}};
+    AnimatorState idle;
+    idle.name = "Idle";
+    idle.clip.name = "Idle";
+    idle.clip.length = 1.2f;
+    idle.clip.loop = true;
+    c.states = {idle};
+    c.defaultState = "Idle";
+    return c;
+}
+
+// One dragon per kind above the hero, listed on the work screen; each shows once it is owned.
+void AddWorkDragons(GameObject* workPage, UIWorkDlg* dlg) {
+    struct Kind {
+        DragonEntity::eKIND kind;
+        const char* name;
+        Color color;
+    };
+    const Kind kinds[] = {{DragonEntity::eKIND::fire, "fire", pal::kRed},
+                          {DragonEntity::eKIND::ice, "ice", pal::kCash},
+                          {DragonEntity::eKIND::land, "land", Color::FromHex("#C9A14A")},
+                          {DragonEntity::eKIND::silver, "silver", Color::FromHex("#C8D2DE")},
+                          {DragonEntity::eKIND::steel, "steel", pal::kSteel}};
+    // Above and behind the hero, in front of the field, under the numbers.
+    GameObject* flock = kit::MakeObject(workPage, "dragons_field", {0, 0, -1.5f});
+    int i = 0;
+    for (const Kind& k : kinds) {
+        const float x = -318.0f + 54.0f * static_cast<float>(i);
+        GameObject* o = kit::MakeObject(flock, std::string("dragon_") + k.name, {x, 322, 0});
+        GameObject* hover = kit::MakeObject(o, "hover");
+        auto* bob = hover->AddComponent<TweenPosition>();
+        bob->from = {0, -5, 0};
+        bob->to = {0, 5, 0};
+        bob->duration = 1.1f + 0.13f * static_cast<float>(i);
+        bob->style = TweenStyle::PingPong;
+        bob->ease = Ease::EaseInOut;
+        Image* ringBack =
+            kit::MakeShape(hover, "ringBack", {0, 0, 0}, {56, 56}, pal::kBorder, ImageShape::Circle);
+        ringBack->raycastTarget = false;
+        Image* ring =
+            kit::MakeShape(hover, "cooldown", {0, 0, -0.05f}, {56, 56}, k.color, ImageShape::Circle);
+        ring->fillMethod = FillMethod::Radial360;
+        ring->fillAmount = 0;
+        kit::MakeShape(hover, "core", {0, 0, -0.1f}, {48, 48}, Color::FromHex("#1D1A22"), ImageShape::Circle);
+        kit::Icon(hover, "icon", (std::string("Icon/Dragon/") + k.name).c_str(), {0, 0, -0.2f}, 44);
+        auto* anim = o->AddComponent<Animator>();
+        anim->SetController(DragonController());
+        auto* dragon = o->AddComponent<DragonEntity>();
+        dragon->kind = k.kind;
+        dragon->cooldownRing = ring;
+        dragon->attackEffect = MakeAttemptEffect(hover, "attackEffect", k.color);
+        dragon->attackEffect->localPosition = {0, 0, -0.3f};
+        dragon->attackEffect->localScale = {0.45f, 0.45f, 1};
+        o->SetActive(false);
+        dlg->dragonEntityList.push_back(dragon);
+        ++i;
+    }
+}
+
 }  // namespace
 
 const std::vector<std::string>& WorkEnemyTemplates() {
@@ -191,10 +255,10 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     Image* field = kit::MakeImage(page, "field", {0, 255, 0.8f}, {690, 440}, Color::FromHex("#1D1A22"));
     field->raycastTarget = false;
     Image* ground = kit::MakeImage(page, "ground", {0, kGroundY - 40, 0.7f}, {690, 80},
-                                  Color::FromHex("#2B2531"), ImageShape::Rectangle);
+                                   Color::FromHex("#2B2531"), ImageShape::Rectangle);
     ground->raycastTarget = false;
-    Image* line =
-        kit::MakeImage(page, "groundLine", {0, kGroundY, 0.6f}, {690, 3}, pal::kBorder, ImageShape::Rectangle);
+    Image* line = kit::MakeImage(page, "groundLine", {0, kGroundY, 0.6f}, {690, 3}, pal::kBorder,
+                                 ImageShape::Rectangle);
     line->raycastTarget = false;
     GameObject* actors = kit::MakeObject(page, "actors", {0, 0, -1});
     dlg->playerPosition = kit::MakeObject(actors, "playerPosition", {-kEntryX, kGroundY, 0});
@@ -238,7 +302,7 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
          {&dlg->text_fire, &dlg->text_ice, &dlg->text_land, &dlg->text_silver, &dlg->text_steel}) {
         static const char* names[] = {"text_fire", "text_ice", "text_land", "text_silver", "text_steel"};
         *label = kit::MakeText(dragons, names[i], "", {-300.0f + 50.0f * static_cast<float>(i), 0, 0},
-                              {60, 24}, 22, pal::kMuted);
+                               {60, 24}, 22, pal::kMuted);
         ++i;
     }
 
@@ -269,7 +333,7 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
         CaptionButton(actions, "btnResetEntityLevel_1", 1329, {200, 0, 0}, {260, 96}, pal::kRed, 30);
     dlg->btnReceive = CaptionButton(actions, "btnReceive", 1358, {0, 0, 0}, {420, 96}, pal::kEmber, 34);
     Image* alarm = kit::MakeImage(dlg->btnReceive->gameObject(), "alarm_receive", {200, 42, -0.3f}, {28, 28},
-                                 pal::kRed, ImageShape::Circle);
+                                  pal::kRed, ImageShape::Circle);
     alarm->borderWidth = 3;
     alarm->borderColor = Color::White();
     alarm->raycastTarget = false;
@@ -311,6 +375,7 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     dlg->textCriLevel_dest->gameObject()->SetName("textCriLevel_dest");
 
     dlg->equipListDlg = BuildWeaponPicker(page, -452, 124, UIEventEquipListDlg::eINVEN_STATE::battle);
+    AddWorkDragons(page, dlg);
 
     // The floating numbers start over the struck actor's head.
     auto* numbers = page->AddComponent<UIPannelMgr>();
@@ -318,6 +383,5 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     numbers->attackPosition = {kBattleX, kGroundY + 130, -50};
     return dlg;
 }
-
 
 }  // namespace anvil

@@ -1,11 +1,11 @@
 // Inventory slots, slot groups and the inventory list.
 #include "weapons/UIInvenList.h"
 #include <string>
+#include "core/GameDataManagement.h"
+#include "core/InvenManagement.h"
 #include "core/ResUtil.h"
 #include "core/ServerMgr.h"
 #include "core/StringFormat.h"
-#include "core/GameDataManagement.h"
-#include "core/InvenManagement.h"
 #include "platform/GameObject.h"
 #include "store/UIInappDlg.h"
 #include "tables/StringTable.h"
@@ -66,8 +66,8 @@ void UIInvenSlotGroup::AwakeLogic() {
 
 void UIInvenSlotGroup::OnClickLock() {
     // Any locked group buys the next row; the list that holds this group shows the result.
-    UIInvenListDlg::BuySlotRow(
-        WeakCall(gameObject()->GetComponentInParent<UIInvenListDlg>(), &UIInvenListDlg::ResetListItemData_Lock));
+    UIInvenListDlg::BuySlotRow(WeakCall(gameObject()->GetComponentInParent<UIInvenListDlg>(),
+                                        &UIInvenListDlg::ResetListItemData_Lock));
 }
 
 void UIInvenSlotGroup::Open(std::function<void(UIListItem*)> event, InvenData* first, InvenData* second,
@@ -103,11 +103,12 @@ void UIInvenListDlg::Open() {
 void UIInvenListDlg::Create(const std::vector<InvenData*>& list) {
     const int group = static_cast<int>(m_itemList.size());
     auto event = WeakCall(this, &UIInvenListDlg::OnUIListItemEvent);
-    AddListItem<UIInvenSlotGroup>("UIInvenListDlg::Create()[ null == UIInvenSlotGroup ]",
-                                  [&](UIInvenSlotGroup& g) {
-                                      g.Open(event, list.size() > 0 ? list[0] : nullptr,
-                                             list.size() > 1 ? list[1] : nullptr, IsOpenGroup(group));
-                                  });
+    UIInvenSlotGroup* g = AddListItem<UIInvenSlotGroup>(
+        "UIInvenListDlg::Create()[ null == UIInvenSlotGroup ]", [&](UIInvenSlotGroup& g) {
+            g.Open(event, list.size() > 0 ? list[0] : nullptr, list.size() > 1 ? list[1] : nullptr,
+                   IsOpenGroup(group));
+        });
+    if (g) g->gameObject()->SetName("item" + std::to_string(group));
 }
 
 void UIInvenListDlg::OnUIListItemEvent(UIListItem* item) {
@@ -154,7 +155,8 @@ void UIInvenListDlg::BuySlotRow(std::function<void()> done) {
         UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
         return;
     }
-    const std::string text = StringFormat::Format(Tables::Get<StringTable>().GetText(1033), {InvenManagement::needLockCost});
+    const std::string text =
+        StringFormat::Format(Tables::Get<StringTable>().GetText(1033), {InvenManagement::needLockCost});
     UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "", text, [done] {
         InvenManagement::Instance()->SetInvenSlotCount(InvenManagement::Instance()->getInvenSlotCount() + 1);
         GameDataManagement::Instance()->SpendCash(InvenManagement::needLockCost);

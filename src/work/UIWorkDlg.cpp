@@ -23,6 +23,7 @@
 #include "ui/UITalkText.h"
 #include "work/ActorPuppet.h"
 #include "work/BattleActors.h"
+#include "work/DragonEntity.h"
 #include "work/WorkManagement.h"
 
 namespace anvil {
@@ -111,6 +112,16 @@ void UIWorkDlg::Open() {
     dragon(text_land, work.dragon_level_land);
     dragon(text_silver, work.dragon_level_silver);
     dragon(text_steel, work.dragon_level_steel);
+    for (DragonEntity* d : dragonEntityList) {
+        if (!d) continue;
+        switch (d->kind) {
+            case DragonEntity::eKIND::fire: d->Open(work.dragon_level_fire); break;
+            case DragonEntity::eKIND::land: d->Open(work.dragon_level_land); break;
+            case DragonEntity::eKIND::silver: d->Open(work.dragon_level_silver); break;
+            case DragonEntity::eKIND::steel: d->Open(work.dragon_level_steel); break;
+            case DragonEntity::eKIND::ice: d->Open(work.dragon_level_ice); break;
+        }
+    }
     work.Check_Auto_attack_item();
     if (work.IsAuto_attack()) {
         if (btnAction) btnAction->SetInteractable(false);

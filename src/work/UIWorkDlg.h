@@ -13,6 +13,7 @@
 
 namespace anvil {
 
+class DragonEntity;
 class HeroEntity;
 class MinionEntity;
 class UIList;
@@ -63,6 +64,8 @@ public:
     platform::Text* text_silver = nullptr;
     platform::Text* text_steel = nullptr;
     UITalkText* talkText = nullptr;
+    // The dragons over the hero, one per kind; each shows once its kind is owned.
+    std::vector<DragonEntity*> dragonEntityList;
     // The weapon picker in its battle state; the scene binds it.
     UIList* equipListDlg = nullptr;
 

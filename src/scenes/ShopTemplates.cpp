@@ -1,0 +1,245 @@
+// The shop page (talk bubble, rows for sale, the storage strip, the Dragons button), the dragon
+// wheel over it, and the shop's row.
+#include "scenes/ShopTemplates.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/Resources.h"
+#include "platform/Tween.h"
+#include "scenes/CoreTemplates.h"
+#include "scenes/WidgetKit.h"
+#include "ui/UITalkText.h"
+#include "weapons/UIInvenList.h"
+#include "weapons/UIShopDlg.h"
+#include "work/UIDragonDlg.h"
+
+namespace anvil {
+using namespace platform;
+namespace pal = kit::palette;
+
+namespace {
+
+constexpr const char* kShopSlotPath = "UI/UIShopSlot";
+constexpr Vec2 kRowSize{672, 104};
+constexpr float kRowStep = 112;
+constexpr Vec2 kListSize{680, 566};
+constexpr float kPi = 3.14159265f;
+
+Text* Label(GameObject* parent, const std::string& name, Vec3 pos, Vec2 size, int fontSize, Color color,
+            TextAlign align = TextAlign::Left, bool bold = false) {
+    Text* t = kit::MakeText(parent, name, "", pos, size, fontSize, color);
+    t->alignment = align;
+    t->bold = bold;
+    return t;
+}
+
+// A row: icon, name with the count sold, description, the count held, and the price on the buy
+// button (coin or gem by how the item is paid).
+GameObject* BuildShopSlot(Engine& engine) {
+    GameObject* root = engine.CreateObject("UIShopSlot");
+    kit::Card(root, "card", {}, kRowSize);
+    auto* slot = root->AddComponent<UIShopSlot>();
+    GameObject* body = kit::MakeObject(root, "body", {0, 0, -1});
+    slot->imageIcon = kit::Icon(body, "imageIcon", "Icon/Item/shield", {-282, 0, 0}, 84);
+    slot->textItemName =
+        Label(body, "textItemName", {-86, 26, 0}, {290, 36}, 28, pal::kText, TextAlign::Left, true);
+    slot->textHaveCount =
+        Label(body, "textHaveCount", {106, 26, 0}, {90, 32}, 22, pal::kGreen, TextAlign::Right);
+    slot->textItemDest = Label(body, "textItemDest", {-40, -18, 0}, {380, 56}, 22, pal::kMuted);
+    slot->btnEvent = kit::MakeButton(root, "btnEvent", "", {252, 0, -1}, {148, 88}, pal::kEmber);
+    Text* price = kit::CaptionOf(slot->btnEvent);
+    price->gameObject()->SetName("textBuyCost");
+    price->gameObject()->localPosition = {0, -18, 0};
+    price->size = {136, 34};
+    price->fontSize = 24;
+    price->bold = true;
+    price->wrap = false;
+    slot->textBuyCost = price;
+    slot->goldImage =
+        kit::Icon(slot->btnEvent->gameObject(), "goldImage", "Icon/Money/gold", {0, 20, 0}, 36)->gameObject();
+    slot->cashImage =
+        kit::Icon(slot->btnEvent->gameObject(), "cashImage", "Icon/Money/cash", {0, 20, 0}, 34)->gameObject();
+    return root;
+}
+
+UIShopListDlg* BuildShopList(GameObject* page) {
+    GameObject* o = kit::MakeObject(page, "shopListDlg", {0, 50, 0});
+    auto* view = o->AddComponent<ScrollArea>();
+    view->size = kListSize;
+    view->color = {0, 0, 0, 0};
+    view->vertical = true;
+    GameObject* top = kit::MakeObject(o, "top", {0, kListSize.y / 2, 0});
+    GameObject* content = kit::MakeObject(top, "content");
+    auto* rect = content->AddComponent<RectTransform>();
+    rect->size = kListSize;
+    view->content = top;
+    view->contentRect = rect;
+    GameObject* attach = kit::MakeObject(content, "slots");
+    auto* list = o->AddComponent<UIShopListDlg>();
+    list->listRectTras = rect;
+    list->attachRectTras = attach;
+    list->width = kRowStep;
+    list->minWidth = kListSize.y;
+    list->createSlotName = kShopSlotPath;
+    list->rectAxis = UIList::eAxis::vertical;
+    // The row last tapped is ringed.
+    Image* mark = kit::MakeShape(attach, "selectImage", {0, 0, -2}, {kRowSize.x + 6, kRowSize.y + 6},
+                                 {pal::kEmber.r, pal::kEmber.g, pal::kEmber.b, 0.06f});
+    mark->borderWidth = 3;
+    mark->borderColor = pal::kEmber;
+    mark->gameObject()->SetActive(false);
+    list->selectImage = mark->gameObject();
+    return list;
+}
+
+// The storage: a strip of slot groups (two slots each) scrolled sideways, locked groups with their price.
+UIInvenListDlg* BuildStorage(GameObject* page) {
+    kit::Caption(page, "storageLabel", 1444, {-250, -268, 0}, {180, 30}, 22, pal::kMuted)->alignment =
+        TextAlign::Left;
+    kit::MakeShape(page, "storageBack", {0, -340, 0.5f}, {700, 132}, pal::kBackground);
+    GameObject* o = kit::MakeObject(page, "invenDlg", {0, -340, 0});
+    auto* area = o->AddComponent<ScrollArea>();
+    area->size = {690, 128};
+    area->color = {0, 0, 0, 0};
+    area->vertical = false;
+    GameObject* viewport = kit::MakeObject(o, "viewport", {-345, 0, 0});
+    GameObject* content = kit::MakeObject(viewport, "content");
+    auto* rect = content->AddComponent<RectTransform>();
+    rect->size = {690, 128};
+    GameObject* entries = kit::MakeObject(content, "attach");
+    area->content = viewport;
+    area->contentRect = rect;
+    auto* list = o->AddComponent<UIInvenListDlg>();
+    list->listRectTras = rect;
+    list->attachRectTras = entries;
+    list->width = 244;
+    list->minWidth = 690;
+    list->createSlotName = "UI/UIInvenSlotGroup";
+    list->rectAxis = UIList::eAxis::horizontal;
+    return list;
+}
+
+// Segment k of the wheel lies at 90 + 90k degrees (0 at the top, counter-clockwise), where the
+// pointer stops after turning k quarter turns.
+struct Segment {
+    const char* name;
+    const char* icon;
+    Color color;
+};
+const Segment kSegments[] = {{"land", "Icon/Dragon/land", Color::FromHex("#C9A14A")},
+                             {"steel", "Icon/Dragon/steel", pal::kSteel},
+                             {"silver", "Icon/Dragon/silver", Color::FromHex("#C8D2DE")},
+                             {"fire", "Icon/Dragon/fire", pal::kRed}};
+
+UIDragonDlg* BuildDragonDlg(GameObject* page) {
+    // In front of the page and the mission panel (-800), behind message boxes and the shop (-1000).
+    GameObject* root = kit::MakeObject(page, "dragonDlg", {0, 20, -900});
+    const kit::Modal modal =
+        kit::ModalPanel(root, {640, 960}, {.panelPos = {0, 0, -1}, .border = pal::kEmber});
+    GameObject* p = modal.panel;
+    auto* dlg = root->AddComponent<UIDragonDlg>();
+    dlg->scaleTween = modal.popIn;
+    Text* title = kit::Caption(p, "title", 1442, {0, 420, 0}, {440, 56}, 40, pal::kEmber);
+    title->bold = true;
+    dlg->btnClose = kit::CloseButton(p, {262, 420, -1});
+
+    // The wheel: a disc in four quarters, a dragon in each, the pointer on its hub.
+    GameObject* wheel = kit::MakeObject(p, "wheel", {0, 130, -1});
+    Image* rim = kit::MakeShape(wheel, "rim", {0, 0, 0}, {500, 500}, pal::kBorder, ImageShape::Circle);
+    rim->borderWidth = 6;
+    rim->borderColor = pal::kGold;
+    kit::MakeShape(wheel, "disc", {0, 0, -0.1f}, {476, 476}, Color::FromHex("#1D1A22"), ImageShape::Circle);
+    for (int i = 0; i < 2; ++i) {
+        Image* line = kit::MakeShape(wheel, "divider" + std::to_string(i), {0, 0, -0.2f}, {470, 4},
+                                     pal::kBorder, ImageShape::Rectangle);
+        line->gameObject()->localRotation = Quat::FromEuler({0, 0, 45.0f + 90.0f * static_cast<float>(i)});
+    }
+    GameObject* effects[4] = {};
+    for (int k = 0; k < 4; ++k) {
+        const float a = (90.0f + 90.0f * static_cast<float>(k)) * kPi / 180.0f;
+        const Vec3 at{std::cos(a) * 158, std::sin(a) * 158, -0.3f};
+        const Segment& s = kSegments[k];
+        GameObject* seg = kit::MakeObject(wheel, std::string("segment_") + s.name, at);
+        kit::MakeShape(seg, "back", {}, {136, 136}, {s.color.r, s.color.g, s.color.b, 0.18f},
+                       ImageShape::Circle);
+        kit::Icon(seg, "icon", s.icon, {0, 0, -0.1f}, 104);
+        effects[k] = MakeAttemptEffect(seg, ("effect_dragon_" + std::to_string(k + 1)).c_str(), s.color);
+        effects[k]->localPosition = {0, 0, -0.2f};
+        effects[k]->localScale = {0.7f, 0.7f, 1};  // the burst stays on its quarter
+    }
+    dlg->effect_dragon_1 = effects[0];
+    dlg->effect_dragon_2 = effects[1];
+    dlg->effect_dragon_3 = effects[2];
+    dlg->effect_dragon_4 = effects[3];
+    GameObject* arrow = kit::MakeObject(wheel, "arrow", {0, 0, -0.6f});
+    kit::MakeShape(arrow, "needle", {0, 44, 0}, {14, 92}, pal::kEmber, ImageShape::Rectangle);
+    Image* tip = kit::MakeShape(arrow, "tip", {0, 92, 0}, {30, 30}, pal::kEmber, ImageShape::Rectangle);
+    tip->gameObject()->localRotation = Quat::FromEuler({0, 0, 45});
+    Image* hub = kit::MakeShape(arrow, "hub", {0, 0, -0.1f}, {56, 56}, pal::kGold, ImageShape::Circle);
+    hub->borderWidth = 3;
+    hub->borderColor = pal::kPanel;
+    dlg->arrow = arrow->AddComponent<TweenRotation>();
+    dlg->arrow->duration = 2.6f;  // eases out onto the drawn dragon
+    dlg->arrow->ease = Ease::EaseOut;
+    dlg->arrow->SetEnabled(false);
+
+    // The owned levels, one line per kind, under the wheel.
+    Text** lines[] = {&dlg->textDragon_1, &dlg->textDragon_2, &dlg->textDragon_3, &dlg->textDragon_4};
+    const char* icons[] = {"Icon/Dragon/fire", "Icon/Dragon/silver", "Icon/Dragon/steel", "Icon/Dragon/land"};
+    for (int i = 0; i < 4; ++i) {
+        const float y = -162.0f - 48.0f * static_cast<float>(i);
+        kit::Icon(p, "lineIcon" + std::to_string(i + 1), icons[i], {-270, y, 0}, 40);
+        *lines[i] = Label(p, "textDragon_" + std::to_string(i + 1), {22, y, 0}, {540, 40}, 24, pal::kText);
+    }
+
+    // The spin button with its price in gems.
+    dlg->btnEnter = kit::CaptionButton(p, "btnEnter", 1443, {0, -392, -1}, {320, 112}, pal::kEmber, 36);
+    Text* caption = kit::CaptionOf(dlg->btnEnter);
+    caption->gameObject()->localPosition = {0, 20, 0};
+    caption->size = {300, 44};
+    kit::Icon(dlg->btnEnter->gameObject(), "gem", "Icon/Money/cash", {-46, -26, -0.1f}, 34);
+    dlg->textCost = Label(dlg->btnEnter->gameObject(), "textCost", {40, -26, -0.1f}, {110, 36}, 28,
+                          pal::kCash, TextAlign::Left, true);
+    root->SetActive(false);
+    return dlg;
+}
+
+}  // namespace
+
+void RegisterShopTemplates(Resources& resources) { resources.RegisterTemplate(kShopSlotPath, BuildShopSlot); }
+
+UIShopDlg* BuildShopPage(GameObject* panels) {
+    GameObject* page = kit::MakeObject(panels, "shopDlg");
+    kit::Panel(page, "panel", {0, -20, 1}, {704, 996})->raycastTarget = false;
+    auto* dlg = page->AddComponent<UIShopDlg>();
+
+    // The shopkeeper and the bubble.
+    Image* keeper =
+        kit::MakeShape(page, "keeperBack", {-284, 404, 0}, {112, 112}, pal::kBackground, ImageShape::Circle);
+    keeper->borderWidth = 3;
+    keeper->borderColor = pal::kEmber;
+    kit::Icon(page, "keeper", "Icon/Logo/anvil", {-284, 404, -0.1f}, 86);
+    Image* bubble = kit::MakeShape(page, "talkBack", {60, 404, 0}, {540, 108}, pal::kBackground);
+    bubble->borderWidth = 2;
+    bubble->borderColor = pal::kEmber;
+    Text* talk = Label(page, "talkText", {64, 404, -0.1f}, {510, 96}, 24, pal::kText);
+    dlg->talkText = talk->gameObject()->AddComponent<UITalkText>();
+    dlg->talkText->textTalk = talk;
+
+    dlg->shopListDlg = BuildShopList(page);
+    dlg->invenDlg = BuildStorage(page);
+
+    dlg->btnDragon = kit::CaptionButton(page, "btnDragon", 1441, {0, -458, 0}, {320, 96}, pal::kEmber, 32);
+    Text* caption = kit::CaptionOf(dlg->btnDragon);
+    caption->gameObject()->localPosition = {24, 0, 0};
+    caption->size = {220, 44};
+    kit::Icon(dlg->btnDragon->gameObject(), "icon", "Icon/Dragon/fire", {-104, 0, -0.1f}, 64);
+
+    dlg->dragonDlg = BuildDragonDlg(page);
+    // Shown by its tab; until then it neither draws nor counts.
+    page->SetActive(false);
+    return dlg;
+}
+
+}  // namespace anvil

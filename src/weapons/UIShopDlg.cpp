@@ -1,0 +1,222 @@
+// The item shop: rows, purchases, the greeting and the automatic-attack item's end.
+#include "weapons/UIShopDlg.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/GameDataManagement.h"
+#include "core/InvenManagement.h"
+#include "core/MathUtil.h"
+#include "core/ResUtil.h"
+#include "core/ServerMgr.h"
+#include "core/StringFormat.h"
+#include "missions/MisstionManagement.h"
+#include "missions/UIMisstionDlg.h"
+#include "online/RankManagement.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Prefs.h"
+#include "store/UIInappDlg.h"
+#include "tables/ItemTable.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
+#include "ui/Binding.h"
+#include "ui/UIMsgBoxMgr.h"
+#include "ui/UITalkText.h"
+#include "weapons/ItemShopTable.h"
+#include "weapons/UIInvenList.h"
+#include "work/UIDragonDlg.h"
+#include "work/WorkManagement.h"
+
+namespace anvil {
+using namespace platform;
+
+namespace {
+
+InvenManagement& Inven() { return *InvenManagement::Instance(); }
+GameDataManagement& Purse() { return *GameDataManagement::Instance(); }
+std::string Text(int32_t n) { return Tables::Get<StringTable>().GetText(n); }
+void Say(int32_t text) { UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_BTN, "", Text(text)); }
+
+// The held stack of the record's kind, when it is not empty.
+InvenData* HeldStack(const ItemRecord& r) { return Inven().GetItem_Type(r.type, r.subType); }
+
+}  // namespace
+
+// ---- one row
+
+void UIShopSlot::Open(std::function<void(UIListItem*)> event, const ItemRecord* record) {
+    itemEvent = std::move(event);
+    itemRecord = record;
+}
+
+void UIShopSlot::ResetData() {
+    if (!itemRecord) return;
+    const ItemRecord& r = *itemRecord;
+    if (textItemName) textItemName->text = StringFormat::Format("{0}({1})", {r.getName(), r.buyCount});
+    if (textBuyCost) textBuyCost->text = MathUtil::GetMoney(r.buyCost);
+    if (imageIcon) imageIcon->sprite = ResUtil::LoadSprite(r.icon);
+    if (textItemDest) textItemDest->text = r.getDest();
+    if (goldImage) goldImage->SetActive(r.buy_type == eBUY_TYPE::gold);
+    if (cashImage) cashImage->SetActive(r.buy_type == eBUY_TYPE::cash);
+    if (textHaveCount) {
+        const InvenData* held = HeldStack(r);
+        textHaveCount->text = held ? StringFormat::Format("x{0}", {held->count}) : std::string();
+    }
+}
+
+void UIShopSlot::OnClickEvent() {
+    UIListItem::OnClickEvent();
+    if (!itemRecord) return;
+    const ItemRecord& r = *itemRecord;
+    if (r.type == eITEM_TYPE::active) {
+        // One timed item at a time.
+        if (Inven().IsFull()) return Say(1007);
+        if (HeldStack(r)) return Say(1333);
+    } else {
+        const bool topUp = r.type == eITEM_TYPE::use && HeldStack(r);
+        if (!topUp && Inven().IsFull()) return Say(1007);
+    }
+    Weak<UIShopSlot> self(this);
+    if (r.buy_type == eBUY_TYPE::cash) {
+        if (Purse().getCash() < r.buyCost) return UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
+        UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "",
+                                            StringFormat::Format(Text(1035), {r.buyCost}), [self] {
+                                                if (self) self->OnBuyCash();
+                                            });
+        return;
+    }
+    if (Purse().getGold() < r.buyCost) return UIInappDlg::OpenDlg(UIInappDlg::eSTATE::GOLD);
+    UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "",
+                                        StringFormat::Format(Text(1034), {MathUtil::GetMoney(r.buyCost)}),
+                                        [self] {
+                                            if (self) self->OnBuyGold();
+                                        });
+}
+
+bool UIShopSlot::Buy(bool cash) {
+    const ItemRecord& r = *itemRecord;
+    InvenData slot;
+    if (const InvenData* held = HeldStack(r)) {
+        slot = *held;
+        // A stack never wraps round to nothing.
+        slot.count = static_cast<int32_t>(std::min<int64_t>(int64_t{slot.count} + r.buyCount, INT32_MAX));
+    } else {
+        const int32_t empty = Inven().GetEmptySlotIdx();
+        if (empty < 0) {
+            Say(1007);
+            return false;
+        }
+        slot = InvenData(empty, r.index, r.buyCount, 1);
+    }
+    if (cash) {
+        Purse().SpendCash(r.buyCost);
+    } else {
+        Purse().SpendGold(r.buyCost);
+        if (r.type == eITEM_TYPE::use && r.subType == static_cast<int32_t>(eUSE::shield)) {
+            MisstionManagement::Instance()->AddSuccessCount(eMISSTION_TYPE::shiled_buy, r.buyCount);
+            ServerMgr::Save(save::misstionData);
+            if (UIMisstionDlg* missions = UIMisstionDlg::Instance()) missions->CheckArarm();
+        }
+    }
+    if (cash && r.type == eITEM_TYPE::active) {
+        // The twelve hours of a timed item start at its purchase for gems.
+        Prefs& prefs = engine().prefs();
+        prefs.SetString(WorkManagement::kAutoAttackPref, std::to_string(engine().device().NowTicks()));
+        prefs.Save();
+    }
+    Inven().SetItem(slot);
+    ServerMgr::Save(save::gameData);
+    ServerMgr::Save(save::invenData);
+    return true;
+}
+
+void UIShopSlot::OnBuyGold() {
+    if (!itemRecord || !Buy(false)) return;
+    if (UIShopDlg* shop = UIShopDlg::Instance()) {
+        shop->BuyAction();
+        if (shop->invenDlg) shop->invenDlg->ResetListItemData();
+    }
+    ResetData();
+}
+
+void UIShopSlot::OnBuyCash() {
+    if (!itemRecord || !Buy(true)) return;
+    if (UIShopDlg* shop = UIShopDlg::Instance(); shop && shop->invenDlg) shop->invenDlg->ResetListItemData();
+    ResetData();
+}
+
+// ---- the rows
+
+void UIShopListDlg::Open() {
+    UIList::Open();
+    if (m_built) return;
+    m_built = true;
+    Clear();
+    const int32_t best = Purse().getStrengthenGrade();
+    for (const auto& [index, row] : Tables::Get<ItemShopTable>().getRecordList()) {
+        if (row.limitStrengthenGrade > best) continue;
+        if (const ItemRecord* item = row.getItem()) Create(item);
+    }
+    ResetData();
+}
+
+void UIShopListDlg::Create(const ItemRecord* record) {
+    auto event = WeakCall(this, &UIShopListDlg::OnUIListItemEvent);
+    UIShopSlot* slot = AddListItem<UIShopSlot>("UIShopListDlg::Create()[ null == UIShopSlot ]",
+                                               [&](UIShopSlot& s) { s.Open(event, record); });
+    // Rows are named by their place, as scripts and tests find them.
+    if (slot) slot->gameObject()->SetName("item" + std::to_string(m_itemList.size() - 1));
+}
+
+// ---- the tab
+
+void UIShopDlg::Awake() {
+    if (!FieldsBound(*this, "UIShopDlg::Awake()",
+                     {ANVIL_BOUND(invenDlg), ANVIL_BOUND(shopListDlg), ANVIL_BOUND(talkText)}))
+        return;
+    MonoSingletonBase<UIShopDlg>::Awake();
+    OnClick(btnDragon, this, &UIShopDlg::OnClickDragon);
+}
+
+bool UIShopDlg::isOpen() const { return gameObject()->activeSelf(); }
+
+void UIShopDlg::Open() {
+    gameObject()->SetActive(true);
+    if (dragonDlg) dragonDlg->Close();
+    WorkManagement::Instance()->Check_Auto_attack_item();
+    shopListDlg->Open();
+    shopListDlg->ResetListItemData();
+    invenDlg->Open();
+    Greet();
+}
+
+void UIShopDlg::Close() {
+    if (dragonDlg) dragonDlg->Close();
+    gameObject()->SetActive(false);
+}
+
+int32_t UIShopDlg::RankGreeting(int32_t rank) {
+    if (rank >= 1 && rank <= 10) return 1026;
+    if (rank >= 11 && rank <= 100) return 1027;
+    return 1066;
+}
+
+void UIShopDlg::Greet() {
+    const int32_t best = Purse().getStrengthenGrade();
+    if (!showScore || *showScore >= best) {
+        talkText->Open(Text(RankGreeting(RankManagement::Instance()->GetPlayerRank())));
+        return;
+    }
+    talkText->Open(StringFormat::Format(Text(1018), {best - *showScore}));
+    *showScore = best;
+}
+
+void UIShopDlg::BuyAction() { talkText->Open(Text(1108)); }
+
+void UIShopDlg::OnClickDragon() {
+    if (dragonDlg) dragonDlg->Open();
+}
+
+}  // namespace anvil

@@ -1,0 +1,139 @@
+// The dragon wheel.
+#include "work/UIDragonDlg.h"
+
+#include <string>
+
+#include "core/Define.h"
+#include "core/GameDataManagement.h"
+#include "core/ServerMgr.h"
+#include "core/SoundMgr.h"
+#include "core/StringFormat.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Random.h"
+#include "store/UIInappDlg.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
+#include "ui/Binding.h"
+#include "ui/UIBackAction.h"
+#include "work/WorkManagement.h"
+
+namespace anvil {
+using namespace platform;
+
+namespace {
+
+WorkManagement& Work() { return *WorkManagement::Instance(); }
+std::string Text(int32_t n) { return Tables::Get<StringTable>().GetText(n); }
+void SetText(platform::Text* t, const std::string& s) {
+    if (t) t->text = s;
+}
+
+}  // namespace
+
+int64_t UIDragonDlg::getCost() { return 10 * Work().getTotalDragonCount() + 14; }
+
+void UIDragonDlg::Awake() {
+    if (!FieldsBound(
+            *this, "UIDragonDlg::Awake()",
+            {ANVIL_BOUND(btnClose), ANVIL_BOUND(btnEnter), ANVIL_BOUND(arrow), ANVIL_BOUND(textCost)}))
+        return;
+    MonoSingletonBase<UIDragonDlg>::Awake();
+    OnClick(btnClose, this, &UIDragonDlg::Close);
+    OnClick(btnEnter, this, &UIDragonDlg::OnClickEnter);
+    Weak<UIDragonDlg> self(this);
+    arrow->onFinished.AddListener([self] {
+        if (self) self->OnFinished();
+    });
+    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
+}
+
+bool UIDragonDlg::isOpen() const { return gameObject()->activeSelf(); }
+
+void UIDragonDlg::Open() {
+    m_rotate = -1;
+    gameObject()->SetActive(true);
+    ResetText();
+    btnEnter->SetInteractable(true);
+    if (scaleTween) scaleTween->Restart();
+    SetText(textCost, std::to_string(getCost()));
+    for (GameObject* fx : {effect_dragon_1, effect_dragon_2, effect_dragon_3, effect_dragon_4})
+        if (fx) fx->SetActive(false);
+    if (Work().getTotalDragonCount() >= kMaxTotalDragon) {
+        SetText(textCost, "max");
+        btnEnter->SetInteractable(false);
+    }
+}
+
+void UIDragonDlg::Close() { gameObject()->SetActive(false); }
+
+void UIDragonDlg::ResetText() {
+    const WorkManagement& w = Work();
+    SetText(textDragon_1,
+            StringFormat::Format(Text(1367),
+                                 {w.dragon_level_fire, Define::GetDragonAbility_Fire(w.dragon_level_fire)}));
+    SetText(textDragon_2,
+            StringFormat::Format(
+                Text(1370), {w.dragon_level_silver, Define::GetDragonAbility_Sliver(w.dragon_level_silver),
+                             w.getMaxHp_Dragon()}));
+    SetText(textDragon_3,
+            StringFormat::Format(
+                Text(1369), {w.dragon_level_steel, Define::GetDragonAbility_Steel(w.dragon_level_steel)}));
+    SetText(textDragon_4,
+            StringFormat::Format(Text(1368),
+                                 {w.dragon_level_land, Define::GetDragonAbility_Land(w.dragon_level_land)}));
+}
+
+void UIDragonDlg::OnClickEnter() {
+    if (GameDataManagement::Instance()->getCash() < getCost()) {
+        UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
+        return;
+    }
+    btnEnter->SetInteractable(false);
+    m_rotate = engine().random().Range(0, 4);
+    const int turns = engine().random().Range(1, 3);
+    // Paid when the pointer stops, so a wheel closed mid-spin neither charges nor pays.
+    arrow->gameObject()->localRotation = Quat::Identity();
+    arrow->from = {0, 0, 0};
+    arrow->to = {0, 0, static_cast<float>(turns * 360 + m_rotate * 90)};
+    arrow->Restart();
+}
+
+void UIDragonDlg::OnFinished() {
+    if (m_rotate == -1) return;
+    btnEnter->SetInteractable(true);
+    const int64_t price = getCost();
+    WorkManagement& w = Work();
+    GameObject* fx = nullptr;
+    switch (m_rotate) {
+        case 0:
+            w.dragon_level_land += 1;
+            fx = effect_dragon_1;
+            break;
+        case 1:
+            w.dragon_level_steel += 1;
+            fx = effect_dragon_2;
+            break;
+        case 2:
+            w.dragon_level_silver += 1;
+            fx = effect_dragon_3;
+            break;
+        default:
+            w.dragon_level_fire += 1;
+            fx = effect_dragon_4;
+            break;
+    }
+    if (fx) {
+        fx->SetActive(false);
+        fx->SetActive(true);
+        SoundMgr::SetEffectSoundVolume(fx);
+    }
+    m_rotate = -1;
+    GameDataManagement::Instance()->SpendCash(price);
+    ServerMgr::Save(save::gameData);
+    ServerMgr::Save(save::workData);
+    ResetText();
+    SetText(textCost, std::to_string(getCost()));
+}
+
+}  // namespace anvil
