@@ -149,6 +149,9 @@ void UIDice_Result::Open() {
     // Alone, the main button stands in the middle.
     platform::GameObject* main = btn_reward_reStart->gameObject();
     main->localPosition.x = won ? m_rewardX : 0;
+    // Taking the reward is a gain; after a loss the same button is the main action again.
+    if (auto* face = main->GetComponent<platform::Image>())
+        face->color = Color::FromHex(won ? "#46A758" : "#F08A24");
     if (won) {
         m_specLevel = dice.DrawSpecialOffer();
         text_reward_reStart->text = Text(1358);
