@@ -198,7 +198,8 @@ void UIDiceGoldPannel::Open(int64_t gold) {
     textGold->text = gain ? "+" + UIDiceDlg::Money(shown) : UIDiceDlg::Money(shown);
     if (panel) {
         panel->borderColor = gain ? Color::FromHex("#F2C94C") : kLossRed;
-        panel->color = gain ? Color::FromHex("#24202A") : Color::FromHex("#5A1A1F");
+        // See-through, so the dice under it still show their faces.
+        panel->color = gain ? Color{0.14f, 0.125f, 0.165f, 0.8f} : Color{0.35f, 0.1f, 0.12f, 0.8f};
     }
     tween_scale->Restart();
     tween_position->Restart();

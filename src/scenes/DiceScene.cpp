@@ -115,10 +115,10 @@ UIDice_Start* BuildStart(GameObject* dlgObj) {
     s->toggleSelect = bet.odd;
     s->toggleEven = bet.even;
     s->textSelect = bet.label;
-    Text* stake = kit::Caption(o, "stakeLabel", 1440, {-190, -428, 0}, {160, 40}, 28, pal::kMuted);
+    Text* stake = kit::Caption(o, "stakeLabel", 1440, {-190, -456, 0}, {160, 40}, 28, pal::kMuted);
     stake->alignment = TextAlign::Right;
-    s->textNeedGold = MoneyLine(o, "textNeedGold", {90, -428, 0}, 380, 36);
-    s->btnStart = kit::MakeButton(o, "btnStart", "", {0, -548, 0}, {480, 124}, pal::kEmber);
+    s->textNeedGold = MoneyLine(o, "textNeedGold", {90, -456, 0}, 380, 36);
+    s->btnStart = kit::MakeButton(o, "btnStart", "", {0, -566, 0}, {480, 116}, pal::kEmber);
     s->textStart = kit::CaptionOf(s->btnStart);
     s->textStart->fontSize = 48;
     s->textStart->bold = true;
@@ -150,8 +150,6 @@ UIDice_Result* BuildResult(GameObject* dlgObj) {
     Image* glow = kit::MakeShape(o, "effect_succ", {0, -236, 0.5f}, {640, 84}, Color::FromHex("#3A2E12"));
     glow->borderWidth = 2;
     glow->borderColor = pal::kGold;
-    kit::Icon(glow->gameObject(), "spark", "Icon/Glow/ember", {-270, 0, -0.1f}, 110, pal::kGold);
-    kit::Icon(glow->gameObject(), "spark2", "Icon/Glow/ember", {270, 0, -0.1f}, 110, pal::kGold);
     r->effect_succ = glow->gameObject();
     Image* red = kit::MakeShape(o, "effect_failed", {0, -236, 0.5f}, {640, 84}, Color::FromHex("#5A1A1F"));
     red->borderWidth = 2;
@@ -172,19 +170,19 @@ UIDice_Result* BuildResult(GameObject* dlgObj) {
     r->tween = kit::PopIn(o);
 
     // The special stake: a gold card over the table's near edge.
-    Image* spec = kit::MakeImage(o, "btnSpec", {0, -150, -1}, {600, 100}, Color::FromHex("#2E2614"));
+    Image* spec = kit::MakeImage(o, "btnSpec", {0, -132, -1}, {600, 92}, Color::FromHex("#2E2614"));
     spec->borderWidth = 3;
     spec->borderColor = pal::kGold;
     r->btnSpec = spec->gameObject()->AddComponent<Button>();
     GameObject* so = spec->gameObject();
     kit::Icon(so, "icon", "Icon/Glow/ember", {-250, 0, -0.1f}, 90, pal::kGold);
     kit::Icon(so, "dice", "Icon/Button/dice", {-250, 0, -0.2f}, 60, pal::kGold);
-    Text* title = kit::Caption(so, "caption", 1443, {10, 22, -0.1f}, {380, 40}, 30, pal::kGold);
+    Text* title = kit::Caption(so, "caption", 1443, {10, 20, -0.1f}, {380, 40}, 30, pal::kGold);
     title->bold = true;
     title->alignment = TextAlign::Left;
-    Text* need = kit::Caption(so, "needLabel", 1446, {-110, -24, -0.1f}, {140, 32}, 22, pal::kMuted);
+    Text* need = kit::Caption(so, "needLabel", 1446, {-110, -22, -0.1f}, {140, 32}, 22, pal::kMuted);
     need->alignment = TextAlign::Left;
-    r->textSped_gold = MoneyLine(so, "textSped_gold", {110, -24, -0.1f}, 300, 24);
+    r->textSped_gold = MoneyLine(so, "textSped_gold", {110, -22, -0.1f}, 300, 24);
     Image* badge = kit::Badge(so, "badge", {284, 38, -0.3f}, 40);
     r->textSped = kit::MakeText(badge->gameObject(), "textSped", "", {0, 0, -0.1f}, {40, 40}, 22, Color::White());
     r->textSped->bold = true;
@@ -194,9 +192,9 @@ UIDice_Result* BuildResult(GameObject* dlgObj) {
 UIDiceGoldPannel* BuildGoldPannel(GameObject* dlgObj) {
     GameObject* o = kit::MakeObject(dlgObj, "goldPannel", {0, 0, -50});
     auto* g = o->AddComponent<UIDiceGoldPannel>();
-    g->panel = kit::MakeShape(o, "panel", {0, 0, 0.1f}, {560, 112}, pal::kPanel);
+    g->panel = kit::MakeShape(o, "panel", {0, 0, 0.1f}, {480, 100}, pal::kPanel);
     g->panel->borderWidth = 3;
-    g->textGold = kit::MakeText(o, "textGold", "", {0, 0, 0}, {540, 90}, 56, Color::White());
+    g->textGold = kit::MakeText(o, "textGold", "", {0, 0, 0}, {460, 84}, 56, Color::White());
     g->textGold->bold = true;
     g->tween_scale = kit::PopIn(o, {.from = 0.6f, .duration = 0.25f});
     g->tween_position = o->AddComponent<TweenPosition>();
