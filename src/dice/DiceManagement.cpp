@@ -56,11 +56,11 @@ int64_t DiceManagement::SpecialPart() const {
     return s >= 1 ? GetSpecLevelGold(s) : 0;
 }
 
-int64_t DiceManagement::GetSpecLevelGold(int64_t s) { return Define::GetLevelUp(s, kSpecBase, kSpecStep, int64_t{1}); }
-
-int64_t DiceManagement::GetNeedGold(int64_t level) const {
-    return Clamp(Wide{Base(level)} + SpecialPart());
+int64_t DiceManagement::GetSpecLevelGold(int64_t s) {
+    return Define::GetLevelUp(s, kSpecBase, kSpecStep, int64_t{1});
 }
+
+int64_t DiceManagement::GetNeedGold(int64_t level) const { return Clamp(Wide{Base(level)} + SpecialPart()); }
 
 int64_t DiceManagement::GetHaveGold(int64_t level) const {
     return Clamp(Wide{GetNeedGold(level)} + SpecialPart());

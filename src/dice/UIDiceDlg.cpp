@@ -61,9 +61,10 @@ void UIDiceDlg::BindBet(platform::Component* screen, const UIDiceBet& bet) {
             if (on || !bet.toggleSelect->group) PlayClick(Click::normal);
         });
     if (bet.toggleEven)
-        bet.toggleEven->onValueChanged.AddListener([self = platform::Weak<platform::Component>(screen)](bool on) {
-            if (self && on) PlayClick(Click::normal);
-        });
+        bet.toggleEven->onValueChanged.AddListener(
+            [self = platform::Weak<platform::Component>(screen)](bool on) {
+                if (self && on) PlayClick(Click::normal);
+            });
 }
 
 // ---- the start screen
@@ -142,7 +143,8 @@ void UIDice_Result::Open() {
     const std::string parity = Text(total % 2 == 1 ? 1350 : 1351);
     const bool won = dice.getLevel() != 1;
     const int32_t title = won ? 1352 : 1353;
-    textTitle->text = total == 0 ? Text(title) : StringFormat::Format("{0}({1}:{2})", {Text(title), total, parity});
+    textTitle->text =
+        total == 0 ? Text(title) : StringFormat::Format("{0}({1}:{2})", {Text(title), total, parity});
     effect_succ->SetActive(won);
     effect_failed->SetActive(!won);
     btn_up->gameObject()->SetActive(won);

@@ -10,7 +10,7 @@
 namespace platform {
 
 template <class T>
-    requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 class Obscured {
 public:
     Obscured(T value = 0) : m_key(NextKey()) { Set(value); }
@@ -34,8 +34,8 @@ private:
     void Set(T value) { m_stored = static_cast<U>(static_cast<U>(value) ^ m_key); }
     // A different key for each number, not the same twice in a run.
     static U NextKey() {
-        static std::atomic<uint64_t> counter{static_cast<uint64_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count())};
+        static std::atomic<uint64_t> counter{
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
         uint64_t z = counter.fetch_add(0x9E3779B97F4A7C15ull) + 0x9E3779B97F4A7C15ull;
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;

@@ -24,8 +24,8 @@ namespace {
 Text* MoneyLine(GameObject* parent, const std::string& name, Vec3 pos, float width, int fontSize) {
     const float coin = static_cast<float>(fontSize) * 1.1f;
     kit::Icon(parent, name + "Coin", "Icon/Money/gold", {pos.x - width / 2 + coin / 2, pos.y, pos.z}, coin);
-    Text* t = kit::MakeText(parent, name, "", {pos.x + coin / 2 + 6, pos.y, pos.z}, {width - coin - 12, coin + 8},
-                            fontSize, pal::kGold);
+    Text* t = kit::MakeText(parent, name, "", {pos.x + coin / 2 + 6, pos.y, pos.z},
+                            {width - coin - 12, coin + 8}, fontSize, pal::kGold);
     t->bold = true;
     t->alignment = TextAlign::Left;
     return t;
@@ -67,8 +67,10 @@ BetRow Bet(GameObject* parent, float y, Vec2 segment) {
     chosen->bold = true;
     chosen->alignment = TextAlign::Left;
     const float gap = 14, dy = -(segment.y / 2 + 44);
-    Toggle* odd = Segment(row, "toggleSelect", 1350, "Icon/Dice/5", {-(segment.x + gap) / 2, dy, 0}, segment, group);
-    Toggle* even = Segment(row, "toggleEven", 1351, "Icon/Dice/6", {(segment.x + gap) / 2, dy, 0}, segment, group);
+    Toggle* odd =
+        Segment(row, "toggleSelect", 1350, "Icon/Dice/5", {-(segment.x + gap) / 2, dy, 0}, segment, group);
+    Toggle* even =
+        Segment(row, "toggleEven", 1351, "Icon/Dice/6", {(segment.x + gap) / 2, dy, 0}, segment, group);
     return {odd, even, chosen};
 }
 
@@ -94,7 +96,8 @@ void BuildHeader(GameObject* dlgObj, UIDiceDlg* dlg) {
 
     kit::Panel(top, "panel", {0, 468, 1}, {704, 136})->raycastTarget = false;
     auto column = [&](float x, int32_t caption) {
-        kit::Caption(top, "caption" + std::to_string(caption), caption, {x, 506, 0}, {220, 32}, 22, pal::kMuted);
+        kit::Caption(top, "caption" + std::to_string(caption), caption, {x, 506, 0}, {220, 32}, 22,
+                     pal::kMuted);
     };
     column(-232, 1440);
     column(0, 1441);
@@ -165,7 +168,8 @@ UIDice_Result* BuildResult(GameObject* dlgObj) {
 
     r->btn_reward_reStart = MoneyButton(o, "btn_reward_reStart", {-174, -552, 0}, {332, 128}, pal::kGreen,
                                         &r->text_reward_reStart, &r->text_reward_gold);
-    r->btn_up = MoneyButton(o, "btn_up", {174, -552, 0}, {332, 128}, pal::kEmber, &r->text_up, &r->text_up_needGold);
+    r->btn_up =
+        MoneyButton(o, "btn_up", {174, -552, 0}, {332, 128}, pal::kEmber, &r->text_up, &r->text_up_needGold);
     r->text_reward_gold->color = Color::White();
     r->tween = kit::PopIn(o);
 
@@ -184,7 +188,8 @@ UIDice_Result* BuildResult(GameObject* dlgObj) {
     need->alignment = TextAlign::Left;
     r->textSped_gold = MoneyLine(so, "textSped_gold", {110, -22, -0.1f}, 300, 24);
     Image* badge = kit::Badge(so, "badge", {284, 38, -0.3f}, 40);
-    r->textSped = kit::MakeText(badge->gameObject(), "textSped", "", {0, 0, -0.1f}, {40, 40}, 22, Color::White());
+    r->textSped =
+        kit::MakeText(badge->gameObject(), "textSped", "", {0, 0, -0.1f}, {40, 40}, 22, Color::White());
     r->textSped->bold = true;
     return r;
 }
@@ -213,8 +218,8 @@ void BuildDiceScene(Engine& engine) {
     auto* controller = table.world->AddComponent<UIDiceController>();
     controller->positionList = table.positionList;
     for (int i = 0; i < 2; ++i)
-        controller->diceObjectList.push_back(
-            MakeDice(table.world, "dice" + std::to_string(i), "white", {-0.3f + 0.6f * static_cast<float>(i), 0, 0.2f}));
+        controller->diceObjectList.push_back(MakeDice(table.world, "dice" + std::to_string(i), "white",
+                                                      {-0.3f + 0.6f * static_cast<float>(i), 0, 0.2f}));
 
     GameObject* root = kit::MakeUiRoot(engine);
     kit::MakeShape(root, "background", {0, 0, 10}, {720, 1280}, pal::kBackground, ImageShape::Rectangle);

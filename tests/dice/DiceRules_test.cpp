@@ -172,8 +172,10 @@ TEST_F(DiceRules, TheSpecialOfferComesAboveLevelTwoAndNeverWhileOneIsSet) {
     dice().SetLevel(3);
     for (int i = 0; i < 400; ++i) {
         const int64_t s = dice().DrawSpecialOffer();
-        if (s == 0) ++none;
-        else offered.insert(s);
+        if (s == 0)
+            ++none;
+        else
+            offered.insert(s);
     }
     EXPECT_GT(none, 120);
     EXPECT_LT(none, 280);

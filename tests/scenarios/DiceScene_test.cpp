@@ -87,7 +87,8 @@ TEST_F(DiceScene, ASeededThrowShowsTheTotalOfTheFacesTheDiceReported) {
         ASSERT_EQ(dlg().getState(), UIDiceDlg::eSTATE::start);
         std::vector<int32_t> faces;
         for (DiceObject* d : UIDiceController::Instance()->diceObjectList)
-            d->onResult.AddListener([&faces](DiceObject*, const std::string&, int32_t v) { faces.push_back(v); });
+            d->onResult.AddListener(
+                [&faces](DiceObject*, const std::string&, int32_t v) { faces.push_back(v); });
 
         ASSERT_TRUE(Press("*/uiStart/toggleSelect"));
         EXPECT_TRUE(dice().isCheck);
@@ -100,8 +101,9 @@ TEST_F(DiceScene, ASeededThrowShowsTheTotalOfTheFacesTheDiceReported) {
         ASSERT_EQ(faces.size(), 2u);
         const int32_t total = faces[0] + faces[1];
         const bool won = total % 2 == 1;
-        EXPECT_EQ(Label("*/uiResult/textTitle"),
-                  StringFormat::Format("{0}({1}:{2})", {Text(won ? 1352 : 1353), total, Text(won ? 1350 : 1351)}));
+        EXPECT_EQ(
+            Label("*/uiResult/textTitle"),
+            StringFormat::Format("{0}({1}:{2})", {Text(won ? 1352 : 1353), total, Text(won ? 1350 : 1351)}));
         EXPECT_EQ(dice().getLevel(), won ? 2 : 1);
         EXPECT_EQ(GameDataManagement::Instance()->getGold(), won ? 900'000'000'000 : 899'920'000'000);
         EXPECT_EQ(Visible("*/uiResult/btn_up"), won);
@@ -119,7 +121,8 @@ TEST_F(DiceScene, TheSameSeedThrowsTheSameFaces) {
         Enter(1, 900'000'000'000, 77);
         std::vector<int32_t> faces;
         for (DiceObject* d : UIDiceController::Instance()->diceObjectList)
-            d->onResult.AddListener([&faces](DiceObject*, const std::string&, int32_t v) { faces.push_back(v); });
+            d->onResult.AddListener(
+                [&faces](DiceObject*, const std::string&, int32_t v) { faces.push_back(v); });
         ASSERT_TRUE(Press("*/uiStart/btnStart"));
         ASSERT_TRUE(WaitForResult());
         runs.push_back(faces);
@@ -145,7 +148,8 @@ TEST_F(DiceScene, EnteringOnAStoredLevelOpensTheWonResult) {
     const int64_t s = dlg().uiResult->specLevel();
     EXPECT_EQ(Visible("*/uiResult/btnSpec"), s > 0);
     if (s > 0) {
-        EXPECT_EQ(Label("*/uiResult/btnSpec/textSped_gold"), MathUtil::GetMoney(DiceManagement::GetSpecLevelGold(s)));
+        EXPECT_EQ(Label("*/uiResult/btnSpec/textSped_gold"),
+                  MathUtil::GetMoney(DiceManagement::GetSpecLevelGold(s)));
     }
 
     // Taking the reward pays it, shows it in white with a plus, and goes back to the start.
