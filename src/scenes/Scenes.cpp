@@ -2,10 +2,10 @@
 #include "scenes/Scenes.h"
 
 #include "game/UIIntroDlg.h"
-#include "dice/UIDiceDlg.h"
 #include "platform/Device.h"
 #include "platform/Resources.h"
 #include "platform/Tween.h"
+#include "scenes/DiceScene.h"
 #include "scenes/MainScene.h"
 #include "scenes/WidgetKit.h"
 #include "game/UIBtnSceneLoad.h"
@@ -95,10 +95,7 @@ void BuildIntro(Engine& engine) {
 
 void BuildMain(Engine& engine) { BuildMainScene(engine); }
 
-void BuildDice(Engine& engine) {
-    GameObject* root = kit::MakeUiRoot(engine);
-    kit::MakeObject(root, "diceDlg")->AddComponent<UIDiceDlg>();
-}
+void BuildDice(Engine& engine) { BuildDiceScene(engine); }
 
 }  // namespace
 

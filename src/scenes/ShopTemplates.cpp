@@ -2,6 +2,8 @@
 // wheel over it, and the shop's row.
 #include "scenes/ShopTemplates.h"
 
+#include "game/UIBtnSceneLoad.h"
+
 #include <cmath>
 #include <string>
 
@@ -230,11 +232,18 @@ UIShopDlg* BuildShopPage(GameObject* panels) {
     dlg->shopListDlg = BuildShopList(page);
     dlg->invenDlg = BuildStorage(page);
 
-    dlg->btnDragon = kit::CaptionButton(page, "btnDragon", 1441, {0, -458, 0}, {320, 96}, pal::kEmber, 32);
-    Text* caption = kit::CaptionOf(dlg->btnDragon);
-    caption->gameObject()->localPosition = {24, 0, 0};
-    caption->size = {220, 44};
-    kit::Icon(dlg->btnDragon->gameObject(), "icon", "Icon/Dragon/fire", {-104, 0, -0.1f}, 64);
+    // The three large buttons: Dice, Rank (with the online services), Dragons.
+    auto big = [&](const char* name, int32_t text, float x, const char* icon) {
+        Button* b = kit::CaptionButton(page, name, text, {x, -458, 0}, {220, 96}, pal::kEmber, 30);
+        Text* caption = kit::CaptionOf(b);
+        caption->gameObject()->localPosition = {30, 0, 0};
+        caption->size = {140, 44};
+        kit::Icon(b->gameObject(), "icon", icon, {-64, 0, -0.1f}, 56);
+        return b;
+    };
+    Button* dice = big("btnDice", 1457, -234, "Icon/Dice/5");
+    dice->gameObject()->AddComponent<UIBtnSceneLoad>()->loadSceneName = "DiceScene";
+    dlg->btnDragon = big("btnDragon", 1441, 234, "Icon/Dragon/fire");
 
     dlg->dragonDlg = BuildDragonDlg(page);
     // Shown by its tab; until then it neither draws nor counts.
