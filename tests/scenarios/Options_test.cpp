@@ -183,6 +183,8 @@ TEST_F(Options, ChoosingEnglishOnAKoreanDeviceMakesTheMainScreenEnglishWithSepar
         EXPECT_EQ(label->textDest->text, record->strText_eng) << label->tableIdx;
     }
     EXPECT_EQ(s.Label("*/UIOptionDlg/textTitle"), "Options");
+    // The panel's own texts follow too: the weapon's name on the forge.
+    EXPECT_EQ(s.Label("*/strengthenDlg/textGrade"), "+1 " + texts.GetRecord(2001)->strText_eng);
 }
 
 TEST_F(Options, TheLanguageScreenShowsAtTheFirstStartOnlyAndClosingItChoosesNothing) {
