@@ -41,9 +41,10 @@ void UILanguageDlg::CheckDlg() {
 }
 
 void UILanguageDlg::Awake() {
-    if (!FieldsBound(*this, "UILanguageDlg::Awake()",
-                     {ANVIL_BOUND(btnClose), ANVIL_BOUND(btnKor), ANVIL_BOUND(btnEng), ANVIL_BOUND(btnJap),
-                      ANVIL_BOUND(textKor), ANVIL_BOUND(textEng), ANVIL_BOUND(textJap), ANVIL_BOUND(tweenScale)}))
+    if (!FieldsBound(
+            *this, "UILanguageDlg::Awake()",
+            {ANVIL_BOUND(btnClose), ANVIL_BOUND(btnKor), ANVIL_BOUND(btnEng), ANVIL_BOUND(btnJap),
+             ANVIL_BOUND(textKor), ANVIL_BOUND(textEng), ANVIL_BOUND(textJap), ANVIL_BOUND(tweenScale)}))
         return;
     MonoSingletonBase<UILanguageDlg>::Awake();
     OnClick(btnClose, this, &UILanguageDlg::Close);

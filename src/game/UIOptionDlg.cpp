@@ -42,10 +42,11 @@ void UIOptionDlg::OpenDlg() {
 }
 
 void UIOptionDlg::Awake() {
-    if (!FieldsBound(*this, "UIOptionDlg::Awake()",
-                     {ANVIL_BOUND(tweenScale), ANVIL_BOUND(btnNaver), ANVIL_BOUND(btnFacebook), ANVIL_BOUND(btnGames),
-                      ANVIL_BOUND(btnClose), ANVIL_BOUND(btnLanguage), ANVIL_BOUND(btnBook), ANVIL_BOUND(textVersion),
-                      ANVIL_BOUND(toggle_Sound), ANVIL_BOUND(toggle_push)}))
+    if (!FieldsBound(
+            *this, "UIOptionDlg::Awake()",
+            {ANVIL_BOUND(tweenScale), ANVIL_BOUND(btnNaver), ANVIL_BOUND(btnFacebook), ANVIL_BOUND(btnGames),
+             ANVIL_BOUND(btnClose), ANVIL_BOUND(btnLanguage), ANVIL_BOUND(btnBook), ANVIL_BOUND(textVersion),
+             ANVIL_BOUND(toggle_Sound), ANVIL_BOUND(toggle_push)}))
         return;
     MonoSingletonBase<UIOptionDlg>::Awake();
     OnClick(btnClose, this, &UIOptionDlg::Close);
@@ -89,7 +90,8 @@ void UIOptionDlg::ResetTextString() {
 void UIOptionDlg::OnChangeSound(bool on) {
     SoundMgr& sound = *SoundMgr::Instance();
     sound.SetEffectSoundVolume(on ? 1.0f : 0.0f, true);
-    if (platform::GameObject* players = engine().FindRoot("SoundParent")) SoundMgr::SetEffectSoundVolume(players);
+    if (platform::GameObject* players = engine().FindRoot("SoundParent"))
+        SoundMgr::SetEffectSoundVolume(players);
 }
 
 void UIOptionDlg::OnChangePush(bool on) {

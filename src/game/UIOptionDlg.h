@@ -20,14 +20,14 @@ public:
     // Depth of the book and the language screen opened from here: in front of this screen.
     static constexpr float kFrontDepth = -1100;
     // The build's addresses of those pages; an empty one hides its button.
-    static inline std::array<std::string, kLinkCount> linkUrls{ANVIL_FAN_URL, ANVIL_SOCIAL_URL, ANVIL_GAME1_URL,
-                                                               ANVIL_GAME2_URL, ANVIL_GAME3_URL};
+    static inline std::array<std::string, kLinkCount> linkUrls{
+        ANVIL_FAN_URL, ANVIL_SOCIAL_URL, ANVIL_GAME1_URL, ANVIL_GAME2_URL, ANVIL_GAME3_URL};
 
     platform::TweenScale* tweenScale = nullptr;
-    platform::Button* btnNaver = nullptr;     // fan page
-    platform::Button* btnFacebook = nullptr;  // social page
+    platform::Button* btnNaver = nullptr;         // fan page
+    platform::Button* btnFacebook = nullptr;      // social page
     std::array<platform::Button*, 3> btnGames{};  // store pages of the maker's other games
-    platform::Button* btnReview = nullptr;    // the game's own store page (optional)
+    platform::Button* btnReview = nullptr;        // the game's own store page (optional)
     platform::Button* btnClose = nullptr;
     platform::Button* btnLanguage = nullptr;
     platform::Button* btnBook = nullptr;

@@ -56,10 +56,12 @@ GameObject* BuildOptionDlg(Engine& engine) {
 
     kit::Caption(p, "textLinks", 1444, {0, -36, -1}, {540, 44}, 22, pal::kMuted);
     dlg->btnNaver = kit::CaptionButton(p, "btnNaver", 1435, {-137, -210, -1}, {266, 88}, pal::kSteel, 24);
-    dlg->btnFacebook = kit::CaptionButton(p, "btnFacebook", 1436, {137, -210, -1}, {266, 88}, pal::kSteel, 24);
+    dlg->btnFacebook =
+        kit::CaptionButton(p, "btnFacebook", 1436, {137, -210, -1}, {266, 88}, pal::kSteel, 24);
     for (int i = 0; i < 3; ++i) {
-        Button* b = kit::MakeButton(p, "btnGame" + std::to_string(i + 1), "", {-180.0f + 180.0f * static_cast<float>(i), -310, -1},
-                                    {170, 88}, pal::kSteel);
+        Button* b =
+            kit::MakeButton(p, "btnGame" + std::to_string(i + 1), "",
+                            {-180.0f + 180.0f * static_cast<float>(i), -310, -1}, {170, 88}, pal::kSteel);
         Text* t = kit::CaptionOf(b);
         t->fontSize = 24;
         t->bold = true;

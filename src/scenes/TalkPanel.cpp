@@ -62,18 +62,25 @@ AnimationClip Clip(const char* name, float length, bool loop, Channels ch) {
 
 // The smith's gestures: the talking lines loop, the gestures play once, idle breathes.
 void AddSmithClips(AnimationPlayer& player) {
-    player.AddClip(Clip("VG_Idle", 2.0f, true, Channels{Spread(2.0f, {{0, 0, 0}, {0, 6, 0}, {0, 0, 0}}), {}, {}}));
+    player.AddClip(
+        Clip("VG_Idle", 2.0f, true, Channels{Spread(2.0f, {{0, 0, 0}, {0, 6, 0}, {0, 0, 0}}), {}, {}}));
     player.AddClip(Clip("VG_Wave", 1.0f, false, Channels{{}, Tilt(1.0f, {0, 12, -10, 12, -10, 0}), {}}));
-    player.AddClip(Clip("VG_Hammer", 0.7f, false,
-                        Channels{Spread(0.7f, {{0, 0, 0}, {0, 14, 0}, {0, -12, 0}, {0, 0, 0}}), Tilt(0.7f, {0, 18, -22, 0}), {}}));
+    player.AddClip(Clip(
+        "VG_Hammer", 0.7f, false,
+        Channels{
+            Spread(0.7f, {{0, 0, 0}, {0, 14, 0}, {0, -12, 0}, {0, 0, 0}}), Tilt(0.7f, {0, 18, -22, 0}), {}}));
     player.AddClip(Clip("VG_Talk", 0.5f, true,
                         Channels{{}, {}, Spread(0.5f, {{1, 1, 1}, {1.03f, 0.97f, 1}, {1, 1, 1}})}));
-    player.AddClip(Clip("VG_Point", 0.9f, false, Channels{Spread(0.9f, {{0, 0, 0}, {24, 4, 0}, {24, 4, 0}, {0, 0, 0}}), {}, {}}));
+    player.AddClip(Clip("VG_Point", 0.9f, false,
+                        Channels{Spread(0.9f, {{0, 0, 0}, {24, 4, 0}, {24, 4, 0}, {0, 0, 0}}), {}, {}}));
     player.AddClip(Clip("VG_Think", 1.4f, false, Channels{{}, Tilt(1.4f, {0, 9, 9, 9, 0}), {}}));
-    player.AddClip(Clip("VG_Laugh", 0.8f, false,
-                        Channels{Spread(0.8f, {{0, 0, 0}, {0, 7, 0}, {0, 0, 0}, {0, 7, 0}, {0, 0, 0}}), {}, {}}));
+    player.AddClip(
+        Clip("VG_Laugh", 0.8f, false,
+             Channels{Spread(0.8f, {{0, 0, 0}, {0, 7, 0}, {0, 0, 0}, {0, 7, 0}, {0, 0, 0}}), {}, {}}));
     player.AddClip(Clip("VG_Cheer", 0.8f, false,
-                        Channels{Spread(0.8f, {{0, 0, 0}, {0, 44, 0}, {0, 0, 0}}), {}, Spread(0.8f, {{1, 1, 1}, {1.1f, 1.1f, 1}, {1, 1, 1}})}));
+                        Channels{Spread(0.8f, {{0, 0, 0}, {0, 44, 0}, {0, 0, 0}}),
+                                 {},
+                                 Spread(0.8f, {{1, 1, 1}, {1.1f, 1.1f, 1}, {1, 1, 1}})}));
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace anvil {
 
 void UITalkDlg::Awake() {
     if (!FieldsBound(*this, "UITalkDlg::Awake()",
-                     {ANVIL_BOUND(textTalk), ANVIL_BOUND(btnNext), ANVIL_BOUND(btnSkip), ANVIL_BOUND(scaleTween),
-                      ANVIL_BOUND(postionTween)}))
+                     {ANVIL_BOUND(textTalk), ANVIL_BOUND(btnNext), ANVIL_BOUND(btnSkip),
+                      ANVIL_BOUND(scaleTween), ANVIL_BOUND(postionTween)}))
         return;
     OnClick(btnNext, this, &UITalkDlg::OnClickNext);
     OnClick(btnSkip, this, &UITalkDlg::OnClickSkip);

@@ -38,9 +38,10 @@ void UIBookDlg::OpenDlg() {
 }
 
 void UIBookDlg::Awake() {
-    if (!FieldsBound(*this, "UIBookDlg::Awake()",
-                     {ANVIL_BOUND(btnClose), ANVIL_BOUND(btnLeft), ANVIL_BOUND(btnRight), ANVIL_BOUND(tweenScale),
-                      ANVIL_BOUND(attach), ANVIL_BOUND(textGrade), ANVIL_BOUND(textName)}))
+    if (!FieldsBound(
+            *this, "UIBookDlg::Awake()",
+            {ANVIL_BOUND(btnClose), ANVIL_BOUND(btnLeft), ANVIL_BOUND(btnRight), ANVIL_BOUND(tweenScale),
+             ANVIL_BOUND(attach), ANVIL_BOUND(textGrade), ANVIL_BOUND(textName)}))
         return;
     MonoSingletonBase<UIBookDlg>::Awake();
     OnClick(btnClose, this, &UIBookDlg::Close);

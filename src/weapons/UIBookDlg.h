@@ -25,7 +25,7 @@ public:
     platform::GameObject* attach = nullptr;  // where the model stands
     platform::Text* textGrade = nullptr;
     platform::Text* textName = nullptr;
-    platform::Text* textPage = nullptr;          // "p / 130" (optional)
+    platform::Text* textPage = nullptr;            // "p / 130" (optional)
     platform::GameObject* imageUnknown = nullptr;  // stands in for the model of a band not reached (optional)
 
     static void OpenDlg();

@@ -48,9 +48,12 @@ public:
     void Tap(const std::string& path) {
         platform::GameObject* o = Find(path);
         ASSERT_NE(o, nullptr) << path;
-        if (auto* b = o->GetComponent<platform::Button>()) b->Click();
-        else if (auto* t = o->GetComponent<platform::Toggle>()) t->Click();
-        else FAIL() << "nothing to press at " << path;
+        if (auto* b = o->GetComponent<platform::Button>())
+            b->Click();
+        else if (auto* t = o->GetComponent<platform::Toggle>())
+            t->Click();
+        else
+            FAIL() << "nothing to press at " << path;
         run->Frames(1);
     }
     std::string Label(const std::string& path) {
