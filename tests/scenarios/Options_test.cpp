@@ -197,8 +197,13 @@ TEST_F(Options, TheLanguageScreenShowsAtTheFirstStartOnlyAndClosingItChoosesNoth
         EXPECT_EQ(s.Label("*/UILanguageDlg/btnKor/text"), "한국어");
         EXPECT_EQ(s.Label("*/UILanguageDlg/btnJap/text"), "日本語");
         EXPECT_EQ(s.Label("*/UILanguageDlg/btnEng/text"), "English");
+        // The smith waits for the answer before he speaks.
+        UITalkDlg* talk = s.Find("*/introDlg/talkDlg")->GetComponent<UITalkDlg>();
+        EXPECT_FALSE(talk->isStartTalk());
         s.Tap("*/UILanguageDlg/btnClose");
         EXPECT_EQ(UILanguageDlg::Instance(), nullptr);
+        s.run->Frames(1);
+        EXPECT_TRUE(talk->isStartTalk());
         EXPECT_EQ(s.prefs().GetInt("language", -1), 1);
         EXPECT_FALSE(s.prefs().HasKey("stringType"));
         EXPECT_EQ(TableMgr::Instance()->stringTable.getLanguage(), eSTRING_TYPE::JAP);
