@@ -9,6 +9,7 @@
 
 #include "core/FileServer.h"
 #include "game/GameInfoMgr.h"
+#include "game/UIOptionDlg.h"
 #include "core/InfoManagement.h"
 #include "core/ServerMgr.h"
 #include "platform/Automation.h"
@@ -45,6 +46,8 @@ std::unique_ptr<platform::Runtime> StartGame(const AppOptions& o, std::string* e
     if (!rt) return nullptr;
     GameInfoMgr::Instance();  // the state container ties the managements to their save files
     rt->device().AllowUrl(GameInfoMgr::GetReviewURL());
+    for (const std::string& url : UIOptionDlg::linkUrls)
+        if (!url.empty()) rt->device().AllowUrl(url);
     rt->houseAds().creatives = HouseAdCreatives;
     RegisterScenes(rt->engine());
     RegisterTemplates(rt->resources());

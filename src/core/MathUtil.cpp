@@ -13,7 +13,7 @@ std::string MathUtil::GetlongGoldString(int64_t n) { return StringFormat::Number
 
 std::string MathUtil::GetMoney(int64_t n) {
     const StringTable& texts = Tables::Get<StringTable>();
-    if (texts.getStringType() != eSTRING_TYPE::KOR) return GetlongGoldString(n);
+    if (texts.getLanguage() != eSTRING_TYPE::KOR) return GetlongGoldString(n);
     // Korean four-digit units; at most the two highest groups are shown.
     constexpr int64_t k4 = 10'000, k8 = 100'000'000, k12 = 1'000'000'000'000, k16 = 10'000'000'000'000'000;
     std::string out;

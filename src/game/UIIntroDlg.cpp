@@ -5,11 +5,14 @@
 
 #include "core/ServerMgr.h"
 #include "game/GameInfoMgr.h"
+#include "game/TableMgr.h"
+#include "game/UILanguageDlg.h"
 #include "store/AdsMgr.h"
 #include "store/InappMgr.h"
 #include "store/UIDayCheckDlg.h"
 #include "platform/GameObject.h"
 #include "ui/UIShowText.h"
+#include "ui/UITalkDlg.h"
 
 namespace anvil {
 
@@ -20,11 +23,27 @@ void UIIntroDlg::Awake() {
 }
 
 void UIIntroDlg::Update(float) {
-    if (m_firstFrameDone) return;
+    if (m_firstFrameDone) {
+        StartTalkWhenFree();
+        return;
+    }
     m_firstFrameDone = true;
     GameInfoMgr::Instance();  // the managements are tied to their files before they load
     if (!ServerMgr::isLogin) ServerMgr::Instance()->LoadData();
+    // The first start offers the language before anything else speaks; the daily check opens in
+    // front of it.
+    UILanguageDlg::CheckDlg();
     UIDayCheckDlg::OpenDlg();
+}
+
+void UIIntroDlg::StartTalkWhenFree() {
+    if (m_talkStarted || !talkDlg) return;
+    if (UILanguageDlg::Instance() || UIDayCheckDlg::Instance()) return;  // the player answers those first
+    m_talkStarted = true;
+    // Once the story is told there is nothing to play (and nothing to report).
+    if (!TableMgr::Instance()->talkTable.getRecordList().count(UITalkDlg::StoredGroupIdx())) return;
+    talkDlg->Init();
+    talkDlg->StartTalk();
 }
 
 void UIIntroDlg::ResetTextString() {

@@ -15,6 +15,7 @@
 #include "store/UIInappDlg.h"
 #include "store/UIStorePieces.h"
 #include "game/TableMgr.h"
+#include "game/UIOptionDlg.h"
 #include "ui/Binding.h"
 #include "ui/UIMsgBoxMgr.h"
 #include "ui/UIShowText.h"
@@ -38,6 +39,7 @@ void UIMainDlg::Awake() {
     // A shop button that carries the store's own opener needs no second one.
     if (!btnInapp->gameObject()->GetComponent<UIInappOpenButton>())
         OnClick(btnInapp, this, &UIMainDlg::OnClick_Inapp);
+    OnClick(btnOption, this, &UIMainDlg::OnClickOption);
     // Tab i switches to state i; only the panels built so far have a tab. The tab plays its own sound.
     using Handler = void (UIMainDlg::*)(bool);
     const Handler handlers[] = {&UIMainDlg::OnToggleStrengthen, &UIMainDlg::OnToggleCastle,
@@ -117,14 +119,17 @@ void UIMainDlg::OnToggleShop(bool on) {
     SetState(eSTATE::shop);
 }
 
+void UIMainDlg::OnClickOption() { UIOptionDlg::OpenDlg(); }
+
 void UIMainDlg::OnClick_Inapp() { UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH); }
 
 void UIMainDlg::ResetTextString() {
     std::vector<UIShowText*> labels;
     gameObject()->GetComponentsInChildren(labels, true);
     for (UIShowText* label : labels) label->ResetText();
-    // The missions screen writes its own texts: open it again so they follow.
+    // The missions screen and the open panel write their own texts: open them again so they follow.
     if (UIMisstionDlg* missions = UIMisstionDlg::Instance()) missions->Open();
+    SetState(m_state);
 }
 
 void UIMainDlg::ExitUpdate() {

@@ -1,5 +1,5 @@
 // UIMainDlg: the main scene's hub screen: the tab strip that switches the panels, the top bar's
-// shop button, the alarm badges and the back key's quit question.
+// shop and options buttons, the alarm badges and the back key's quit question.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -22,7 +22,7 @@ class UIMainDlg : public MonoSingletonBase<UIMainDlg> {
 public:
     enum class eSTATE { strengthen = 0, castle = 1, events = 2, work = 3, shop = 4 };
 
-    platform::Button* btnOption = nullptr;  // none until the options screen exists
+    platform::Button* btnOption = nullptr;
     platform::Button* btnInapp = nullptr;
     std::vector<platform::Toggle*> toggleTabList;  // in eSTATE order, as many as there are panels
     UIStrengthenDlg* strengthenDlg = nullptr;
@@ -49,6 +49,7 @@ public:
     void OnToggleEvents(bool on);
     void OnToggleWork(bool on);
     void OnToggleShop(bool on);
+    void OnClickOption();
     void OnClick_Inapp();
     void ResetTextString();
     void ExitUpdate();

@@ -152,7 +152,7 @@ void BuildMainScene(Engine& engine) {
     main->workDlg = BuildWorkPage(panels);
     main->shopDlg = BuildShopPage(panels);
 
-    // Top bar: gold, cash and the shop button.
+    // Top bar: gold, cash, the shop and the options buttons.
     GameObject* top = kit::MakeObject(mainObj, "topBar", {0, 520, -10});  // below the banner strip
     kit::MakeShape(top, "back", {}, {720, 88}, pal::kPanel, ImageShape::Rectangle);
     kit::Icon(top, "gold", "Icon/Money/gold", {-318, 0, 0}, 48);
@@ -161,15 +161,18 @@ void BuildMainScene(Engine& engine) {
     goldText->alignment = TextAlign::Left;
     goldText->bold = true;
     gold->AddComponent<UIHaveGoldShow>()->textShow = goldText;
-    kit::Icon(top, "cash", "Icon/Money/cash", {40, 0, 0}, 44);
-    GameObject* cash = kit::MakeObject(top, "cashShow", {150, 0, 0});
-    Text* cashText = kit::MakeText(cash, "textShow", "", {}, {170, 56}, 32, pal::kCash);
+    kit::Icon(top, "cash", "Icon/Money/cash", {-14, 0, 0}, 44);
+    GameObject* cash = kit::MakeObject(top, "cashShow", {90, 0, 0});
+    Text* cashText = kit::MakeText(cash, "textShow", "", {}, {160, 56}, 32, pal::kCash);
     cashText->alignment = TextAlign::Left;
     cashText->bold = true;
     cash->AddComponent<UIHaveCashShow>()->textShow = cashText;
-    Image* shop = kit::MakeImage(top, "btnInapp", {306, 0, 0}, {88, 88}, pal::kSteel);
+    Image* shop = kit::MakeImage(top, "btnInapp", {212, 0, 0}, {88, 88}, pal::kSteel);
     main->btnInapp = shop->gameObject()->AddComponent<Button>();
     kit::Icon(shop->gameObject(), "icon", "Icon/Button/shop", {}, 60);
+    Image* option = kit::MakeImage(top, "btnOption", {310, 0, 0}, {88, 88}, pal::kSteel);
+    main->btnOption = option->gameObject()->AddComponent<Button>();
+    kit::Icon(option->gameObject(), "icon", "Icon/Button/option", {}, 60);
 
     // Tab strip: one tab per panel built so far, each in the place of its state.
     GameObject* tabs = kit::MakeObject(mainObj, "toggleTabList", {0, -582, -10});

@@ -7,6 +7,7 @@
 #include "platform/Tween.h"
 #include "scenes/DiceScene.h"
 #include "scenes/MainScene.h"
+#include "scenes/TalkPanel.h"
 #include "scenes/WidgetKit.h"
 #include "game/UIBtnSceneLoad.h"
 #include "game/UIMainDlg.h"
@@ -69,7 +70,7 @@ GameObject* MakeAnvil(GameObject* parent) {
 void BuildIntro(Engine& engine) {
     GameObject* root = kit::MakeUiRoot(engine);
     GameObject* dlg = kit::MakeObject(root, "introDlg");
-    dlg->AddComponent<UIIntroDlg>();
+    auto* intro = dlg->AddComponent<UIIntroDlg>();
 
     // Warm light of the forge behind the anvil.
     kit::Icon(dlg, "glow", "Icon/Glow/ember", {0, 40, 5}, 720);
@@ -91,6 +92,8 @@ void BuildIntro(Engine& engine) {
     start->gameObject()->localScale = Vec3::One();  // it stands at full size until its pop begins
 
     kit::MakeText(dlg, "textVersion", std::string("v").append(engine.device().version()), {0, -596}, {640, 40}, 22, kit::palette::kMuted);
+
+    intro->talkDlg = BuildTalkPanel(dlg);
 }
 
 void BuildMain(Engine& engine) { BuildMainScene(engine); }

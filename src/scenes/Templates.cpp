@@ -8,6 +8,7 @@
 #include "scenes/CoreTemplates.h"
 #include "scenes/EventTemplates.h"
 #include "scenes/MisstionTemplates.h"
+#include "scenes/OptionTemplates.h"
 #include "scenes/ShopTemplates.h"
 #include "scenes/WidgetKit.h"
 #include "scenes/WorkTemplates.h"
@@ -60,6 +61,7 @@ void RegisterTemplates(Resources& resources) {
     RegisterEventTemplates(resources);
     RegisterWorkTemplates(resources);
     RegisterShopTemplates(resources);
+    RegisterOptionTemplates(resources);
 }
 
 }  // namespace anvil

@@ -13,11 +13,11 @@ constexpr const char* kStringTypeKey = "stringType";
 
 }  // namespace
 
-const std::string& StringRecord::strText() const {
-    switch (platform::Engine::Current().device().language()) {
-        case platform::SystemLanguage::Japanese:
+const std::string& StringRecord::strText(eSTRING_TYPE language) const {
+    switch (language) {
+        case eSTRING_TYPE::JAP:
             return strText_jap;
-        case platform::SystemLanguage::Korean:
+        case eSTRING_TYPE::KOR:
             return strText_kor;
         default:
             return strText_eng;
@@ -32,11 +32,25 @@ StringTable::StringTable(const std::string& name) {
 std::string StringTable::GetText(int32_t index) const {
     auto it = m_recordList.find(index);
     if (it == m_recordList.end()) return "StringTable::GetText()[ not find  : " + std::to_string(index);
-    return it->second.strText();
+    return it->second.strText(getLanguage());
+}
+
+eSTRING_TYPE StringTable::getLanguage() const {
+    if (m_hasChoice) return m_stringType;
+    switch (platform::Engine::Current().device().language()) {
+        case platform::SystemLanguage::Japanese:
+            return eSTRING_TYPE::JAP;
+        case platform::SystemLanguage::Korean:
+            return eSTRING_TYPE::KOR;
+        default:
+            return eSTRING_TYPE::ENG;
+    }
 }
 
 void StringTable::LoadStringType() {
-    m_stringType = static_cast<eSTRING_TYPE>(platform::Engine::Current().prefs().GetInt(kStringTypeKey, 0));
+    auto& prefs = platform::Engine::Current().prefs();
+    m_hasChoice = prefs.HasKey(kStringTypeKey);
+    m_stringType = static_cast<eSTRING_TYPE>(prefs.GetInt(kStringTypeKey, 0));
 }
 
 void StringTable::SaveStringType() const {

@@ -1,5 +1,5 @@
-// StringTable: every text the player sees, by number, in Korean, Japanese and English. The text
-// shown follows the device language; the stored language choice only decides how money is written.
+// StringTable: every text the player sees, by number, in Korean, Japanese and English. Texts and the
+// money format follow the player's stored language choice once one is made, the device language before.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +29,8 @@ public:
         v("eng_text", r.strText_eng);
     }
 
-    // The text in the device language: Japanese, Korean, else English. No fallback when empty.
-    const std::string& strText() const;
+    // The text in `language` (CHA has no column: English). No fallback when empty.
+    const std::string& strText(eSTRING_TYPE language) const;
 };
 
 class StringTable : public RecordTable<StringTable, StringRecord> {
@@ -42,17 +42,28 @@ public:
     // Reads the resource, then the stored language choice.
     explicit StringTable(const std::string& name);
 
-    // The text of `index`, or the not-found text itself (nothing is logged).
+    // The text of `index` in getLanguage(), or the not-found text itself (nothing is logged).
     std::string GetText(int32_t index) const;
 
+    // The language in effect: the choice once one is made (stored, or set in this run), else the
+    // device language (Japanese, Korean, anything else English), read anew at every call.
+    eSTRING_TYPE getLanguage() const;
+    bool hasChoice() const { return m_hasChoice; }
+
     eSTRING_TYPE getStringType() const { return m_stringType; }
-    void SetStringType(eSTRING_TYPE type) { m_stringType = type; }
+    // Makes `type` the choice in effect (not stored).
+    void SetStringType(eSTRING_TYPE type) {
+        m_stringType = type;
+        m_hasChoice = true;
+    }
+    // A choice counts only once stored: an absent "stringType" leaves the device language in effect.
     void LoadStringType();
     // Stores the choice and flushes the preference store at once.
     void SaveStringType() const;
 
 private:
     eSTRING_TYPE m_stringType = eSTRING_TYPE::KOR;
+    bool m_hasChoice = false;
 };
 
 }  // namespace anvil

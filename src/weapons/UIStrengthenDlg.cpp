@@ -219,9 +219,9 @@ void UIStrengthenDlg::Open() {
     for (GameObject* fx : strengthenEffects) fx->SetActive(false);
     brokeEffect->SetActive(false);
     SetStrengthenGrade(m_grade);
+    textMaxStgGrade->text = StringFormat::Format(Text(1345), {Define::max_stg_grade});  // in the language of now
     if (!m_firstShown) {
         m_firstShown = true;
-        textMaxStgGrade->text = StringFormat::Format(Text(1345), {Define::max_stg_grade});
         destoryDlg->Close();
         RestoreWorkingWeapon();
         RebuildPicker();

@@ -43,7 +43,8 @@ std::pair<int, int> PngSize(const std::filesystem::path& file) {
 TEST(Screenshot, FromTheCommandLineAndFromAScriptAtTheLogicalSize) {
     const auto dir = testing_support::MakeTempDir("shot");
     const auto data = dir / "data", a = dir / "intro.png", b = dir / "main.png", script = dir / "s.txt";
-    std::ofstream(script) << "frames 3\ntap */btnStart\nframes 3\nscreenshot " << b.string() << "\nscene\n";
+    // The first start offers the language screen: closed here, it is not offered again.
+    std::ofstream(script) << "frames 3\ntap */UILanguageDlg/btnClose\nframes 1\ntap */btnStart\nframes 3\nscreenshot " << b.string() << "\nscene\n";
 
     auto r = RunAnvil("--data-dir " + data.string() + " --screenshot " + a.string() + " --frames 10");
     EXPECT_EQ(r.status, 0) << r.out;

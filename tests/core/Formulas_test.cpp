@@ -3,6 +3,7 @@
 
 #include "core/Define.h"
 #include "core/MathUtil.h"
+#include "platform/Device.h"
 #include "support/TestRun.h"
 #include "game/TableMgr.h"
 
@@ -120,6 +121,21 @@ TEST_F(MoneyTest, OtherLanguageChoicesUseSeparators) {
         TableMgr::Instance()->stringTable.SetStringType(t);
         EXPECT_EQ(MathUtil::GetMoney(1234567), "1,234,567");
         EXPECT_EQ(MathUtil::GetMoney(-1234567), "-1,234,567");
+    }
+}
+
+// With no stored choice the device language decides: Korean units only on a Korean device.
+TEST_F(MoneyTest, WithoutAChoiceTheDeviceLanguagePicksTheFormat) {
+    const std::pair<platform::SystemLanguage, const char*> cases[] = {
+        {platform::SystemLanguage::Korean, "4050man"},
+        {platform::SystemLanguage::English, "40,500,000"},
+        {platform::SystemLanguage::Japanese, "40,500,000"},
+        {platform::SystemLanguage::Other, "40,500,000"},
+    };
+    ASSERT_FALSE(TableMgr::Instance()->stringTable.hasChoice());
+    for (auto [language, text] : cases) {
+        run.rt().device().SetLanguage(language);
+        EXPECT_EQ(MathUtil::GetMoney(40'500'000), text);
     }
 }
 

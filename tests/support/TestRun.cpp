@@ -25,7 +25,7 @@ void ResetProcessState() {
     anvil::ServerMgr::loadCount = 0;
 }
 
-TestRun::TestRun(anvil::AppOptions options, bool dailyCheck) {
+TestRun::TestRun(anvil::AppOptions options, bool dailyCheck, bool languageDlg) {
     ResetProcessState();
     m_dir = MakeTempDir("run");
     if (options.dataDir.empty()) options.dataDir = m_dir.string();
@@ -36,10 +36,16 @@ TestRun::TestRun(anvil::AppOptions options, bool dailyCheck) {
         ADD_FAILURE() << error;
         return;
     }
+    bool changed = false;
     if (!dailyCheck) {
         m_rt->prefs().SetString("lastDate", std::to_string(m_rt->device().NowTicks()));
-        m_rt->prefs().Save();
+        changed = true;
     }
+    if (!languageDlg && !m_rt->prefs().HasKey("language")) {
+        m_rt->prefs().SetInt("language", 1);
+        changed = true;
+    }
+    if (changed) m_rt->prefs().Save();
 }
 
 TestRun::~TestRun() {

@@ -19,7 +19,8 @@ class TestRun {
 public:
     // Unless `dailyCheck`, the run starts as if today's daily check had been paid already (its
     // moment stored as now), so the start sequence changes no purse and writes no save file.
-    explicit TestRun(anvil::AppOptions options = {}, bool dailyCheck = false);
+    // Unless `languageDlg`, the language screen counts as offered before ("language" = 1).
+    explicit TestRun(anvil::AppOptions options = {}, bool dailyCheck = false, bool languageDlg = false);
     ~TestRun();
     platform::Runtime& rt() { return *m_rt; }
     platform::Engine& engine() { return m_rt->engine(); }

@@ -20,7 +20,7 @@ const Row kText = {{"index", "7"}, {"kor_text", "칼"}, {"jap_text", "剣"}, {"e
 
 }  // namespace
 
-TEST(StringTable, TextFollowsTheDeviceLanguageWhateverTheStoredChoice) {
+TEST(StringTable, TextFollowsTheDeviceLanguageUntilAChoiceIsMadeThenTheChoice) {
     struct Case {
         SystemLanguage language;
         const char* text;
@@ -32,12 +32,20 @@ TEST(StringTable, TextFollowsTheDeviceLanguageWhateverTheStoredChoice) {
     };
     TestRun run;
     StringTable texts({kText});
-    for (eSTRING_TYPE stored : {eSTRING_TYPE::KOR, eSTRING_TYPE::JAP, eSTRING_TYPE::ENG}) {
-        texts.SetStringType(stored);
+    ASSERT_FALSE(texts.hasChoice());
+    for (const Case& c : cases) {
+        run.rt().device().SetLanguage(c.language);
+        EXPECT_EQ(texts.GetText(7), c.text);
+    }
+    const std::pair<eSTRING_TYPE, const char*> choices[] = {
+        {eSTRING_TYPE::KOR, "칼"}, {eSTRING_TYPE::JAP, "剣"}, {eSTRING_TYPE::ENG, "Blade"}};
+    for (auto [choice, text] : choices) {
+        texts.SetStringType(choice);
         for (const Case& c : cases) {
             run.rt().device().SetLanguage(c.language);
-            EXPECT_EQ(texts.GetText(7), c.text);
-            EXPECT_EQ(texts.GetRecord(7)->strText(), c.text);
+            EXPECT_EQ(texts.getLanguage(), choice);
+            EXPECT_EQ(texts.GetText(7), text);
+            EXPECT_EQ(texts.GetRecord(7)->strText(choice), text);
         }
     }
 }
@@ -61,15 +69,30 @@ TEST(StringTable, MissingNumberGivesTheNotFoundTextAndLogsNothing) {
 
 TEST(StringTable, StoredLanguageChoice) {
     {
+        // Nothing stored: no choice in effect, the device language rules (texts and money).
         TestRun run;
-        EXPECT_EQ(TableMgr::Instance()->stringTable.getStringType(), eSTRING_TYPE::KOR);  // absent
+        run.rt().device().SetLanguage(SystemLanguage::English);
+        StringTable& texts = TableMgr::Instance()->stringTable;
+        EXPECT_EQ(texts.getStringType(), eSTRING_TYPE::KOR);
+        EXPECT_FALSE(texts.hasChoice());
+        EXPECT_EQ(texts.getLanguage(), eSTRING_TYPE::ENG);
+    }
+    {
+        // A stored 0 is a choice of Korean, whatever the device says.
+        TestRun run;
+        run.rt().device().SetLanguage(SystemLanguage::English);
+        run.rt().prefs().SetInt("stringType", 0);
+        EXPECT_EQ(TableMgr::Instance()->stringTable.getLanguage(), eSTRING_TYPE::KOR);
     }
     TestRun run;
+    run.rt().device().SetLanguage(SystemLanguage::Korean);
     run.rt().prefs().SetInt("stringType", 2);
     StringTable& texts = TableMgr::Instance()->stringTable;
     EXPECT_EQ(texts.getStringType(), eSTRING_TYPE::ENG);
+    EXPECT_EQ(texts.getLanguage(), eSTRING_TYPE::ENG);
     // Built from rows, the table does not read the choice.
     EXPECT_EQ(StringTable({kText}).getStringType(), eSTRING_TYPE::KOR);
+    EXPECT_FALSE(StringTable({kText}).hasChoice());
 
     texts.SetStringType(eSTRING_TYPE::JAP);
     EXPECT_EQ(run.rt().prefs().GetInt("stringType"), 2);  // not stored until saved

@@ -1,0 +1,89 @@
+// Language screen.
+#include "game/UILanguageDlg.h"
+
+#include "core/ResUtil.h"
+#include "game/TableMgr.h"
+#include "game/UIIntroDlg.h"
+#include "game/UIMainDlg.h"
+#include "game/UIOptionDlg.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "ui/Binding.h"
+#include "ui/UIBackAction.h"
+
+namespace anvil {
+
+void UILanguageDlg::OpenDlg() {
+    if (UILanguageDlg* dlg = Instance()) {
+        dlg->Open();
+        return;
+    }
+    platform::Engine& e = platform::Engine::Current();
+    platform::GameObject* attach = e.FindWithTag("AttachUI");
+    if (!attach) {
+        platform::Log::Error("UILanguageDlg()[ null == attachUI ]");
+        return;
+    }
+    platform::GameObject* obj = ResUtil::CreateObject("UI/UILanguageDlg", attach);
+    if (!obj) return;
+    UILanguageDlg* dlg = Instance();
+    if (!dlg) {  // switched itself off, and said why
+        e.Destroy(obj);
+        return;
+    }
+    dlg->Open();
+}
+
+void UILanguageDlg::CheckDlg() {
+    if (platform::Engine::Current().prefs().GetInt(kLanguageKey, 0) == 0) OpenDlg();
+}
+
+void UILanguageDlg::Awake() {
+    if (!FieldsBound(
+            *this, "UILanguageDlg::Awake()",
+            {ANVIL_BOUND(btnClose), ANVIL_BOUND(btnKor), ANVIL_BOUND(btnEng), ANVIL_BOUND(btnJap),
+             ANVIL_BOUND(textKor), ANVIL_BOUND(textEng), ANVIL_BOUND(textJap), ANVIL_BOUND(tweenScale)}))
+        return;
+    MonoSingletonBase<UILanguageDlg>::Awake();
+    OnClick(btnClose, this, &UILanguageDlg::Close);
+    OnClick(btnKor, this, &UILanguageDlg::OnClick_kor);
+    OnClick(btnEng, this, &UILanguageDlg::OnClick_eng);
+    OnClick(btnJap, this, &UILanguageDlg::OnClick_jap);
+    const StringTable& texts = TableMgr::Instance()->stringTable;
+    textEng->text = texts.GetText(1061);
+    textKor->text = texts.GetText(1060);
+    textJap->text = texts.GetText(1062);
+    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
+}
+
+void UILanguageDlg::Open() {
+    if (!enabled()) return;
+    gameObject()->localPosition = {0, 0, -1000};
+    tweenScale->Restart();
+}
+
+void UILanguageDlg::Choose(eSTRING_TYPE type) {
+    StringTable& texts = TableMgr::Instance()->stringTable;
+    texts.SetStringType(type);
+    texts.SaveStringType();
+    ResetText();
+    Close();
+}
+
+void UILanguageDlg::ResetText() {
+    if (UIMainDlg* main = UIMainDlg::Instance()) main->ResetTextString();
+    if (UIIntroDlg* intro = UIIntroDlg::Instance()) intro->ResetTextString();
+    // The options screen the choice was made from stays open under it.
+    if (UIOptionDlg* options = UIOptionDlg::Instance()) options->ResetTextString();
+}
+
+void UILanguageDlg::Close() {
+    platform::Prefs& prefs = engine().prefs();
+    prefs.SetInt(kLanguageKey, 1);
+    prefs.Save();
+    engine().Destroy(gameObject());
+}
+
+}  // namespace anvil

@@ -1,0 +1,126 @@
+// Options screen.
+#include "game/UIOptionDlg.h"
+
+#include <vector>
+
+#include "core/ResUtil.h"
+#include "core/SoundMgr.h"
+#include "core/StringFormat.h"
+#include "game/GameInfoMgr.h"
+#include "game/UILanguageDlg.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "ui/Binding.h"
+#include "ui/UIBackAction.h"
+#include "ui/UIShowText.h"
+#include "weapons/UIBookDlg.h"
+
+namespace anvil {
+
+void UIOptionDlg::OpenDlg() {
+    if (UIOptionDlg* dlg = Instance()) {
+        dlg->Open();
+        return;
+    }
+    platform::Engine& e = platform::Engine::Current();
+    platform::GameObject* attach = e.FindWithTag("AttachUI");
+    if (!attach) {
+        platform::Log::Error("UIOptionDlg()[ null == attachUI ]");
+        return;
+    }
+    platform::GameObject* obj = ResUtil::CreateObject("UI/UIOptionDlg", attach);
+    if (!obj) return;
+    UIOptionDlg* dlg = Instance();
+    if (!dlg) {  // switched itself off, and said why
+        e.Destroy(obj);
+        return;
+    }
+    dlg->Open();
+}
+
+void UIOptionDlg::Awake() {
+    if (!FieldsBound(
+            *this, "UIOptionDlg::Awake()",
+            {ANVIL_BOUND(tweenScale), ANVIL_BOUND(btnNaver), ANVIL_BOUND(btnFacebook), ANVIL_BOUND(btnGames),
+             ANVIL_BOUND(btnClose), ANVIL_BOUND(btnLanguage), ANVIL_BOUND(btnBook), ANVIL_BOUND(textVersion),
+             ANVIL_BOUND(toggle_Sound), ANVIL_BOUND(toggle_push)}))
+        return;
+    MonoSingletonBase<UIOptionDlg>::Awake();
+    OnClick(btnClose, this, &UIOptionDlg::Close);
+    OnClick(btnBook, this, &UIOptionDlg::OnClickBook);
+    OnClick(btnLanguage, this, &UIOptionDlg::OnClickLanguage);
+    OnClick(btnNaver, this, &UIOptionDlg::OnClick_naver);
+    OnClick(btnFacebook, this, &UIOptionDlg::OnClick_facebook);
+    for (size_t i = 0; i < btnGames.size(); ++i)
+        OnClick(btnGames[i], this, [i](UIOptionDlg& d) { d.OnClickGame(i); });
+    OnClick(btnReview, this, &UIOptionDlg::OnClickReview);
+    OnToggle(toggle_Sound, this, &UIOptionDlg::OnChangeSound);
+    OnToggle(toggle_push, this, &UIOptionDlg::OnChangePush);
+    // A page the build gave no address has no button.
+    btnNaver->gameObject()->SetActive(!linkUrls[static_cast<size_t>(eLINK::naver)].empty());
+    btnFacebook->gameObject()->SetActive(!linkUrls[static_cast<size_t>(eLINK::facebook)].empty());
+    for (size_t i = 0; i < btnGames.size(); ++i)
+        btnGames[i]->gameObject()->SetActive(!linkUrls[static_cast<size_t>(eLINK::game1) + i].empty());
+    if (btnReview) btnReview->gameObject()->SetActive(!GameInfoMgr::GetReviewURL().empty());
+    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
+}
+
+void UIOptionDlg::Start() { toggle_push->SetIsOn(engine().prefs().GetInt(kPushKey, 1) == 1, false); }
+
+void UIOptionDlg::Open() {
+    if (!enabled()) return;
+    gameObject()->SetActive(true);
+    gameObject()->localPosition = {0, 0, -1000};
+    tweenScale->Restart();
+    textVersion->text = StringFormat::Format("version : {0}", {engine().device().version()});
+    toggle_Sound->SetIsOn(SoundMgr::Instance()->getEffectSoundVolume() > 0, false);
+}
+
+void UIOptionDlg::Close() { engine().Destroy(gameObject()); }
+
+void UIOptionDlg::ResetTextString() {
+    std::vector<UIShowText*> labels;
+    gameObject()->GetComponentsInChildren(labels, true);
+    for (UIShowText* label : labels) label->ResetText();
+}
+
+void UIOptionDlg::OnChangeSound(bool on) {
+    SoundMgr& sound = *SoundMgr::Instance();
+    sound.SetEffectSoundVolume(on ? 1.0f : 0.0f, true);
+    if (platform::GameObject* players = engine().FindRoot("SoundParent"))
+        SoundMgr::SetEffectSoundVolume(players);
+}
+
+void UIOptionDlg::OnChangePush(bool on) {
+    platform::Prefs& prefs = engine().prefs();
+    prefs.SetInt(kPushKey, on ? 1 : 0);
+    prefs.Save();
+}
+
+void UIOptionDlg::OnClick_naver() { OpenLink(linkUrls[static_cast<size_t>(eLINK::naver)]); }
+void UIOptionDlg::OnClick_facebook() { OpenLink(linkUrls[static_cast<size_t>(eLINK::facebook)]); }
+void UIOptionDlg::OnClickOpenURL() { OnClick_facebook(); }
+void UIOptionDlg::OnClickGame(size_t i) {
+    if (i < btnGames.size()) OpenLink(linkUrls[static_cast<size_t>(eLINK::game1) + i]);
+}
+void UIOptionDlg::OnClickReview() { OpenLink(GameInfoMgr::GetReviewURL()); }
+// The screens opened from here stand in front of this one (whose widgets lie nearer than its own
+// depth).
+void UIOptionDlg::OnClickLanguage() {
+    UILanguageDlg::OpenDlg();
+    if (UILanguageDlg* dlg = UILanguageDlg::Instance()) dlg->gameObject()->localPosition.z = kFrontDepth;
+}
+void UIOptionDlg::OnClickBook() {
+    UIBookDlg::OpenDlg();
+    if (UIBookDlg* dlg = UIBookDlg::Instance()) dlg->gameObject()->localPosition.z = kFrontDepth;
+}
+
+void UIOptionDlg::OpenLink(const std::string& url) {
+    if (url.empty()) return;
+    platform::Engine::Current().device().OpenURL(url);
+}
+
+}  // namespace anvil

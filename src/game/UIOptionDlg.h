@@ -1,0 +1,64 @@
+// UIOptionDlg: the options screen: the sound and notification switches, the version, the weapon
+// book, the language screen, and the pages of the game and its maker opened in the browser.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "core/XcSingleton.h"
+#include "platform/Tween.h"
+#include "platform/Widgets.h"
+
+namespace anvil {
+
+class UIOptionDlg : public MonoSingletonBase<UIOptionDlg> {
+public:
+    static constexpr const char* kPushKey = "push";
+    // The pages of the link buttons, in button order.
+    enum class eLINK { naver = 0, facebook, game1, game2, game3 };
+    static constexpr size_t kLinkCount = 5;
+    // Depth of the book and the language screen opened from here: in front of this screen.
+    static constexpr float kFrontDepth = -1100;
+    // The build's addresses of those pages; an empty one hides its button.
+    static inline std::array<std::string, kLinkCount> linkUrls{
+        ANVIL_FAN_URL, ANVIL_SOCIAL_URL, ANVIL_GAME1_URL, ANVIL_GAME2_URL, ANVIL_GAME3_URL};
+
+    platform::TweenScale* tweenScale = nullptr;
+    platform::Button* btnNaver = nullptr;         // fan page
+    platform::Button* btnFacebook = nullptr;      // social page
+    std::array<platform::Button*, 3> btnGames{};  // store pages of the maker's other games
+    platform::Button* btnReview = nullptr;        // the game's own store page (optional)
+    platform::Button* btnClose = nullptr;
+    platform::Button* btnLanguage = nullptr;
+    platform::Button* btnBook = nullptr;
+    platform::Text* textVersion = nullptr;
+    platform::Toggle* toggle_Sound = nullptr;
+    platform::Toggle* toggle_push = nullptr;
+
+    // Opens the screen, made under "AttachUI" when there is none.
+    static void OpenDlg();
+
+    void Awake() override;
+    void Start() override;
+    void Open();
+    void Close();
+    // Every text label of the screen reads its text again (after a language choice).
+    void ResetTextString();
+
+    // Effect volume 1 or 0, stored at once; the players already made follow.
+    void OnChangeSound(bool on);
+    // "push" 1 or 0, flushed at once.
+    void OnChangePush(bool on);
+    void OnClick_naver();
+    void OnClick_facebook();
+    void OnClickOpenURL();
+    void OnClickGame(size_t i);
+    void OnClickReview();
+    void OnClickLanguage();
+    void OnClickBook();
+
+private:
+    static void OpenLink(const std::string& url);
+};
+
+}  // namespace anvil

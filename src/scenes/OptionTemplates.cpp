@@ -1,0 +1,132 @@
+// Options, language and weapon book templates.
+#include "scenes/OptionTemplates.h"
+
+#include <string>
+
+#include "game/UILanguageDlg.h"
+#include "game/UIOptionDlg.h"
+#include "platform/Resources.h"
+#include "scenes/WidgetKit.h"
+#include "ui/UIShowText.h"
+#include "weapons/UIBookDlg.h"
+
+namespace anvil {
+
+using namespace platform;
+namespace pal = kit::palette;
+
+namespace {
+
+// A sliding switch: a dark track with its knob on the left; when on, the lit track with the knob
+// on the right covers it.
+Toggle* MakeSwitch(GameObject* parent, const std::string& name, Vec3 pos) {
+    Image* track = kit::MakeImage(parent, name, pos, {120, 64}, pal::kBorder);
+    auto* toggle = track->gameObject()->AddComponent<Toggle>();
+    kit::MakeShape(track->gameObject(), "knob", {-28, 0, -1}, {52, 52}, pal::kMuted, ImageShape::Circle);
+    Image* on = kit::MakeShape(track->gameObject(), "on", {0, 0, -2}, {120, 64}, pal::kEmber);
+    kit::MakeShape(on->gameObject(), "knob", {28, 0, -1}, {52, 52}, pal::kText, ImageShape::Circle);
+    toggle->graphic = on->gameObject();
+    return toggle;
+}
+
+// A row of the switches: icon, caption on the left, the switch on the right.
+Toggle* SwitchRow(GameObject* panel, const std::string& name, const char* icon, int32_t caption, float y) {
+    GameObject* row = kit::Card(panel, name + "Row", {0, y, 0}, {540, 96})->gameObject();
+    kit::Icon(row, "icon", icon, {-226, 0, -1}, 56);
+    Text* t = kit::Caption(row, "text", caption, {-40, 0, -1}, {300, 56}, 28);
+    t->alignment = TextAlign::Left;
+    return MakeSwitch(row, name, {190, 0, -1});
+}
+
+GameObject* BuildOptionDlg(Engine& engine) {
+    GameObject* root = engine.CreateObject("UIOptionDlg");
+    kit::Modal modal = kit::ModalPanel(root, {600, 960});
+    GameObject* p = modal.panel;
+    kit::Icon(p, "icon", "Icon/Button/option", {-240, 416, -1}, 56);
+    kit::Caption(p, "textTitle", 1430, {0, 416, -1}, {360, 60}, 40, pal::kGold)->bold = true;
+    auto* dlg = root->AddComponent<UIOptionDlg>();
+    dlg->tweenScale = modal.popIn;
+    dlg->btnClose = kit::CloseButton(p, {246, 416, -1});
+
+    dlg->toggle_Sound = SwitchRow(p, "toggle_Sound", "Icon/Button/sound_on", 1431, 300);
+    dlg->toggle_push = SwitchRow(p, "toggle_push", "Icon/Button/hourglass", 1432, 190);
+
+    dlg->btnBook = kit::CaptionButton(p, "btnBook", 1433, {-137, 70, -1}, {266, 100}, pal::kEmber, 28);
+    dlg->btnLanguage = kit::CaptionButton(p, "btnLanguage", 1434, {137, 70, -1}, {266, 100}, pal::kSteel, 28);
+
+    kit::Caption(p, "textLinks", 1464, {0, -36, -1}, {540, 44}, 22, pal::kMuted);
+    dlg->btnNaver = kit::CaptionButton(p, "btnNaver", 1435, {-137, -210, -1}, {266, 88}, pal::kSteel, 24);
+    dlg->btnFacebook =
+        kit::CaptionButton(p, "btnFacebook", 1436, {137, -210, -1}, {266, 88}, pal::kSteel, 24);
+    for (int i = 0; i < 3; ++i) {
+        Button* b =
+            kit::MakeButton(p, "btnGame" + std::to_string(i + 1), "",
+                            {-180.0f + 180.0f * static_cast<float>(i), -310, -1}, {170, 88}, pal::kSteel);
+        Text* t = kit::CaptionOf(b);
+        t->fontSize = 24;
+        t->bold = true;
+        t->gameObject()->AddComponent<UIShowText>()->tableIdx = i == 0 ? 1437 : 1459 + i;
+        dlg->btnGames[static_cast<size_t>(i)] = b;
+    }
+    dlg->btnReview = kit::CaptionButton(p, "btnReview", 1438, {0, -110, -1}, {540, 88}, pal::kGold, 28);
+    kit::CaptionOf(dlg->btnReview)->color = pal::kBackground;
+
+    dlg->textVersion = kit::MakeText(p, "textVersion", "", {0, -420, -1}, {540, 40}, 22, pal::kMuted);
+    return root;
+}
+
+GameObject* BuildLanguageDlg(Engine& engine) {
+    GameObject* root = engine.CreateObject("UILanguageDlg");
+    kit::Modal modal = kit::ModalPanel(root, {600, 640});
+    GameObject* p = modal.panel;
+    auto* dlg = root->AddComponent<UILanguageDlg>();
+    dlg->tweenScale = modal.popIn;
+    kit::Caption(p, "textTitle", 1439, {-40, 250, -1}, {440, 60}, 40, pal::kGold)->bold = true;
+    dlg->btnClose = kit::CloseButton(p, {246, 250, -1});
+    auto big = [&](const char* name, float y, Text** label) {
+        Button* b = kit::MakeButton(p, name, "", {0, y, -1}, {480, 120}, pal::kSteel);
+        *label = kit::CaptionOf(b);
+        (*label)->fontSize = 48;
+        (*label)->bold = true;
+        return b;
+    };
+    dlg->btnKor = big("btnKor", 110, &dlg->textKor);
+    dlg->btnJap = big("btnJap", -40, &dlg->textJap);
+    dlg->btnEng = big("btnEng", -190, &dlg->textEng);
+    return root;
+}
+
+GameObject* BuildBookDlg(Engine& engine) {
+    GameObject* root = engine.CreateObject("UIBookDlg");
+    kit::Modal modal = kit::ModalPanel(root, {640, 900});
+    GameObject* p = modal.panel;
+    auto* dlg = root->AddComponent<UIBookDlg>();
+    dlg->tweenScale = modal.popIn;
+    kit::Icon(p, "icon", "Icon/Button/book", {-260, 390, -1}, 56);
+    kit::Caption(p, "textTitle", 1433, {0, 390, -1}, {380, 60}, 40, pal::kGold)->bold = true;
+    dlg->btnClose = kit::CloseButton(p, {266, 390, -1});
+    // The card: the model's frame, the name and the band's grades.
+    GameObject* card = kit::Card(p, "card", {0, 20, -1}, {540, 620})->gameObject();
+    kit::MakeShape(card, "frame", {0, 80, -1}, {440, 400}, pal::kBackground);
+    dlg->attach = kit::MakeObject(card, "attach", {0, 80, -2});
+    Text* unknown = kit::MakeText(card, "imageUnknown", "?", {0, 80, -2}, {200, 200}, 160, pal::kBorder);
+    unknown->bold = true;
+    dlg->imageUnknown = unknown->gameObject();
+    dlg->textName = kit::MakeText(card, "textName", "", {0, -180, -1}, {500, 60}, 40, pal::kText);
+    dlg->textName->bold = true;
+    dlg->textGrade = kit::MakeText(card, "textGrade", "", {0, -250, -1}, {500, 50}, 28, pal::kGold);
+    dlg->textPage = kit::MakeText(p, "textPage", "", {0, -370, -1}, {240, 50}, 28, pal::kMuted);
+    dlg->btnLeft = kit::MakeButton(p, "btnLeft", "◀", {-200, -370, -1}, {140, 96}, pal::kSteel);
+    dlg->btnRight = kit::MakeButton(p, "btnRight", "▶", {200, -370, -1}, {140, 96}, pal::kSteel);
+    return root;
+}
+
+}  // namespace
+
+void RegisterOptionTemplates(Resources& resources) {
+    resources.RegisterTemplate("UI/UIOptionDlg", BuildOptionDlg);
+    resources.RegisterTemplate("UI/UILanguageDlg", BuildLanguageDlg);
+    resources.RegisterTemplate("UI/UIBookDlg", BuildBookDlg);
+}
+
+}  // namespace anvil

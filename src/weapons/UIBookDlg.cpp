@@ -1,0 +1,112 @@
+// Weapon book.
+#include "weapons/UIBookDlg.h"
+
+#include "core/Define.h"
+#include "core/GameDataManagement.h"
+#include "core/ResUtil.h"
+#include "core/StringFormat.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "tables/ItemTable.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
+#include "ui/Binding.h"
+#include "ui/UIBackAction.h"
+
+namespace anvil {
+
+void UIBookDlg::OpenDlg() {
+    if (UIBookDlg* dlg = Instance()) {
+        dlg->Open();
+        return;
+    }
+    platform::Engine& e = platform::Engine::Current();
+    platform::GameObject* attachUI = e.FindWithTag("AttachUI");
+    if (!attachUI) {
+        platform::Log::Error("UIBookDlg()[ null == attachUI ]");
+        return;
+    }
+    platform::GameObject* obj = ResUtil::CreateObject("UI/UIBookDlg", attachUI);
+    if (!obj) return;
+    UIBookDlg* dlg = Instance();
+    if (!dlg) {  // switched itself off, and said why
+        e.Destroy(obj);
+        return;
+    }
+    dlg->Open();
+}
+
+void UIBookDlg::Awake() {
+    if (!FieldsBound(
+            *this, "UIBookDlg::Awake()",
+            {ANVIL_BOUND(btnClose), ANVIL_BOUND(btnLeft), ANVIL_BOUND(btnRight), ANVIL_BOUND(tweenScale),
+             ANVIL_BOUND(attach), ANVIL_BOUND(textGrade), ANVIL_BOUND(textName)}))
+        return;
+    MonoSingletonBase<UIBookDlg>::Awake();
+    OnClick(btnClose, this, &UIBookDlg::Close);
+    OnClick(btnLeft, this, &UIBookDlg::OnClickLeft);
+    OnClick(btnRight, this, &UIBookDlg::OnClickRight);
+    tweenScale->onFinished.AddListener(WeakCall(this, [](UIBookDlg& d) {
+        d.m_index = 1;
+        d.ShowPage(1);
+    }));
+    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
+}
+
+void UIBookDlg::OnDestroy() { ReleaseModel(); }
+
+void UIBookDlg::Open() {
+    if (!enabled()) return;
+    gameObject()->SetActive(true);
+    gameObject()->localPosition = {0, 0, -1000};
+    tweenScale->Restart();
+}
+
+void UIBookDlg::Close() {
+    ReleaseModel();
+    engine().Destroy(gameObject());
+}
+
+void UIBookDlg::OnClickLeft() {
+    m_index -= 1;
+    if (m_index > 0) {
+        ShowPage(m_index);
+        return;
+    }
+    m_index = 1;
+}
+
+void UIBookDlg::OnClickRight() {
+    if (m_index + 1 > kPageCount) return;
+    m_index += 1;
+    ShowPage(m_index);
+}
+
+void UIBookDlg::ReleaseModel() {
+    if (ObjectBase* model = m_attachObject.Get()) model->Death();
+    m_attachObject.Reset();
+}
+
+void UIBookDlg::ShowPage(int32_t page) {
+    ReleaseModel();
+    const int32_t min = Define::GetGrade_min(page);
+    textGrade->text = StringFormat::Format("+{0} ~ +{1}", {min, Define::GetGrade_max(page)});
+    if (textPage) textPage->text = StringFormat::Format("{0} / {1}", {page, kPageCount});
+    const bool passed = GameDataManagement::Instance()->getStrengthenGrade() >= 30 * page;
+    const ItemRecord* record = passed ? Define::GetStgItemRecord(min) : nullptr;
+    if (imageUnknown) imageUnknown->SetActive(!record);
+    if (!record) {
+        textName->text = Tables::Get<StringTable>().GetText(kUnknownText);
+        return;
+    }
+    textName->text = record->getName();
+    // The pool's objects stand outside the dialog: in front of it, where the marker is.
+    const platform::Vec3 p = attach->WorldPosition();
+    ObjectBase* model = ObjectManager::Instance()->GetObject(record->path, {p.x, p.y, p.z - 11});
+    if (!model) return;
+    m_attachObject = model;
+    model->gameObject()->localScale = {2.5f, 2.5f, 2.5f};
+}
+
+}  // namespace anvil

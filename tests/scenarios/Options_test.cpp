@@ -1,0 +1,305 @@
+// The options screen, the language screen, the weapon book and the smith's talk at the intro,
+// played through their buttons as a player would, across restarts where it matters.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "core/GameDataManagement.h"
+#include "core/SoundMgr.h"
+#include "game/GameInfoMgr.h"
+#include "game/TableMgr.h"
+#include "game/UILanguageDlg.h"
+#include "game/UIMainDlg.h"
+#include "game/UIOptionDlg.h"
+#include "platform/Audio.h"
+#include "platform/Automation.h"
+#include "platform/Device.h"
+#include "platform/Input.h"
+#include "platform/Prefs.h"
+#include "platform/Widgets.h"
+#include "support/TestRun.h"
+#include "ui/UIShowText.h"
+#include "ui/UITalkDlg.h"
+#include "weapons/UIBookDlg.h"
+
+using namespace anvil;
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t kClock = 638'000'000'000'000'000;
+
+// One start of the game on a data folder that outlives it.
+class Start {
+public:
+    Start(const fs::path& dir, const char* scene, const char* language = "ko", bool firstStart = false) {
+        AppOptions o;
+        o.dataDir = dir.string();
+        o.scene = scene;
+        o.clock = kClock;
+        o.language = language;
+        run.emplace(o, /*dailyCheck=*/false, /*languageDlg=*/firstStart);
+        run->Frames(30);  // dialogs and panels have popped and slid into place
+    }
+    platform::GameObject* Find(const std::string& path) { return platform::FindPath(run->engine(), path); }
+    void Tap(const std::string& path) {
+        platform::GameObject* o = Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        if (auto* b = o->GetComponent<platform::Button>())
+            b->Click();
+        else if (auto* t = o->GetComponent<platform::Toggle>())
+            t->Click();
+        else
+            FAIL() << "nothing to press at " << path;
+        run->Frames(1);
+    }
+    std::string Label(const std::string& path) {
+        platform::GameObject* o = Find(path);
+        auto* t = o ? o->GetComponent<platform::Text>() : nullptr;
+        return t ? t->text : "(missing " + path + ")";
+    }
+    bool Shown(const std::string& path) {
+        platform::GameObject* o = Find(path);
+        return o && o->activeInHierarchy();
+    }
+    void OpenOptions() {
+        Tap("*/topBar/btnOption");
+        run->Frames(20);
+    }
+    platform::Prefs& prefs() { return run->rt().prefs(); }
+    std::optional<TestRun> run;
+};
+
+class Options : public ::testing::Test {
+protected:
+    fs::path dir = MakeTempDir("options");
+    ~Options() override { fs::remove_all(dir); }
+};
+
+}  // namespace
+
+TEST_F(Options, SoundOffIsStoredAtOnceAndTheNextStartHasSilentPlayersAndTheSwitchOff) {
+    {
+        Start s(dir, "MainScene");
+        s.OpenOptions();
+        auto* sound = s.Find("*/UIOptionDlg/toggle_Sound")->GetComponent<platform::Toggle>();
+        ASSERT_TRUE(sound->isOn());
+        s.Tap("*/UIOptionDlg/toggle_Sound");
+        EXPECT_FALSE(sound->isOn());
+        EXPECT_EQ(s.prefs().GetFloat("sound", -1), 0.0f);
+        s.run->rt().saveWriter().Flush();
+        platform::PlainPrefs onDisk(s.prefs().file());
+        EXPECT_EQ(onDisk.GetFloat("sound", -1), 0.0f);  // stored at once, not at quit
+    }
+    Start s(dir, "MainScene");
+    EXPECT_EQ(SoundMgr::Instance()->getEffectSoundVolume(), 0.0f);
+    std::vector<platform::AudioSource*> players;
+    s.run->engine().FindRoot("SoundParent")->GetComponentsInChildren(players, true);
+    ASSERT_FALSE(players.empty());
+    for (platform::AudioSource* p : players)
+        if (p->gameObject()->name().find("bgm") == std::string::npos) {  // music has its own volume
+            EXPECT_EQ(p->volume, 0.0f) << p->gameObject()->name();
+        }
+    s.OpenOptions();
+    EXPECT_FALSE(s.Find("*/UIOptionDlg/toggle_Sound")->GetComponent<platform::Toggle>()->isOn());
+}
+
+TEST_F(Options, AFreshInstallShowsNoticesOnAndTheSwitchStoresItsChoice) {
+    Start s(dir, "MainScene");
+    s.OpenOptions();
+    auto* push = s.Find("*/UIOptionDlg/toggle_push")->GetComponent<platform::Toggle>();
+    EXPECT_TRUE(push->isOn());
+    EXPECT_FALSE(s.prefs().HasKey("push"));
+    s.Tap("*/UIOptionDlg/toggle_push");
+    EXPECT_EQ(s.prefs().GetInt("push", -1), 0);
+    s.Tap("*/UIOptionDlg/toggle_push");
+    EXPECT_EQ(s.prefs().GetInt("push", -1), 1);
+}
+
+TEST_F(Options, OpeningTwiceKeepsOneScreenAndBackClosesIt) {
+    Start s(dir, "MainScene");
+    s.OpenOptions();
+    UIOptionDlg* first = UIOptionDlg::Instance();
+    ASSERT_NE(first, nullptr);
+    UIOptionDlg::OpenDlg();
+    s.run->Frames(1);
+    EXPECT_EQ(UIOptionDlg::Instance(), first);
+    int count = 0;
+    platform::GameObject* attach = s.run->engine().FindWithTag("AttachUI");
+    for (size_t i = 0; i < attach->childCount(); ++i) count += attach->child(i)->name() == "UIOptionDlg";
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(s.Label("*/UIOptionDlg/textVersion"), "version : " + s.run->rt().device().version());
+    s.run->engine().input().BackKey();
+    s.run->Frames(2);
+    EXPECT_EQ(UIOptionDlg::Instance(), nullptr);
+    EXPECT_EQ(s.Find("*/MsgBox"), nullptr);  // Back closed the screen; it did not ask to quit
+}
+
+// The build leaves every page address but the review page empty: those buttons are not there. An
+// address that is set opens in the browser through the device.
+TEST_F(Options, APageWithoutAnAddressHasNoButtonAndOneWithAnAddressOpens) {
+    const auto saved = UIOptionDlg::linkUrls;
+    UIOptionDlg::linkUrls = {"", "https://social.example/anvil", "", "", ""};
+    {
+        Start s(dir, "MainScene");
+        s.run->rt().device().launchBrowser = false;
+        s.run->rt().device().AllowUrl("https://social.example/anvil");
+        s.OpenOptions();
+        EXPECT_FALSE(s.Shown("*/UIOptionDlg/btnNaver"));
+        EXPECT_TRUE(s.Shown("*/UIOptionDlg/btnFacebook"));
+        for (const char* game : {"btnGame1", "btnGame2", "btnGame3"})
+            EXPECT_FALSE(s.Shown(std::string("*/UIOptionDlg/") + game)) << game;
+        s.Tap("*/UIOptionDlg/btnFacebook");
+        EXPECT_EQ(s.run->rt().device().lastOpenedUrl(), "https://social.example/anvil");
+        EXPECT_TRUE(s.Shown("*/UIOptionDlg/btnReview"));
+        s.Tap("*/UIOptionDlg/btnReview");
+        EXPECT_EQ(s.run->rt().device().lastOpenedUrl(), GameInfoMgr::GetReviewURL());
+    }
+    UIOptionDlg::linkUrls = saved;
+}
+
+TEST_F(Options, ChoosingEnglishOnAKoreanDeviceMakesTheMainScreenEnglishWithSeparators) {
+    Start s(dir, "MainScene", "ko");
+    GameInfoMgr::Instance()->gameData.SetGold(40'500'000);
+    s.run->Frames(1);
+    EXPECT_EQ(s.Label("*/goldShow/textShow"), "4050만");  // no choice yet: the device's Korean
+    s.OpenOptions();
+    s.Tap("*/UIOptionDlg/btnLanguage");
+    s.run->Frames(20);
+    s.Tap("*/UILanguageDlg/btnEng");
+    s.run->Frames(1);
+    EXPECT_EQ(UILanguageDlg::Instance(), nullptr);
+    EXPECT_EQ(s.prefs().GetInt("stringType", -1), 2);
+    EXPECT_EQ(s.prefs().GetInt("language", -1), 1);
+    EXPECT_EQ(s.Label("*/goldShow/textShow"), "40,500,000");
+    // Every text label of the main screen reads the English column of its text.
+    const StringTable& texts = TableMgr::Instance()->stringTable;
+    std::vector<UIShowText*> labels;
+    UIMainDlg::Instance()->gameObject()->GetComponentsInChildren(labels, true);
+    ASSERT_FALSE(labels.empty());
+    for (UIShowText* label : labels) {
+        const StringRecord* record = texts.GetRecord(label->tableIdx);
+        ASSERT_NE(record, nullptr) << label->tableIdx;
+        EXPECT_EQ(label->textDest->text, record->strText_eng) << label->tableIdx;
+    }
+    EXPECT_EQ(s.Label("*/UIOptionDlg/textTitle"), "Options");
+    // The panel's own texts follow too: the weapon's name on the forge.
+    EXPECT_EQ(s.Label("*/strengthenDlg/textGrade"), "+1 " + texts.GetRecord(2001)->strText_eng);
+}
+
+TEST_F(Options, TheLanguageScreenShowsAtTheFirstStartOnlyAndClosingItChoosesNothing) {
+    {
+        Start s(dir, "IntroScene", "ja", /*firstStart=*/true);
+        ASSERT_NE(UILanguageDlg::Instance(), nullptr);
+        EXPECT_EQ(s.Label("*/UILanguageDlg/btnKor/text"), "한국어");
+        EXPECT_EQ(s.Label("*/UILanguageDlg/btnJap/text"), "日本語");
+        EXPECT_EQ(s.Label("*/UILanguageDlg/btnEng/text"), "English");
+        // The smith waits for the answer before he speaks.
+        UITalkDlg* talk = s.Find("*/introDlg/talkDlg")->GetComponent<UITalkDlg>();
+        EXPECT_FALSE(talk->isStartTalk());
+        s.Tap("*/UILanguageDlg/btnClose");
+        EXPECT_EQ(UILanguageDlg::Instance(), nullptr);
+        s.run->Frames(1);
+        EXPECT_TRUE(talk->isStartTalk());
+        EXPECT_EQ(s.prefs().GetInt("language", -1), 1);
+        EXPECT_FALSE(s.prefs().HasKey("stringType"));
+        EXPECT_EQ(TableMgr::Instance()->stringTable.getLanguage(), eSTRING_TYPE::JAP);
+    }
+    Start s(dir, "IntroScene", "ja");
+    EXPECT_EQ(UILanguageDlg::Instance(), nullptr);
+}
+
+TEST_F(Options, TheBookShowsABandPassedAndHidesOneNotReached) {
+    Start s(dir, "MainScene");
+    GameInfoMgr::Instance()->gameData.SetStrengthenGrade(30);  // band 1 passed, band 2 not
+    s.OpenOptions();
+    s.Tap("*/UIOptionDlg/btnBook");
+    s.run->Frames(30);
+    UIBookDlg* book = UIBookDlg::Instance();
+    ASSERT_NE(book, nullptr);
+    const StringTable& texts = TableMgr::Instance()->stringTable;
+    EXPECT_EQ(s.Label("*/UIBookDlg/textGrade"), "+1 ~ +29");
+    EXPECT_EQ(s.Label("*/UIBookDlg/textName"), texts.GetText(2001));
+    ASSERT_NE(book->getAttachObject(), nullptr);
+    EXPECT_TRUE(book->getAttachObject()->gameObject()->activeSelf());
+    EXPECT_FALSE(s.Shown("*/UIBookDlg/imageUnknown"));
+
+    s.Tap("*/UIBookDlg/btnRight");
+    EXPECT_EQ(s.Label("*/UIBookDlg/textGrade"), "+30 ~ +59");
+    EXPECT_EQ(s.Label("*/UIBookDlg/textName"), texts.GetText(UIBookDlg::kUnknownText));
+    EXPECT_EQ(book->getAttachObject(), nullptr);
+    EXPECT_TRUE(s.Shown("*/UIBookDlg/imageUnknown"));
+
+    // The left button at page 1 does nothing; the right one at page 130 neither.
+    s.Tap("*/UIBookDlg/btnLeft");
+    s.Tap("*/UIBookDlg/btnLeft");
+    EXPECT_EQ(book->getIndex(), 1);
+    for (int i = 0; i < 140; ++i) book->OnClickRight();
+    EXPECT_EQ(book->getIndex(), 130);
+    EXPECT_EQ(s.Label("*/UIBookDlg/textGrade"), "+3870 ~ +3899");
+
+    s.Tap("*/UIBookDlg/btnClose");
+    EXPECT_EQ(UIBookDlg::Instance(), nullptr);
+    EXPECT_NE(UIOptionDlg::Instance(), nullptr);  // the options stay under it
+}
+
+TEST_F(Options, TheTalkRevealsByTheTenthNextPlaysOnSkipEndsAndTheNextStartTellsTheNextGroup) {
+    {
+        Start s(dir, "IntroScene", "en");
+        const TalkTable& talk = TableMgr::Instance()->talkTable;
+        UITalkDlg* dlg = s.Find("*/introDlg/talkDlg")->GetComponent<UITalkDlg>();
+        ASSERT_TRUE(dlg->isStartTalk());
+        EXPECT_EQ(dlg->getGroupIdx(), 1);
+        const std::string first = talk.GetRecord(1)->at(1).getDest();
+        // 30 frames of 1/60 s: the first character in the first frame, then one every 0.1 s.
+        const std::string shown = s.Label("*/talkDlg/textTalk");
+        EXPECT_EQ(shown, first.substr(0, shown.size()));
+        EXPECT_GE(shown.size(), 4u);
+        EXPECT_LE(shown.size(), 6u);
+        EXPECT_FALSE(s.Shown("*/talkDlg/btnNext"));  // only once the line is whole
+        s.run->Frames(1);
+        const size_t before = s.Label("*/talkDlg/textTalk").size();
+        s.run->Frames(6);  // 0.1 s
+        EXPECT_EQ(s.Label("*/talkDlg/textTalk").size(), before + 1);
+
+        s.run->Frames(static_cast<int>(first.size()) * 6 + 12);
+        EXPECT_EQ(s.Label("*/talkDlg/textTalk"), first);
+        ASSERT_TRUE(s.Shown("*/talkDlg/btnNext"));
+        s.Tap("*/talkDlg/btnNext");
+        EXPECT_EQ(dlg->getIndex(), 2);
+        s.run->Frames(1);
+        EXPECT_EQ(s.Label("*/talkDlg/textTalk"), talk.GetRecord(1)->at(2).getDest().substr(0, 1));
+
+        s.Tap("*/talkDlg/btnSkip");
+        EXPECT_FALSE(dlg->isStartTalk());
+        EXPECT_FALSE(s.Shown("*/talkDlg/talkPanel"));
+        EXPECT_EQ(s.prefs().GetInt("talkGroupIdx", -1), 2);
+    }
+    Start s(dir, "IntroScene", "en");
+    const TalkTable& talk = TableMgr::Instance()->talkTable;
+    UITalkDlg* dlg = s.Find("*/introDlg/talkDlg")->GetComponent<UITalkDlg>();
+    EXPECT_TRUE(dlg->isStartTalk());
+    EXPECT_EQ(dlg->getGroupIdx(), 2);
+    const std::string shown = s.Label("*/talkDlg/textTalk");
+    EXPECT_EQ(shown, talk.GetRecord(2)->at(1).getDest().substr(0, shown.size()));
+}
+
+// Finishing a group line by line also moves the story on, and the character's gestures play.
+TEST_F(Options, TheLastNextEndsTheGroupAndTheSmithGesturesThenIdles) {
+    Start s(dir, "IntroScene", "en");
+    UITalkDlg* dlg = s.Find("*/introDlg/talkDlg")->GetComponent<UITalkDlg>();
+    const TalkTable::Group& group = *TableMgr::Instance()->talkTable.GetRecord(1);
+    EXPECT_TRUE(dlg->charAnimator->IsPlaying(group.at(1).aniName));
+    for (size_t line = 1; line <= group.size(); ++line) {
+        s.run->Frames(static_cast<int>(group.at(static_cast<int32_t>(line)).getDest().size()) * 6 + 12);
+        ASSERT_TRUE(s.Shown("*/talkDlg/btnNext")) << line;
+        s.Tap("*/talkDlg/btnNext");
+    }
+    EXPECT_FALSE(dlg->isStartTalk());
+    EXPECT_EQ(s.prefs().GetInt("talkGroupIdx", -1), 2);
+    s.run->Frames(120);
+    EXPECT_TRUE(dlg->charAnimator->IsPlaying(UITalkDlg::kIdleAnimation));
+}
