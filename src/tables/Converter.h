@@ -68,29 +68,24 @@ constexpr const char* TypeName() {
 // Converts `text` into T; false when it does not convert.
 template <class T>
 bool FromText(const std::string& text, T& out) {
+    // A parsed value, when there is one, is the field's.
+    auto take = [&out](const auto& v) {
+        if (v) out = static_cast<T>(*v);
+        return v.has_value();
+    };
     if constexpr (std::is_same_v<T, std::string>) {
         out = text;
         return true;
     } else if constexpr (std::is_same_v<T, int32_t>) {
-        auto v = ParseInt32(text);
-        if (v) out = *v;
-        return v.has_value();
+        return take(ParseInt32(text));
     } else if constexpr (std::is_same_v<T, int64_t>) {
-        auto v = ParseInt64(text);
-        if (v) out = *v;
-        return v.has_value();
+        return take(ParseInt64(text));
     } else if constexpr (std::is_same_v<T, float>) {
-        auto v = ParseSingle(text);
-        if (v) out = *v;
-        return v.has_value();
+        return take(ParseSingle(text));
     } else if constexpr (std::is_same_v<T, bool>) {
-        auto v = ParseBool(text);
-        if (v) out = *v;
-        return v.has_value();
+        return take(ParseBool(text));
     } else if constexpr (std::is_enum_v<T>) {
-        auto v = ParseEnum(text, EnumInfo<T>::members());
-        if (v) out = static_cast<T>(*v);
-        return v.has_value();
+        return take(ParseEnum(text, EnumInfo<T>::members()));
     } else {
         static_assert(sizeof(T) == 0, "no conversion rule for this field type");
     }

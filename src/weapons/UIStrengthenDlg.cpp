@@ -44,21 +44,27 @@ void ShowPop(GameObject* image, bool on) {
 }
 int32_t Grade(const UIStrengthenDlg* owner) { return owner ? owner->getGrade() : 1; }
 
+// The item panels: a flip of the toggle rewrites the panel; each opening starts it off.
+template <class Panel>
+void ResetOnToggle(Panel& panel, Toggle* toggle) {
+    OnToggle(toggle, &panel, [](Panel& p, bool) { p.Reset(); });
+}
+template <class Panel>
+void StartOff(Panel& panel, Toggle* toggle) {
+    toggle->SetIsOn(false, false);
+    panel.Reset();
+}
+
 }  // namespace
 
 // ---- rate-up panel
 
 void UIStrengthen_rate::Awake() {
-    if (!FieldsBound(*this, "UIStrengthen_rate::Awake()",
-                     {ANVIL_BOUND(btnStrengtehnRateUp), ANVIL_BOUND(imageShowRate), ANVIL_BOUND(textCount)}))
-        return;
-    OnToggle(btnStrengtehnRateUp, this, [](UIStrengthen_rate& panel, bool) { panel.Reset(); });
+    if (FieldsBound(*this, "UIStrengthen_rate::Awake()", {ANVIL_BOUND(btnStrengtehnRateUp), ANVIL_BOUND(imageShowRate), ANVIL_BOUND(textCount)}))
+        ResetOnToggle(*this, btnStrengtehnRateUp);
 }
 
-void UIStrengthen_rate::Start() {
-    btnStrengtehnRateUp->SetIsOn(false, false);
-    Reset();
-}
+void UIStrengthen_rate::Start() { StartOff(*this, btnStrengtehnRateUp); }
 
 int32_t UIStrengthen_rate::GetRate() const {
     if (!enabled()) return 0;
@@ -96,16 +102,11 @@ void UIStrengthen_rate::Reset() {
 // ---- protection panel
 
 void UIStrengthen_Prevent::Awake() {
-    if (!FieldsBound(*this, "UIStrengthen_Prevent::Awake()",
-                     {ANVIL_BOUND(btnCheck), ANVIL_BOUND(imageShowPrevent), ANVIL_BOUND(textCount)}))
-        return;
-    OnToggle(btnCheck, this, [](UIStrengthen_Prevent& panel, bool) { panel.Reset(); });
+    if (FieldsBound(*this, "UIStrengthen_Prevent::Awake()", {ANVIL_BOUND(btnCheck), ANVIL_BOUND(imageShowPrevent), ANVIL_BOUND(textCount)}))
+        ResetOnToggle(*this, btnCheck);
 }
 
-void UIStrengthen_Prevent::Start() {
-    btnCheck->SetIsOn(false, false);
-    Reset();
-}
+void UIStrengthen_Prevent::Start() { StartOff(*this, btnCheck); }
 
 bool UIStrengthen_Prevent::IsCheck() const {
     return enabled() && btnCheck->gameObject()->activeInHierarchy() && btnCheck->isOn();
