@@ -105,15 +105,11 @@ void BoxCollider::PreStep() {
 // ---- settings ----------------------------------------------------------------------------------
 
 void BoxCollider::SetSize(Vec3 size) {
-    if (!CheckFinite(size, "BoxCollider::SetSize()")) return;
-    m_size = CheckSize(size, "BoxCollider::SetSize()");
-    ShapeChanged();
+    if (SetBoxSize(m_size, size, "BoxCollider::SetSize()")) ShapeChanged();
 }
 
 void BoxCollider::SetCenter(Vec3 center) {
-    if (!CheckFinite(center, "BoxCollider::SetCenter()")) return;
-    m_center = center;
-    ShapeChanged();
+    if (SetFinite(m_center, center, "BoxCollider::SetCenter()")) ShapeChanged();
 }
 
 void BoxCollider::SetFriction(float friction) {

@@ -70,5 +70,9 @@ bool CheckFinite(float v, const char* operation);
 bool CheckFinite(Vec3 v, const char* operation);
 // Negative components become positive (a box has no inside-out); logged once per call.
 Vec3 CheckSize(Vec3 size, const char* operation);
+// The setters of a box's centre and size: `field` takes the value and true comes back, unless it
+// is not finite (logged, the field keeps its value); a size goes through CheckSize.
+bool SetFinite(Vec3& field, Vec3 value, const char* operation);
+bool SetBoxSize(Vec3& field, Vec3 size, const char* operation);
 
 }  // namespace platform

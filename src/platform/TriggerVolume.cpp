@@ -110,15 +110,11 @@ void TriggerVolume::Leave() {
 }
 
 void TriggerVolume::SetSize(Vec3 size) {
-    if (!CheckFinite(size, "TriggerVolume::SetSize()")) return;
-    m_size = CheckSize(size, "TriggerVolume::SetSize()");
-    Reshape();
+    if (SetBoxSize(m_size, size, "TriggerVolume::SetSize()")) Reshape();
 }
 
 void TriggerVolume::SetCenter(Vec3 center) {
-    if (!CheckFinite(center, "TriggerVolume::SetCenter()")) return;
-    m_center = center;
-    Reshape();
+    if (SetFinite(m_center, center, "TriggerVolume::SetCenter()")) Reshape();
 }
 
 void TriggerVolume::Reshape() {

@@ -136,7 +136,8 @@ T* CardEntry(platform::Engine& engine, const char* name, platform::Vec2 size) {
 // laid out from the view's top edge, and the list `L` on `owner` that fills it with `L::kSlotPath`
 // entries `pitch` apart.
 template <class L>
-L* VerticalList(platform::GameObject* scrollObject, platform::GameObject* owner, platform::Vec2 size, float pitch) {
+L* VerticalList(platform::GameObject* scrollObject, platform::GameObject* owner, platform::Vec2 size,
+               float pitch) {
     auto* view = scrollObject->AddComponent<platform::ScrollArea>();
     view->size = size;
     view->color = {0, 0, 0, 0};

@@ -113,24 +113,14 @@ public:
     // From a keyed row (cell texts).
     template <class T>
     static void Convert(T& target, const Row& row, const std::string& key) {
-        auto it = row.find(key);
-        if (it == row.end()) {
-            convert::LogNotFind("Converter::Convert()<", convert::TypeName<T>(), key);
-            return;
-        }
-        Apply(target, it->second, key);
+        if (auto it = row.find(key); Found<T>(it != row.end(), key)) Apply(target, it->second, key);
     }
 
     // From a save-file object: a missing key leaves the field (logged); a value that is not a
     // text converting to T throws ConvertError and leaves the field as it was.
     template <class T>
     static void Convert(T& target, const JsonObject& obj, const std::string& key) {
-        auto it = obj.find(key);
-        if (it == obj.end()) {
-            convert::LogNotFind("Converter::Convert()<", convert::TypeName<T>(), key);
-            return;
-        }
-        target = FromSaveValue<T>(*it, key);
+        if (auto it = obj.find(key); Found<T>(it != obj.end(), key)) target = FromSaveValue<T>(*it, key);
     }
 
     // The value-returning twin: zero for a missing key (logged), ConvertError like Convert.
@@ -145,6 +135,12 @@ public:
     }
 
 private:
+    // Whether the key was there; a missing one is logged.
+    template <class T>
+    static bool Found(bool found, const std::string& key) {
+        if (!found) convert::LogNotFind("Converter::Convert()<", convert::TypeName<T>(), key);
+        return found;
+    }
     template <class T>
     static T FromSaveValue(const JsonObject& value, const std::string& key) {
         if (!value.is_string())  // the kind only: a value may be nested too deep to print

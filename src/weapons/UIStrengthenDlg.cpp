@@ -54,13 +54,30 @@ void StartOff(Panel& panel, Toggle* toggle) {
     toggle->SetIsOn(false, false);
     panel.Reset();
 }
+// While `held` is shown the panel's toggle is up with the count held (coming back, it starts off);
+// otherwise it is off, hidden and its count blank.
+void ShowHeld(Toggle* toggle, platform::Text* count, const InvenData* held) {
+    GameObject* o = toggle->gameObject();
+    if (held) {
+        count->text = std::to_string(held->count);
+        if (!o->activeSelf()) {
+            o->SetActive(true);
+            toggle->SetIsOn(false, false);
+        }
+    } else {
+        toggle->SetIsOn(false, false);
+        o->SetActive(false);
+        count->text.clear();
+    }
+}
 
 }  // namespace
 
 // ---- rate-up panel
 
 void UIStrengthen_rate::Awake() {
-    if (FieldsBound(*this, "UIStrengthen_rate::Awake()", {ANVIL_BOUND(btnStrengtehnRateUp), ANVIL_BOUND(imageShowRate), ANVIL_BOUND(textCount)}))
+    if (FieldsBound(*this, "UIStrengthen_rate::Awake()",
+                    {ANVIL_BOUND(btnStrengtehnRateUp), ANVIL_BOUND(imageShowRate), ANVIL_BOUND(textCount)}))
         ResetOnToggle(*this, btnStrengtehnRateUp);
 }
 
@@ -73,18 +90,7 @@ int32_t UIStrengthen_rate::GetRate() const {
 
 void UIStrengthen_rate::Reset() {
     if (!enabled()) return;
-    GameObject* toggle = btnStrengtehnRateUp->gameObject();
-    if (const InvenData* stack = Stack(eUSE::rate_up)) {
-        textCount->text = std::to_string(stack->count);
-        if (!toggle->activeSelf()) {
-            toggle->SetActive(true);
-            btnStrengtehnRateUp->SetIsOn(false, false);
-        }
-    } else {
-        btnStrengtehnRateUp->SetIsOn(false, false);
-        toggle->SetActive(false);
-        textCount->text.clear();
-    }
+    ShowHeld(btnStrengtehnRateUp, textCount, Stack(eUSE::rate_up));
     const float a = static_cast<float>(Define::GetStgSuccRate(Grade(owner)));
     std::string text;
     if (GetRate() > 0) {
@@ -102,7 +108,8 @@ void UIStrengthen_rate::Reset() {
 // ---- protection panel
 
 void UIStrengthen_Prevent::Awake() {
-    if (FieldsBound(*this, "UIStrengthen_Prevent::Awake()", {ANVIL_BOUND(btnCheck), ANVIL_BOUND(imageShowPrevent), ANVIL_BOUND(textCount)}))
+    if (FieldsBound(*this, "UIStrengthen_Prevent::Awake()",
+                    {ANVIL_BOUND(btnCheck), ANVIL_BOUND(imageShowPrevent), ANVIL_BOUND(textCount)}))
         ResetOnToggle(*this, btnCheck);
 }
 
@@ -114,19 +121,9 @@ bool UIStrengthen_Prevent::IsCheck() const {
 
 void UIStrengthen_Prevent::Reset() {
     if (!enabled()) return;
-    GameObject* toggle = btnCheck->gameObject();
+    // Shown only while the shields held cover what a break at this grade costs.
     const InvenData* stack = Stack(eUSE::shield);
-    if (stack && Grade(owner) / 10 < stack->count) {
-        textCount->text = std::to_string(stack->count);
-        if (!toggle->activeSelf()) {
-            toggle->SetActive(true);
-            btnCheck->SetIsOn(false, false);
-        }
-    } else {
-        btnCheck->SetIsOn(false, false);
-        toggle->SetActive(false);
-        textCount->text.clear();
-    }
+    ShowHeld(btnCheck, textCount, stack && Grade(owner) / 10 < stack->count ? stack : nullptr);
     ShowPop(imageShowPrevent, btnCheck->isOn());
 }
 
