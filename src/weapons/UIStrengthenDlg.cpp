@@ -44,15 +44,10 @@ void ShowPop(GameObject* image, bool on) {
 }
 int32_t Grade(const UIStrengthenDlg* owner) { return owner ? owner->getGrade() : 1; }
 
-// The item panels: a flip of the toggle rewrites the panel; each opening starts it off.
+// An item panel wakes with its fields checked; then a flip of its toggle rewrites it.
 template <class Panel>
-void ResetOnToggle(Panel& panel, Toggle* toggle) {
-    OnToggle(toggle, &panel, [](Panel& p, bool) { p.Reset(); });
-}
-template <class Panel>
-void StartOff(Panel& panel, Toggle* toggle) {
-    toggle->SetIsOn(false, false);
-    panel.Reset();
+void WakePanel(Panel& panel, const char* where, Toggle* toggle, std::initializer_list<BoundField> fields) {
+    if (FieldsBound(panel, where, fields)) OnToggle(toggle, &panel, [](Panel& p, bool) { p.Reset(); });
 }
 // While `held` is shown the panel's toggle is up with the count held (coming back, it starts off);
 // otherwise it is off, hidden and its count blank.
@@ -73,15 +68,17 @@ void ShowHeld(Toggle* toggle, platform::Text* count, const InvenData* held) {
 
 }  // namespace
 
-// ---- rate-up panel
+// ---- item panels
 
-void UIStrengthen_rate::Awake() {
-    if (FieldsBound(*this, "UIStrengthen_rate::Awake()",
-                    {ANVIL_BOUND(btnStrengtehnRateUp), ANVIL_BOUND(imageShowRate), ANVIL_BOUND(textCount)}))
-        ResetOnToggle(*this, btnStrengtehnRateUp);
+void UIStrengthenItemPanel::Start() {
+    toggle()->SetIsOn(false, false);
+    Reset();
 }
 
-void UIStrengthen_rate::Start() { StartOff(*this, btnStrengtehnRateUp); }
+void UIStrengthen_rate::Awake() {
+    WakePanel(*this, "UIStrengthen_rate::Awake()", btnStrengtehnRateUp,
+              {ANVIL_BOUND(btnStrengtehnRateUp), ANVIL_BOUND(imageShowRate), ANVIL_BOUND(textCount)});
+}
 
 int32_t UIStrengthen_rate::GetRate() const {
     if (!enabled()) return 0;
@@ -108,12 +105,9 @@ void UIStrengthen_rate::Reset() {
 // ---- protection panel
 
 void UIStrengthen_Prevent::Awake() {
-    if (FieldsBound(*this, "UIStrengthen_Prevent::Awake()",
-                    {ANVIL_BOUND(btnCheck), ANVIL_BOUND(imageShowPrevent), ANVIL_BOUND(textCount)}))
-        ResetOnToggle(*this, btnCheck);
+    WakePanel(*this, "UIStrengthen_Prevent::Awake()", btnCheck,
+              {ANVIL_BOUND(btnCheck), ANVIL_BOUND(imageShowPrevent), ANVIL_BOUND(textCount)});
 }
-
-void UIStrengthen_Prevent::Start() { StartOff(*this, btnCheck); }
 
 bool UIStrengthen_Prevent::IsCheck() const {
     return enabled() && btnCheck->gameObject()->activeInHierarchy() && btnCheck->isOn();
