@@ -70,10 +70,7 @@ void BoxCollider::Attach() {
 void BoxCollider::JoinStatic() {
     if (m_world) return;
     m_world = &PhysicsWorld::Of(engine());
-    if (!m_static) {
-        m_static = std::make_unique<btCollisionObject>();
-        m_static->setUserPointer(gameObject());
-    }
+    MadeOnce(m_static, gameObject());
     m_static->setCollisionShape(m_shape->shape());
     m_static->setCollisionFlags(m_static->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
     m_static->setFriction(m_friction);

@@ -65,6 +65,17 @@ btTransform WorldTransformOf(const GameObject& obj);
 // Puts the object at a world pose (its parent's transform undone).
 void SetWorldPose(GameObject& obj, const btTransform& t);
 
+// The Bullet object a component joins the world with, made on its first join and pointing back
+// at `owner`; kept across leaving and joining again.
+template <class T>
+T& MadeOnce(std::unique_ptr<T>& object, GameObject* owner) {
+    if (!object) {
+        object = std::make_unique<T>();
+        object->setUserPointer(owner);
+    }
+    return *object;
+}
+
 // Checked setters' shared fallbacks: one log line naming the operation, then the old value stays.
 bool CheckFinite(float v, const char* operation);
 bool CheckFinite(Vec3 v, const char* operation);

@@ -86,11 +86,8 @@ bool TriggerVolume::IsTouching(const GameObject* obj) const { return obj && Cont
 void TriggerVolume::Join() {
     if (m_world) return;
     m_world = &PhysicsWorld::Of(engine());
-    if (!m_ghost) {
-        m_ghost = std::make_unique<btPairCachingGhostObject>();
-        m_ghost->setUserPointer(gameObject());
-        m_ghost->setCollisionFlags(m_ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    }
+    btPairCachingGhostObject& ghost = MadeOnce(m_ghost, gameObject());
+    ghost.setCollisionFlags(ghost.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     m_shape->Build(m_size, m_center, gameObject()->WorldScale());
     m_ghost->setCollisionShape(m_shape->shape());
     m_ghost->setWorldTransform(WorldTransformOf(*gameObject()));
