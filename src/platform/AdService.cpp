@@ -178,6 +178,31 @@ protected:
         ClosePanel();
         this->onAdClosed.Invoke();
     }
+    // A fresh load; `Self` hears how it ended later.
+    template <class Self>
+    void StartLoad(Self& self) {
+        loading = true;
+        loaded = false;
+        FinishLoadLater<Self>(*m_impl, self.weak_from_this(), m_impl->owner->fill, ++generation);
+    }
+    // The panel `name` with the next creative, closing through Closed, and its countdown of `seconds`.
+    struct Shown {
+        Panel panel;
+        HouseAdCountdown* countdown;
+    };
+    template <class Self>
+    Shown ShowPanel(Self& self, const char* name, double seconds) {
+        Panel p = MakePanel(*m_impl->engine, name, m_impl->NextCreative());
+        m_panel = p.root;
+        std::weak_ptr<Self> weak = self.weak_from_this();
+        p.close->onClick.AddListener([weak] {
+            if (auto ad = weak.lock()) ad->Closed();
+        });
+        auto* countdown = p.root->AddComponent<HouseAdCountdown>();
+        countdown->seconds = seconds;
+        countdown->label = p.countdown;
+        return {p, countdown};
+    }
 };
 
 class HouseInterstitial final : public HouseFullScreenAd<InterstitialAd>,
@@ -188,26 +213,15 @@ public:
 
     void LoadAd(const AdRequest&) override {
         if (destroyed || loading) return;
-        loading = true;
-        loaded = false;
-        FinishLoadLater<HouseInterstitial>(*m_impl, weak_from_this(), m_impl->owner->fill, ++generation);
+        StartLoad(*this);
     }
     bool IsLoaded() const override { return loaded && !destroyed; }
     void Show() override {
         if (!IsLoaded() || m_panel) return;
         loaded = false;  // one showing per load
-        Engine& e = *m_impl->engine;
-        Panel p = MakePanel(e, "HouseInterstitial", m_impl->NextCreative());
-        m_panel = p.root;
+        auto [p, countdown] = ShowPanel(*this, "HouseInterstitial", HouseAds::kInterstitialCloseAfter);
         p.close->SetInteractable(false);
         Weak<Button> close(p.close);
-        std::weak_ptr<HouseInterstitial> weak = weak_from_this();
-        p.close->onClick.AddListener([weak] {
-            if (auto self = weak.lock()) self->Closed();
-        });
-        auto* countdown = p.root->AddComponent<HouseAdCountdown>();
-        countdown->seconds = HouseAds::kInterstitialCloseAfter;
-        countdown->label = p.countdown;
         countdown->onEnd = [close] {
             if (auto* b = close.Get()) b->SetInteractable(true);
         };
@@ -228,9 +242,7 @@ public:
 
     void LoadAd(const AdRequest&) override {
         if (loading) return;
-        loading = true;
-        loaded = false;
-        FinishLoadLater<HouseRewarded>(*m_impl, weak_from_this(), m_impl->owner->fill, ++generation);
+        StartLoad(*this);
     }
     bool IsLoaded() const override { return loaded; }
     void Show() override {
@@ -239,16 +251,8 @@ public:
             return;
         }
         loaded = false;
-        Engine& e = *m_impl->engine;
-        Panel p = MakePanel(e, "HouseRewarded", m_impl->NextCreative());
-        m_panel = p.root;
+        HouseAdCountdown* countdown = ShowPanel(*this, "HouseRewarded", HouseAds::kRewardCountdown).countdown;
         std::weak_ptr<HouseRewarded> weak = weak_from_this();
-        p.close->onClick.AddListener([weak] {
-            if (auto self = weak.lock()) self->Closed();
-        });
-        auto* countdown = p.root->AddComponent<HouseAdCountdown>();
-        countdown->seconds = HouseAds::kRewardCountdown;
-        countdown->label = p.countdown;
         countdown->endText = "\u2713";
         countdown->onEnd = [weak] {
             if (auto self = weak.lock()) self->onUserEarnedReward.Invoke("reward", 1);

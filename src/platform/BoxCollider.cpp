@@ -70,10 +70,7 @@ void BoxCollider::Attach() {
 void BoxCollider::JoinStatic() {
     if (m_world) return;
     m_world = &PhysicsWorld::Of(engine());
-    if (!m_static) {
-        m_static = std::make_unique<btCollisionObject>();
-        m_static->setUserPointer(gameObject());
-    }
+    MadeOnce(m_static, gameObject());
     m_static->setCollisionShape(m_shape->shape());
     m_static->setCollisionFlags(m_static->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
     m_static->setFriction(m_friction);
@@ -105,15 +102,11 @@ void BoxCollider::PreStep() {
 // ---- settings ----------------------------------------------------------------------------------
 
 void BoxCollider::SetSize(Vec3 size) {
-    if (!CheckFinite(size, "BoxCollider::SetSize()")) return;
-    m_size = CheckSize(size, "BoxCollider::SetSize()");
-    ShapeChanged();
+    if (SetBoxSize(m_size, size, "BoxCollider::SetSize()")) ShapeChanged();
 }
 
 void BoxCollider::SetCenter(Vec3 center) {
-    if (!CheckFinite(center, "BoxCollider::SetCenter()")) return;
-    m_center = center;
-    ShapeChanged();
+    if (SetFinite(m_center, center, "BoxCollider::SetCenter()")) ShapeChanged();
 }
 
 void BoxCollider::SetFriction(float friction) {

@@ -151,6 +151,18 @@ Vec3 CheckSize(Vec3 size, const char* operation) {
     return {std::abs(size.x), std::abs(size.y), std::abs(size.z)};
 }
 
+bool SetFinite(Vec3& field, Vec3 value, const char* operation) {
+    if (!CheckFinite(value, operation)) return false;
+    field = value;
+    return true;
+}
+
+bool SetBoxSize(Vec3& field, Vec3 size, const char* operation) {
+    if (!CheckFinite(size, operation)) return false;
+    field = CheckSize(size, operation);
+    return true;
+}
+
 // ---- reading a die -----------------------------------------------------------------------------
 
 Vec3 FaceNormal(BoxFace face) {

@@ -65,10 +65,25 @@ btTransform WorldTransformOf(const GameObject& obj);
 // Puts the object at a world pose (its parent's transform undone).
 void SetWorldPose(GameObject& obj, const btTransform& t);
 
+// The Bullet object a component joins the world with, made on its first join and pointing back
+// at `owner`; kept across leaving and joining again.
+template <class T>
+T& MadeOnce(std::unique_ptr<T>& object, GameObject* owner) {
+    if (!object) {
+        object = std::make_unique<T>();
+        object->setUserPointer(owner);
+    }
+    return *object;
+}
+
 // Checked setters' shared fallbacks: one log line naming the operation, then the old value stays.
 bool CheckFinite(float v, const char* operation);
 bool CheckFinite(Vec3 v, const char* operation);
 // Negative components become positive (a box has no inside-out); logged once per call.
 Vec3 CheckSize(Vec3 size, const char* operation);
+// The setters of a box's centre and size: `field` takes the value and true comes back, unless it
+// is not finite (logged, the field keeps its value); a size goes through CheckSize.
+bool SetFinite(Vec3& field, Vec3 value, const char* operation);
+bool SetBoxSize(Vec3& field, Vec3 size, const char* operation);
 
 }  // namespace platform

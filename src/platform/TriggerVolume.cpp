@@ -86,11 +86,8 @@ bool TriggerVolume::IsTouching(const GameObject* obj) const { return obj && Cont
 void TriggerVolume::Join() {
     if (m_world) return;
     m_world = &PhysicsWorld::Of(engine());
-    if (!m_ghost) {
-        m_ghost = std::make_unique<btPairCachingGhostObject>();
-        m_ghost->setUserPointer(gameObject());
-        m_ghost->setCollisionFlags(m_ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    }
+    btPairCachingGhostObject& ghost = MadeOnce(m_ghost, gameObject());
+    ghost.setCollisionFlags(ghost.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     m_shape->Build(m_size, m_center, gameObject()->WorldScale());
     m_ghost->setCollisionShape(m_shape->shape());
     m_ghost->setWorldTransform(WorldTransformOf(*gameObject()));
@@ -110,15 +107,11 @@ void TriggerVolume::Leave() {
 }
 
 void TriggerVolume::SetSize(Vec3 size) {
-    if (!CheckFinite(size, "TriggerVolume::SetSize()")) return;
-    m_size = CheckSize(size, "TriggerVolume::SetSize()");
-    Reshape();
+    if (SetBoxSize(m_size, size, "TriggerVolume::SetSize()")) Reshape();
 }
 
 void TriggerVolume::SetCenter(Vec3 center) {
-    if (!CheckFinite(center, "TriggerVolume::SetCenter()")) return;
-    m_center = center;
-    Reshape();
+    if (SetFinite(m_center, center, "TriggerVolume::SetCenter()")) Reshape();
 }
 
 void TriggerVolume::Reshape() {

@@ -18,20 +18,11 @@ constexpr Vec2 kEntrySize{672, 120};
 constexpr float kEntryStep = 128;
 constexpr Vec2 kListSize{680, 636};
 
-Text* Label(GameObject* parent, const std::string& name, Vec3 pos, Vec2 size, int fontSize, Color color,
-            TextAlign align = TextAlign::Left, bool bold = false) {
-    Text* t = kit::MakeText(parent, name, "", pos, size, fontSize, color);
-    t->alignment = align;
-    t->bold = bold;
-    return t;
-}
-
 // An entry: picture with its level tower, name and level, description, yield now and the next
 // step's gain, and the price button. Everything but the button dims while the castle is not owned.
 GameObject* BuildCastleSlot(Engine& engine) {
-    GameObject* root = engine.CreateObject("UICastleSlot");
-    kit::Card(root, "card", {}, kEntrySize);
-    auto* slot = root->AddComponent<UICastleSlot>();
+    auto* slot = kit::CardEntry<UICastleSlot>(engine, "UICastleSlot", kEntrySize);
+    GameObject* root = slot->gameObject();
 
     GameObject* body = kit::MakeObject(root, "body", {0, 0, -1});
     slot->ownedLook = body->AddComponent<AlphaGroup>();
@@ -47,14 +38,14 @@ GameObject* BuildCastleSlot(Engine& engine) {
     slot->levelTower->fillAmount = 0;
 
     // Text column from x -214 to 146: name and level, description, yield now and the next gain.
-    slot->textname = Label(body, "textname", {-101, 36, 0}, {226, 38}, 28, pal::kText, TextAlign::Left, true);
+    slot->textname = kit::Label(body, "textname", {-101, 36, 0}, {226, 38}, 28, pal::kText, TextAlign::Left, true);
     slot->textLevel =
-        Label(body, "textLevel", {81, 36, 0}, {130, 32}, 22, pal::kGold, TextAlign::Right, true);
-    slot->textDest = Label(body, "textDest", {-34, -2, 0}, {360, 32}, 22, pal::kMuted);
+        kit::Label(body, "textLevel", {81, 36, 0}, {130, 32}, 22, pal::kGold, TextAlign::Right, true);
+    slot->textDest = kit::Label(body, "textDest", {-34, -2, 0}, {360, 32}, 22, pal::kMuted);
     slot->textDest->wrap = false;
     slot->textReward_total =
-        Label(body, "textReward_total", {-129, -38, 0}, {170, 32}, 22, pal::kGold, TextAlign::Left, true);
-    slot->textReward = Label(body, "textReward", {56, -38, 0}, {180, 32}, 22, pal::kGreen, TextAlign::Right);
+        kit::Label(body, "textReward_total", {-129, -38, 0}, {170, 32}, 22, pal::kGold, TextAlign::Left, true);
+    slot->textReward = kit::Label(body, "textReward", {56, -38, 0}, {180, 32}, 22, pal::kGreen, TextAlign::Right);
 
     slot->btnEvent = kit::MakeButton(root, "btnEvent", "", {246, 0, -1}, {156, 96}, pal::kEmber);
     Text* price = kit::CaptionOf(slot->btnEvent);
@@ -77,7 +68,7 @@ void BuildStoreCard(GameObject* page, UICastleDlg* dlg) {
 
     kit::Icon(card, "coin", "Icon/Money/gold", {-300, 116, -1}, 56);
     dlg->textHaveGold =
-        Label(card, "textHaveGold", {16, 116, -1}, {560, 64}, 48, pal::kGold, TextAlign::Left, true);
+        kit::Label(card, "textHaveGold", {16, 116, -1}, {560, 64}, 48, pal::kGold, TextAlign::Left, true);
     kit::MakeShape(card, "gauge", {0, 58, -1}, {640, 30}, pal::kBorder)->cornerRadius = 15;
     dlg->imageHaveGold = kit::MakeShape(card, "imageHaveGold", {0, 58, -2}, {640, 30}, pal::kGold);
     dlg->imageHaveGold->cornerRadius = 15;
@@ -97,9 +88,9 @@ void BuildStoreCard(GameObject* page, UICastleDlg* dlg) {
     kit::Caption(card, "storageLabel", 1422, {-170, 12, -1}, {300, 28}, 22, pal::kMuted)->alignment =
         TextAlign::Left;
     dlg->textUpGold =
-        Label(card, "textUpGold", {-170, -18, -1}, {300, 36}, 32, pal::kText, TextAlign::Left, true);
+        kit::Label(card, "textUpGold", {-170, -18, -1}, {300, 36}, 32, pal::kText, TextAlign::Left, true);
     dlg->textLevelup_storage =
-        Label(card, "textLevelup_storage", {-170, -50, -1}, {300, 28}, 22, pal::kMuted);
+        kit::Label(card, "textLevelup_storage", {-170, -50, -1}, {300, 28}, 22, pal::kMuted);
     dlg->btnUpGold =
         kit::CaptionButton(card, "btnUpGold", 1424, {-170, -112, -1}, {300, 88}, pal::kSteel, 22);
     Text* upCaption = kit::CaptionOf(dlg->btnUpGold);
@@ -108,39 +99,20 @@ void BuildStoreCard(GameObject* page, UICastleDlg* dlg) {
     GameObject* up = dlg->btnUpGold->gameObject();
     kit::Icon(up, "coin", "Icon/Money/gold", {-112, -16, 0}, 30);
     dlg->textNeedUpGold =
-        Label(up, "textNeedUpGold", {18, -16, 0}, {220, 32}, 24, pal::kGold, TextAlign::Left, true);
+        kit::Label(up, "textNeedUpGold", {18, -16, 0}, {220, 32}, 24, pal::kGold, TextAlign::Left, true);
 
     // Yield.
     kit::Caption(card, "totalLabel", 1423, {170, 12, -1}, {300, 28}, 22, pal::kMuted)->alignment =
         TextAlign::Left;
     dlg->textTotalGainGold =
-        Label(card, "textTotalGainGold", {170, -18, -1}, {300, 36}, 32, pal::kGreen, TextAlign::Left, true);
+        kit::Label(card, "textTotalGainGold", {170, -18, -1}, {300, 36}, 32, pal::kGreen, TextAlign::Left, true);
     dlg->btnGoldReceive =
         kit::CaptionButton(card, "btnGoldReceive", 1421, {170, -112, -1}, {300, 88}, pal::kEmber, 36);
 }
 
 UICastleList* BuildList(GameObject* page) {
     GameObject* o = kit::MakeObject(page, "castleList", {0, -184, 0});
-    auto* view = o->AddComponent<ScrollArea>();
-    view->size = kListSize;
-    view->color = {0, 0, 0, 0};
-    view->vertical = true;
-    // The list lays its content out from the top edge of the view; scrolling moves that edge.
-    GameObject* top = kit::MakeObject(o, "top", {0, kListSize.y / 2, 0});
-    GameObject* content = kit::MakeObject(top, "content");
-    auto* rect = content->AddComponent<RectTransform>();
-    rect->size = kListSize;
-    view->content = top;
-    view->contentRect = rect;
-    GameObject* attach = kit::MakeObject(content, "slots");
-    auto* list = o->AddComponent<UICastleList>();
-    list->listRectTras = rect;
-    list->attachRectTras = attach;
-    list->width = kEntryStep;
-    list->minWidth = kListSize.y;
-    list->createSlotName = UICastleList::kSlotPath;
-    list->rectAxis = UIList::eAxis::vertical;
-    return list;
+    return kit::VerticalList<UICastleList>(o, o, kListSize, kEntryStep);
 }
 
 }  // namespace

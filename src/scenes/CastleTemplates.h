@@ -1,10 +1,7 @@
 // Code-built pieces of the castle page: the entry template "UI/UICastleSlot" and the page itself.
 #pragma once
 
-namespace platform {
-class Resources;
-class GameObject;
-}  // namespace platform
+#include "platform/Resources.h"  // Resources, GameObject
 
 namespace anvil {
 

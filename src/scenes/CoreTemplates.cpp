@@ -76,12 +76,7 @@ GameObject* BuildWeaponFx(Engine& engine, int fx) {
     root->AddComponent<EffectSystem>();
     kit::Icon(root, "halo", "Icon/Glow/ember", {0, 0, 0.02f}, 230, c);
     Image* core = kit::Icon(root, "core", "Icon/Glow/ember", {0, 0, 0.01f}, 150, Color::Lerp(c, Color::White(), 0.3f));
-    auto* breathe = core->gameObject()->AddComponent<TweenScale>();
-    breathe->from = {0.9f, 0.9f, 1};
-    breathe->to = {1.08f, 1.08f, 1};
-    breathe->duration = 1.4f;
-    breathe->style = TweenStyle::PingPong;
-    breathe->ease = Ease::EaseInOut;
+    kit::PingPong<TweenScale>(core->gameObject(), {0.9f, 0.9f, 1}, {1.08f, 1.08f, 1}, 1.4f);
     const int tier = (fx - 1) / 5;
     const int sparks = 3 + 2 * tier;
     const Color light = Color::Lerp(c, Color::White(), 0.45f);

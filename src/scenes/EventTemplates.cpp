@@ -20,33 +20,24 @@ namespace {
 constexpr float kCardPitch = 200;
 constexpr Vec2 kCardSize{680, 188};
 
-Text* Label(GameObject* parent, const std::string& name, Vec3 pos, Vec2 size, int fontSize, Color color,
-            TextAlign align = TextAlign::Center, bool bold = false) {
-    Text* t = kit::MakeText(parent, name, "", pos, size, fontSize, color);
-    t->alignment = align;
-    t->bold = bold;
-    return t;
-}
-
 // One expedition card: picture, name and description, the running time, chance and reward on
 // the bottom line, and the action button on the right whose face follows the slot's state.
 GameObject* BuildEventSlot(Engine& engine) {
-    GameObject* root = engine.CreateObject("UIEventSlot");
-    kit::Card(root, "card", {}, kCardSize);
-    auto* slot = root->AddComponent<UIEventSlot>();
+    auto* slot = kit::CardEntry<UIEventSlot>(engine, "UIEventSlot", kCardSize);
+    GameObject* root = slot->gameObject();
 
     slot->icon = kit::Icon(root, "icon", "UI/btn_help_gray", {-262, 0, -1}, 130);
-    slot->textName = Label(root, "textName", {-8, 64, -1}, {376, 40}, 28, pal::kText, TextAlign::Left, true);
-    slot->textDest = Label(root, "textDest", {-8, 20, -1}, {376, 52}, 22, pal::kMuted, TextAlign::Left);
+    slot->textName = kit::Label(root, "textName", {-8, 64, -1}, {376, 40}, 28, pal::kText, TextAlign::Left, true);
+    slot->textDest = kit::Label(root, "textDest", {-8, 20, -1}, {376, 52}, 22, pal::kMuted, TextAlign::Left);
 
     // Running time and chance, then the reward.
     kit::Icon(root, "timeIcon", "Icon/Button/hourglass", {-180, -30, -1}, 28);
-    slot->textTime = Label(root, "textTime", {-110, -30, -1}, {108, 32}, 22, pal::kText, TextAlign::Left);
-    slot->textRate = Label(root, "textRate", {60, -30, -1}, {220, 32}, 22, pal::kGreen, TextAlign::Left);
+    slot->textTime = kit::Label(root, "textTime", {-110, -30, -1}, {108, 32}, 22, pal::kText, TextAlign::Left);
+    slot->textRate = kit::Label(root, "textRate", {60, -30, -1}, {220, 32}, 22, pal::kGreen, TextAlign::Left);
     slot->reward_gold = kit::Icon(root, "reward_gold", "Icon/Money/gold", {-180, -66, -1}, 30)->gameObject();
     slot->reward_cash = kit::Icon(root, "reward_cash", "Icon/Money/cash", {-180, -66, -1}, 30)->gameObject();
     slot->textReward =
-        Label(root, "textReward", {-4, -66, -1}, {332, 34}, 26, pal::kGold, TextAlign::Left, true);
+        kit::Label(root, "textReward", {-4, -66, -1}, {332, 34}, 26, pal::kGold, TextAlign::Left, true);
 
     // The action button and what it shows.
     Image* face = kit::MakeImage(root, "btnEvent", {258, 0, -1}, {150, 156}, pal::kEmber);
@@ -54,12 +45,7 @@ GameObject* BuildEventSlot(Engine& engine) {
     slot->btnEvent = face->gameObject()->AddComponent<Button>();
     GameObject* f = face->gameObject();
     Image* glow = kit::MakeShape(f, "completeGlow", {0, 0, 0.1f}, {166, 172}, {0.27f, 0.65f, 0.35f, 0.35f});
-    auto* pulse = glow->gameObject()->AddComponent<TweenScale>();
-    pulse->from = {0.96f, 0.94f, 1};
-    pulse->to = {1.03f, 1.05f, 1};
-    pulse->duration = 0.8f;
-    pulse->style = TweenStyle::PingPong;
-    pulse->ease = Ease::EaseInOut;
+    kit::PingPong<TweenScale>(glow->gameObject(), {0.96f, 0.94f, 1}, {1.03f, 1.05f, 1}, 0.8f);
     slot->completeGlow = glow->gameObject();
 
     GameObject* wait = kit::MakeObject(f, "completeWaitParent", {0, 0, -0.1f});
@@ -68,7 +54,7 @@ GameObject* BuildEventSlot(Engine& engine) {
     slot->textStart->bold = true;
     slot->needGold = kit::Icon(wait, "needGold", "Icon/Money/gold", {-52, -24, 0}, 26)->gameObject();
     slot->textCompleteWait =
-        Label(wait, "textCompleteWait", {12, -24, 0}, {112, 36}, 24, pal::kText, TextAlign::Center, true);
+        kit::Label(wait, "textCompleteWait", {12, -24, 0}, {112, 36}, 24, pal::kText, TextAlign::Center, true);
     // The time bar of a running expedition, filling as it runs.
     GameObject* bar = kit::MakeObject(wait, "imageTimeBar", {0, -26, 0});
     kit::MakeShape(bar, "back", {}, {126, 22}, pal::kBackground);
@@ -84,7 +70,7 @@ GameObject* BuildEventSlot(Engine& engine) {
     kit::Icon(lock, "lockIcon", "UI/btn_help_gray", {-262, 0, -0.1f}, 130);
     kit::Icon(lock, "priceIcon", "Icon/Money/cash", {228, 0, -0.1f}, 40);
     slot->textLockOpenCost =
-        Label(lock, "textLockOpenCost", {282, 0, -0.1f}, {60, 48}, 36, pal::kText, TextAlign::Left, true);
+        kit::Label(lock, "textLockOpenCost", {282, 0, -0.1f}, {60, 48}, 36, pal::kText, TextAlign::Left, true);
     slot->lockImage = lock;
     return root;
 }
@@ -107,14 +93,14 @@ void BuildGauge(UIEventInfoDlg* dlg, GameObject* panel, size_t i) {
         kit::MakeText(col, "textNeed", std::to_string(100 * (i + 1)), {0, 24, -0.2f}, {136, 26}, 22);
     threshold->bold = true;
     kit::Icon(col, "icon", i == 2 ? "Icon/Money/cash" : "Icon/Money/gold", {-42, -22, 0}, 32);
-    dlg->textReword[i] = Label(col, "textReword", {18, -22, 0}, {96, 34}, 24,
+    dlg->textReword[i] = kit::Label(col, "textReword", {18, -22, 0}, {96, 34}, 24,
                                i == 2 ? pal::kCash : pal::kGold, TextAlign::Left, true);
 }
 
 UIEventInfoDlg* BuildInfoPanel(GameObject* page) {
     GameObject* p = kit::Card(page, "infoDlg", {0, 384, 0}, {680, 176})->gameObject();
     auto* dlg = p->AddComponent<UIEventInfoDlg>();
-    dlg->textExp = Label(p, "textExp", {-110, 60, -1}, {420, 40}, 28, pal::kText, TextAlign::Left, true);
+    dlg->textExp = kit::Label(p, "textExp", {-110, 60, -1}, {420, 40}, 28, pal::kText, TextAlign::Left, true);
     for (size_t i = 0; i < 3; ++i) BuildGauge(dlg, p, i);
     dlg->btnReceive = kit::CaptionButton(p, "btnReceive", 2685, {258, -18, -1}, {150, 106}, pal::kEmber, 28);
     return dlg;
@@ -130,7 +116,7 @@ void RegisterEventTemplates(Resources& resources) {
         auto* dlg = root->AddComponent<UIEventInappDlg>();
         kit::Caption(p, "textTitle", 2686, {0, 250, 0}, {420, 60}, 40, pal::kCash)->bold = true;
         kit::Icon(p, "icon", "Icon/Money/cash", {0, 110, 0}, 150);
-        dlg->textCash = Label(p, "textCash", {0, -10, 0}, {520, 70}, 56, pal::kCash, TextAlign::Center, true);
+        dlg->textCash = kit::Label(p, "textCash", {0, -10, 0}, {520, 70}, 56, pal::kCash, TextAlign::Center, true);
         kit::Caption(p, "textDest", 2687, {0, -90, 0}, {520, 80}, 22, pal::kMuted);
         dlg->btnBuy = kit::CaptionButton(p, "btnBuy", 2688, {0, -230, 0}, {320, 96}, pal::kEmber, 32);
         dlg->btnClose = kit::CloseButton(p, {240, 260, 0});
@@ -151,26 +137,8 @@ UIEventDlg* BuildEventPage(GameObject* panels) {
     title->alignment = TextAlign::Left;
     title->bold = true;
 
-    auto* view = kit::MakeObject(page, "scroll", {0, -160, 0})->AddComponent<ScrollArea>();
-    view->size = {690, 700};
-    view->color = {0, 0, 0, 0};
-    view->vertical = true;
-    // The list lays its content out from the top edge of the view; scrolling moves that edge.
-    GameObject* top = kit::MakeObject(view->gameObject(), "top", {0, view->size.y / 2, 0});
-    GameObject* content = kit::MakeObject(top, "content");
-    auto* rect = content->AddComponent<RectTransform>();
-    rect->size = {690, 700};
-    view->content = top;
-    view->contentRect = rect;
-    GameObject* attach = kit::MakeObject(content, "slots");
-
-    auto* list = page->AddComponent<UIEventListDlg>();
-    list->listRectTras = rect;
-    list->attachRectTras = attach;
-    list->width = kCardPitch;
-    list->minWidth = 700;
-    list->createSlotName = UIEventListDlg::kSlotPath;
-    list->rectAxis = UIList::eAxis::vertical;
+    auto* list = kit::VerticalList<UIEventListDlg>(kit::MakeObject(page, "scroll", {0, -160, 0}), page,
+                                                    {690, 700}, kCardPitch);
     list->btnComlete =
         kit::CaptionButton(page, "btnComlete", 2683, {210, 256, 0}, {260, 88}, pal::kGreen, 28);
     dlg->eventListDlg = list;

@@ -72,26 +72,8 @@ void AddMisstionPanel(GameObject* uiRoot) {
 
     kit::Icon(body, "titleIcon", "Icon/Button/mission", {0, 430, -1}, 72);
 
-    auto* view = kit::MakeObject(body, "scroll", {0, -40, -1})->AddComponent<ScrollArea>();
-    view->size = {520, 860};
-    view->color = {0, 0, 0, 0};
-    // The list lays its content out from the top edge of the view; scrolling moves that edge.
-    GameObject* top = kit::MakeObject(view->gameObject(), "top", {0, view->size.y / 2, 0});
-    GameObject* content = kit::MakeObject(top, "content");
-    auto* rect = content->AddComponent<RectTransform>();
-    rect->size = {520, 860};
-    view->content = top;
-    view->contentRect = rect;
-    view->vertical = true;
-    GameObject* attach = kit::MakeObject(content, "slots");
-
-    auto* list = root->AddComponent<UIMisstionList>();
-    list->listRectTras = rect;
-    list->attachRectTras = attach;
-    list->width = kRowHeight;
-    list->minWidth = 860;
-    list->createSlotName = UIMisstionList::kSlotPath;
-    list->rectAxis = UIList::eAxis::vertical;
+    auto* list = kit::VerticalList<UIMisstionList>(kit::MakeObject(body, "scroll", {0, -40, -1}), root,
+                                                    {520, 860}, kRowHeight);
     dlg->misstionlist = list;
     engine.EndBuild();
 }

@@ -1,10 +1,7 @@
 // Code-built pieces of the mission panel: the row template "UI/UIMisstionSlot" and the panel.
 #pragma once
 
-namespace platform {
-class Resources;
-class GameObject;
-}  // namespace platform
+#include "platform/Resources.h"  // Resources, GameObject
 
 namespace anvil {
 

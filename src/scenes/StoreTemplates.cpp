@@ -208,12 +208,7 @@ void AddMainStorePieces(GameObject* uiRoot, GameObject* shopButton) {
     Image* countBg = kit::MakeShape(showObj, "countBg", {0, -70, -1}, {96, 36}, kit::palette::kPanel);
     gift->textCount =
         kit::MakeText(countBg->gameObject(), "textCount", "", {}, {92, 34}, 22, kit::palette::kCash);
-    auto* bob = showObj->AddComponent<TweenPosition>();
-    bob->from = {0, -6, 0};
-    bob->to = {0, 6, 0};
-    bob->duration = 1.2f;
-    bob->style = TweenStyle::PingPong;
-    bob->ease = Ease::EaseInOut;
+    kit::PingPong<TweenPosition>(showObj, {0, -6, 0}, {0, 6, 0}, 1.2f);
 
     kit::MakeObject(uiRoot, "bannerAds")->AddComponent<UIBannerAds>();
     Engine::Current().EndBuild();

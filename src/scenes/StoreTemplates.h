@@ -1,10 +1,7 @@
 // Code-built templates of the shop screens ("UI/UIInappDlg" ...).
 #pragma once
 
-namespace platform {
-class Resources;
-class GameObject;
-}  // namespace platform
+#include "platform/Resources.h"  // Resources, GameObject
 
 namespace anvil {
 

@@ -53,6 +53,14 @@ Text* MakeText(GameObject* parent, const std::string& name, const std::string& t
     return t;
 }
 
+Text* Label(GameObject* parent, const std::string& name, Vec3 pos, Vec2 size, int fontSize, Color color,
+            TextAlign align, bool bold) {
+    Text* t = MakeText(parent, name, "", pos, size, fontSize, color);
+    t->alignment = align;
+    t->bold = bold;
+    return t;
+}
+
 Text* Caption(GameObject* parent, const std::string& name, int32_t text, Vec3 pos, Vec2 size, int fontSize,
               Color color) {
     Text* t = MakeText(parent, name, "", pos, size, fontSize, color);

@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
+#include "ui/UIList.h"
 
 namespace anvil::kit {
 
@@ -43,6 +44,10 @@ platform::Image* Icon(platform::GameObject* parent, const std::string& name, con
 platform::Text* MakeText(platform::GameObject* parent, const std::string& name, const std::string& text,
                          platform::Vec3 pos, platform::Vec2 size, int fontSize = 28,
                          platform::Color color = palette::kText);
+// An empty label of the builders' own texts, aligned `align`, bold or not.
+platform::Text* Label(platform::GameObject* parent, const std::string& name, platform::Vec3 pos,
+                      platform::Vec2 size, int fontSize, platform::Color color,
+                      platform::TextAlign align = platform::TextAlign::Left, bool bold = false);
 // The alarm badge of a tab or button: a red dot with a white border, no touches.
 platform::Image* Badge(platform::GameObject* parent, const std::string& name, platform::Vec3 pos, float size);
 // A label that reads text `text` of the text table (and again after a language change).
@@ -84,6 +89,19 @@ struct PopInStyle {
 // full size before it pops.
 platform::TweenScale* PopIn(platform::GameObject* o, PopInStyle style = {});
 
+// A tween of kind `T` (TweenScale, TweenPosition) on `o` going back and forth between `from` and
+// `to` for as long as it lives: a breathing glow, a bobbing gift.
+template <class T>
+T* PingPong(platform::GameObject* o, platform::Vec3 from, platform::Vec3 to, float duration) {
+    auto* t = o->AddComponent<T>();
+    t->from = from;
+    t->to = to;
+    t->duration = duration;
+    t->style = platform::TweenStyle::PingPong;
+    t->ease = platform::Ease::EaseInOut;
+    return t;
+}
+
 // The modal cover "cover": black at 60% over the whole canvas, taking every touch meant for what
 // lies below it.
 platform::Image* Cover(platform::GameObject* parent, platform::Vec3 pos = {});
@@ -100,6 +118,48 @@ struct Modal {
 // The frame of a modal dialog under `root`: the cover, then the panel "panel" of `size` in front
 // of it, popping in.
 Modal ModalPanel(platform::GameObject* root, platform::Vec2 size, ModalStyle style = {});
+
+// ---- templates
+
+// The root `name` of a list entry's template: a card of `size` carrying the entry component `T`,
+// which is returned (its game object is the root).
+template <class T>
+T* CardEntry(platform::Engine& engine, const char* name, platform::Vec2 size) {
+    platform::GameObject* root = engine.CreateObject(name);
+    Card(root, "card", {}, size);
+    return root->AddComponent<T>();
+}
+
+// ---- lists
+
+// A clear vertical scroll area of `size` on `scrollObject` whose content ("top/content/slots") is
+// laid out from the view's top edge, and the list `L` on `owner` that fills it with `L::kSlotPath`
+// entries `pitch` apart.
+template <class L>
+L* VerticalList(platform::GameObject* scrollObject, platform::GameObject* owner, platform::Vec2 size,
+               float pitch) {
+    auto* view = scrollObject->AddComponent<platform::ScrollArea>();
+    view->size = size;
+    view->color = {0, 0, 0, 0};
+    view->vertical = true;
+    // Scrolling moves the top edge.
+    platform::GameObject* top = MakeObject(scrollObject, "top", {0, size.y / 2, 0});
+    platform::GameObject* content = MakeObject(top, "content");
+    auto* rect = content->AddComponent<platform::RectTransform>();
+    rect->size = size;
+    view->content = top;
+    view->contentRect = rect;
+    platform::GameObject* attach = MakeObject(content, "slots");
+
+    auto* list = owner->AddComponent<L>();
+    list->listRectTras = rect;
+    list->attachRectTras = attach;
+    list->width = pitch;
+    list->minWidth = size.y;
+    list->createSlotName = L::kSlotPath;
+    list->rectAxis = UIList::eAxis::vertical;
+    return list;
+}
 
 // ---- scenes
 

@@ -25,6 +25,21 @@ void VendorAds::Init() {
     CreateAndLoadRewardedAd();
 }
 
+std::function<void()> VendorAds::Set(bool VendorAds::*flag, bool on) {
+    return [self = platform::Weak<VendorAds>(this), flag, on] {
+        if (auto* v = self.Get()) v->*flag = on;
+    };
+}
+
+template <class Ad>
+void VendorAds::WatchLoading(Ad& ad, bool VendorAds::*loading, bool VendorAds::*reload) {
+    ad.onAdLoaded.AddListener(Set(loading, false));
+    ad.onAdFailedToLoad.AddListener(Set(loading, false));
+    ad.onAdOpening.AddListener(Set(loading, true));
+    ad.onAdClosed.AddListener(Set(loading, false));
+    ad.onAdClosed.AddListener(Set(reload, true));
+}
+
 void VendorAds::RequestInterstitial() {
     if (m_isLoadingPopup) return;
     platform::AdService* s = Service();
@@ -32,21 +47,8 @@ void VendorAds::RequestInterstitial() {
     m_isLoadingPopup = true;
     if (m_popup) m_popup->Destroy();
     m_popup = s->CreateInterstitial(InterstitialId);
-    // The handlers reach the adapter through a weak handle: the advertisement may outlive it.
-    platform::Weak<VendorAds> self(this);
-    auto set = [self](bool on) {
-        return [self, on] {
-            if (auto* v = self.Get()) v->m_isLoadingPopup = on;
-        };
-    };
-    m_popup->onAdLoaded.AddListener(set(false));
-    m_popup->onAdFailedToLoad.AddListener(set(false));
-    m_popup->onAdOpening.AddListener(set(true));
-    m_popup->onAdClosed.AddListener(set(false));
-    m_popup->onAdClosed.AddListener([self] {
-        if (auto* v = self.Get()) v->m_reloadPopup = true;
-    });
-    m_popup->onAdLeavingApplication.AddListener(set(false));
+    WatchLoading(*m_popup, &VendorAds::m_isLoadingPopup, &VendorAds::m_reloadPopup);
+    m_popup->onAdLeavingApplication.AddListener(Set(&VendorAds::m_isLoadingPopup, false));
     m_popup->LoadAd({{"game"}});
 }
 
@@ -54,20 +56,9 @@ void VendorAds::CreateAndLoadRewardedAd() {
     platform::AdService* s = Service();
     if (!s) return;
     m_reward = s->CreateRewarded(rewardId);
+    WatchLoading(*m_reward, &VendorAds::m_isLoadingReward, &VendorAds::m_reloadReward);
+    m_reward->onAdFailedToShow.AddListener(Set(&VendorAds::m_isLoadingReward, false));
     platform::Weak<VendorAds> self(this);
-    auto set = [self](bool on) {
-        return [self, on] {
-            if (auto* v = self.Get()) v->m_isLoadingReward = on;
-        };
-    };
-    m_reward->onAdLoaded.AddListener(set(false));
-    m_reward->onAdFailedToLoad.AddListener(set(false));
-    m_reward->onAdFailedToShow.AddListener(set(false));
-    m_reward->onAdClosed.AddListener(set(false));
-    m_reward->onAdClosed.AddListener([self] {
-        if (auto* v = self.Get()) v->m_reloadReward = true;
-    });
-    m_reward->onAdOpening.AddListener(set(true));
     // The type and amount the network reports are not used: the game knows what it asked for.
     m_reward->onUserEarnedReward.AddListener([self](const std::string&, double) {
         if (auto* v = self.Get()) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,13 @@ private:
     bool m_reloadPopup = false;
     bool m_reloadReward = false;
     platform::AdService* Service() const;
+    // A handler that sets `flag` to `on`, through a weak handle: the advertisement may outlive
+    // the adapter.
+    std::function<void()> Set(bool VendorAds::*flag, bool on);
+    // `loading` stays up from the advertisement's opening until it loads, fails or closes; a close
+    // also raises `reload`.
+    template <class Ad>
+    void WatchLoading(Ad& ad, bool VendorAds::*loading, bool VendorAds::*reload);
 };
 
 class AdsMgr : public PersistentMgr<AdsMgr> {

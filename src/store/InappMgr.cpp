@@ -159,30 +159,25 @@ void InappMgr::Init() {
     if (m_inappBase) m_inappBase->Init();
 }
 
-void InappMgr::SuccsesPurchase(const char* sku) {
+bool InappMgr::Reaches(const char* sku, const char* nullError) {
     if (!sku) {
-        platform::Log::Error("InappMgr::SuccsesPurchase()[ null == _strSku ]");
-        return;
+        platform::Log::Error(nullError);
+        return false;
     }
-    if (!m_inappBase) return;
+    if (!m_inappBase) return false;
     if (!m_isInit) {
         Init();
-        return;
+        return false;
     }
-    m_inappBase->SuccsesPurchase(sku);
+    return true;
+}
+
+void InappMgr::SuccsesPurchase(const char* sku) {
+    if (Reaches(sku, "InappMgr::SuccsesPurchase()[ null == _strSku ]")) m_inappBase->SuccsesPurchase(sku);
 }
 
 void InappMgr::ConsumeProduct(const char* sku) {
-    if (!sku) {
-        platform::Log::Error("InappMgr::ConsumeProduct()[ null == _consume ]");
-        return;
-    }
-    if (!m_inappBase) return;
-    if (!m_isInit) {
-        Init();
-        return;
-    }
-    m_inappBase->ConsumeProduct(sku);
+    if (Reaches(sku, "InappMgr::ConsumeProduct()[ null == _consume ]")) m_inappBase->ConsumeProduct(sku);
 }
 
 InappComponent* InappMgr::Find(const std::string& sku) const {

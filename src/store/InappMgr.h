@@ -118,6 +118,9 @@ public:
     static constexpr const char* kPayloadKey = "developerPayload";
 
 private:
+    // Whether a call about `sku` can go to the store now: a missing sku logs `nullError`, and the
+    // first call before the store is up starts it instead.
+    bool Reaches(const char* sku, const char* nullError);
     InappComponent* Find(const std::string& sku) const;
     bool PayloadMatches(const std::string& payload) const;
 };

@@ -19,24 +19,10 @@
 namespace anvil {
 
 int64_t UIDayCheckDlg::GetCheckDayCount(int32_t day) {
-    switch (day) {
-        case 1:
-            return SettingData::checkDay_1;
-        case 2:
-            return SettingData::checkDay_2;
-        case 3:
-            return SettingData::checkDay_3;
-        case 4:
-            return SettingData::checkDay_4;
-        case 5:
-            return SettingData::checkDay_5;
-        case 6:
-            return SettingData::checkDay_6;
-        case 7:
-            return SettingData::checkDay_7;
-        default:
-            return 0;
-    }
+    static constexpr int64_t kDays[] = {SettingData::checkDay_1, SettingData::checkDay_2, SettingData::checkDay_3,
+                                        SettingData::checkDay_4, SettingData::checkDay_5, SettingData::checkDay_6,
+                                        SettingData::checkDay_7};
+    return day >= 1 && day <= 7 ? kDays[day - 1] : 0;
 }
 
 void UIDayCheckDlg::OpenDlg() {

@@ -66,16 +66,35 @@ void UICashShopSlot::OnClickBuy() {
     AdsMgr::Instance()->ShowReward(AdsMgr::eREWARD_TYPE::cash, amount, amount);
 }
 
+template <class Self, class Slot>
+void UIShopPage<Self, Slot>::OpenPage(const char* path, const char* missingRoot) {
+    if (Self::Instance()) return;
+    OpenStandalone<Self>(path, missingRoot);
+}
+
+template <class Self, class Slot>
+bool UIShopPage<Self, Slot>::AwakePage(const char* where, int32_t title) {
+    if (!FieldsBound(*this, where, {ANVIL_BOUND(textTitle), ANVIL_BOUND(slotList)})) return false;
+    MonoSingletonBase<Self>::Awake();
+    OnClick(btnClose, this, &UIShopPage::Close);  // only the page shown on its own has one
+    textTitle->text = store::Text(title);
+    return true;
+}
+
+template <class Self, class Slot>
+void UIShopPage<Self, Slot>::Close() {
+    this->engine().Destroy(this->gameObject());
+}
+
+template class UIShopPage<UICashShopDlg, UICashShopSlot>;
+template class UIShopPage<UIGoldShopDlg, UIGoldShopSlot>;
+
 void UICashShopDlg::OpenDlg() {
-    if (Instance()) return;
-    OpenStandalone<UICashShopDlg>("UI/UICashShopDlg", "UIHeartShopDlg()[ null == attachUI ]");
+    OpenPage("UI/UICashShopDlg", "UIHeartShopDlg()[ null == attachUI ]");
 }
 
 void UICashShopDlg::Awake() {
-    if (!FieldsBound(*this, "UICashShopDlg::Awake()", {ANVIL_BOUND(textTitle), ANVIL_BOUND(slotList)})) return;
-    MonoSingletonBase<UICashShopDlg>::Awake();
-    OnClick(btnClose, this, &UICashShopDlg::Close);  // only the page shown on its own has one
-    textTitle->text = store::Text(28);
+    if (!AwakePage("UICashShopDlg::Awake()", 28)) return;
     const auto& products = InappMgr::Instance()->getInappList();
     for (size_t i = 0; i < slotList.size(); ++i) {
         if (i == 0)
@@ -83,10 +102,6 @@ void UICashShopDlg::Awake() {
         else
             slotList[i]->Close();
     }
-}
-
-void UICashShopDlg::Close() {
-    engine().Destroy(gameObject());
 }
 
 void UIGoldShopSlot::Awake() {
@@ -120,21 +135,13 @@ void UIGoldShopSlot::OnClickBuy() {
 }
 
 void UIGoldShopDlg::OpenDlg() {
-    if (Instance()) return;
-    OpenStandalone<UIGoldShopDlg>("UI/UIGoldShopDlg", "UIGoldShopDlg()[ null == attachUI ]");
+    OpenPage("UI/UIGoldShopDlg", "UIGoldShopDlg()[ null == attachUI ]");
 }
 
 void UIGoldShopDlg::Awake() {
-    if (!FieldsBound(*this, "UIGoldShopDlg::Awake()", {ANVIL_BOUND(textTitle), ANVIL_BOUND(slotList)})) return;
-    MonoSingletonBase<UIGoldShopDlg>::Awake();
-    OnClick(btnClose, this, &UIGoldShopDlg::Close);  // only the page shown on its own has one
-    textTitle->text = store::Text(29);
+    if (!AwakePage("UIGoldShopDlg::Awake()", 29)) return;
     for (size_t i = 0; i < slotList.size(); ++i)
         slotList[i]->Open(9 + static_cast<int32_t>(i), 13 + static_cast<int32_t>(i));
-}
-
-void UIGoldShopDlg::Close() {
-    engine().Destroy(gameObject());
 }
 
 void UIInappEtcDlg::Awake() {

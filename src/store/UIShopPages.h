@@ -28,17 +28,31 @@ public:
     void OnClickBuy();
 };
 
-class UICashShopDlg : public MonoSingletonBase<UICashShopDlg> {
+// What the cash and gold pages share: the title, the slots and the description, in the shop
+// dialog or shown as a dialog of their own (then with a close button).
+template <class Self, class Slot>
+class UIShopPage : public MonoSingletonBase<Self> {
 public:
     platform::Text* textTitle = nullptr;
-    std::vector<UICashShopSlot*> slotList;
+    std::vector<Slot*> slotList;
     platform::Button* btnClose = nullptr;  // only on the page shown as a dialog of its own
     platform::Text* textDest = nullptr;
 
+    void Close();
+
+protected:
+    // The page of template `path` as a dialog of its own, unless one is already there.
+    static void OpenPage(const char* path, const char* missingRoot);
+    // Registers the page, wires its close button and titles it with shop text `title`; false when
+    // a field is not bound.
+    bool AwakePage(const char* where, int32_t title);
+};
+
+class UICashShopDlg : public UIShopPage<UICashShopDlg, UICashShopSlot> {
+public:
     // The page as a dialog of its own, unless one is already there.
     static void OpenDlg();
     void Awake() override;
-    void Close();
 };
 
 class UIGoldShopSlot : public platform::Component {
@@ -55,16 +69,10 @@ public:
     void OnClickBuy();
 };
 
-class UIGoldShopDlg : public MonoSingletonBase<UIGoldShopDlg> {
+class UIGoldShopDlg : public UIShopPage<UIGoldShopDlg, UIGoldShopSlot> {
 public:
-    platform::Text* textTitle = nullptr;
-    std::vector<UIGoldShopSlot*> slotList;
-    platform::Button* btnClose = nullptr;
-    platform::Text* textDest = nullptr;
-
     static void OpenDlg();
     void Awake() override;
-    void Close();
 };
 
 // The third page: two buttons that only sound.

@@ -68,29 +68,24 @@ constexpr const char* TypeName() {
 // Converts `text` into T; false when it does not convert.
 template <class T>
 bool FromText(const std::string& text, T& out) {
+    // A parsed value, when there is one, is the field's.
+    auto take = [&out](const auto& v) {
+        if (v) out = static_cast<T>(*v);
+        return v.has_value();
+    };
     if constexpr (std::is_same_v<T, std::string>) {
         out = text;
         return true;
     } else if constexpr (std::is_same_v<T, int32_t>) {
-        auto v = ParseInt32(text);
-        if (v) out = *v;
-        return v.has_value();
+        return take(ParseInt32(text));
     } else if constexpr (std::is_same_v<T, int64_t>) {
-        auto v = ParseInt64(text);
-        if (v) out = *v;
-        return v.has_value();
+        return take(ParseInt64(text));
     } else if constexpr (std::is_same_v<T, float>) {
-        auto v = ParseSingle(text);
-        if (v) out = *v;
-        return v.has_value();
+        return take(ParseSingle(text));
     } else if constexpr (std::is_same_v<T, bool>) {
-        auto v = ParseBool(text);
-        if (v) out = *v;
-        return v.has_value();
+        return take(ParseBool(text));
     } else if constexpr (std::is_enum_v<T>) {
-        auto v = ParseEnum(text, EnumInfo<T>::members());
-        if (v) out = static_cast<T>(*v);
-        return v.has_value();
+        return take(ParseEnum(text, EnumInfo<T>::members()));
     } else {
         static_assert(sizeof(T) == 0, "no conversion rule for this field type");
     }
@@ -118,24 +113,14 @@ public:
     // From a keyed row (cell texts).
     template <class T>
     static void Convert(T& target, const Row& row, const std::string& key) {
-        auto it = row.find(key);
-        if (it == row.end()) {
-            convert::LogNotFind("Converter::Convert()<", convert::TypeName<T>(), key);
-            return;
-        }
-        Apply(target, it->second, key);
+        if (auto it = row.find(key); Found<T>(it != row.end(), key)) Apply(target, it->second, key);
     }
 
     // From a save-file object: a missing key leaves the field (logged); a value that is not a
     // text converting to T throws ConvertError and leaves the field as it was.
     template <class T>
     static void Convert(T& target, const JsonObject& obj, const std::string& key) {
-        auto it = obj.find(key);
-        if (it == obj.end()) {
-            convert::LogNotFind("Converter::Convert()<", convert::TypeName<T>(), key);
-            return;
-        }
-        target = FromSaveValue<T>(*it, key);
+        if (auto it = obj.find(key); Found<T>(it != obj.end(), key)) target = FromSaveValue<T>(*it, key);
     }
 
     // The value-returning twin: zero for a missing key (logged), ConvertError like Convert.
@@ -150,6 +135,12 @@ public:
     }
 
 private:
+    // Whether the key was there; a missing one is logged.
+    template <class T>
+    static bool Found(bool found, const std::string& key) {
+        if (!found) convert::LogNotFind("Converter::Convert()<", convert::TypeName<T>(), key);
+        return found;
+    }
     template <class T>
     static T FromSaveValue(const JsonObject& value, const std::string& key) {
         if (!value.is_string())  // the kind only: a value may be nested too deep to print

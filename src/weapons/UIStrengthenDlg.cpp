@@ -44,20 +44,40 @@ void ShowPop(GameObject* image, bool on) {
 }
 int32_t Grade(const UIStrengthenDlg* owner) { return owner ? owner->getGrade() : 1; }
 
-}  // namespace
-
-// ---- rate-up panel
-
-void UIStrengthen_rate::Awake() {
-    if (!FieldsBound(*this, "UIStrengthen_rate::Awake()",
-                     {ANVIL_BOUND(btnStrengtehnRateUp), ANVIL_BOUND(imageShowRate), ANVIL_BOUND(textCount)}))
-        return;
-    OnToggle(btnStrengtehnRateUp, this, [](UIStrengthen_rate& panel, bool) { panel.Reset(); });
+// An item panel wakes with its fields checked; then a flip of its toggle rewrites it.
+template <class Panel>
+void WakePanel(Panel& panel, const char* where, Toggle* toggle, std::initializer_list<BoundField> fields) {
+    if (FieldsBound(panel, where, fields)) OnToggle(toggle, &panel, [](Panel& p, bool) { p.Reset(); });
+}
+// While `held` is shown the panel's toggle is up with the count held (coming back, it starts off);
+// otherwise it is off, hidden and its count blank.
+void ShowHeld(Toggle* toggle, platform::Text* count, const InvenData* held) {
+    GameObject* o = toggle->gameObject();
+    if (held) {
+        count->text = std::to_string(held->count);
+        if (!o->activeSelf()) {
+            o->SetActive(true);
+            toggle->SetIsOn(false, false);
+        }
+    } else {
+        toggle->SetIsOn(false, false);
+        o->SetActive(false);
+        count->text.clear();
+    }
 }
 
-void UIStrengthen_rate::Start() {
-    btnStrengtehnRateUp->SetIsOn(false, false);
+}  // namespace
+
+// ---- item panels
+
+void UIStrengthenItemPanel::Start() {
+    toggle()->SetIsOn(false, false);
     Reset();
+}
+
+void UIStrengthen_rate::Awake() {
+    WakePanel(*this, "UIStrengthen_rate::Awake()", btnStrengtehnRateUp,
+              {ANVIL_BOUND(btnStrengtehnRateUp), ANVIL_BOUND(imageShowRate), ANVIL_BOUND(textCount)});
 }
 
 int32_t UIStrengthen_rate::GetRate() const {
@@ -67,18 +87,7 @@ int32_t UIStrengthen_rate::GetRate() const {
 
 void UIStrengthen_rate::Reset() {
     if (!enabled()) return;
-    GameObject* toggle = btnStrengtehnRateUp->gameObject();
-    if (const InvenData* stack = Stack(eUSE::rate_up)) {
-        textCount->text = std::to_string(stack->count);
-        if (!toggle->activeSelf()) {
-            toggle->SetActive(true);
-            btnStrengtehnRateUp->SetIsOn(false, false);
-        }
-    } else {
-        btnStrengtehnRateUp->SetIsOn(false, false);
-        toggle->SetActive(false);
-        textCount->text.clear();
-    }
+    ShowHeld(btnStrengtehnRateUp, textCount, Stack(eUSE::rate_up));
     const float a = static_cast<float>(Define::GetStgSuccRate(Grade(owner)));
     std::string text;
     if (GetRate() > 0) {
@@ -96,15 +105,8 @@ void UIStrengthen_rate::Reset() {
 // ---- protection panel
 
 void UIStrengthen_Prevent::Awake() {
-    if (!FieldsBound(*this, "UIStrengthen_Prevent::Awake()",
-                     {ANVIL_BOUND(btnCheck), ANVIL_BOUND(imageShowPrevent), ANVIL_BOUND(textCount)}))
-        return;
-    OnToggle(btnCheck, this, [](UIStrengthen_Prevent& panel, bool) { panel.Reset(); });
-}
-
-void UIStrengthen_Prevent::Start() {
-    btnCheck->SetIsOn(false, false);
-    Reset();
+    WakePanel(*this, "UIStrengthen_Prevent::Awake()", btnCheck,
+              {ANVIL_BOUND(btnCheck), ANVIL_BOUND(imageShowPrevent), ANVIL_BOUND(textCount)});
 }
 
 bool UIStrengthen_Prevent::IsCheck() const {
@@ -113,19 +115,9 @@ bool UIStrengthen_Prevent::IsCheck() const {
 
 void UIStrengthen_Prevent::Reset() {
     if (!enabled()) return;
-    GameObject* toggle = btnCheck->gameObject();
+    // Shown only while the shields held cover what a break at this grade costs.
     const InvenData* stack = Stack(eUSE::shield);
-    if (stack && Grade(owner) / 10 < stack->count) {
-        textCount->text = std::to_string(stack->count);
-        if (!toggle->activeSelf()) {
-            toggle->SetActive(true);
-            btnCheck->SetIsOn(false, false);
-        }
-    } else {
-        btnCheck->SetIsOn(false, false);
-        toggle->SetActive(false);
-        textCount->text.clear();
-    }
+    ShowHeld(btnCheck, textCount, stack && Grade(owner) / 10 < stack->count ? stack : nullptr);
     ShowPop(imageShowPrevent, btnCheck->isOn());
 }
 

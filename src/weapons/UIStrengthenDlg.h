@@ -20,33 +20,48 @@ class UIStrengthenDlg;
 class UIEventEquipListDlg;
 class ObjectBase;
 
+// What the two item panels share: a toggle shown while the item is held, the count held, and the
+// page they report to. Each opening starts the toggle off.
+class UIStrengthenItemPanel : public platform::Component {
+public:
+    platform::Text* textCount = nullptr;
+    UIStrengthenDlg* owner = nullptr;
+
+    void Start() override;
+    // Shows or hides the toggle by the items held and rewrites what the panel shows.
+    virtual void Reset() = 0;
+
+protected:
+    virtual platform::Toggle* toggle() const = 0;
+};
+
 // Whether the next attempt spends a rate-up item.
-class UIStrengthen_rate : public platform::Component {
+class UIStrengthen_rate : public UIStrengthenItemPanel {
 public:
     platform::Toggle* btnStrengtehnRateUp = nullptr;
     platform::GameObject* imageShowRate = nullptr;
-    platform::Text* textCount = nullptr;
-    UIStrengthenDlg* owner = nullptr;
 
     void Awake() override;
-    void Start() override;
     int32_t GetRate() const;
-    // Shows or hides the toggle by the items held and rewrites the chance text.
-    void Reset();
+    // Also rewrites the chance text.
+    void Reset() override;
+
+protected:
+    platform::Toggle* toggle() const override { return btnStrengtehnRateUp; }
 };
 
 // Whether a failure spends shields by itself.
-class UIStrengthen_Prevent : public platform::Component {
+class UIStrengthen_Prevent : public UIStrengthenItemPanel {
 public:
     platform::Toggle* btnCheck = nullptr;
     platform::GameObject* imageShowPrevent = nullptr;
-    platform::Text* textCount = nullptr;
-    UIStrengthenDlg* owner = nullptr;
 
     void Awake() override;
-    void Start() override;
     bool IsCheck() const;
-    void Reset();
+    void Reset() override;
+
+protected:
+    platform::Toggle* toggle() const override { return btnCheck; }
 };
 
 // Asks whether to spend shields on a weapon that broke. While it is open a cover keeps the

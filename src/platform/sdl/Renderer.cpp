@@ -54,6 +54,11 @@ public:
         Add(s.size());
         Bytes(s.data(), s.size());
     }
+    // Each in turn, as if added one by one.
+    template <class... T>
+    void AddAll(const T&... v) {
+        (Add(v), ...);
+    }
     uint64_t value() const { return m_h; }
 
 private:
@@ -232,35 +237,14 @@ uint64_t Renderer::Prepare(const Engine& engine, const CanvasView& view) {
         if (it.clip.w <= 0 || it.clip.h <= 0) continue;
 
         Hasher ih;  // this widget alone, to find the part of the picture that changed
-        ih.Add(w);
-        ih.Add(it.kind);
-        ih.Add(it.pos);
-        ih.Add(it.rot);
-        ih.Add(it.sx);
-        ih.Add(it.sy);
-        ih.Add(it.color);
-        ih.Add(it.grey);
-        ih.Add(w->size);
-        ih.Add(it.clip);
+        ih.AddAll(w, it.kind, it.pos, it.rot, it.sx, it.sy, it.color, it.grey, w->size, it.clip);
         if (auto* img = dynamic_cast<const Image*>(w)) {
-            ih.Add(img->sprite.get());
-            ih.Add(img->shape);
-            ih.Add(img->cornerRadius);
-            ih.Add(img->borderWidth);
-            ih.Add(img->borderColor);
-            ih.Add(img->fillAmount);
-            ih.Add(img->fillMethod);
-            ih.Add(img->preserveAspect);
+            ih.AddAll(img->sprite.get(), img->shape, img->cornerRadius, img->borderWidth, img->borderColor,
+                      img->fillAmount, img->fillMethod, img->preserveAspect);
         } else if (auto* t = dynamic_cast<const Text*>(w)) {
-            ih.Add(t->text);
-            ih.Add(t->fontSize);
-            ih.Add(t->alignment);
-            ih.Add(t->verticalAlignment);
-            ih.Add(t->wrap);
-            ih.Add(t->bold);
+            ih.AddAll(t->text, t->fontSize, t->alignment, t->verticalAlignment, t->wrap, t->bold);
         } else if (auto* m = dynamic_cast<const Mesh*>(w)) {
-            ih.Add(m->lit);
-            ih.Add(m->faces.size());
+            ih.AddAll(m->lit, m->faces.size());
             if (!m->faces.empty()) ih.Bytes(m->faces.data(), m->faces.size() * sizeof(Mesh::Face));
         } else if (auto* v = dynamic_cast<const View3D*>(w)) {
             // What the view shows follows objects elsewhere in the tree: its triangles are the picture.
@@ -268,12 +252,10 @@ uint64_t Renderer::Prepare(const Engine& engine, const CanvasView& view) {
             Color tint = it.color;
             v->Build(w->WorldRect(), tint, list);
             it.list = static_cast<int>(m_lists.size()) - 1;
-            ih.Add(v->background);
-            ih.Add(list.vertices.size());
+            ih.AddAll(v->background, list.vertices.size());
             if (!list.vertices.empty()) ih.Bytes(list.vertices.data(), list.vertices.size() * sizeof(DrawList::Vertex));
             for (const auto& r : list.runs) {
-                ih.Add(r.texture.get());
-                ih.Add(r.vertexCount);
+                ih.AddAll(r.texture.get(), r.vertexCount);
             }
         }
         it.hash = ih.value();

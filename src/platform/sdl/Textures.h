@@ -20,17 +20,27 @@ class Bitmap;
 
 namespace platform::sdl {
 
+// What every cache has: the renderer its textures belong to, and textures that it alone frees.
+class RendererCache {
+public:
+    explicit RendererCache(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    RendererCache(const RendererCache&) = delete;
+    RendererCache& operator=(const RendererCache&) = delete;
+
+protected:
+    ~RendererCache() = default;
+    SDL_Renderer* m_renderer;
+};
+
 struct TextureRef {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
 };
 
-class SpriteCache {
+class SpriteCache : public RendererCache {
 public:
-    explicit SpriteCache(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    using RendererCache::RendererCache;
     ~SpriteCache();
-    SpriteCache(const SpriteCache&) = delete;
-    SpriteCache& operator=(const SpriteCache&) = delete;
 
     // The picture in `file` for drawing about `pixelSize` wide or high; empty when it cannot
     // be decoded (logged once per file).
@@ -42,7 +52,6 @@ private:
         int step;  // the size an SVG was rasterised for; 0 for PNG
         TextureRef ref;
     };
-    SDL_Renderer* m_renderer;
     std::map<std::pair<std::string, bool>, std::vector<Variant>> m_entries;
     std::map<std::string, bool> m_failed;
     size_t m_loads = 0;
@@ -56,29 +65,24 @@ struct Mask {
     int corner = 0;  // size of a corner slice in the texture (px)
 };
 
-class MaskCache {
+class MaskCache : public RendererCache {
 public:
-    explicit MaskCache(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    using RendererCache::RendererCache;
     ~MaskCache();
-    MaskCache(const MaskCache&) = delete;
-    MaskCache& operator=(const MaskCache&) = delete;
     Mask Get(int radius, int border);
     // A small opaque white texture for flat rectangles and triangles.
     SDL_Texture* White();
 
 private:
-    SDL_Renderer* m_renderer;
     std::map<std::pair<int, int>, Mask> m_masks;
     SDL_Texture* m_white = nullptr;
 };
 
 // Bitmaps made in code, uploaded on first use and let go once the game has dropped them.
-class BitmapCache {
+class BitmapCache : public RendererCache {
 public:
-    explicit BitmapCache(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    using RendererCache::RendererCache;
     ~BitmapCache();
-    BitmapCache(const BitmapCache&) = delete;
-    BitmapCache& operator=(const BitmapCache&) = delete;
 
     // The texture of `bitmap`; `seeThrough` tells whether any of its pixels is not opaque.
     SDL_Texture* Get(const std::shared_ptr<const Bitmap>& bitmap, bool* seeThrough);
@@ -92,7 +96,6 @@ private:
         SDL_Texture* texture = nullptr;
         bool seeThrough = false;
     };
-    SDL_Renderer* m_renderer;
     std::map<const Bitmap*, Entry> m_entries;
 };
 
