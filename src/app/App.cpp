@@ -20,6 +20,7 @@
 #include "scenes/Scenes.h"
 #include "scenes/Templates.h"
 #include "store/HouseAdCreatives.h"
+#include "online/CloudMgr.h"
 #include "store/InappMgr.h"
 
 namespace anvil {
@@ -52,6 +53,9 @@ std::unique_ptr<platform::Runtime> StartGame(const AppOptions& o, std::string* e
         if (error) *error = "unknown scene '" + o.scene + "' (scenes: IntroScene, MainScene, DiceScene)";
         return nullptr;
     }
+    // The games service signs in as the game starts, whichever scene it starts in.
+    if (!o.server.empty()) CloudMgr::SetServerUrl(o.server);
+    CloudMgr::StartOnline();
     return rt;
 }
 
@@ -242,6 +246,15 @@ int RunApp(int argc, char** argv) {
     cli.add_option("--ads-fill", o.adsFill,
                    "ALL: every advertisement loads (default); NONE: every load fails, to play the not-ready paths")
         ->check(CLI::IsMember({"NONE", "ALL"}, CLI::ignore_case));
+    cli.add_option("--server", o.server,
+                   "Address of the game server (http://HOST:PORT or https://...), kept for later runs; "
+                   "without one the game plays offline")
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                return v.starts_with("http://") || v.starts_with("https://") ? std::string()
+                                                                              : std::string("an address starts with http:// or https://");
+            },
+            "URL"));
     cli.add_flag("--frame-stats", o.frameStats, "When the window closes, print the frames drawn and the CPU time");
     try {
         cli.parse(argc, argv);

@@ -8,6 +8,7 @@
 #include "scenes/CoreTemplates.h"
 #include "scenes/EventTemplates.h"
 #include "scenes/MisstionTemplates.h"
+#include "scenes/OnlineTemplates.h"
 #include "scenes/WidgetKit.h"
 #include "scenes/WorkTemplates.h"
 #include "ui/UIMsgBox.h"
@@ -58,6 +59,7 @@ void RegisterTemplates(Resources& resources) {
     RegisterCastleTemplates(resources);
     RegisterEventTemplates(resources);
     RegisterWorkTemplates(resources);
+    RegisterOnlineTemplates(resources);
 }
 
 }  // namespace anvil
