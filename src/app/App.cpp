@@ -104,7 +104,18 @@ platform::AutomationHooks MakeHooks(Screenshots& shots) {
     //   savefile KEY        writes the management alone to "<data>/KEY.bytes" (no backup)
     //   loadfile KEY        reads it back from there
     //   store-buy SKU       buys a store product through the store connection
+    //   show-rank           fetches the leaderboard and opens the rank list (as the shop's Rank button)
+    //   show-achievements   opens the achievements list
     hooks.extra = [](const std::string& cmd, const std::string& args, std::string&, std::string& error) {
+        if (cmd == "show-rank" || cmd == "show-achievements") {
+            if (!CloudMgr::Exists() || !CloudMgr::Instance()->IsLogin()) {
+                error = cmd + ": not signed in (no --server, or the server did not answer; see net-wait)";
+                return true;
+            }
+            if (cmd == "show-rank") CloudMgr::Instance()->ShowRank();
+            else CloudMgr::Instance()->ShowAchievement();
+            return true;
+        }
         if (cmd == "store-buy") {
             if (args.empty()) {
                 error = "store-buy: a product identifier is needed";

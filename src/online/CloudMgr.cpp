@@ -140,9 +140,11 @@ void ServerCloud::FetchLeaderboard(bool show) {
         RankManagement& ranks = *RankManagement::Instance();
         ranks.SetPlayerScore(board->player);
         ranks.SetScoreList(std::move(board->top));
+        // The list first: the prize's notice then stands in front of it (and the back key closes
+        // the notice first).
+        if (show) UIRankListDlg::OpenDlg();
         const int32_t place = ranks.GetPlayerRank();
         if (place >= 1 && place <= 10 && ranks.GetRemainTime() <= 0) ranks.ReceiveData();
-        if (show) UIRankListDlg::OpenDlg();
     });
 }
 

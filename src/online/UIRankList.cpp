@@ -119,7 +119,7 @@ UIAchievementDlg* UIAchievementDlg::OpenDlg(const std::vector<AchievementProgres
         if (obj) platform::Engine::Current().Destroy(obj);
         return nullptr;
     }
-    obj->localPosition = {0, 0, -900};
+    obj->localPosition = {0, 0, -950};
     dlg->Open(list);
     return dlg;
 }

@@ -21,7 +21,10 @@ GameObject* BuildRankSlot(Engine& engine) {
     GameObject* root = engine.CreateObject("UIRankSlot");
     kit::Card(root, "card", {}, kRowSize);
     auto* slot = root->AddComponent<UIRankSlot>();
-    Image* medal = kit::MakeShape(root, "imageMedal", {-245, 0, -1}, {60, 60}, pal::kGold, ImageShape::Circle);
+    // The medal of places 1 to 3: a gold ring around the place.
+    Image* medal = kit::MakeShape(root, "imageMedal", {-245, 0, -1}, {86, 52}, {0.95f, 0.79f, 0.30f, 0.18f});
+    medal->borderWidth = 3;
+    medal->borderColor = pal::kGold;
     slot->imageMedal = medal->gameObject();
     slot->textRank = kit::MakeText(root, "textRank", "", {-245, 0, -2}, {90, 60}, 22);
     slot->textRank->bold = true;
