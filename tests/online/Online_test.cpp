@@ -23,6 +23,7 @@
 #include "online/RankManagement.h"
 #include "online/UIRankList.h"
 #include "platform/HttpClient.h"
+#include "support/Process.h"
 #include "support/SaveFiles.h"
 #include "ui/UIMsgBox.h"
 #include "support/TestRun.h"
@@ -314,6 +315,32 @@ TEST_F(OnlineGame, WithoutAnAddressTheServiceIsNotSignedInAndInert) {
     Play(20);
     EXPECT_EQ(http().InFlight(), 0u);
     EXPECT_EQ(mgr.m_commitScore, 0);
+}
+
+// The game program against the server by script: net-wait lets the replies land between
+// headless frames, and the address given once is kept for the next start.
+TEST(OnlineScript, NetWaitLetsAScriptPlayAgainstTheServerAndTheAddressIsKept) {
+    Server server;
+    const fs::path dir = testing_support::MakeTempDir("online-app");
+    auto anvil = [&](std::vector<std::string> extra, const std::string& script) {
+        std::vector<std::string> argv{testing_support::BuiltProgram("anvil").string(), "--headless", "--data-dir",
+                                      dir.string(), "--seed", "1", "--scene", "MainScene", "--script", "-"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return testing_support::RunProcess(argv, script);
+    };
+    auto first = anvil({"--server", server.Url()},
+                       "frames 2\nnet-wait\nsetstate gameData {\"strengthenGrade\":\"77\"}\nwait 10\nnet-wait\n"
+                       "show-rank\nnet-wait\nframes 2\nexists */UIRankListDlg\nquit\n");
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, "true\n");
+    EXPECT_EQ(server.ScoreReports(), 1);
+    // No --server this time: the stored address signs in again.
+    auto second = anvil({}, "frames 2\nnet-wait\nshow-achievements\nnet-wait\nframes 2\nexists */UIAchievementDlg\nnet-wait 3\n");
+    EXPECT_EQ(second.out, "true\n");
+    EXPECT_NE(second.status, 0);
+    EXPECT_NE(second.err.find("net-wait: takes no argument"), std::string::npos) << second.err;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 }  // namespace
