@@ -7,6 +7,7 @@
 #include "core/GameDataManagement.h"
 #include "online/HttpMgr.h"
 #include "online/RankManagement.h"
+#include "online/UINickNameDlg.h"
 #include "online/UIRankList.h"
 #include "platform/Engine.h"
 #include "platform/HttpClient.h"
@@ -48,6 +49,7 @@ void ServerCloud::Init() {
         }
         // What waited for the sign-in goes now.
         if (cloud->m_pendingScore) cloud->SendScore(*cloud->m_pendingScore);
+        UINickNameDlg::OfferOnce();
     };
 }
 

@@ -38,7 +38,8 @@ bool IsHexKey(const std::string& s) {
     return true;
 }
 
-// 1 to 16 code points of valid UTF-8, no control characters (the server's rule for names).
+}  // namespace
+
 bool IsDisplayName(const std::string& s) {
     size_t count = 0;
     for (size_t i = 0; i < s.size();) {
@@ -64,6 +65,8 @@ bool IsDisplayName(const std::string& s) {
     }
     return count >= 1 && count <= 16;
 }
+
+namespace {
 
 std::optional<RankData> ReadEntry(const json& j) {
     if (!j.is_object()) return std::nullopt;

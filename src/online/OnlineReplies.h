@@ -33,6 +33,9 @@ namespace online {
 
 constexpr int64_t kHighestGrade = 3900;
 
+// 1 to 16 code points of valid UTF-8, no control characters (the server's rule for names).
+bool IsDisplayName(const std::string& s);
+
 // {"TbID": 32 lowercase hex digits, ...}: the user key.
 std::optional<std::string> ReadLoginReply(std::string_view body);
 // {"best": B, "raised": bool}: the stored best grade.

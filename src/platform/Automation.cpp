@@ -367,6 +367,15 @@ bool ScriptRunner::Execute(const std::string& rawLine, std::string& error, bool&
         }
         return true;
     }
+    if (cmd == "type") {
+        // Text as typed on the keyboard (or committed by an input method) into the focused field.
+        if (!engine.input().textFocus()) {
+            error = "type: no text field has the focus";
+            return false;
+        }
+        engine.input().TextInput(args);
+        return true;
+    }
     if (cmd == "net-wait") {
         // Headless frames outrun the network: the script waits, in real time, for the replies.
         if (!args.empty()) {

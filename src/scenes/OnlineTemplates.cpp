@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "online/UINickNameDlg.h"
 #include "online/UIRankList.h"
 #include "platform/Resources.h"
 #include "scenes/WidgetKit.h"
@@ -90,12 +91,31 @@ GameObject* BuildAchievementDlg(Engine& engine) {
     return root;
 }
 
+GameObject* BuildNickNameDlg(Engine& engine) {
+    GameObject* root = engine.CreateObject("UINickNameDlg");
+    GameObject* p = kit::ModalPanel(root, {600, 460}, {.border = pal::kEmber}).panel;
+    auto* dlg = root->AddComponent<UINickNameDlg>();
+    kit::Caption(p, "textTitle", 1446, {0, 160, -1}, {480, 60}, 32)->bold = true;
+    dlg->btnClose = kit::CloseButton(p, {250, 180, -1});
+    Image* box = kit::MakeShape(p, "field", {0, 40, -1}, {500, 90}, pal::kBackground);
+    box->borderWidth = 2;
+    box->borderColor = pal::kEmber;
+    auto* field = box->gameObject()->AddComponent<InputField>();
+    field->label = kit::MakeText(box->gameObject(), "text", "", {0, 0, -1}, {470, 80}, 32);
+    field->maxChars = 16;
+    dlg->inputName = field;
+    dlg->textHint = kit::Caption(p, "textHint", 1447, {0, -40, -1}, {480, 44}, 22, pal::kMuted);
+    dlg->btnOk = kit::CaptionButton(p, "btnOk", 1008, {0, -150, -1}, {280, 90}, pal::kEmber, 30);
+    return root;
+}
+
 }  // namespace
 
 void RegisterOnlineTemplates(Resources& resources) {
     resources.RegisterTemplate(UIRankList::kSlotPath, BuildRankSlot);
     resources.RegisterTemplate(UIRankListDlg::kPath, BuildRankListDlg);
     resources.RegisterTemplate(UIAchievementDlg::kPath, BuildAchievementDlg);
+    resources.RegisterTemplate(UINickNameDlg::kPath, BuildNickNameDlg);
 }
 
 }  // namespace anvil

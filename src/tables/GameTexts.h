@@ -13,7 +13,7 @@ struct GameText {
     int placeholders;
 };
 
-inline constexpr std::array<GameText, 106> kGameTexts = {{
+inline constexpr std::array<GameText, 108> kGameTexts = {{
     {28, 0},   {29, 0},   {1000, 1}, {1003, 0}, {1005, 3}, {1007, 0}, {1008, 0}, {1009, 0}, {1010, 2},
     {1014, 1}, {1018, 1}, {1022, 1}, {1023, 1}, {1024, 0}, {1026, 0}, {1027, 0}, {1033, 1}, {1034, 1},
     {1035, 1}, {1038, 0}, {1039, 1}, {1040, 1}, {1041, 1}, {1043, 0}, {1046, 1}, {1054, 0}, {1055, 4},
@@ -30,7 +30,7 @@ inline constexpr std::array<GameText, 106> kGameTexts = {{
     // Captions of the castle tab and page.
     {1420, 0}, {1421, 0}, {1422, 0}, {1423, 0}, {1424, 0},
     // The rank list and achievements dialogs.
-    {1440, 0}, {1441, 0}, {1442, 1}, {1443, 0}, {1444, 1}, {1445, 0},
+    {1440, 0}, {1441, 0}, {1442, 1}, {1443, 0}, {1444, 1}, {1445, 0}, {1446, 0}, {1447, 0},
     // The house advertisements' lines, one per promoted mode.
     {2901, 0}, {2902, 0}, {2903, 0}, {2904, 0},
     // The events page's captions and the one-time offer after the first expedition.

@@ -21,7 +21,9 @@
 #include "online/CloudMgr.h"
 #include "online/HttpMgr.h"
 #include "online/RankManagement.h"
+#include "online/UINickNameDlg.h"
 #include "online/UIRankList.h"
+#include "platform/Input.h"
 #include "platform/HttpClient.h"
 #include "support/Process.h"
 #include "support/SaveFiles.h"
@@ -179,6 +181,46 @@ TEST_F(OnlineGame, SignsInAtStartUnderAGeneratedNameWithASecretThatIsNotTheId) {
     cloud().Login();
     Net();
     EXPECT_TRUE(cloud().IsLogin());
+}
+
+TEST_F(OnlineGame, TheNameDialogIsOfferedOnceAndRenamesThePlayer) {
+    Server server;
+    StartGame(server.Url());
+    SignIn();
+    run->Frames(2);
+    platform::GameObject* ui = run->engine().FindWithTag("AttachUI");
+    auto* dlg = ui->GetComponentInChildren<anvil::UINickNameDlg>();
+    ASSERT_NE(dlg, nullptr);
+    platform::Input& input = run->engine().input();
+    EXPECT_EQ(input.textFocus(), dlg->inputName);
+    // The input method's composition shows, then its committed text replaces it.
+    input.TextEditing("대");
+    run->Frames(1);
+    EXPECT_EQ(dlg->inputName->label->text, "대|");
+    input.TextInput("대장장이");
+    input.TextInput("\x07\n");  // control characters never enter
+    EXPECT_EQ(dlg->inputName->text, "대장장이");
+    input.TextInput("鍛冶屋さん鍛冶屋さん鍛冶屋さん");
+    EXPECT_EQ(dlg->inputName->text, "대장장이鍛冶屋さん鍛冶屋さん鍛冶");  // 16 at most
+    for (int i = 0; i < 12; ++i) input.TextBackspace();
+    EXPECT_EQ(dlg->inputName->text, "대장장이");
+    input.TextSubmit();
+    Net();
+    run->Frames(2);
+    EXPECT_EQ(ui->GetComponentInChildren<anvil::UINickNameDlg>(), nullptr);
+    EXPECT_EQ(Nick(), "대장장이");
+    EXPECT_TRUE(cloud().IsLogin());
+    SetGrade(5);
+    Play(10);
+    Net();
+    EXPECT_EQ(BoardValue(server.Board(), "대장장이"), 5);
+    // Offered once: a later sign-in opens nothing.
+    anvil::HttpMgr::Instance()->ForgetUserKey();
+    cloud().Login();
+    Net();
+    run->Frames(2);
+    EXPECT_TRUE(cloud().IsLogin());
+    EXPECT_EQ(ui->GetComponentInChildren<anvil::UINickNameDlg>(), nullptr);
 }
 
 TEST_F(OnlineGame, TheFirstReportGoesTenSecondsAfterARiseAndTheNextNotBefore300) {
