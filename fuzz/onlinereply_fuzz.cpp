@@ -21,5 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& a : *list)
             if (!(a.percent >= 0 && a.percent <= 100)) __builtin_trap();
     }
+    if (auto copy = ReadCloudReply(body)) {
+        if (copy->revision < 0 || (copy->revision == 0) != copy->forms.empty()) __builtin_trap();
+        for (const auto& [key, form] : copy->forms)
+            if (form.size() > 65536) __builtin_trap();
+    }
+    if (auto saved = ReadCloudSaved(body); saved && *saved < 1) __builtin_trap();
     return 0;
 }

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 
+#include "core/FileServer.h"
 #include "core/GameDataManagement.h"
+#include "core/InfoManagement.h"
+#include "core/SaveKeys.h"
+#include "core/ServerMgr.h"
 #include "online/HttpMgr.h"
 #include "online/RankManagement.h"
 #include "online/UINickNameDlg.h"
@@ -178,7 +182,106 @@ void ServerCloud::SetAchievement_step(const std::string& id, int32_t step) {
     SetAchievement(id, static_cast<float>(std::clamp(step, 0, 100)));
 }
 
+namespace {
+
+void Tell(ServerCloud* cloud, bool ok) {
+    if (cloud->onCloudDone) {
+        auto done = std::move(cloud->onCloudDone);
+        cloud->onCloudDone = nullptr;
+        done(ok);
+    }
+}
+
+InfoManagement* ManagementOf(const std::string& key) {
+    auto* server = dynamic_cast<FileServer*>(ServerMgr::Instance()->GetServer(key));
+    return server ? server->management() : nullptr;
+}
+
+// Every form through its management's reader, or none: on a refusal the ones taken go back.
+// All within one frame, so the save files change in one save point.
+bool TakeCopy(const CloudCopy& copy) {
+    std::vector<std::pair<InfoManagement*, std::string>> taken;
+    for (const auto& [key, form] : copy.forms) {
+        InfoManagement* m = ManagementOf(key);
+        std::string before = m ? m->GetData() : std::string();
+        if (!m || !m->SetData(form)) {
+            platform::Log::Error("ServerCloud::ReadData()[ " + key + " does not read ] : the copy is not taken");
+            for (auto& [done, text] : taken) done->SetData(text);
+            return false;
+        }
+        taken.emplace_back(m, std::move(before));
+    }
+    return true;
+}
+
+}  // namespace
+
+void ServerCloud::WriteData() {
+    platform::HttpClient* http = Http();
+    if (!http) return Tell(this, false);
+    nlohmann::json forms = nlohmann::json::object();
+    for (const SaveKey& key : save::kAll)
+        if (InfoManagement* m = ManagementOf(key.key)) forms[key.key] = m->GetData();
+    const int base = platform::Engine::Current().prefs().GetInt(kRevisionKey, 0);
+    nlohmann::json body{{"base", base}, {"forms", forms}};
+    http->Send(Authorized("PUT", "/cloud", body.dump()), [self = platform::Weak<ServerCloud>(this)](
+                                                             const platform::HttpReply& reply) {
+        ServerCloud* cloud = self.Get();
+        if (!cloud) return;
+        auto revision = reply.status == 200 ? online::ReadCloudSaved(reply.body) : std::nullopt;
+        if (!revision) {
+            // 409: another device saved since; the player loads that copy first.
+            platform::Log::Warning("ServerCloud::WriteData()[ status " + std::to_string(reply.status) + " ] " + reply.error);
+            return Tell(cloud, false);
+        }
+        platform::Prefs& prefs = platform::Engine::Current().prefs();
+        prefs.SetInt(kRevisionKey, static_cast<int>(std::min<int64_t>(*revision, INT32_MAX)));
+        prefs.Save();
+        Tell(cloud, true);
+    });
+}
+
+void ServerCloud::ReadData() {
+    platform::HttpClient* http = Http();
+    if (!http) return Tell(this, false);
+    http->Send(Authorized("GET", "/cloud"), [self = platform::Weak<ServerCloud>(this)](const platform::HttpReply& reply) {
+        ServerCloud* cloud = self.Get();
+        if (!cloud) return;
+        auto copy = reply.status == 200 ? online::ReadCloudReply(reply.body) : std::nullopt;
+        if (!copy || copy->revision == 0 || !TakeCopy(*copy)) {
+            platform::Log::Warning("ServerCloud::ReadData()[ status " + std::to_string(reply.status) + " ] : no copy taken");
+            return Tell(cloud, false);
+        }
+        platform::Engine& engine = platform::Engine::Current();
+        engine.prefs().SetInt(kRevisionKey, static_cast<int>(std::min<int64_t>(copy->revision, INT32_MAX)));
+        engine.prefs().Save();
+        // The screens show the copy from a fresh scene.
+        engine.LoadSceneAsync(engine.activeSceneName());
+        Tell(cloud, true);
+    });
+}
+
 // ---- the manager
+
+void CloudMgr::SaveCloudCopy(std::function<void(bool)> done) {
+    auto* cloud = IsLogin() ? dynamic_cast<ServerCloud*>(m_cloud) : nullptr;
+    if (!cloud) {
+        if (done) done(false);
+        return;
+    }
+    cloud->onCloudDone = std::move(done);
+    cloud->WriteData();
+}
+
+void CloudMgr::LoadCloudCopy(std::function<void(bool)> done) {
+    auto* cloud = IsLogin() ? dynamic_cast<ServerCloud*>(m_cloud) : nullptr;
+    if (!cloud) {
+        if (done) done(false);
+        return;
+    }
+    cloud->onCloudDone = std::move(done);
+    cloud->ReadData();
+}
 
 void CloudMgr::SetServerUrl(const std::string& url) {
     platform::Prefs& prefs = platform::Engine::Current().prefs();

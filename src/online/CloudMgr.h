@@ -55,6 +55,13 @@ public:
     void SetAchievement_step(const std::string& id, int32_t step) override;
     float GetAchievement(const std::string& id) override { return 0; }
     void LoadScoreList() override;
+    // The cloud copy of the seven save forms: WriteData uploads them on the revision last seen;
+    // ReadData downloads the copy, takes it only when every form reads (all or none, one save
+    // point) and reloads the scene. `onCloudDone` hears how it ended.
+    void WriteData() override;
+    void ReadData() override;
+    std::function<void(bool)> onCloudDone;
+    static constexpr const char* kRevisionKey = "CloudRevision";
 
     void Update(float seconds) override;
     // A score waiting to be sent again, if any.
@@ -103,6 +110,10 @@ public:
     void SetScore(int64_t score);
     void ShowRank();
     void ShowAchievement();
+    // The options' save and load buttons (after their confirmations): nothing while signed out;
+    // `done(ok)` is told the end.
+    void SaveCloudCopy(std::function<void(bool)> done);
+    void LoadCloudCopy(std::function<void(bool)> done);
     void CheckScore(float seconds);
     void AddAction(std::unique_ptr<CloudState> action) { m_ActionList.push_back(std::move(action)); }
     void EndAction() { m_ActionList.clear(); }

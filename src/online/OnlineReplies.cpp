@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "core/SaveKeys.h"
+
 namespace anvil::online {
 namespace {
 
@@ -147,6 +149,34 @@ std::optional<std::vector<AchievementProgress>> ReadAchievementsReply(std::strin
         out.push_back({id->get<std::string>(), p, unlocked->get<bool>()});
     }
     return out;
+}
+
+std::optional<CloudCopy> ReadCloudReply(std::string_view body) {
+    auto j = ParseObject(body);
+    if (!j) return std::nullopt;
+    auto revision = WholeIn(*j, "revision", 0, INT64_MAX);
+    auto forms = j->find("forms");
+    if (!revision || !WholeIn(*j, "savedAt", 0, INT64_MAX) || forms == j->end() || !forms->is_object())
+        return std::nullopt;
+    CloudCopy copy;
+    copy.revision = *revision;
+    if (*revision == 0) {
+        if (!forms->empty()) return std::nullopt;
+        return copy;
+    }
+    if (forms->size() != save::kAll.size()) return std::nullopt;
+    for (const SaveKey& key : save::kAll) {
+        auto f = forms->find(key.key);
+        if (f == forms->end() || !f->is_string() || f->get_ref<const std::string&>().size() > 65536) return std::nullopt;
+        copy.forms.emplace_back(key.key, f->get<std::string>());
+    }
+    return copy;
+}
+
+std::optional<int64_t> ReadCloudSaved(std::string_view body) {
+    auto j = ParseObject(body);
+    if (!j) return std::nullopt;
+    return WholeIn(*j, "revision", 1, INT64_MAX);
 }
 
 }  // namespace anvil::online

@@ -29,6 +29,11 @@ struct AchievementProgress {
     bool unlocked = false;
 };
 
+struct CloudCopy {
+    int64_t revision = 0;
+    std::vector<std::pair<std::string, std::string>> forms;  // save key -> form text
+};
+
 namespace online {
 
 constexpr int64_t kHighestGrade = 3900;
@@ -42,6 +47,11 @@ std::optional<std::string> ReadLoginReply(std::string_view body);
 std::optional<int64_t> ReadScoreReply(std::string_view body);
 // {"top": [entries], "player": entry or null, "ranked": N}; places rise from 1 one by one.
 std::optional<LeaderboardReply> ReadLeaderboardReply(std::string_view body);
+// {"revision": R, "savedAt": MS, "forms": {...}}: revision 0 with no forms, or R > 0 with exactly
+// the seven save keys, each a text of at most 65536 bytes.
+std::optional<CloudCopy> ReadCloudReply(std::string_view body);
+// {"revision": R}: the revision a save made.
+std::optional<int64_t> ReadCloudSaved(std::string_view body);
 // {"achievements": [{"id", "percent", "unlocked"} x5]}, ids "1" to "5" in order.
 std::optional<std::vector<AchievementProgress>> ReadAchievementsReply(std::string_view body);
 

@@ -223,6 +223,45 @@ TEST_F(OnlineGame, TheNameDialogIsOfferedOnceAndRenamesThePlayer) {
     EXPECT_EQ(ui->GetComponentInChildren<anvil::UINickNameDlg>(), nullptr);
 }
 
+TEST_F(OnlineGame, TheCloudCopyComesBackWholeAndABrokenOneIsNotTaken) {
+    Server server;
+    StartGame(server.Url());
+    SignIn();
+    auto& purse = *anvil::GameDataManagement::Instance();
+    purse.SetGold(123'456);
+    std::optional<bool> saved, loaded;
+    cloud().SaveCloudCopy([&](bool ok) { saved = ok; });
+    Net();
+    ASSERT_EQ(saved, true);
+    purse.SetGold(1);
+    cloud().LoadCloudCopy([&](bool ok) { loaded = ok; });
+    Net();
+    ASSERT_EQ(loaded, true);
+    EXPECT_EQ(purse.getGold(), 123'456);
+    run->Frames(3);
+    EXPECT_EQ(run->engine().activeSceneName(), "MainScene");
+
+    // A copy of which one form does not read is not taken at all.
+    httplib::Client c(server.Url());
+    httplib::Headers auth{{"Authorization", "Bearer " + anvil::HttpMgr::Instance()->getUserKey()}};
+    json forms = json::object();
+    for (const auto& key : anvil::save::kAll) forms[key.key] = R"({"gold":"999"})";
+    forms["workData"] = "not a form";
+    auto put = c.Put("/cloud", auth, json{{"base", 1}, {"forms", forms}}.dump(), "application/json");
+    ASSERT_TRUE(put && put->status == 200) << (put ? put->body : "no reply");
+    purse.SetGold(5);
+    loaded.reset();
+    cloud().LoadCloudCopy([&](bool ok) { loaded = ok; });
+    Net();
+    EXPECT_EQ(loaded, false);
+    EXPECT_EQ(purse.getGold(), 5);
+    // Saving on the revision that copy replaced is refused: it would overwrite a newer copy.
+    saved.reset();
+    cloud().SaveCloudCopy([&](bool ok) { saved = ok; });
+    Net();
+    EXPECT_EQ(saved, false);
+}
+
 TEST_F(OnlineGame, TheFirstReportGoesTenSecondsAfterARiseAndTheNextNotBefore300) {
     Server server;
     StartGame(server.Url());
