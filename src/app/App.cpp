@@ -21,6 +21,7 @@
 #include "scenes/Scenes.h"
 #include "scenes/Templates.h"
 #include "store/HouseAdCreatives.h"
+#include "online/CloudMgr.h"
 #include "store/InappMgr.h"
 
 namespace anvil {
@@ -55,6 +56,9 @@ std::unique_ptr<platform::Runtime> StartGame(const AppOptions& o, std::string* e
         if (error) *error = "unknown scene '" + o.scene + "' (scenes: IntroScene, MainScene, DiceScene)";
         return nullptr;
     }
+    // The games service signs in as the game starts, whichever scene it starts in.
+    if (!o.server.empty()) CloudMgr::SetServerUrl(o.server);
+    CloudMgr::StartOnline();
     return rt;
 }
 
@@ -103,7 +107,18 @@ platform::AutomationHooks MakeHooks(Screenshots& shots) {
     //   savefile KEY        writes the management alone to "<data>/KEY.bytes" (no backup)
     //   loadfile KEY        reads it back from there
     //   store-buy SKU       buys a store product through the store connection
+    //   show-rank           fetches the leaderboard and opens the rank list (as the shop's Rank button)
+    //   show-achievements   opens the achievements list
     hooks.extra = [](const std::string& cmd, const std::string& args, std::string&, std::string& error) {
+        if (cmd == "show-rank" || cmd == "show-achievements") {
+            if (!CloudMgr::Exists() || !CloudMgr::Instance()->IsLogin()) {
+                error = cmd + ": not signed in (no --server, or the server did not answer; see net-wait)";
+                return true;
+            }
+            if (cmd == "show-rank") CloudMgr::Instance()->ShowRank();
+            else CloudMgr::Instance()->ShowAchievement();
+            return true;
+        }
         if (cmd == "store-buy") {
             if (args.empty()) {
                 error = "store-buy: a product identifier is needed";
@@ -245,6 +260,15 @@ int RunApp(int argc, char** argv) {
     cli.add_option("--ads-fill", o.adsFill,
                    "ALL: every advertisement loads (default); NONE: every load fails, to play the not-ready paths")
         ->check(CLI::IsMember({"NONE", "ALL"}, CLI::ignore_case));
+    cli.add_option("--server", o.server,
+                   "Address of the game server (http://HOST:PORT or https://...), kept for later runs; "
+                   "without one the game plays offline")
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                return v.starts_with("http://") || v.starts_with("https://") ? std::string()
+                                                                              : std::string("an address starts with http:// or https://");
+            },
+            "URL"));
     cli.add_flag("--frame-stats", o.frameStats, "When the window closes, print the frames drawn and the CPU time");
     try {
         cli.parse(argc, argv);

@@ -28,6 +28,7 @@ struct AppOptions {
     double quitAfter = 0;    // window: close by itself after this many seconds
     bool frameStats = false; // window: print frame and CPU figures when it closes
     std::string adsFill = "ALL";  // "NONE": every advertisement load fails
+    std::string server;           // the game server's address, stored for later runs; empty: the stored one
 };
 
 // Builds a run and puts the first scene on its way (built on the first frame).

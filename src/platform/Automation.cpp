@@ -179,6 +179,7 @@ bool ScriptRunner::Execute(const std::string& rawLine, std::string& error, bool&
 
     // One day of game time at the most per command: more would run for hours or overflow.
     constexpr double kMostSeconds = 86400;
+    constexpr double kNetWaitSeconds = 10;
     constexpr int64_t kMostFrames = 86400 * 60;
     if (cmd == "frames") {
         int64_t n = 0;
@@ -362,6 +363,27 @@ bool ScriptRunner::Execute(const std::string& rawLine, std::string& error, bool&
         }
         if (auto e = m_hooks.screenshot(args); !e.empty()) {
             error = "screenshot: " + e;
+            return false;
+        }
+        return true;
+    }
+    if (cmd == "type") {
+        // Text as typed on the keyboard (or committed by an input method) into the focused field.
+        if (!engine.input().textFocus()) {
+            error = "type: no text field has the focus";
+            return false;
+        }
+        engine.input().TextInput(args);
+        return true;
+    }
+    if (cmd == "net-wait") {
+        // Headless frames outrun the network: the script waits, in real time, for the replies.
+        if (!args.empty()) {
+            error = "net-wait: takes no argument, got '" + args + "'";
+            return false;
+        }
+        if (!m_rt.http().WaitIdle(kNetWaitSeconds)) {
+            error = "net-wait: " + std::to_string(m_rt.http().InFlight()) + " request(s) still in flight after 10 s";
             return false;
         }
         return true;

@@ -22,6 +22,7 @@ class Random;
 class AdService;
 class BillingService;
 class SaveWriter;
+class HttpClient;
 
 // The services the engine hands to the game. Owned by the caller (the app or a test).
 struct Services {
@@ -34,6 +35,7 @@ struct Services {
     AdService* ads = nullptr;          // advertising client
     BillingService* billing = nullptr; // store client
     SaveWriter* saveWriter = nullptr;  // commits the data folder's save points off the frame
+    HttpClient* http = nullptr;        // requests to the game's server
 };
 
 class Engine {
@@ -62,6 +64,8 @@ public:
     BillingService* billing() const { return m_services.billing; }
     // The save writer of the run's data folder; absent for a bare engine.
     SaveWriter* saveWriter() const { return m_services.saveWriter; }
+    // The HTTP client of the run; absent for a bare engine.
+    HttpClient* http() const { return m_services.http; }
     void ProvideStoreServices(AdService* ads, BillingService* billing) {
         m_services.ads = ads;
         m_services.billing = billing;

@@ -97,4 +97,22 @@ void Input::Dispatch(Engine& engine) {
     }
 }
 
+void Input::SetTextFocus(InputField* field) { m_textFocus = field; }
+
+void Input::TextInput(const std::string& utf8) {
+    if (InputField* f = m_textFocus.Get()) f->Insert(utf8);
+}
+
+void Input::TextEditing(const std::string& utf8) {
+    if (InputField* f = m_textFocus.Get()) f->SetComposition(utf8);
+}
+
+void Input::TextBackspace() {
+    if (InputField* f = m_textFocus.Get()) f->Backspace();
+}
+
+void Input::TextSubmit() {
+    if (InputField* f = m_textFocus.Get()) f->onSubmit.Invoke();
+}
+
 }  // namespace platform

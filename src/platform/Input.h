@@ -14,6 +14,7 @@ class Engine;
 class Selectable;
 class ScrollArea;
 class Widget;
+class InputField;
 
 class Input {
 public:
@@ -30,6 +31,14 @@ public:
     void PointerUp(Vec2 canvasPos);
     void Wheel(Vec2 canvasPos, float delta);
     void BackKey();
+    // Text typed (committed), the input method's composition so far, and the editing keys; they
+    // go to the field with the text focus at once (nothing without one).
+    void TextInput(const std::string& utf8);
+    void TextEditing(const std::string& utf8);
+    void TextBackspace();
+    void TextSubmit();
+    void SetTextFocus(InputField* field);
+    InputField* textFocus() const { return m_textFocus.Get(); }
 
     // True during the frame after the back key was pressed.
     bool GetBackKeyDown() const { return m_backDown; }
@@ -58,6 +67,7 @@ private:
     Vec2 m_pos, m_pressPos, m_lastPos;
     Weak<Selectable> m_pressed;
     Weak<ScrollArea> m_dragTarget;
+    Weak<InputField> m_textFocus;
 };
 
 }  // namespace platform

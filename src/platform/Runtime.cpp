@@ -62,6 +62,8 @@ std::unique_ptr<Runtime> Runtime::Create(RuntimeOptions o, std::string* error) {
     s.securePrefs = rt->m_securePrefs.get();
     s.random = rt->m_random.get();
     s.saveWriter = rt->m_saveWriter.get();
+    rt->m_http = std::make_unique<HttpClient>();
+    s.http = rt->m_http.get();
     rt->m_engine = std::make_unique<Engine>(s);
     rt->m_ads = std::make_unique<HouseAds>(*rt->m_engine);
     rt->m_ads->fill = o.adsFill;
@@ -72,6 +74,7 @@ std::unique_ptr<Runtime> Runtime::Create(RuntimeOptions o, std::string* error) {
         raw->m_device->OnFrame(seconds);
         raw->m_ads->Tick(seconds);
         raw->m_billing->Poll();
+        raw->m_http->Poll();
         if (auto* null = dynamic_cast<NullAudioDevice*>(raw->m_audio.get())) null->Advance(seconds);
         // Last: what the frame saved is one save point.
         raw->m_saveWriter->EndFrame();
@@ -80,6 +83,9 @@ std::unique_ptr<Runtime> Runtime::Create(RuntimeOptions o, std::string* error) {
 }
 
 Runtime::~Runtime() {
+    // A score report or a cloud copy under way may still land (its reply may save).
+    if (m_http->InFlight() > 0 && !m_http->WaitIdle(kQuitNetWait))
+        Log::Warning("Runtime::~Runtime()[ requests still in flight after 2 s ] : dropped");
     // The engine goes first: components may still touch the services while being destroyed.
     m_engine.reset();
     // Quitting waits for the save points.

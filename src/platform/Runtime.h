@@ -13,6 +13,7 @@
 #include "platform/BillingService.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/HttpClient.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
@@ -48,7 +49,10 @@ public:
     HouseAds& houseAds() { return *m_ads; }
     DevStore& devStore() { return *m_billing; }
     SaveWriter& saveWriter() { return *m_saveWriter; }
+    HttpClient& http() { return *m_http; }
 
+    // Quitting gives the requests in flight this long (real time) to finish.
+    static constexpr double kQuitNetWait = 2;
     static constexpr float kFrame = 1.0f / 60.0f;
     // Stops early once the game has asked to quit (Engine::RequestQuit). Each frame ends by
     // handing its save point to the writer.
@@ -69,6 +73,7 @@ private:
     std::unique_ptr<AudioDevice> m_audio;
     std::unique_ptr<HouseAds> m_ads;
     std::unique_ptr<DevStore> m_billing;
+    std::unique_ptr<HttpClient> m_http;
     std::unique_ptr<Engine> m_engine;
 };
 

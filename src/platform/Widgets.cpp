@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 
 namespace platform {
 
@@ -146,6 +147,74 @@ std::vector<Widget*> CollectWidgets(const Engine& engine) {
     out.reserve(entries.size());
     for (auto& e : entries) out.push_back(e.w);
     return out;
+}
+
+// ---- the text field
+
+namespace {
+
+// Code points of valid UTF-8, or nothing (with `out` untouched) for broken text.
+bool SplitUtf8(const std::string& s, std::vector<std::string>& out) {
+    std::vector<std::string> pieces;
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (len == 0 || i + len > s.size()) return false;
+        for (size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        pieces.push_back(s.substr(i, len));
+        i += len;
+    }
+    out = std::move(pieces);
+    return true;
+}
+
+bool IsControl(const std::string& cp) {
+    const auto c = static_cast<unsigned char>(cp[0]);
+    if (cp.size() == 1) return c < 0x20 || c == 0x7F;
+    // U+0080..U+009F are C2 80..C2 9F.
+    return cp.size() == 2 && c == 0xC2 && static_cast<unsigned char>(cp[1]) <= 0x9F;
+}
+
+}  // namespace
+
+void InputField::Focus() { engine().input().SetTextFocus(this); }
+
+bool InputField::focused() const { return engine().input().textFocus() == this; }
+
+void InputField::Insert(const std::string& utf8) {
+    std::vector<std::string> have, add;
+    if (!SplitUtf8(text, have) || !SplitUtf8(utf8, add)) return;
+    for (const std::string& cp : add) {
+        if (have.size() >= maxChars) break;
+        if (IsControl(cp)) continue;
+        have.push_back(cp);
+        text += cp;
+    }
+    composition.clear();
+    Refresh();
+}
+
+void InputField::SetComposition(const std::string& utf8) {
+    std::vector<std::string> pieces;
+    composition = SplitUtf8(utf8, pieces) ? utf8 : std::string();
+    Refresh();
+}
+
+void InputField::Backspace() {
+    std::vector<std::string> have;
+    if (!SplitUtf8(text, have) || have.empty()) return;
+    text.resize(text.size() - have.back().size());
+    Refresh();
+}
+
+void InputField::Refresh() {
+    if (!label) return;
+    if (text.empty() && composition.empty()) {
+        label->text = placeholder + (focused() ? "|" : "");
+        return;
+    }
+    label->text = text + composition + (focused() ? "|" : "");
 }
 
 }  // namespace platform

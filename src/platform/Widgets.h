@@ -106,6 +106,28 @@ public:
     void Click() override { onClick.Invoke(); }
 };
 
+// A one-line text field: committed text plus the input method's composition (Korean, Japanese),
+// drawn into `label` with a caret while it has the text focus. At most `maxChars` code points;
+// control characters never enter.
+class InputField : public Component {
+public:
+    Text* label = nullptr;
+    std::string text;
+    std::string composition;
+    std::string placeholder;
+    size_t maxChars = 16;
+    Event<> onSubmit;
+
+    // Takes the engine's text focus: typed text comes here until another field takes it.
+    void Focus();
+    bool focused() const;
+    void Insert(const std::string& utf8);
+    void SetComposition(const std::string& utf8);
+    void Backspace();
+    void Refresh();
+    void Update(float seconds) override { Refresh(); }
+};
+
 class ToggleGroup;
 
 class Toggle : public Selectable {

@@ -10,6 +10,7 @@
 #include "scenes/MisstionTemplates.h"
 #include "scenes/OptionTemplates.h"
 #include "scenes/ShopTemplates.h"
+#include "scenes/OnlineTemplates.h"
 #include "scenes/WidgetKit.h"
 #include "scenes/WorkTemplates.h"
 #include "ui/UIMsgBox.h"
@@ -62,6 +63,7 @@ void RegisterTemplates(Resources& resources) {
     RegisterWorkTemplates(resources);
     RegisterShopTemplates(resources);
     RegisterOptionTemplates(resources);
+    RegisterOnlineTemplates(resources);
 }
 
 }  // namespace anvil

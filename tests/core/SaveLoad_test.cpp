@@ -218,10 +218,10 @@ TEST(SaveLoad, SavingTwiceGivesIdenticalMainAndBackup) {
     ServerMgr::WaitForSaves();
     EXPECT_EQ(ReadBytes(main), first);
     EXPECT_EQ(ReadBytes(backup), first);
-    // An empty management writes its version only.
+    // The rank file holds its version and the moment of the last weekly prize (none yet).
     Server("rankData")->SendData();
     ServerMgr::WaitForSaves();
-    EXPECT_EQ(JsonOfSaveFile(ReadBytes(run.dataDir() / "RankData.bytes")), R"({"version":"1"})");
+    EXPECT_EQ(JsonOfSaveFile(ReadBytes(run.dataDir() / "RankData.bytes")), R"({"version":"1","remainTime":"0"})");
     EXPECT_EQ(ReadBytes(run.dataDir() / "RankData_1.bytes"), ReadBytes(run.dataDir() / "RankData.bytes"));
 }
 

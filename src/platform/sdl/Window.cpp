@@ -1,6 +1,8 @@
 // Window, events and the frame loop.
 #include "platform/sdl/Window.h"
 
+#include "platform/Widgets.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <time.h>
@@ -257,9 +259,16 @@ void Window::Handle(const SDL_Event& e) {
             break;
         }
         case SDL_KEYDOWN:
+            // Editing keys of a text field repeat; while an input method composes, they are its own.
+            if (input.textFocus() && input.textFocus()->composition.empty()) {
+                if (e.key.keysym.sym == SDLK_BACKSPACE) input.TextBackspace();
+                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) input.TextSubmit();
+            }
             if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) input.BackKey();
             break;
+        case SDL_TEXTINPUT: input.TextInput(e.text.text); break;
+        case SDL_TEXTEDITING: input.TextEditing(e.edit.text); break;
         default: break;
     }
 }
@@ -277,6 +286,9 @@ void Window::Run() {
             // Nobody sees the window: sleep in the event queue, step the game slowly.
             if (SDL_WaitEventTimeout(&e, static_cast<int>(kHiddenStep * 1000))) Handle(e);
         }
+        // Text input (and the input method's window) only while a text field has the focus.
+        const bool wantText = m_rt.engine().input().textFocus() != nullptr;
+        if (wantText != (SDL_IsTextInputActive() == SDL_TRUE)) wantText ? SDL_StartTextInput() : SDL_StopTextInput();
         while (SDL_PollEvent(&e)) Handle(e);
         if (!m_running) break;
 

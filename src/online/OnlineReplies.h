@@ -1,0 +1,59 @@
+// Readers of the game server's replies. Each checks every field it takes (type, range, form) and
+// gives nothing for a reply that does not read, so a broken or hostile server changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace anvil {
+
+// One leaderboard entry.
+struct RankData {
+    int32_t rank = 0;         // place, from 1
+    int64_t value = 0;        // the best grade
+    std::string displayName;  // the player's name
+};
+
+struct LeaderboardReply {
+    std::vector<RankData> top;        // places in order
+    std::optional<RankData> player;   // the caller's own entry
+    int64_t ranked = 0;
+};
+
+struct AchievementProgress {
+    std::string id;
+    double percent = 0;
+    bool unlocked = false;
+};
+
+struct CloudCopy {
+    int64_t revision = 0;
+    std::vector<std::pair<std::string, std::string>> forms;  // save key -> form text
+};
+
+namespace online {
+
+constexpr int64_t kHighestGrade = 3900;
+
+// 1 to 16 code points of valid UTF-8, no control characters (the server's rule for names).
+bool IsDisplayName(const std::string& s);
+
+// {"TbID": 32 lowercase hex digits, ...}: the user key.
+std::optional<std::string> ReadLoginReply(std::string_view body);
+// {"best": B, "raised": bool}: the stored best grade.
+std::optional<int64_t> ReadScoreReply(std::string_view body);
+// {"top": [entries], "player": entry or null, "ranked": N}; places rise from 1 one by one.
+std::optional<LeaderboardReply> ReadLeaderboardReply(std::string_view body);
+// {"revision": R, "savedAt": MS, "forms": {...}}: revision 0 with no forms, or R > 0 with exactly
+// the seven save keys, each a text of at most 65536 bytes.
+std::optional<CloudCopy> ReadCloudReply(std::string_view body);
+// {"revision": R}: the revision a save made.
+std::optional<int64_t> ReadCloudSaved(std::string_view body);
+// {"achievements": [{"id", "percent", "unlocked"} x5]}, ids "1" to "5" in order.
+std::optional<std::vector<AchievementProgress>> ReadAchievementsReply(std::string_view body);
+
+}  // namespace online
+}  // namespace anvil

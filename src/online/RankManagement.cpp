@@ -1,0 +1,57 @@
+#include "online/RankManagement.h"
+
+#include <algorithm>
+
+#include "core/GameDataManagement.h"
+#include "core/ServerMgr.h"
+#include "core/StringFormat.h"
+#include "online/UIRankList.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
+#include "ui/UIMsgBoxMgr.h"
+
+namespace anvil {
+
+namespace {
+int64_t Now() { return platform::Engine::Current().device().NowTicks(); }
+}  // namespace
+
+void RankManagement::SetPlayerScore(std::optional<RankData> entry) {
+    playerScore = std::move(entry);
+    isReceivePlayerScore = playerScore.has_value();
+}
+
+void RankManagement::SetScoreList(std::vector<RankData> list) {
+    scoreList = std::move(list);
+    isReceivScoreList = true;
+}
+
+const RankData* RankManagement::GetRankScore(int32_t rank) const {
+    auto it = std::find_if(scoreList.begin(), scoreList.end(), [rank](const RankData& e) { return e.rank == rank; });
+    return it == scoreList.end() ? nullptr : &*it;
+}
+
+void RankManagement::ReceiveData() {
+    if (!playerScore) return;
+    remainTime = Now();
+    const int64_t prize = UIRankSlot::GetGetCost(playerScore->rank);
+    GameDataManagement::Instance()->AddCash(prize);
+    ServerMgr::Save(save::gameData);
+    UIMsgBoxMgr::Instance()->Notice(1022, {prize});
+    ServerMgr::Save(save::rankData);
+}
+
+int32_t RankManagement::GetRemainTime() const {
+    if (remainTime == 0) return 0;
+    const int64_t since = (Now() - remainTime) / kTicksPerSecond;
+    return static_cast<int32_t>(std::clamp<int64_t>(kWeekSeconds - since, INT32_MIN, INT32_MAX));
+}
+
+std::string RankManagement::GetRemainTime_string() const {
+    const int64_t t = std::max<int32_t>(GetRemainTime(), 0);
+    return StringFormat::Format(Tables::Get<StringTable>().GetText(1055), {t / 86'400, (t % 86'400) / 3'600, (t % 3'600) / 60, t % 60});
+}
+
+}  // namespace anvil

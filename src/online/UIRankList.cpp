@@ -1,0 +1,152 @@
+#include "online/UIRankList.h"
+
+#include <algorithm>
+
+#include "core/ResUtil.h"
+#include "core/StringFormat.h"
+#include "online/RankManagement.h"
+#include "platform/Engine.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
+#include "ui/Binding.h"
+#include "ui/UIBackAction.h"
+
+namespace anvil {
+
+namespace {
+std::string Text(int32_t index) { return Tables::Get<StringTable>().GetText(index); }
+
+platform::GameObject* UiRoot() { return platform::Engine::Current().FindWithTag("AttachUI"); }
+}  // namespace
+
+// ---- a row
+
+void UIRankSlot::AwakeLogic() {
+    FieldsBound(*this, "UIRankSlot::Awake()",
+                {ANVIL_BOUND(textRank), ANVIL_BOUND(textScore), ANVIL_BOUND(textName), ANVIL_BOUND(cost),
+                 ANVIL_BOUND(imageCash), ANVIL_BOUND(imageGold)});
+}
+
+void UIRankSlot::Open(int32_t rank, const std::string& name, int32_t score) {
+    gameObject()->SetActive(true);
+    textRank->text = StringFormat::Format(Text(1040), {std::to_string(rank)});
+    textScore->text = StringFormat::Format(Text(1041), {score});
+    textName->text = name;
+    imageCash->SetActive(true);
+    imageGold->SetActive(false);
+    if (imageMedal) imageMedal->SetActive(rank >= 1 && rank <= 3);
+    cost->text = std::to_string(GetGetCost(rank));
+}
+
+// ---- the list
+
+void UIRankList::Open() {
+    UIList::Open();
+    Clear();
+    const RankManagement& ranks = *RankManagement::Instance();
+    for (int32_t place = 1; place <= 10; ++place) {
+        const RankData* entry = ranks.GetRankScore(place);
+        if (!entry) break;
+        Create(*entry);
+    }
+    ResetData();
+}
+
+UIRankSlot* UIRankList::Create(const RankData& entry) {
+    return AddListItem<UIRankSlot>("UIRankSlot::UIRankSlot()[ null == UICharSlot ]", [&entry](UIRankSlot& slot) {
+        slot.Open(entry.rank, entry.displayName, static_cast<int32_t>(std::clamp<int64_t>(entry.value, 0, INT32_MAX)));
+    });
+}
+
+// ---- the dialog
+
+UIRankListDlg* UIRankListDlg::OpenDlg() {
+    platform::GameObject* root = UiRoot();
+    if (!root) return nullptr;
+    platform::GameObject* obj = ResUtil::CreateObject(kPath, root);
+    auto* dlg = obj ? obj->GetComponent<UIRankListDlg>() : nullptr;
+    if (!dlg || !dlg->enabled()) {
+        if (obj) platform::Engine::Current().Destroy(obj);
+        return nullptr;
+    }
+    obj->localPosition = {0, 0, -900};
+    dlg->Open();
+    return dlg;
+}
+
+void UIRankListDlg::Awake() {
+    if (!FieldsBound(*this, "UIRankListDlg::Awake()",
+                     {ANVIL_BOUND(rankList), ANVIL_BOUND(playerSlot), ANVIL_BOUND(textNoRank),
+                      ANVIL_BOUND(textRemainTime), ANVIL_BOUND(btnClose)}))
+        return;
+    OnClick(btnClose, this, &UIRankListDlg::Close);
+    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
+}
+
+void UIRankListDlg::Open() {
+    rankList->Open();
+    const RankManagement& ranks = *RankManagement::Instance();
+    if (ranks.playerScore) {
+        const RankData& me = *ranks.playerScore;
+        playerSlot->Open(me.rank, me.displayName, static_cast<int32_t>(std::clamp<int64_t>(me.value, 0, INT32_MAX)));
+        textNoRank->gameObject()->SetActive(false);
+    } else {
+        playerSlot->Close();
+        textNoRank->gameObject()->SetActive(true);
+        textNoRank->text = Text(1473);
+    }
+    Update(0);
+}
+
+void UIRankListDlg::Update(float) {
+    if (!textRemainTime) return;
+    const RankManagement& ranks = *RankManagement::Instance();
+    textRemainTime->text = ranks.GetRemainTime() > 0
+                               ? StringFormat::Format(Text(1474), {ranks.GetRemainTime_string()})
+                               : Text(1475);
+}
+
+void UIRankListDlg::Close() { engine().Destroy(gameObject()); }
+
+// ---- the achievements
+
+UIAchievementDlg* UIAchievementDlg::OpenDlg(const std::vector<AchievementProgress>& list) {
+    platform::GameObject* root = UiRoot();
+    if (!root) return nullptr;
+    platform::GameObject* obj = ResUtil::CreateObject(kPath, root);
+    auto* dlg = obj ? obj->GetComponent<UIAchievementDlg>() : nullptr;
+    if (!dlg || !dlg->enabled()) {
+        if (obj) platform::Engine::Current().Destroy(obj);
+        return nullptr;
+    }
+    obj->localPosition = {0, 0, -950};
+    dlg->Open(list);
+    return dlg;
+}
+
+void UIAchievementDlg::Awake() {
+    if (!FieldsBound(*this, "UIAchievementDlg::Awake()",
+                     {ANVIL_BOUND(textName), ANVIL_BOUND(textPercent), ANVIL_BOUND(imageBar),
+                      ANVIL_BOUND(imageDone), ANVIL_BOUND(btnClose)}))
+        return;
+    OnClick(btnClose, this, &UIAchievementDlg::Close);
+    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
+}
+
+void UIAchievementDlg::Open(const std::vector<AchievementProgress>& list) {
+    for (size_t i = 0; i < 5; ++i) {
+        const double percent = i < list.size() ? list[i].percent : 0;
+        const bool done = i < list.size() && list[i].unlocked;
+        textName[i]->text = StringFormat::Format(Text(1472), {static_cast<int>(i + 1)});
+        textPercent[i]->text = StringFormat::Number(percent, "0") + "%";
+        const float w = std::max(1.0f, barWidth * static_cast<float>(std::clamp(percent, 0.0, 100.0) / 100.0));
+        imageBar[i]->size.x = w;
+        // The bar fills from its left end.
+        imageBar[i]->gameObject()->localPosition.x = -barWidth / 2 + w / 2;
+        imageDone[i]->SetActive(done);
+    }
+}
+
+void UIAchievementDlg::Close() { engine().Destroy(gameObject()); }
+
+}  // namespace anvil

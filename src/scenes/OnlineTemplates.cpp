@@ -1,0 +1,121 @@
+#include "scenes/OnlineTemplates.h"
+
+#include <string>
+
+#include "online/UINickNameDlg.h"
+#include "online/UIRankList.h"
+#include "platform/Resources.h"
+#include "scenes/WidgetKit.h"
+
+namespace anvil {
+
+using namespace platform;
+namespace pal = kit::palette;
+
+namespace {
+
+constexpr float kRowHeight = 78;
+constexpr Vec2 kRowSize{580, 70};
+
+// A row: the place (on a medal for 1 to 3), the name, the best grade, the prize in gems.
+GameObject* BuildRankSlot(Engine& engine) {
+    GameObject* root = engine.CreateObject("UIRankSlot");
+    kit::Card(root, "card", {}, kRowSize);
+    auto* slot = root->AddComponent<UIRankSlot>();
+    // The medal of places 1 to 3: a gold ring around the place.
+    Image* medal = kit::MakeShape(root, "imageMedal", {-245, 0, -1}, {86, 52}, {0.95f, 0.79f, 0.30f, 0.18f});
+    medal->borderWidth = 3;
+    medal->borderColor = pal::kGold;
+    slot->imageMedal = medal->gameObject();
+    slot->textRank = kit::MakeText(root, "textRank", "", {-245, 0, -2}, {90, 60}, 22);
+    slot->textRank->bold = true;
+    slot->textName = kit::MakeText(root, "textName", "", {-70, 0, -1}, {240, 60}, 24);
+    slot->textName->alignment = TextAlign::Left;
+    slot->textScore = kit::MakeText(root, "textScore", "", {120, 0, -1}, {140, 60}, 22, pal::kEmber);
+    slot->imageCash = kit::Icon(root, "imageCash", "Icon/Money/cash", {220, 0, -1}, 36)->gameObject();
+    slot->imageGold = kit::Icon(root, "imageGold", "Icon/Money/gold", {220, 0, -1}, 36)->gameObject();
+    slot->cost = kit::MakeText(root, "cost", "", {260, 0, -1}, {50, 60}, 24, pal::kCash);
+    return root;
+}
+
+GameObject* BuildRankListDlg(Engine& engine) {
+    GameObject* root = engine.CreateObject("UIRankListDlg");
+    GameObject* p = kit::ModalPanel(root, {640, 1100}, {.border = pal::kGold}).panel;
+    auto* dlg = root->AddComponent<UIRankListDlg>();
+    kit::Icon(p, "titleIcon", "Icon/Button/rank", {-150, 495, -1}, 64);
+    kit::Caption(p, "textTitle", 1470, {10, 495, -1}, {260, 64}, 34)->bold = true;
+    dlg->btnClose = kit::CloseButton(p, {270, 495, -1});
+
+    // Ten rows from the top; each new row goes one row lower.
+    GameObject* slots = kit::MakeObject(p, "slots", {0, 400, -1});
+    auto* rect = slots->AddComponent<RectTransform>();
+    rect->size = {kRowSize.x, kRowHeight * 10};
+    auto* list = root->AddComponent<UIRankList>();
+    list->listRectTras = rect;
+    list->attachRectTras = slots;
+    list->width = kRowHeight;
+    list->minWidth = kRowHeight * 10;
+    list->createSlotName = UIRankList::kSlotPath;
+    list->rectAxis = UIList::eAxis::vertical;
+    dlg->rankList = list;
+
+    // The player's own row, pinned below the ten.
+    kit::MakeShape(p, "divider", {0, -382, -1}, {580, 3}, pal::kBorder);
+    GameObject* mine = BuildRankSlot(engine);
+    mine->SetParent(p);
+    mine->SetName("playerSlot");
+    mine->localPosition = {0, -430, -1};
+    dlg->playerSlot = mine->GetComponent<UIRankSlot>();
+    dlg->textNoRank = kit::MakeText(p, "textNoRank", "", {0, -430, -1}, {580, 70}, 26, pal::kMuted);
+    dlg->textRemainTime = kit::MakeText(p, "textRemainTime", "", {0, -500, -1}, {580, 50}, 24, pal::kCash);
+    return root;
+}
+
+GameObject* BuildAchievementDlg(Engine& engine) {
+    GameObject* root = engine.CreateObject("UIAchievementDlg");
+    GameObject* p = kit::ModalPanel(root, {640, 820}, {.border = pal::kSteel}).panel;
+    auto* dlg = root->AddComponent<UIAchievementDlg>();
+    kit::Caption(p, "textTitle", 1471, {0, 355, -1}, {400, 64}, 34)->bold = true;
+    dlg->btnClose = kit::CloseButton(p, {270, 355, -1});
+    dlg->barWidth = 400;
+    for (size_t i = 0; i < 5; ++i) {
+        const float y = 240 - 125 * static_cast<float>(i);
+        GameObject* c = kit::Card(p, "achievement" + std::to_string(i + 1), {0, y, -1}, {580, 112})->gameObject();
+        dlg->textName[i] = kit::MakeText(c, "textName", "", {-80, 22, -1}, {400, 44}, 26);
+        dlg->textName[i]->alignment = TextAlign::Left;
+        dlg->textPercent[i] = kit::MakeText(c, "textPercent", "", {220, 22, -1}, {110, 44}, 26, pal::kEmber);
+        GameObject* bar = kit::MakeShape(c, "bar", {-50, -25, -1}, {400, 18}, pal::kBorder)->gameObject();
+        dlg->imageBar[i] = kit::MakeShape(bar, "fill", {0, 0, -1}, {400, 18}, pal::kEmber);
+        dlg->imageDone[i] = kit::Icon(c, "imageDone", "Icon/Button/check", {220, -25, -1}, 40, pal::kGreen)->gameObject();
+    }
+    return root;
+}
+
+GameObject* BuildNickNameDlg(Engine& engine) {
+    GameObject* root = engine.CreateObject("UINickNameDlg");
+    GameObject* p = kit::ModalPanel(root, {600, 460}, {.border = pal::kEmber}).panel;
+    auto* dlg = root->AddComponent<UINickNameDlg>();
+    kit::Caption(p, "textTitle", 1476, {0, 160, -1}, {480, 60}, 32)->bold = true;
+    dlg->btnClose = kit::CloseButton(p, {250, 180, -1});
+    Image* box = kit::MakeShape(p, "field", {0, 40, -1}, {500, 90}, pal::kBackground);
+    box->borderWidth = 2;
+    box->borderColor = pal::kEmber;
+    auto* field = box->gameObject()->AddComponent<InputField>();
+    field->label = kit::MakeText(box->gameObject(), "text", "", {0, 0, -1}, {470, 80}, 32);
+    field->maxChars = 16;
+    dlg->inputName = field;
+    dlg->textHint = kit::Caption(p, "textHint", 1477, {0, -40, -1}, {480, 44}, 22, pal::kMuted);
+    dlg->btnOk = kit::CaptionButton(p, "btnOk", 1008, {0, -150, -1}, {280, 90}, pal::kEmber, 30);
+    return root;
+}
+
+}  // namespace
+
+void RegisterOnlineTemplates(Resources& resources) {
+    resources.RegisterTemplate(UIRankList::kSlotPath, BuildRankSlot);
+    resources.RegisterTemplate(UIRankListDlg::kPath, BuildRankListDlg);
+    resources.RegisterTemplate(UIAchievementDlg::kPath, BuildAchievementDlg);
+    resources.RegisterTemplate(UINickNameDlg::kPath, BuildNickNameDlg);
+}
+
+}  // namespace anvil

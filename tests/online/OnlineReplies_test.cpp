@@ -1,0 +1,86 @@
+// The readers of the server's replies refuse what does not hold, field by field; the rank
+// management's prize and time left.
+#include <gtest/gtest.h>
+
+#include "online/OnlineReplies.h"
+#include "online/RankManagement.h"
+#include "online/UIRankList.h"
+#include "support/TestRun.h"
+
+namespace {
+
+using namespace anvil;
+
+TEST(OnlineReplies, LoginTakesOnlyA32DigitLowercaseHexKey) {
+    EXPECT_EQ(online::ReadLoginReply(R"({"TbID":"0123456789abcdef0123456789abcdef","registered":false})"),
+              "0123456789abcdef0123456789abcdef");
+    for (const char* bad : {R"({"TbID":"0123456789ABCDEF0123456789ABCDEF"})", R"({"TbID":"abc"})",
+                            R"({"TbID":12})", R"({"error":"wrong Pass for this UserID"})", "[]", "not json", ""})
+        EXPECT_FALSE(online::ReadLoginReply(bad)) << bad;
+}
+
+TEST(OnlineReplies, LeaderboardRefusesEveryBrokenField) {
+    auto ok = online::ReadLeaderboardReply(
+        R"({"top":[{"rank":1,"value":3900,"displayName":"Smith0001"},{"rank":2,"value":7,"displayName":"대장장이"}],)"
+        R"("player":{"rank":2,"value":7,"displayName":"대장장이"},"ranked":5})");
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(ok->top.size(), 2u);
+    EXPECT_EQ(ok->top[1].displayName, "대장장이");
+    EXPECT_EQ(ok->player->rank, 2);
+    const char* bad[] = {
+        R"({"top":[{"rank":2,"value":1,"displayName":"a"}],"player":null,"ranked":1})",      // place 1 missing
+        R"({"top":[{"rank":1,"value":3901,"displayName":"a"}],"player":null,"ranked":1})",   // grade too high
+        R"({"top":[{"rank":1,"value":-1,"displayName":"a"}],"player":null,"ranked":1})",     // negative grade
+        R"({"top":[{"rank":1,"value":1.5,"displayName":"a"}],"player":null,"ranked":1})",    // not whole
+        R"({"top":[{"rank":1,"value":1,"displayName":""}],"player":null,"ranked":1})",       // empty name
+        R"({"top":[{"rank":1,"value":1,"displayName":"a\u0007"}],"player":null,"ranked":1})", // control char
+        R"({"top":[{"rank":1,"value":1,"displayName":"12345678901234567"}],"player":null,"ranked":1})",  // 17
+        R"({"top":[{"rank":1,"value":1}],"player":null,"ranked":1})",                        // no name
+        R"({"top":[],"ranked":0})",                                                         // no player
+        R"({"top":[],"player":{"rank":3,"value":1,"displayName":"a"},"ranked":2})",          // past ranked
+        R"({"top":[{"rank":1,"value":1,"displayName":"a"}],"player":null,"ranked":0})",      // ranked too low
+        R"({"top":{},"player":null,"ranked":0})",
+        R"({"top":[],"player":null,"ranked":"0"})",
+    };
+    for (const char* b : bad) EXPECT_FALSE(online::ReadLeaderboardReply(b)) << b;
+    // Invalid UTF-8 in a name.
+    EXPECT_FALSE(online::ReadLeaderboardReply("{\"top\":[{\"rank\":1,\"value\":1,\"displayName\":\"\xc3\"}],"
+                                              "\"player\":null,\"ranked\":1}"));
+}
+
+TEST(OnlineReplies, AchievementsAreTheFiveInOrderWithinRange) {
+    auto ok = online::ReadAchievementsReply(
+        R"({"achievements":[{"id":"1","percent":0,"unlocked":false},{"id":"2","percent":12.5,"unlocked":false},)"
+        R"({"id":"3","percent":100,"unlocked":true},{"id":"4","percent":0,"unlocked":false},)"
+        R"({"id":"5","percent":0,"unlocked":false}]})");
+    ASSERT_TRUE(ok);
+    EXPECT_DOUBLE_EQ((*ok)[1].percent, 12.5);
+    EXPECT_TRUE((*ok)[2].unlocked);
+    EXPECT_FALSE(online::ReadAchievementsReply(R"({"achievements":[{"id":"1","percent":0,"unlocked":false}]})"));
+    EXPECT_FALSE(online::ReadAchievementsReply(
+        R"({"achievements":[{"id":"2","percent":0,"unlocked":false},{"id":"1","percent":0,"unlocked":false},)"
+        R"({"id":"3","percent":0,"unlocked":false},{"id":"4","percent":0,"unlocked":false},)"
+        R"({"id":"5","percent":101,"unlocked":false}]})"));
+}
+
+TEST(RankPrize, PlacesOneToTenPayElevenLessThePlace) {
+    const std::pair<int32_t, int64_t> cases[] = {{1, 10}, {2, 9}, {10, 1}, {11, 0}, {0, 0}, {-3, 0}};
+    for (auto [rank, prize] : cases) EXPECT_EQ(UIRankSlot::GetGetCost(rank), prize) << rank;
+}
+
+TEST(RankPrize, TimeLeftOneDayAfterAPrizeIs518400) {
+    testing_support::TestRun run;
+    RankManagement& ranks = *RankManagement::Instance();
+    EXPECT_EQ(ranks.GetRemainTime(), 0);  // never paid
+    ranks.remainTime = run.rt().device().NowTicks() - 86'400 * RankManagement::kTicksPerSecond;
+    EXPECT_EQ(ranks.GetRemainTime(), 518'400);
+    EXPECT_EQ(ranks.GetRemainTime_string(), "6d 0h 0m 0s");
+    ranks.remainTime -= 7 * 86'400 * RankManagement::kTicksPerSecond;
+    EXPECT_LT(ranks.GetRemainTime(), 0);
+    // Without a player entry the prize pays nothing and notes nothing.
+    const int64_t before = ranks.remainTime;
+    ranks.ReceiveData();
+    EXPECT_EQ(ranks.remainTime, before);
+}
+
+}  // namespace

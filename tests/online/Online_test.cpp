@@ -1,0 +1,427 @@
+// The game against a real anvil-server (the built program, started on a free port): sign-in at
+// start, the score commit's timing, the rank list and its weekly prize, and play while the
+// server is down.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <httplib.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <thread>
+
+#include "core/GameDataManagement.h"
+#include "core/ServerMgr.h"
+#include "online/CloudMgr.h"
+#include "online/HttpMgr.h"
+#include "online/RankManagement.h"
+#include "online/UINickNameDlg.h"
+#include "online/UIRankList.h"
+#include "platform/Input.h"
+#include "platform/HttpClient.h"
+#include "support/Process.h"
+#include "support/SaveFiles.h"
+#include "ui/UIMsgBox.h"
+#include "support/TestRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testing_support::TestRun;
+
+// A port nobody listens on right now.
+int FreePort() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+// anvil-server as a child process on its own SQLite file; its access lines go to a file.
+class Server {
+public:
+    explicit Server(int port = 0) : m_dir(testing_support::MakeTempDir("online-server")) { Start(port); }
+    ~Server() {
+        Stop();
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+    void Start(int port) {
+        m_out = m_dir / ("out" + std::to_string(++m_starts));
+        std::vector<std::string> argv{ANVIL_SERVER_EXE,      "--listen", "127.0.0.1:" + std::to_string(port),
+                                      "--database",          "sqlite:" + (m_dir / "board.db").string(),
+                                      "--rate-limit",        "0",
+                                      "--cheap-password-hashes"};
+        m_pid = fork();
+        if (m_pid == 0) {
+            int out = open(m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(out, 2);
+            std::vector<char*> raw;
+            for (auto& a : argv) raw.push_back(a.data());
+            raw.push_back(nullptr);
+            execv(raw[0], raw.data());
+            _exit(127);
+        }
+        static const std::regex line(R"(listening on http://127\.0\.0\.1:(\d+))");
+        for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
+            std::smatch m;
+            std::string out = Output();
+            if (std::regex_search(out, m, line)) {
+                m_port = std::stoi(m[1]);
+                return;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        ADD_FAILURE() << "anvil-server did not start: " << Output();
+    }
+    void Stop() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+    std::string Output() const { return testing_support::ReadBytes(m_out); }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    // Score reports the server has answered (its access lines), in this start.
+    int ScoreReports() const {
+        const std::string out = Output();
+        int n = 0;
+        for (size_t at = out.find("POST /score"); at != std::string::npos; at = out.find("POST /score", at + 1)) ++n;
+        return n;
+    }
+    json Board() const {
+        httplib::Client c(Url());
+        auto r = c.Get("/leaderboard?top=10");
+        if (!r || r->status != 200) return json::object();
+        return json::parse(r->body);
+    }
+    // Another player with a score, straight through the API.
+    void AddPlayer(const std::string& name, int grade) const {
+        httplib::Client c(Url());
+        httplib::Params form{{"UserID", "other-" + name}, {"Pass", "a-long-enough-secret-" + name}, {"NickName", name}};
+        auto login = c.Post("/Login_step.php", form);
+        ASSERT_TRUE(login && login->status == 200) << (login ? login->body : "no reply");
+        const std::string key = json::parse(login->body)["TbID"];
+        httplib::Headers auth{{"Authorization", "Bearer " + key}};
+        auto score = c.Post("/score", auth, json{{"grade", grade}}.dump(), "application/json");
+        ASSERT_TRUE(score && score->status == 200);
+    }
+
+private:
+    fs::path m_dir, m_out;
+    pid_t m_pid = -1;
+    int m_port = 0;
+    int m_starts = 0;
+};
+
+// The best grade the leaderboard holds for `name`, or -1.
+int64_t BoardValue(const json& board, const std::string& name) {
+    if (!board.contains("top")) return -1;
+    for (const auto& e : board["top"])
+        if (e["displayName"] == name) return e["value"].get<int64_t>();
+    return -1;
+}
+
+class OnlineGame : public ::testing::Test {
+protected:
+    std::unique_ptr<TestRun> run;
+
+    void StartGame(const std::string& url, const std::string& scene = "MainScene") {
+        anvil::AppOptions o;
+        o.server = url;
+        o.scene = scene;
+        run = std::make_unique<TestRun>(o);
+    }
+    platform::HttpClient& http() { return run->rt().http(); }
+    void Net() { ASSERT_TRUE(http().WaitIdle(10)); }
+    // `seconds` of play in whole-second frames (the score timer counts frame time).
+    void Play(int seconds) { run->rt().RunFrames(seconds, 1.0f); }
+    anvil::CloudMgr& cloud() { return *anvil::CloudMgr::Instance(); }
+    std::string Nick() { return run->engine().prefs().GetString(anvil::HttpMgr::kNickNameKey); }
+    void SignIn() {
+        run->Frames(2);
+        Net();
+        ASSERT_TRUE(cloud().IsLogin());
+    }
+    void SetGrade(int g) { anvil::GameDataManagement::Instance()->SetStrengthenGrade(g); }
+};
+
+TEST_F(OnlineGame, SignsInAtStartUnderAGeneratedNameWithASecretThatIsNotTheId) {
+    Server server;
+    StartGame(server.Url());
+    SignIn();
+    EXPECT_TRUE(std::regex_match(Nick(), std::regex("Smith[0-9]{4}"))) << Nick();
+    platform::Prefs& secure = run->engine().securePrefs();
+    const std::string id = secure.GetString(anvil::HttpMgr::kUserIdKey);
+    const std::string secret = secure.GetString(anvil::HttpMgr::kSecretKey);
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_EQ(secret.size(), 64u);
+    EXPECT_NE(id, secret);
+    // The secret is stored scrambled, never as it is.
+    run->Frames(1);
+    anvil::ServerMgr::WaitForSaves();
+    EXPECT_EQ(testing_support::ReadBytes(run->dataDir() / "prefs.secure").find(secret), std::string::npos);
+    // The same installation signs in again with the same secret (a wrong one is refused).
+    anvil::HttpMgr::Instance()->ForgetUserKey();
+    cloud().Login();
+    Net();
+    EXPECT_TRUE(cloud().IsLogin());
+}
+
+TEST_F(OnlineGame, TheNameDialogIsOfferedOnceAndRenamesThePlayer) {
+    Server server;
+    StartGame(server.Url());
+    SignIn();
+    run->Frames(2);
+    platform::GameObject* ui = run->engine().FindWithTag("AttachUI");
+    auto* dlg = ui->GetComponentInChildren<anvil::UINickNameDlg>();
+    ASSERT_NE(dlg, nullptr);
+    platform::Input& input = run->engine().input();
+    EXPECT_EQ(input.textFocus(), dlg->inputName);
+    // The input method's composition shows, then its committed text replaces it.
+    input.TextEditing("대");
+    run->Frames(1);
+    EXPECT_EQ(dlg->inputName->label->text, "대|");
+    input.TextInput("대장장이");
+    input.TextInput("\x07\n");  // control characters never enter
+    EXPECT_EQ(dlg->inputName->text, "대장장이");
+    input.TextInput("鍛冶屋さん鍛冶屋さん鍛冶屋さん");
+    EXPECT_EQ(dlg->inputName->text, "대장장이鍛冶屋さん鍛冶屋さん鍛冶");  // 16 at most
+    for (int i = 0; i < 12; ++i) input.TextBackspace();
+    EXPECT_EQ(dlg->inputName->text, "대장장이");
+    input.TextSubmit();
+    Net();
+    run->Frames(2);
+    EXPECT_EQ(ui->GetComponentInChildren<anvil::UINickNameDlg>(), nullptr);
+    EXPECT_EQ(Nick(), "대장장이");
+    EXPECT_TRUE(cloud().IsLogin());
+    SetGrade(5);
+    Play(10);
+    Net();
+    EXPECT_EQ(BoardValue(server.Board(), "대장장이"), 5);
+    // Offered once: a later sign-in opens nothing.
+    anvil::HttpMgr::Instance()->ForgetUserKey();
+    cloud().Login();
+    Net();
+    run->Frames(2);
+    EXPECT_TRUE(cloud().IsLogin());
+    EXPECT_EQ(ui->GetComponentInChildren<anvil::UINickNameDlg>(), nullptr);
+}
+
+TEST_F(OnlineGame, TheCloudCopyComesBackWholeAndABrokenOneIsNotTaken) {
+    Server server;
+    StartGame(server.Url());
+    SignIn();
+    auto& purse = *anvil::GameDataManagement::Instance();
+    purse.SetGold(123'456);
+    std::optional<bool> saved, loaded;
+    cloud().SaveCloudCopy([&](bool ok) { saved = ok; });
+    Net();
+    ASSERT_EQ(saved, true);
+    purse.SetGold(1);
+    cloud().LoadCloudCopy([&](bool ok) { loaded = ok; });
+    Net();
+    ASSERT_EQ(loaded, true);
+    EXPECT_EQ(purse.getGold(), 123'456);
+    run->Frames(3);
+    EXPECT_EQ(run->engine().activeSceneName(), "MainScene");
+
+    // A copy of which one form does not read is not taken at all.
+    httplib::Client c(server.Url());
+    httplib::Headers auth{{"Authorization", "Bearer " + anvil::HttpMgr::Instance()->getUserKey()}};
+    json forms = json::object();
+    for (const auto& key : anvil::save::kAll) forms[key.key] = R"({"gold":"999"})";
+    forms["workData"] = "not a form";
+    auto put = c.Put("/cloud", auth, json{{"base", 1}, {"forms", forms}}.dump(), "application/json");
+    ASSERT_TRUE(put && put->status == 200) << (put ? put->body : "no reply");
+    purse.SetGold(5);
+    loaded.reset();
+    cloud().LoadCloudCopy([&](bool ok) { loaded = ok; });
+    Net();
+    EXPECT_EQ(loaded, false);
+    EXPECT_EQ(purse.getGold(), 5);
+    // Saving on the revision that copy replaced is refused: it would overwrite a newer copy.
+    saved.reset();
+    cloud().SaveCloudCopy([&](bool ok) { saved = ok; });
+    Net();
+    EXPECT_EQ(saved, false);
+}
+
+TEST_F(OnlineGame, TheFirstReportGoesTenSecondsAfterARiseAndTheNextNotBefore300) {
+    Server server;
+    StartGame(server.Url());
+    SignIn();
+    SetGrade(50);
+    Play(9);
+    Net();
+    EXPECT_EQ(server.ScoreReports(), 0);
+    Play(1);
+    Net();
+    EXPECT_EQ(server.ScoreReports(), 1);
+    EXPECT_EQ(BoardValue(server.Board(), Nick()), 50);
+
+    SetGrade(80);
+    Play(299);
+    Net();
+    EXPECT_EQ(server.ScoreReports(), 1);
+    EXPECT_EQ(BoardValue(server.Board(), Nick()), 50);
+    Play(1);
+    Net();
+    EXPECT_EQ(server.ScoreReports(), 2);
+    EXPECT_EQ(BoardValue(server.Board(), Nick()), 80);
+
+    // A grade lower than the last reported one sends nothing, however long play goes on.
+    SetGrade(30);
+    Play(1000);
+    Net();
+    EXPECT_EQ(server.ScoreReports(), 2);
+    EXPECT_EQ(BoardValue(server.Board(), Nick()), 80);
+}
+
+TEST_F(OnlineGame, ARankListOfFourShowsFourRowsAndThePlayersOwn) {
+    Server server;
+    server.AddPlayer("Alder", 300);
+    server.AddPlayer("Birch", 200);
+    server.AddPlayer("대장장이", 150);
+    StartGame(server.Url());
+    SignIn();
+    SetGrade(120);
+    Play(10);
+    Net();
+
+    cloud().ShowRank();
+    Net();
+    run->Frames(2);
+    auto* dlg = run->engine().FindWithTag("AttachUI")->GetComponentInChildren<anvil::UIRankListDlg>();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_EQ(dlg->rankList->m_itemList.size(), 4u);
+    std::vector<std::string> names;
+    for (auto& w : dlg->rankList->m_itemList) names.push_back(static_cast<anvil::UIRankSlot*>(w.Get())->textName->text);
+    EXPECT_EQ(names, (std::vector<std::string>{"Alder", "Birch", "대장장이", Nick()}));
+    EXPECT_EQ(anvil::RankManagement::Instance()->GetPlayerRank(), 4);
+    EXPECT_EQ(dlg->playerSlot->cost->text, "7");
+}
+
+TEST_F(OnlineGame, PlaceOnePaysTenCashOnceAWeek) {
+    Server server;
+    server.AddPlayer("Alder", 10);
+    StartGame(server.Url());
+    SignIn();
+    SetGrade(500);
+    Play(10);
+    Net();
+    auto& purse = *anvil::GameDataManagement::Instance();
+    const int64_t cash = purse.getCash();
+
+    cloud().ShowRank();
+    Net();
+    EXPECT_EQ(anvil::RankManagement::Instance()->GetPlayerRank(), 1);
+    EXPECT_EQ(purse.getCash(), cash + 10);
+    // Within the week another fetch pays nothing.
+    run->rt().device().SetClock(run->rt().device().NowTicks() + 6 * 86'400 * anvil::RankManagement::kTicksPerSecond);
+    cloud().ShowRank();
+    Net();
+    EXPECT_EQ(purse.getCash(), cash + 10);
+    // A week after the prize it pays again, and the moment is saved.
+    run->rt().device().SetClock(run->rt().device().NowTicks() + 86'400 * anvil::RankManagement::kTicksPerSecond);
+    cloud().ShowRank();
+    Net();
+    EXPECT_EQ(purse.getCash(), cash + 20);
+    run->Frames(1);
+    anvil::ServerMgr::WaitForSaves();
+    EXPECT_EQ(json::parse(anvil::RankManagement::Instance()->GetData())["remainTime"],
+              std::to_string(anvil::RankManagement::Instance()->remainTime));
+}
+
+TEST_F(OnlineGame, WithTheServerDownPlayGoesOnAndTheReportArrivesOnceItIsBack) {
+    const int port = FreePort();
+    StartGame("http://127.0.0.1:" + std::to_string(port));
+    run->Frames(2);
+    Net();
+    EXPECT_FALSE(cloud().IsLogin());
+    SetGrade(42);
+    // Play goes on: frames run, no box opens, nothing is lost.
+    Play(100);
+    Net();
+    EXPECT_EQ(run->engine().FindWithTag("AttachUI")->GetComponentInChildren<anvil::UIMsgBox>(), nullptr);
+    EXPECT_EQ(anvil::GameDataManagement::Instance()->getStrengthenGrade(), 42);
+
+    Server server(port);
+    // The next chance: a sign-in again, then the report 10 seconds later.
+    for (int i = 0; i < 45 && BoardValue(server.Board(), Nick()) != 42; ++i) {
+        Play(1);
+        Net();
+    }
+    EXPECT_TRUE(cloud().IsLogin());
+    EXPECT_EQ(BoardValue(server.Board(), Nick()), 42);
+
+    // Down again after a sign-in: the report is kept and sent once the server is back.
+    server.Stop();
+    SetGrade(60);
+    Play(301);
+    Net();
+    EXPECT_TRUE(static_cast<anvil::ServerCloud*>(cloud().getCloudBase())->pendingScore().has_value());
+    server.Start(port);
+    for (int i = 0; i < 45 && BoardValue(server.Board(), Nick()) != 60; ++i) {
+        Play(1);
+        Net();
+    }
+    EXPECT_EQ(BoardValue(server.Board(), Nick()), 60);
+}
+
+TEST_F(OnlineGame, WithoutAnAddressTheServiceIsNotSignedInAndInert) {
+    StartGame("");
+    run->Frames(2);
+    EXPECT_FALSE(anvil::CloudMgr::Exists());
+    anvil::CloudMgr& mgr = cloud();
+    EXPECT_EQ(mgr.getCloudBase(), nullptr);
+    SetGrade(100);
+    mgr.ShowRank();
+    mgr.ShowAchievement();
+    Play(20);
+    EXPECT_EQ(http().InFlight(), 0u);
+    EXPECT_EQ(mgr.m_commitScore, 0);
+}
+
+// The game program against the server by script: net-wait lets the replies land between
+// headless frames, and the address given once is kept for the next start.
+TEST(OnlineScript, NetWaitLetsAScriptPlayAgainstTheServerAndTheAddressIsKept) {
+    Server server;
+    const fs::path dir = testing_support::MakeTempDir("online-app");
+    auto anvil = [&](std::vector<std::string> extra, const std::string& script) {
+        std::vector<std::string> argv{testing_support::BuiltProgram("anvil").string(), "--headless", "--data-dir",
+                                      dir.string(), "--seed", "1", "--scene", "MainScene", "--script", "-"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return testing_support::RunProcess(argv, script);
+    };
+    auto first = anvil({"--server", server.Url()},
+                       "frames 2\nnet-wait\nsetstate gameData {\"strengthenGrade\":\"77\"}\nwait 10\nnet-wait\n"
+                       "show-rank\nnet-wait\nframes 2\nexists */UIRankListDlg\nquit\n");
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, "true\n");
+    EXPECT_EQ(server.ScoreReports(), 1);
+    // No --server this time: the stored address signs in again.
+    auto second = anvil({}, "frames 2\nnet-wait\nshow-achievements\nnet-wait\nframes 2\nexists */UIAchievementDlg\nnet-wait 3\n");
+    EXPECT_EQ(second.out, "true\n");
+    EXPECT_NE(second.status, 0);
+    EXPECT_NE(second.err.find("net-wait: takes no argument"), std::string::npos) << second.err;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace
