@@ -243,6 +243,8 @@ UIShopDlg* BuildShopPage(GameObject* panels) {
     };
     Button* dice = big("btnDice", 1457, -234, "Icon/Dice/5");
     dice->gameObject()->AddComponent<UIBtnSceneLoad>()->loadSceneName = "DiceScene";
+    dlg->btnRank = big("btnRank", 1478, 0, "Icon/Button/rank");
+    dlg->btnRank->gameObject()->SetActive(false);
     dlg->btnDragon = big("btnDragon", 1441, 234, "Icon/Dragon/fire");
 
     dlg->dragonDlg = BuildDragonDlg(page);

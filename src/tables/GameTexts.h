@@ -13,7 +13,7 @@ struct GameText {
     int placeholders;
 };
 
-inline constexpr std::array<GameText, 121> kGameTexts = {{
+inline constexpr std::array<GameText, 122> kGameTexts = {{
     {28, 0},   {29, 0},   {1000, 1}, {1003, 0}, {1005, 3}, {1007, 0}, {1008, 0}, {1009, 0}, {1010, 2},
     {1014, 1}, {1018, 1}, {1022, 1}, {1023, 1}, {1024, 0}, {1026, 0}, {1027, 0}, {1033, 1}, {1034, 1},
     {1035, 1}, {1038, 0}, {1039, 1}, {1040, 1}, {1041, 1}, {1043, 0}, {1046, 1}, {1054, 0}, {1055, 4},
@@ -33,7 +33,7 @@ inline constexpr std::array<GameText, 121> kGameTexts = {{
     {1440, 0}, {1441, 0}, {1442, 0}, {1443, 0}, {1444, 0}, {1450, 0}, {1451, 0}, {1452, 0}, {1453, 0},
     {1454, 0}, {1455, 0}, {1456, 0}, {1457, 0},
     // The rank list and achievements dialogs.
-    {1470, 0}, {1471, 0}, {1472, 1}, {1473, 0}, {1474, 1}, {1475, 0}, {1476, 0}, {1477, 0},
+    {1470, 0}, {1471, 0}, {1472, 1}, {1473, 0}, {1474, 1}, {1475, 0}, {1476, 0}, {1477, 0}, {1478, 0},
     // The house advertisements' lines, one per promoted mode.
     {2901, 0}, {2902, 0}, {2903, 0}, {2904, 0},
     // The events page's captions and the one-time offer after the first expedition.

@@ -1,6 +1,8 @@
 // The item shop: rows, purchases, the greeting and the automatic-attack item's end.
 #include "weapons/UIShopDlg.h"
 
+#include "online/CloudMgr.h"
+
 #include <algorithm>
 #include <string>
 
@@ -178,7 +180,16 @@ void UIShopDlg::Awake() {
         return;
     MonoSingletonBase<UIShopDlg>::Awake();
     OnClick(btnDragon, this, &UIShopDlg::OnClickDragon);
+    OnClick(btnRank, this, &UIShopDlg::OnClickRank);
 }
+
+void UIShopDlg::Update(float) {
+    // The leaderboard needs the games service: signed out (no server set, or offline), no button.
+    const bool online = CloudMgr::Exists() && CloudMgr::Instance()->IsLogin();
+    if (btnRank && btnRank->gameObject()->activeSelf() != online) btnRank->gameObject()->SetActive(online);
+}
+
+void UIShopDlg::OnClickRank() { CloudMgr::Instance()->ShowRank(); }
 
 bool UIShopDlg::isOpen() const { return gameObject()->activeSelf(); }
 

@@ -58,6 +58,7 @@ public:
     UIInvenListDlg* invenDlg = nullptr;
     UIShopListDlg* shopListDlg = nullptr;
     platform::Button* btnDragon = nullptr;
+    platform::Button* btnRank = nullptr;  // shown while signed in to the leaderboard
     UIDragonDlg* dragonDlg = nullptr;
     UITalkText* talkText = nullptr;
     // The main screen's remembered best grade (its showScore), which the greeting reports from.
@@ -70,6 +71,8 @@ public:
     // The shopkeeper thanks the player (after a gold purchase).
     void BuyAction();
     void OnClickDragon();
+    void OnClickRank();
+    void Update(float seconds) override;
     // Text number of the greeting by leaderboard rank: 1026 for 1-10, 1027 for 11-100, else 1066.
     static int32_t RankGreeting(int32_t rank);
 

@@ -297,3 +297,16 @@ TEST(ShopGreeting, TheRankLineFollowsTheLeaderboardPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Signed out of the leaderboard (no server set here), the tab offers Dice and Dragons only.
+TEST_F(ShopTab, TheRankButtonWaitsForTheLeaderboard) {
+    OpenTab();
+    run.Frames(2);
+    EXPECT_FALSE(Find("*/btnRank")->activeSelf());
+    EXPECT_TRUE(Find("*/btnDice")->activeSelf());
+    EXPECT_TRUE(Find("*/btnDragon")->activeSelf());
+}
+
+}  // namespace
