@@ -2,8 +2,8 @@
 // nothing drawn) and a full software draw at the logical size (what a screenshot costs).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "app/App.h"
 #include "platform/sdl/CanvasView.h"
@@ -14,7 +14,8 @@
 namespace {
 
 struct Intro {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("anvil-bench-" + std::to_string(getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("anvil-bench-" + std::to_string(getpid()));
     std::unique_ptr<platform::Runtime> rt;
     Intro() {
         anvil::AppOptions o;

@@ -35,8 +35,8 @@ std::unique_ptr<Engine> BuildThrow(bool detectors, uint64_t seed) {
         auto* rb = die->AddComponent<Rigidbody>();
         rb->SetMass(0.1f);
         if (detectors) {
-            for (BoxFace face : {BoxFace::PosX, BoxFace::NegX, BoxFace::PosY, BoxFace::NegY, BoxFace::PosZ,
-                                 BoxFace::NegZ}) {
+            for (BoxFace face :
+                 {BoxFace::PosX, BoxFace::NegX, BoxFace::PosY, BoxFace::NegY, BoxFace::PosZ, BoxFace::NegZ}) {
                 GameObject* side = engine->CreateObject("Side", die);
                 const Vec3 n = FaceNormal(face);
                 side->localPosition = n * (kDieSize / 2);

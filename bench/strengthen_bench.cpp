@@ -15,9 +15,9 @@
 
 #include "app/App.h"
 #include "core/Define.h"
-#include "game/GameInfoMgr.h"
 #include "core/ServerMgr.h"
 #include "core/XcSingleton.h"
+#include "game/GameInfoMgr.h"
 #include "platform/Input.h"
 #include "platform/Widgets.h"
 #include "weapons/UIStrengthenDlg.h"
@@ -108,7 +108,8 @@ void TapFrames(benchmark::State& state, bool waitForTheDisk) {
         engine.input().PointerUp(at);
         engine.Frame(platform::Runtime::kFrame);
         if (waitForTheDisk) ServerMgr::WaitForSaves();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         state.PauseTiming();
         if (page.destoryDlg->isOpen()) page.destoryDlg->OnClickClose();
         if (page.getGrade() > 300) page.SetStrengthenGrade(1);
@@ -116,7 +117,8 @@ void TapFrames(benchmark::State& state, bool waitForTheDisk) {
         ServerMgr::WaitForSaves();
         state.ResumeTiming();
     }
-    if (GameInfoMgr::Instance()->gameData.getGold() == gold) state.SkipWithError("no tap reached the handler");
+    if (GameInfoMgr::Instance()->gameData.getGold() == gold)
+        state.SkipWithError("no tap reached the handler");
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {
         state.counters["p50_ms"] = ms[ms.size() / 2];
@@ -126,12 +128,8 @@ void TapFrames(benchmark::State& state, bool waitForTheDisk) {
             static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double v) { return v > 16.7; }));
     }
 }
-void BM_TapFrame(benchmark::State& state) {
-    TapFrames(state, false);
-}
-void BM_TapFrame_WaitingForTheDisk(benchmark::State& state) {
-    TapFrames(state, true);
-}
+void BM_TapFrame(benchmark::State& state) { TapFrames(state, false); }
+void BM_TapFrame_WaitingForTheDisk(benchmark::State& state) { TapFrames(state, true); }
 
 // The rules alone: the draw, a new best grade with its mission counters, the price and the
 // attempt counter, climbing from grade 1 and starting over when a weapon breaks.

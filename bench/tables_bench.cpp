@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "game/TableMgr.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
-#include "game/TableMgr.h"
 
 namespace {
 

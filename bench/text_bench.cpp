@@ -5,8 +5,8 @@
 
 #include "core/MathUtil.h"
 #include "core/StringFormat.h"
-#include "platform/Runtime.h"
 #include "game/TableMgr.h"
+#include "platform/Runtime.h"
 
 using namespace anvil;
 
@@ -20,8 +20,10 @@ std::unique_ptr<platform::Runtime> MakeRun() {
     auto rt = platform::Runtime::Create(std::move(o), &error);
     std::vector<Row> rows;
     for (auto [i, unit] : {std::pair{1371, "만"}, {1372, "억"}, {1373, "조"}, {1374, "경"}})
-        rows.push_back({{"index", std::to_string(i)}, {"kor_text", std::string("{0}") + unit},
-                        {"jap_text", "{0}"}, {"eng_text", std::string("{0}") + unit}});
+        rows.push_back({{"index", std::to_string(i)},
+                        {"kor_text", std::string("{0}") + unit},
+                        {"jap_text", "{0}"},
+                        {"eng_text", std::string("{0}") + unit}});
     TableMgr::Instance()->Load("StringTable", rows);
     return rt;
 }

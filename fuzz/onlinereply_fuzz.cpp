@@ -13,8 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto board = ReadLeaderboardReply(body)) {
         int32_t place = 0;
         for (const auto& e : board->top)
-            if (e.rank != ++place || e.value < 0 || e.value > kHighestGrade || e.displayName.empty()) __builtin_trap();
-        if (board->player && (board->player->rank < 1 || board->player->rank > board->ranked)) __builtin_trap();
+            if (e.rank != ++place || e.value < 0 || e.value > kHighestGrade || e.displayName.empty())
+                __builtin_trap();
+        if (board->player && (board->player->rank < 1 || board->player->rank > board->ranked))
+            __builtin_trap();
     }
     if (auto list = ReadAchievementsReply(body)) {
         if (list->size() != 5) __builtin_trap();

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "game/TableMgr.h"
 #include "platform/Log.h"
 #include "tables/Csv.h"
-#include "game/TableMgr.h"
 
 namespace {
 

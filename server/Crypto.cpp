@@ -22,13 +22,9 @@ PasswordCost PasswordCost::Interactive() {
     return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
 }
 
-PasswordCost PasswordCost::Minimum() {
-    return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
-}
+PasswordCost PasswordCost::Minimum() { return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}; }
 
-bool CryptoInit() {
-    return sodium_init() >= 0;
-}
+bool CryptoInit() { return sodium_init() >= 0; }
 
 std::string HashPassword(std::string_view pass, const PasswordCost& cost) {
     char out[crypto_pwhash_STRBYTES];

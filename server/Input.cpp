@@ -11,9 +11,7 @@ namespace {
 
 using nlohmann::json;
 
-Refusal Bad(std::string text) {
-    return Refusal{400, std::move(text)};
-}
+Refusal Bad(std::string text) { return Refusal{400, std::move(text)}; }
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -56,20 +56,13 @@ std::string LoggablePath(const std::string& path) {
 
 const char* DefaultError(int status) {
     switch (status) {
-        case 400:
-            return "bad request";
-        case 404:
-            return "no such endpoint";
-        case 405:
-            return "method not allowed";
-        case 413:
-            return "the body is too large";
-        case 414:
-            return "the request line is too long";
-        case 415:
-            return "unsupported content type";
-        default:
-            return status < 500 ? "refused" : "server error";
+        case 400: return "bad request";
+        case 404: return "no such endpoint";
+        case 405: return "method not allowed";
+        case 413: return "the body is too large";
+        case 414: return "the request line is too long";
+        case 415: return "unsupported content type";
+        default: return status < 500 ? "refused" : "server error";
     }
 }
 

@@ -27,9 +27,7 @@ std::string BenchToken(std::int64_t i) {
 
 // The grade a seeded player starts at: spread evenly over 0..3000 and known to the load scripts
 // (bench/server/*.lua), so their raises are raises, spread over many grades as real ones are.
-int StartGrade(std::int64_t i) {
-    return static_cast<int>((i * 7919) % 3001);
-}
+int StartGrade(std::int64_t i) { return static_cast<int>((i * 7919) % 3001); }
 
 std::int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(

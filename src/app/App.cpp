@@ -3,15 +3,16 @@
 
 #include <CLI/CLI.hpp>
 
-#include <fstream>
 #include <cctype>
+#include <fstream>
 #include <iostream>
 
 #include "core/FileServer.h"
-#include "game/GameInfoMgr.h"
-#include "game/UIOptionDlg.h"
 #include "core/InfoManagement.h"
 #include "core/ServerMgr.h"
+#include "game/GameInfoMgr.h"
+#include "game/UIOptionDlg.h"
+#include "online/CloudMgr.h"
 #include "platform/Automation.h"
 #include "platform/Log.h"
 #include "platform/sdl/FontSet.h"
@@ -21,7 +22,6 @@
 #include "scenes/Scenes.h"
 #include "scenes/Templates.h"
 #include "store/HouseAdCreatives.h"
-#include "online/CloudMgr.h"
 #include "store/InappMgr.h"
 
 namespace anvil {
@@ -115,8 +115,10 @@ platform::AutomationHooks MakeHooks(Screenshots& shots) {
                 error = cmd + ": not signed in (no --server, or the server did not answer; see net-wait)";
                 return true;
             }
-            if (cmd == "show-rank") CloudMgr::Instance()->ShowRank();
-            else CloudMgr::Instance()->ShowAchievement();
+            if (cmd == "show-rank")
+                CloudMgr::Instance()->ShowRank();
+            else
+                CloudMgr::Instance()->ShowAchievement();
             return true;
         }
         if (cmd == "store-buy") {
@@ -184,19 +186,23 @@ int RunScript(const AppOptions& o, platform::Runtime& rt, Screenshots& shots) {
 // The window on the intro scene, with sound when the machine has it.
 int RunWindow(const AppOptions& o) {
     std::string error;
-    auto font = platform::sdl::FindFont(o.font, o.resDir.empty() ? platform::Runtime::DefaultResDir() : std::filesystem::path(o.resDir), &error);
+    auto font = platform::sdl::FindFont(
+        o.font, o.resDir.empty() ? platform::Runtime::DefaultResDir() : std::filesystem::path(o.resDir),
+        &error);
     if (!font) {
         std::cerr << "anvil: " << error << "\n";
         return 1;
     }
     if (!platform::sdl::Window::DisplayAvailable(&error)) {
-        std::cerr << "anvil: " << error << "; use --headless --script FILE to play by script, or --screenshot FILE.png "
+        std::cerr << "anvil: " << error
+                  << "; use --headless --script FILE to play by script, or --screenshot FILE.png "
                      "to draw a frame\n";
         return 1;
     }
     std::string audioError;
     std::unique_ptr<platform::AudioDevice> audio = platform::sdl::SdlAudioDevice::Open(&audioError);
-    if (!audio) platform::Log::Warning("SdlAudioDevice::Open()[ " + audioError + " ] : running without sound");
+    if (!audio)
+        platform::Log::Warning("SdlAudioDevice::Open()[ " + audioError + " ] : running without sound");
     auto rt = StartGame(o, &error, std::move(audio));
     if (!rt) {
         std::cerr << "anvil: " << error << "\n";
@@ -208,7 +214,8 @@ int RunWindow(const AppOptions& o) {
     auto window = platform::sdl::Window::Open(*rt, wo, &error);
     if (!window) {
         std::cerr << "anvil: no display to open a window on (" << error
-                  << "); use --headless --script FILE to play by script, or --screenshot FILE.png to draw a frame\n";
+                  << "); use --headless --script FILE to play by script, or --screenshot FILE.png to draw a "
+                     "frame\n";
         return 1;
     }
     window->Run();
@@ -217,7 +224,8 @@ int RunWindow(const AppOptions& o) {
         std::cout << "renderer: " << window->rendererName() << "\n"
                   << "first frame drawn: " << s.firstFrameMs << " ms after start\n"
                   << "frames: " << s.frames << ", drawn: " << s.drawn << "\n"
-                  << "cpu: " << s.cpuSeconds << " s, " << (s.frames ? s.cpuSeconds * 1000 / static_cast<double>(s.frames) : 0)
+                  << "cpu: " << s.cpuSeconds << " s, "
+                  << (s.frames ? s.cpuSeconds * 1000 / static_cast<double>(s.frames) : 0)
                   << " ms per frame\n";
     }
     return 0;
@@ -235,7 +243,9 @@ int RunApp(int argc, char** argv) {
     cli.add_option("--res-dir", o.resDir, "Folder of the built resources (default: the build's res/)");
     cli.add_option("--seed", o.seed, "Seed of the random source (default: from the machine)")
         ->check(CLI::Validator(
-            [](std::string& v) { return v.starts_with('-') ? std::string("a seed is 0 or more") : std::string(); },
+            [](std::string& v) {
+                return v.starts_with('-') ? std::string("a seed is 0 or more") : std::string();
+            },
             "SEED >= 0"));
     // The last tick of 9999-12-31, the end of the calendar the clock counts in.
     constexpr int64_t kLastTick = 3'155'378'975'999'999'999;
@@ -245,7 +255,8 @@ int RunApp(int argc, char** argv) {
         ->check(CLI::Range(int64_t{0}, kLastTick));
     cli.add_option("--language", o.language, "Device language: ko, ja or en (default: from the environment)")
         ->check(CLI::IsMember({"ko", "ja", "en"}, CLI::ignore_case));
-    cli.add_option("--scene", o.scene, "Start in this scene instead of the intro (save files are still read once)");
+    cli.add_option("--scene", o.scene,
+                   "Start in this scene instead of the intro (save files are still read once)");
     cli.add_option("--script", o.script, "Automation script to run headless, or - for standard input");
     cli.add_option("--frames", o.frames,
                    "Frames to run: before the summary of a plain headless run, or before a screenshot "
@@ -254,22 +265,26 @@ int RunApp(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshot,
                    "Draw a frame off-screen into this PNG (720 x 1280, no display needed): after the script, "
                    "if any, and --frames frames");
-    cli.add_option("--font", o.font, "Font file (default: NotoSansCJK-Regular.ttc of the fonts-noto-cjk package)");
+    cli.add_option("--font", o.font,
+                   "Font file (default: NotoSansCJK-Regular.ttc of the fonts-noto-cjk package)");
     cli.add_option("--quit-after", o.quitAfter, "Close the window by itself after this many seconds")
         ->check(CLI::NonNegativeNumber);
-    cli.add_option("--ads-fill", o.adsFill,
-                   "ALL: every advertisement loads (default); NONE: every load fails, to play the not-ready paths")
+    cli.add_option(
+           "--ads-fill", o.adsFill,
+           "ALL: every advertisement loads (default); NONE: every load fails, to play the not-ready paths")
         ->check(CLI::IsMember({"NONE", "ALL"}, CLI::ignore_case));
     cli.add_option("--server", o.server,
                    "Address of the game server (http://HOST:PORT or https://...), kept for later runs; "
                    "without one the game plays offline")
         ->check(CLI::Validator(
             [](std::string& v) {
-                return v.starts_with("http://") || v.starts_with("https://") ? std::string()
-                                                                              : std::string("an address starts with http:// or https://");
+                return v.starts_with("http://") || v.starts_with("https://")
+                           ? std::string()
+                           : std::string("an address starts with http:// or https://");
             },
             "URL"));
-    cli.add_flag("--frame-stats", o.frameStats, "When the window closes, print the frames drawn and the CPU time");
+    cli.add_flag("--frame-stats", o.frameStats,
+                 "When the window closes, print the frames drawn and the CPU time");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -287,7 +302,8 @@ int RunApp(int argc, char** argv) {
         std::cerr << "anvil: --data-dir: an empty folder name\n";
         return 2;
     }
-    if (!o.resDir.empty() && !std::filesystem::is_regular_file(std::filesystem::path(o.resDir) / "Table" / "StringTable.bytes")) {
+    if (!o.resDir.empty() &&
+        !std::filesystem::is_regular_file(std::filesystem::path(o.resDir) / "Table" / "StringTable.bytes")) {
         std::cerr << "anvil: --res-dir: " << o.resDir << " holds no built tables (Table/StringTable.bytes)\n";
         return 2;
     }

@@ -20,13 +20,13 @@ struct AppOptions {
     std::optional<int64_t> clock;
     std::string language;  // "ko", "ja", "en" or empty for the system's
     std::string scene = "IntroScene";
-    std::string script;    // file, or "-" for standard input
-    int frames = 120;      // plain headless run: frames before the summary
+    std::string script;  // file, or "-" for standard input
+    int frames = 120;    // plain headless run: frames before the summary
     bool framesGiven = false;
-    std::string screenshot;  // draw a frame off-screen into this PNG and stop
-    std::string font;        // the font file instead of the installed Noto Sans CJK
-    double quitAfter = 0;    // window: close by itself after this many seconds
-    bool frameStats = false; // window: print frame and CPU figures when it closes
+    std::string screenshot;       // draw a frame off-screen into this PNG and stop
+    std::string font;             // the font file instead of the installed Noto Sans CJK
+    double quitAfter = 0;         // window: close by itself after this many seconds
+    bool frameStats = false;      // window: print frame and CPU figures when it closes
     std::string adsFill = "ALL";  // "NONE": every advertisement load fails
     std::string server;           // the game server's address, stored for later runs; empty: the stored one
 };

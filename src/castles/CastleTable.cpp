@@ -6,11 +6,7 @@
 
 namespace anvil {
 
-std::string CastleRecord::getName() const {
-    return Tables::Get<StringTable>().GetText(nameIdx);
-}
-std::string CastleRecord::getDest() const {
-    return Tables::Get<StringTable>().GetText(destIdx);
-}
+std::string CastleRecord::getName() const { return Tables::Get<StringTable>().GetText(nameIdx); }
+std::string CastleRecord::getDest() const { return Tables::Get<StringTable>().GetText(destIdx); }
 
 }  // namespace anvil

@@ -21,13 +21,9 @@ constexpr std::array<int8_t, 256> MakeTable() {
 }
 constexpr auto kTable = MakeTable();
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-[[noreturn]] void Fail(const std::string& what) {
-    throw ReadError("not Base64: " + what);
-}
+[[noreturn]] void Fail(const std::string& what) { throw ReadError("not Base64: " + what); }
 
 }  // namespace
 

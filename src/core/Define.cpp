@@ -111,10 +111,11 @@ int64_t Define::GetLevelUp_add(int64_t x, int64_t /*base*/, int64_t step, int64_
     return (W(sq) * W(q)).get();
 }
 
-int64_t Define::GetLevelUp_squ(int64_t x, int64_t base, int64_t s0, int64_t r0, int64_t s1, int64_t r1, int64_t s2,
-                               int64_t r2, int64_t s3, int64_t r3) {
+int64_t Define::GetLevelUp_squ(int64_t x, int64_t base, int64_t s0, int64_t r0, int64_t s1, int64_t r1,
+                               int64_t s2, int64_t r2, int64_t s3, int64_t r3) {
     const int64_t a = A(x);
-    const W inner = W(s0) * W(Div(a, r0)) + W(s1) * W(Div(a, r1)) + W(s2) * W(Div(a, r2)) + W(s3) * W(Div(a, r3));
+    const W inner =
+        W(s0) * W(Div(a, r0)) + W(s1) * W(Div(a, r1)) + W(s2) * W(Div(a, r2)) + W(s3) * W(Div(a, r3));
     return (W(base) + W(a) * inner).get();
 }
 

@@ -8,9 +8,7 @@
 
 namespace anvil {
 
-void InfoManagement::ReadData() {
-    Converter::Convert(m_version, data(), "version");
-}
+void InfoManagement::ReadData() { Converter::Convert(m_version, data(), "version"); }
 
 void InfoManagement::WriteData() {
     if (m_jsondataList) {

@@ -25,8 +25,8 @@ int32_t InvenManagement::usableSlots() const {
 void InvenManagement::SetItem(const InvenData& data) {
     // Negative indexes are refused as well: they would land outside the list.
     if (data.slotIdx >= kSlotCount || data.slotIdx < 0) {
-        platform::Log::Error("InvenManagement::SetItem()[ over : " + std::to_string(kSlotCount) + " [ index : " +
-                             std::to_string(data.slotIdx));
+        platform::Log::Error("InvenManagement::SetItem()[ over : " + std::to_string(kSlotCount) +
+                             " [ index : " + std::to_string(data.slotIdx));
         return;
     }
     m_dataList[static_cast<size_t>(data.slotIdx)] = data;
@@ -43,8 +43,8 @@ void InvenManagement::SetItem(int32_t itemIdx, int32_t count, int32_t strengthen
 
 InvenData* InvenManagement::GetItem_SlotIdx(int32_t slot) {
     if (slot >= kSlotCount || slot < 0) {
-        platform::Log::Error("InvenManagement::GetItem()[ over : " + std::to_string(kSlotCount) + " [ index : " +
-                             std::to_string(slot));
+        platform::Log::Error("InvenManagement::GetItem()[ over : " + std::to_string(kSlotCount) +
+                             " [ index : " + std::to_string(slot));
         return nullptr;
     }
     return &m_dataList[static_cast<size_t>(slot)];
@@ -72,7 +72,8 @@ int32_t InvenManagement::GetRevivalItemCount() const {
     for (const InvenData& d : m_dataList) {
         if (!d.occupied()) continue;
         const ItemRecord* r = d.getItemRecord();
-        if (r && r->type == eITEM_TYPE::use && r->subType == static_cast<int32_t>(eUSE::shield)) total += d.count;
+        if (r && r->type == eITEM_TYPE::use && r->subType == static_cast<int32_t>(eUSE::shield))
+            total += d.count;
     }
     return total;
 }

@@ -16,8 +16,8 @@ namespace anvil {
 class InvenData {
 public:
     int32_t slotIdx = 0;
-    int32_t itemIdx = 0;          // item record; a weapon keeps the band it was stored in
-    int32_t count = 0;            // occupied while above 0
+    int32_t itemIdx = 0;  // item record; a weapon keeps the band it was stored in
+    int32_t count = 0;    // occupied while above 0
     int32_t strengthenGrade = 0;
 
     InvenData() = default;

@@ -86,8 +86,7 @@ void AppendString(std::string& out, std::string_view s) {
                 out += "\\t";
                 ++i;
                 continue;
-            default:
-                break;
+            default: break;
         }
         if (static_cast<uint8_t>(c) < 0x80) {
             AppendUnit(out, static_cast<uint8_t>(c));

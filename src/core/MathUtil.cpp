@@ -7,7 +7,9 @@
 
 namespace anvil {
 
-std::string MathUtil::GetGoldString(int32_t n) { return StringFormat::Number(static_cast<int64_t>(n), "#,#0"); }
+std::string MathUtil::GetGoldString(int32_t n) {
+    return StringFormat::Number(static_cast<int64_t>(n), "#,#0");
+}
 
 std::string MathUtil::GetlongGoldString(int64_t n) { return StringFormat::Number(n, "#,#0"); }
 

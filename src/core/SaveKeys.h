@@ -24,8 +24,8 @@ inline constexpr SaveKey misstionData{"misstionData", "MisstionData"};
 inline constexpr SaveKey rankData{"rankData", "RankData"};
 inline constexpr SaveKey workData{"workData", "WorkData"};
 // Registry order, which is also the load order.
-inline constexpr std::array<SaveKey, 7> kAll{gameData, invenData, eventData, castleData,
-                                              misstionData, rankData, workData};
+inline constexpr std::array<SaveKey, 7> kAll{gameData,     invenData, eventData, castleData,
+                                             misstionData, rankData,  workData};
 }  // namespace save
 
 // Which management each save file carries. The state container binds its managements; the file

@@ -31,7 +31,8 @@ void ServerMgr::AddServer(const std::string& key, std::unique_ptr<ServerBase> se
     m_order.push_back(key);
 }
 
-std::unique_ptr<ServerBase> ServerMgr::ReplaceServer(const std::string& key, std::unique_ptr<ServerBase> server) {
+std::unique_ptr<ServerBase> ServerMgr::ReplaceServer(const std::string& key,
+                                                     std::unique_ptr<ServerBase> server) {
     auto it = m_servers.find(key);
     if (it == m_servers.end()) {
         platform::Log::Error("ServerMgr::ReplaceServer()[ not find key : " + key);

@@ -81,7 +81,8 @@ void SoundMgr::SetEffectSoundVolume(GameObject* obj) {
     for (auto* p : players) p->SetVolume(v);
 }
 
-platform::Weak<AudioSource> SoundMgr::PlaySound(const std::string& path, platform::Vec3 position, WrapMode wrap) {
+platform::Weak<AudioSource> SoundMgr::PlaySound(const std::string& path, platform::Vec3 position,
+                                                WrapMode wrap) {
     auto clip = ResUtil::LoadSound(path);
     if (!clip) return nullptr;
     if (!m_soundParent) return nullptr;

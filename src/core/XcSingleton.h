@@ -32,9 +32,7 @@ public:
         if (!p) {
             p = new T();
             s_instance.store(p, std::memory_order_release);
-            SingletonRegistry::Add([] {
-                delete s_instance.exchange(nullptr);
-            });
+            SingletonRegistry::Add([] { delete s_instance.exchange(nullptr); });
         }
         return p;
     }

@@ -36,9 +36,7 @@ void Show(GameObject* obj, bool on) {
 
 }  // namespace
 
-void DiceObject::OnEnable() {
-    rig = gameObject()->GetComponent<platform::Rigidbody>();
-}
+void DiceObject::OnEnable() { rig = gameObject()->GetComponent<platform::Rigidbody>(); }
 
 void DiceObject::Roll(Vec3 position, Vec3 direction, int32_t throwForceMin, int32_t throwForceMax) {
     m_position_reg = position;

@@ -44,9 +44,7 @@ float Noise(int x, int y, uint32_t seed) {
     return static_cast<float>(h & 0xFFFF) / 65535.0f;
 }
 
-Color Shade(Color c, float k) {
-    return {c.r * k, c.g * k, c.b * k, c.a};
-}
+Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
 std::shared_ptr<const Bitmap> FacePicture(int pips) {
     constexpr int kSize = 128;

@@ -6,17 +6,9 @@
 
 namespace anvil {
 
-std::string EventRecord::getName() const {
-    return Tables::Get<StringTable>().GetText(nameIdx);
-}
-std::string EventRecord::getDest() const {
-    return Tables::Get<StringTable>().GetText(destIdx);
-}
-std::string EventRecord::getSuccessDest() const {
-    return Tables::Get<StringTable>().GetText(successDest);
-}
-std::string EventRecord::getFailedDest() const {
-    return Tables::Get<StringTable>().GetText(failedDest);
-}
+std::string EventRecord::getName() const { return Tables::Get<StringTable>().GetText(nameIdx); }
+std::string EventRecord::getDest() const { return Tables::Get<StringTable>().GetText(destIdx); }
+std::string EventRecord::getSuccessDest() const { return Tables::Get<StringTable>().GetText(successDest); }
+std::string EventRecord::getFailedDest() const { return Tables::Get<StringTable>().GetText(failedDest); }
 
 }  // namespace anvil

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "tables/RecordTable.h"
 #include "tables/ItemTable.h"
+#include "tables/RecordTable.h"
 
 namespace anvil {
 

@@ -1,8 +1,8 @@
 // Scene loading as a per-frame task: overlay, asynchronous load, done.
 #include "game/GameBaseMgr.h"
 
-#include "platform/Engine.h"
 #include "core/ServerMgr.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "ui/UIMsgBoxMgr.h"
 

@@ -20,9 +20,7 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string ResourceName(std::string_view table) {
-    return kFolder + std::string(table);
-}
+std::string ResourceName(std::string_view table) { return kFolder + std::string(table); }
 
 }  // namespace
 
@@ -65,7 +63,8 @@ bool TableMgr::Visit(Self& self, std::string_view sheetName, F&& f) {
 
 template <class F>
 void TableMgr::ForEach(const TableMgr& self, F&& f) {
-    for (const std::string& name : TableNames()) Visit(self, name, [&](const auto& table, const char*) { f(table); });
+    for (const std::string& name : TableNames())
+        Visit(self, name, [&](const auto& table, const char*) { f(table); });
 }
 
 template <class Table>

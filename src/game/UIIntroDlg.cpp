@@ -7,10 +7,10 @@
 #include "game/GameInfoMgr.h"
 #include "game/TableMgr.h"
 #include "game/UILanguageDlg.h"
+#include "platform/GameObject.h"
 #include "store/AdsMgr.h"
 #include "store/InappMgr.h"
 #include "store/UIDayCheckDlg.h"
-#include "platform/GameObject.h"
 #include "ui/UIShowText.h"
 #include "ui/UITalkDlg.h"
 

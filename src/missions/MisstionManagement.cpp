@@ -3,11 +3,11 @@
 
 #include <string>
 
+#include "core/GameDataManagement.h"
+#include "core/InvenManagement.h"
 #include "core/MathUtil.h"
 #include "core/ServerMgr.h"
 #include "core/StringFormat.h"
-#include "core/GameDataManagement.h"
-#include "core/InvenManagement.h"
 #include "missions/MisstionTable.h"
 #include "platform/Log.h"
 #include "tables/Tables.h"

@@ -7,24 +7,15 @@
 
 namespace anvil {
 
-std::string MisstionRecord::getDest() const {
-    return Tables::Get<StringTable>().GetText(destIdx);
-}
+std::string MisstionRecord::getDest() const { return Tables::Get<StringTable>().GetText(destIdx); }
 
 const ItemRecord* MisstionRecord::getRewardItemRecord() const {
     int32_t item = 0;
     switch (type) {
-        case eMISSTION_TYPE::shiledItem_reward:
-            item = 1000;
-            break;
-        case eMISSTION_TYPE::speedStrItem_reward:
-            item = 1001;
-            break;
-        case eMISSTION_TYPE::strRateUpItem_reward:
-            item = 1004;
-            break;
-        default:
-            break;
+        case eMISSTION_TYPE::shiledItem_reward: item = 1000; break;
+        case eMISSTION_TYPE::speedStrItem_reward: item = 1001; break;
+        case eMISSTION_TYPE::strRateUpItem_reward: item = 1004; break;
+        default: break;
     }
     return Tables::Get<ItemTable>().GetRecord(item);
 }

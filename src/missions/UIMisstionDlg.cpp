@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "core/GameDataManagement.h"
 #include "core/ResUtil.h"
 #include "core/ServerMgr.h"
 #include "core/SoundMgr.h"
 #include "core/StringFormat.h"
-#include "core/GameDataManagement.h"
 #include "missions/MisstionManagement.h"
 #include "missions/MisstionTable.h"
 #include "platform/Log.h"
@@ -23,14 +23,10 @@ namespace {
 
 int32_t FinishedText(eMISSTION_TYPE type) {
     switch (type) {
-        case eMISSTION_TYPE::shiled_buy:
-            return 1302;
-        case eMISSTION_TYPE::strengthen_make:
-            return 1304;
-        case eMISSTION_TYPE::rank_show:
-            return 1307;
-        default:
-            return 1300;
+        case eMISSTION_TYPE::shiled_buy: return 1302;
+        case eMISSTION_TYPE::strengthen_make: return 1304;
+        case eMISSTION_TYPE::rank_show: return 1307;
+        default: return 1300;
     }
 }
 
@@ -71,7 +67,8 @@ void UIMisstionSlot::ResetData() {
     const bool claimable = m.IsSuccessCount(misstionType);
     btnEvent->SetInteractable(claimable);
     activeImage->SetActive(claimable);
-    textDest->text = StringFormat::Format(record->getDest(), {m.GetHaveScucCount(misstionType), record->count});
+    textDest->text =
+        StringFormat::Format(record->getDest(), {m.GetHaveScucCount(misstionType), record->count});
 }
 
 void UIMisstionSlot::OnClickEvent() {
@@ -126,16 +123,13 @@ void UIMisstionDlg::Awake() {
     body->SetActive(false);
 }
 
-void UIMisstionDlg::Start() {
-    Open();
-}
+void UIMisstionDlg::Start() { Open(); }
 
 void UIMisstionDlg::Open() {
     MisstionManagement& m = *MisstionManagement::Instance();
     // Only the view follows the best grade here: entering the scene is no player action and
     // writes no file. The counter reaches the disk with the next mission save point.
-    m.SetSuccessCount(eMISSTION_TYPE::strengthen_grade,
-                      GameDataManagement::Instance()->getStrengthenGrade());
+    m.SetSuccessCount(eMISSTION_TYPE::strengthen_grade, GameDataManagement::Instance()->getStrengthenGrade());
     misstionlist->Open();
     CheckArarm();
 }

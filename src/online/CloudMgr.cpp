@@ -25,7 +25,9 @@ namespace {
 platform::HttpClient* Http() { return platform::Engine::Current().http(); }
 
 // A reply the server may give again later: no reply at all, overload, a store failure.
-bool WorthRetry(const platform::HttpReply& r) { return r.transportFailed() || r.status == 429 || r.status >= 500; }
+bool WorthRetry(const platform::HttpReply& r) {
+    return r.transportFailed() || r.status == 429 || r.status >= 500;
+}
 
 platform::HttpRequest Authorized(std::string method, std::string path, std::string body = {}) {
     platform::HttpRequest r;
@@ -94,8 +96,8 @@ void ServerCloud::SendScore(int64_t score) {
     if (!http) return;
     m_scoreInFlight = true;
     nlohmann::json body{{"grade", score}};
-    http->Send(Authorized("POST", "/score", body.dump()), [self = platform::Weak<ServerCloud>(this), score](
-                                                                const platform::HttpReply& reply) {
+    http->Send(Authorized("POST", "/score", body.dump()), [self = platform::Weak<ServerCloud>(this),
+                                                           score](const platform::HttpReply& reply) {
         ServerCloud* cloud = self.Get();
         if (!cloud) return;
         cloud->m_scoreInFlight = false;
@@ -116,14 +118,16 @@ void ServerCloud::SendScore(int64_t score) {
             return;
         }
         if (WorthRetry(reply)) {
-            platform::Log::Warning("ServerCloud::SetScore()[ " +
-                                   (reply.transportFailed() ? reply.error : "status " + std::to_string(reply.status)) +
-                                   " ] : sent again later");
+            platform::Log::Warning(
+                "ServerCloud::SetScore()[ " +
+                (reply.transportFailed() ? reply.error : "status " + std::to_string(reply.status)) +
+                " ] : sent again later");
             cloud->m_retryIn = kRetrySeconds;
             return;
         }
         // Refused for good (a grade out of range): sending it again would be refused again.
-        platform::Log::Error("ServerCloud::SetScore()[ status " + std::to_string(reply.status) + " ] : " + reply.body);
+        platform::Log::Error("ServerCloud::SetScore()[ status " + std::to_string(reply.status) +
+                             " ] : " + reply.body);
         cloud->m_pendingScore.reset();
     });
 }
@@ -133,9 +137,9 @@ void ServerCloud::FetchLeaderboard(bool show) {
     if (!http) return;
     http->Send(Authorized("GET", "/leaderboard?top=10"), [show](const platform::HttpReply& reply) {
         if (reply.status != 200) {
-            platform::Log::Warning("ServerCloud::ShowRanking()[ " +
-                                   (reply.transportFailed() ? reply.error : "status " + std::to_string(reply.status)) +
-                                   " ]");
+            platform::Log::Warning(
+                "ServerCloud::ShowRanking()[ " +
+                (reply.transportFailed() ? reply.error : "status " + std::to_string(reply.status)) + " ]");
             return;
         }
         auto board = online::ReadLeaderboardReply(reply.body);
@@ -163,7 +167,8 @@ void ServerCloud::ShowAchievement() {
     http->Send(Authorized("GET", "/achievements"), [](const platform::HttpReply& reply) {
         auto list = reply.status == 200 ? online::ReadAchievementsReply(reply.body) : std::nullopt;
         if (!list) {
-            platform::Log::Warning("ServerCloud::ShowAchievement()[ status " + std::to_string(reply.status) + " ]");
+            platform::Log::Warning("ServerCloud::ShowAchievement()[ status " + std::to_string(reply.status) +
+                                   " ]");
             return;
         }
         UIAchievementDlg::OpenDlg(*list);
@@ -205,7 +210,8 @@ bool TakeCopy(const CloudCopy& copy) {
         InfoManagement* m = ManagementOf(key);
         std::string before = m ? m->GetData() : std::string();
         if (!m || !m->SetData(form)) {
-            platform::Log::Error("ServerCloud::ReadData()[ " + key + " does not read ] : the copy is not taken");
+            platform::Log::Error("ServerCloud::ReadData()[ " + key +
+                                 " does not read ] : the copy is not taken");
             for (auto& [done, text] : taken) done->SetData(text);
             return false;
         }
@@ -224,32 +230,35 @@ void ServerCloud::WriteData() {
         if (InfoManagement* m = ManagementOf(key.key)) forms[key.key] = m->GetData();
     const int base = platform::Engine::Current().prefs().GetInt(kRevisionKey, 0);
     nlohmann::json body{{"base", base}, {"forms", forms}};
-    http->Send(Authorized("PUT", "/cloud", body.dump()), [self = platform::Weak<ServerCloud>(this)](
-                                                             const platform::HttpReply& reply) {
-        ServerCloud* cloud = self.Get();
-        if (!cloud) return;
-        auto revision = reply.status == 200 ? online::ReadCloudSaved(reply.body) : std::nullopt;
-        if (!revision) {
-            // 409: another device saved since; the player loads that copy first.
-            platform::Log::Warning("ServerCloud::WriteData()[ status " + std::to_string(reply.status) + " ] " + reply.error);
-            return Tell(cloud, false);
-        }
-        platform::Prefs& prefs = platform::Engine::Current().prefs();
-        prefs.SetInt(kRevisionKey, static_cast<int>(std::min<int64_t>(*revision, INT32_MAX)));
-        prefs.Save();
-        Tell(cloud, true);
-    });
+    http->Send(Authorized("PUT", "/cloud", body.dump()),
+               [self = platform::Weak<ServerCloud>(this)](const platform::HttpReply& reply) {
+                   ServerCloud* cloud = self.Get();
+                   if (!cloud) return;
+                   auto revision = reply.status == 200 ? online::ReadCloudSaved(reply.body) : std::nullopt;
+                   if (!revision) {
+                       // 409: another device saved since; the player loads that copy first.
+                       platform::Log::Warning("ServerCloud::WriteData()[ status " +
+                                              std::to_string(reply.status) + " ] " + reply.error);
+                       return Tell(cloud, false);
+                   }
+                   platform::Prefs& prefs = platform::Engine::Current().prefs();
+                   prefs.SetInt(kRevisionKey, static_cast<int>(std::min<int64_t>(*revision, INT32_MAX)));
+                   prefs.Save();
+                   Tell(cloud, true);
+               });
 }
 
 void ServerCloud::ReadData() {
     platform::HttpClient* http = Http();
     if (!http) return Tell(this, false);
-    http->Send(Authorized("GET", "/cloud"), [self = platform::Weak<ServerCloud>(this)](const platform::HttpReply& reply) {
+    http->Send(Authorized("GET", "/cloud"), [self = platform::Weak<ServerCloud>(this)](
+                                                const platform::HttpReply& reply) {
         ServerCloud* cloud = self.Get();
         if (!cloud) return;
         auto copy = reply.status == 200 ? online::ReadCloudReply(reply.body) : std::nullopt;
         if (!copy || copy->revision == 0 || !TakeCopy(*copy)) {
-            platform::Log::Warning("ServerCloud::ReadData()[ status " + std::to_string(reply.status) + " ] : no copy taken");
+            platform::Log::Warning("ServerCloud::ReadData()[ status " + std::to_string(reply.status) +
+                                   " ] : no copy taken");
             return Tell(cloud, false);
         }
         platform::Engine& engine = platform::Engine::Current();

@@ -88,8 +88,8 @@ public:
     static constexpr const char* kObjectName = "CloudMgr";
     // The stored preference of the server address ("http://host:port"); empty: offline.
     static constexpr const char* kServerUrlKey = "ServerUrl";
-    static constexpr float kFirstReport = 10;   // seconds
-    static constexpr float kNextReport = 300;   // seconds
+    static constexpr float kFirstReport = 10;  // seconds
+    static constexpr float kNextReport = 300;  // seconds
 
     std::array<std::string, 5> m_achievementList{"1", "2", "3", "4", "5"};
     std::string rankIdx = "grade";

@@ -92,7 +92,8 @@ void HttpMgr::Login(const std::string& strID, const std::string& strNickName) {
             mgr->m_userKey = *key;
             ok = true;
         } else {
-            platform::Log::Warning("HttpMgr::Login()[ status " + std::to_string(reply.status) + " ] : no user key");
+            platform::Log::Warning("HttpMgr::Login()[ status " + std::to_string(reply.status) +
+                                   " ] : no user key");
         }
         if (mgr->onLoginDone) mgr->onLoginDone(ok);
     });

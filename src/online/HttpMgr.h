@@ -42,7 +42,9 @@ public:
 
     // The value under `key` of a JSON object text read as a 32-bit integer, or 0.
     static int32_t GetConvertInt(const std::string& data, const std::string& key);
-    static bool GetConvertBool(const std::string& data, const std::string& key) { return GetConvertInt(data, key) != 0; }
+    static bool GetConvertBool(const std::string& data, const std::string& key) {
+        return GetConvertInt(data, key) != 0;
+    }
 
 private:
     static inline platform::Weak<HttpMgr> ms_instance;

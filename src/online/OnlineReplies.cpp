@@ -48,11 +48,20 @@ bool IsDisplayName(const std::string& s) {
         const auto c = static_cast<unsigned char>(s[i]);
         uint32_t cp = 0;
         size_t len = 0;
-        if (c < 0x80) { cp = c; len = 1; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-        else return false;
+        if (c < 0x80) {
+            cp = c;
+            len = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            len = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            len = 4;
+        } else
+            return false;
         if (i + len > s.size()) return false;
         for (size_t k = 1; k < len; ++k) {
             const auto cc = static_cast<unsigned char>(s[i + k]);
@@ -167,7 +176,8 @@ std::optional<CloudCopy> ReadCloudReply(std::string_view body) {
     if (forms->size() != save::kAll.size()) return std::nullopt;
     for (const SaveKey& key : save::kAll) {
         auto f = forms->find(key.key);
-        if (f == forms->end() || !f->is_string() || f->get_ref<const std::string&>().size() > 65536) return std::nullopt;
+        if (f == forms->end() || !f->is_string() || f->get_ref<const std::string&>().size() > 65536)
+            return std::nullopt;
         copy.forms.emplace_back(key.key, f->get<std::string>());
     }
     return copy;

@@ -18,8 +18,8 @@ struct RankData {
 };
 
 struct LeaderboardReply {
-    std::vector<RankData> top;        // places in order
-    std::optional<RankData> player;   // the caller's own entry
+    std::vector<RankData> top;       // places in order
+    std::optional<RankData> player;  // the caller's own entry
     int64_t ranked = 0;
 };
 

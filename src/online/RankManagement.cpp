@@ -29,7 +29,8 @@ void RankManagement::SetScoreList(std::vector<RankData> list) {
 }
 
 const RankData* RankManagement::GetRankScore(int32_t rank) const {
-    auto it = std::find_if(scoreList.begin(), scoreList.end(), [rank](const RankData& e) { return e.rank == rank; });
+    auto it = std::find_if(scoreList.begin(), scoreList.end(),
+                           [rank](const RankData& e) { return e.rank == rank; });
     return it == scoreList.end() ? nullptr : &*it;
 }
 
@@ -51,7 +52,8 @@ int32_t RankManagement::GetRemainTime() const {
 
 std::string RankManagement::GetRemainTime_string() const {
     const int64_t t = std::max<int32_t>(GetRemainTime(), 0);
-    return StringFormat::Format(Tables::Get<StringTable>().GetText(1055), {t / 86'400, (t % 86'400) / 3'600, (t % 3'600) / 60, t % 60});
+    return StringFormat::Format(Tables::Get<StringTable>().GetText(1055),
+                                {t / 86'400, (t % 86'400) / 3'600, (t % 3'600) / 60, t % 60});
 }
 
 }  // namespace anvil

@@ -37,8 +37,9 @@ void UINickNameDlg::OfferOnce() {
 }
 
 void UINickNameDlg::Awake() {
-    if (!FieldsBound(*this, "UINickNameDlg::Awake()",
-                     {ANVIL_BOUND(inputName), ANVIL_BOUND(textHint), ANVIL_BOUND(btnOk), ANVIL_BOUND(btnClose)}))
+    if (!FieldsBound(
+            *this, "UINickNameDlg::Awake()",
+            {ANVIL_BOUND(inputName), ANVIL_BOUND(textHint), ANVIL_BOUND(btnOk), ANVIL_BOUND(btnClose)}))
         return;
     OnClick(btnOk, this, &UINickNameDlg::OnClickOk);
     OnClick(btnClose, this, &UINickNameDlg::Close);
@@ -61,7 +62,8 @@ void UINickNameDlg::OnClickOk() {
     platform::Prefs& prefs = engine().prefs();
     prefs.SetString(HttpMgr::kNickNameKey, name);
     prefs.Save();
-    if (HttpMgr* mgr = HttpMgr::Instance(); mgr && !HttpMgr::ms_Url.empty()) mgr->Login(HttpMgr::UserId(), name);
+    if (HttpMgr* mgr = HttpMgr::Instance(); mgr && !HttpMgr::ms_Url.empty())
+        mgr->Login(HttpMgr::UserId(), name);
     Close();
 }
 

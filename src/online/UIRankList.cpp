@@ -53,9 +53,11 @@ void UIRankList::Open() {
 }
 
 UIRankSlot* UIRankList::Create(const RankData& entry) {
-    return AddListItem<UIRankSlot>("UIRankSlot::UIRankSlot()[ null == UICharSlot ]", [&entry](UIRankSlot& slot) {
-        slot.Open(entry.rank, entry.displayName, static_cast<int32_t>(std::clamp<int64_t>(entry.value, 0, INT32_MAX)));
-    });
+    return AddListItem<UIRankSlot>(
+        "UIRankSlot::UIRankSlot()[ null == UICharSlot ]", [&entry](UIRankSlot& slot) {
+            slot.Open(entry.rank, entry.displayName,
+                      static_cast<int32_t>(std::clamp<int64_t>(entry.value, 0, INT32_MAX)));
+        });
 }
 
 // ---- the dialog
@@ -88,7 +90,8 @@ void UIRankListDlg::Open() {
     const RankManagement& ranks = *RankManagement::Instance();
     if (ranks.playerScore) {
         const RankData& me = *ranks.playerScore;
-        playerSlot->Open(me.rank, me.displayName, static_cast<int32_t>(std::clamp<int64_t>(me.value, 0, INT32_MAX)));
+        playerSlot->Open(me.rank, me.displayName,
+                         static_cast<int32_t>(std::clamp<int64_t>(me.value, 0, INT32_MAX)));
         textNoRank->gameObject()->SetActive(false);
     } else {
         playerSlot->Close();
@@ -139,7 +142,8 @@ void UIAchievementDlg::Open(const std::vector<AchievementProgress>& list) {
         const bool done = i < list.size() && list[i].unlocked;
         textName[i]->text = StringFormat::Format(Text(1472), {static_cast<int>(i + 1)});
         textPercent[i]->text = StringFormat::Number(percent, "0") + "%";
-        const float w = std::max(1.0f, barWidth * static_cast<float>(std::clamp(percent, 0.0, 100.0) / 100.0));
+        const float w =
+            std::max(1.0f, barWidth * static_cast<float>(std::clamp(percent, 0.0, 100.0) / 100.0));
         imageBar[i]->size.x = w;
         // The bar fills from its left end.
         imageBar[i]->gameObject()->localPosition.x = -barWidth / 2 + w / 2;

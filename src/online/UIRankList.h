@@ -46,8 +46,8 @@ public:
     static constexpr const char* kPath = "UI/UIRankListDlg";
 
     UIRankList* rankList = nullptr;
-    UIRankSlot* playerSlot = nullptr;       // the player's own row
-    platform::Text* textNoRank = nullptr;   // shown instead while the player has no place
+    UIRankSlot* playerSlot = nullptr;      // the player's own row
+    platform::Text* textNoRank = nullptr;  // shown instead while the player has no place
     platform::Text* textRemainTime = nullptr;
     platform::Button* btnClose = nullptr;
 
@@ -65,7 +65,7 @@ public:
 
     std::array<platform::Text*, 5> textName{};
     std::array<platform::Text*, 5> textPercent{};
-    std::array<platform::Image*, 5> imageBar{};     // the filled part of each progress bar
+    std::array<platform::Image*, 5> imageBar{};  // the filled part of each progress bar
     std::array<platform::GameObject*, 5> imageDone{};
     platform::Button* btnClose = nullptr;
     float barWidth = 400;

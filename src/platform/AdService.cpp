@@ -320,17 +320,11 @@ HouseAds::HouseAds(Engine& engine) : m_impl(std::make_shared<Impl>()) {
     m_impl->owner = this;
 }
 
-HouseAds::~HouseAds() {
-    m_impl->owner = nullptr;
-}
+HouseAds::~HouseAds() { m_impl->owner = nullptr; }
 
-void HouseAds::Tick(double seconds) {
-    m_impl->Tick(seconds);
-}
+void HouseAds::Tick(double seconds) { m_impl->Tick(seconds); }
 
-void HouseAds::Initialize(const std::string& appId) {
-    m_appId = appId;
-}
+void HouseAds::Initialize(const std::string& appId) { m_appId = appId; }
 
 std::shared_ptr<InterstitialAd> HouseAds::CreateInterstitial(const std::string& unitId) {
     m_units.push_back(unitId);

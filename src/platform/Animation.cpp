@@ -74,7 +74,8 @@ void PoseBlender::Apply(GameObject& root, const std::vector<ClipSample>& samples
     for (const std::string* path : paths) {
         GameObject* target = path->empty() ? &root : root.Find(*path);
         if (!target) {
-            if (std::find(m_reportedMissing.begin(), m_reportedMissing.end(), *path) == m_reportedMissing.end()) {
+            if (std::find(m_reportedMissing.begin(), m_reportedMissing.end(), *path) ==
+                m_reportedMissing.end()) {
                 Log::Error("PoseBlender::Apply()[ no object to animate ] : " + root.name() + "/" + *path);
                 m_reportedMissing.push_back(*path);
             }
@@ -99,7 +100,8 @@ void PoseBlender::Apply(GameObject& root, const std::vector<ClipSample>& samples
                     // A running blend: each rotation pulls by its share of the weight so far.
                     const Quat q = SampleCurve(c.rotation, s.time);
                     rotationWeight += s.weight;
-                    rotation = rotationWeight == s.weight ? q : Quat::Slerp(rotation, q, s.weight / rotationWeight);
+                    rotation =
+                        rotationWeight == s.weight ? q : Quat::Slerp(rotation, q, s.weight / rotationWeight);
                 }
             }
         }

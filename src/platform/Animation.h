@@ -53,7 +53,7 @@ Quat SampleCurve(const std::vector<Keyframe<Quat>>& keys, float time);
 // One playing clip's share of a pose.
 struct ClipSample {
     std::shared_ptr<const AnimationClip> clip;  // held, so a callback that swaps clips is harmless
-    float time = 0;    // local time
+    float time = 0;                             // local time
     float weight = 0;  // the blend weights need not add up to 1: each channel is normalised
 };
 

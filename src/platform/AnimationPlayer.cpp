@@ -15,7 +15,8 @@ float AnimationPlayer::Playing::weight() const {
 }
 
 void AnimationPlayer::AddClip(AnimationClip clip) {
-    auto checked = std::make_shared<const AnimationClip>(CheckedClip(std::move(clip), "AnimationPlayer::AddClip()"));
+    auto checked =
+        std::make_shared<const AnimationClip>(CheckedClip(std::move(clip), "AnimationPlayer::AddClip()"));
     std::erase_if(m_playing, [&](const Playing& p) { return p.clip->name == checked->name; });
     for (auto& c : m_clips)
         if (c->name == checked->name) {

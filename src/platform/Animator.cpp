@@ -85,16 +85,20 @@ void Animator::SetController(AnimatorController controller) {
             Log::Error(std::string(op) + "[ transition to or from no state, dropped ] : " + what);
             continue;
         }
-        const bool fits = std::all_of(t.conditions.begin(), t.conditions.end(), [&](const AnimatorCondition& c) {
-            auto it = m_params.find(c.parameter);
-            return it != m_params.end() && ModeFits(c.mode, it->second.type) && std::isfinite(c.threshold);
-        });
+        const bool fits =
+            std::all_of(t.conditions.begin(), t.conditions.end(), [&](const AnimatorCondition& c) {
+                auto it = m_params.find(c.parameter);
+                return it != m_params.end() && ModeFits(c.mode, it->second.type) &&
+                       std::isfinite(c.threshold);
+            });
         if (!fits) {
-            Log::Error(std::string(op) + "[ condition on no parameter or of the wrong kind, dropped ] : " + what);
+            Log::Error(std::string(op) +
+                       "[ condition on no parameter or of the wrong kind, dropped ] : " + what);
             continue;
         }
         if (t.conditions.empty() && !t.hasExitTime) {
-            Log::Error(std::string(op) + "[ transition with neither condition nor exit time, dropped ] : " + what);
+            Log::Error(std::string(op) +
+                       "[ transition with neither condition nor exit time, dropped ] : " + what);
             continue;
         }
         if (!std::isfinite(t.exitTime) || !std::isfinite(t.duration)) {
@@ -218,7 +222,9 @@ bool Animator::Holds(const Transition& t, float before, float after) const {
             case AnimatorConditionMode::Greater: ok = v > c.threshold; break;
             case AnimatorConditionMode::Less: ok = v < c.threshold; break;
             case AnimatorConditionMode::Equals: ok = p.i == static_cast<int>(std::lround(c.threshold)); break;
-            case AnimatorConditionMode::NotEqual: ok = p.i != static_cast<int>(std::lround(c.threshold)); break;
+            case AnimatorConditionMode::NotEqual:
+                ok = p.i != static_cast<int>(std::lround(c.threshold));
+                break;
         }
         if (!ok) return false;
     }

@@ -45,7 +45,7 @@ struct AnimatorTransition {
     // (normalized: 1 = one full play; on a looping state below 1, at that point of every loop).
     bool hasExitTime = false;
     float exitTime = 1;
-    float duration = 0.1f;  // cross-fade seconds; 0 switches at once
+    float duration = 0.1f;             // cross-fade seconds; 0 switches at once
     bool canTransitionToSelf = false;  // any-state transitions only: may restart the current state
 };
 

@@ -83,7 +83,7 @@ public:
     bool isPlaying() const;
     bool hasVoice() const { return m_voice != 0; }  // played and not stopped (maybe paused)
     void SetVolume(float v);
-    void Update(float) override;     // a positioned voice follows its object
+    void Update(float) override;  // a positioned voice follows its object
     void OnDestroy() override { Stop(); }
 
 private:

@@ -254,7 +254,8 @@ bool ScriptRunner::Execute(const std::string& rawLine, std::string& error, bool&
             const Vec2 at{r.x, r.y};
             Widget* hit = Input::HitTest(engine, at);
             if (Input::ControlFor(hit) != s) {
-                error = "tap: " + arg0 + " is covered by " + (hit ? hit->gameObject()->name() : std::string("nothing"));
+                error = "tap: " + arg0 + " is covered by " +
+                        (hit ? hit->gameObject()->name() : std::string("nothing"));
                 return false;
             }
             engine.input().PointerDown(at);
@@ -383,7 +384,8 @@ bool ScriptRunner::Execute(const std::string& rawLine, std::string& error, bool&
             return false;
         }
         if (!m_rt.http().WaitIdle(kNetWaitSeconds)) {
-            error = "net-wait: " + std::to_string(m_rt.http().InFlight()) + " request(s) still in flight after 10 s";
+            error = "net-wait: " + std::to_string(m_rt.http().InFlight()) +
+                    " request(s) still in flight after 10 s";
             return false;
         }
         return true;

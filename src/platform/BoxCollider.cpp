@@ -25,7 +25,8 @@ BoxCollider::~BoxCollider() { LeaveStatic(); }
 
 BoxCollider* BoxCollider::LiveOn(const GameObject& obj) {
     for (auto& c : obj.components())
-        if (auto* box = dynamic_cast<BoxCollider*>(c.get()); box && box->IsAlive() && box->m_live && !box->m_body)
+        if (auto* box = dynamic_cast<BoxCollider*>(c.get());
+            box && box->IsAlive() && box->m_live && !box->m_body)
             return box;
     return nullptr;
 }

@@ -63,9 +63,9 @@ private:
     void Attach();
     void JoinStatic();
     void LeaveStatic();
-    void ShapeChanged();     // size or centre: the box is built again and its owner takes it
+    void ShapeChanged();  // size or centre: the box is built again and its owner takes it
     void MaterialChanged();
-    void PreStep();       // a static box follows a moved transform
+    void PreStep();  // a static box follows a moved transform
 };
 
 }  // namespace platform

@@ -24,13 +24,13 @@ public:
     bool isActiveAndEnabled() const;
 
     // Lifecycle, in the order the engine calls them.
-    virtual void Awake() {}                   // at creation (after the whole template is built)
-    virtual void OnEnable() {}                // each time it becomes active and enabled
-    virtual void Start() {}                   // once, before the first Update
-    virtual void Update(float /*seconds*/) {} // once per frame
+    virtual void Awake() {}                      // at creation (after the whole template is built)
+    virtual void OnEnable() {}                   // each time it becomes active and enabled
+    virtual void Start() {}                      // once, before the first Update
+    virtual void Update(float /*seconds*/) {}    // once per frame
     virtual void FixedUpdate(float /*step*/) {}  // on every 50 Hz physics step
-    virtual void OnDisable() {}               // each time it stops being active and enabled
-    virtual void OnDestroy() {}               // once, when it or its object is destroyed
+    virtual void OnDisable() {}                  // each time it stops being active and enabled
+    virtual void OnDestroy() {}                  // once, when it or its object is destroyed
 
 private:
     friend class GameObject;

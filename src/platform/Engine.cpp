@@ -61,7 +61,8 @@ void Engine::DontDestroyOnLoad(GameObject* obj) {
     if (!obj) return;
     while (obj->m_parent) obj = obj->m_parent;  // only whole trees are kept
     if (obj->m_persistent) return;
-    auto it = std::find_if(m_sceneRoots.begin(), m_sceneRoots.end(), [obj](auto& p) { return p.get() == obj; });
+    auto it =
+        std::find_if(m_sceneRoots.begin(), m_sceneRoots.end(), [obj](auto& p) { return p.get() == obj; });
     if (it == m_sceneRoots.end()) return;
     obj->m_persistent = true;
     m_persistentRoots.push_back(std::move(*it));
@@ -187,8 +188,8 @@ void Engine::DestroyComponentNow(Component* c) {
 void Engine::DestroyNow(GameObject* obj) {
     KillTree(obj);
     // Forget the dead components before their memory goes.
-    std::replace_if(m_components.begin(), m_components.end(), [](Component* c) { return c && !c->IsAlive(); },
-                    nullptr);
+    std::replace_if(
+        m_components.begin(), m_components.end(), [](Component* c) { return c && !c->IsAlive(); }, nullptr);
     std::erase_if(m_toStart, [](Component* c) { return !c->IsAlive(); });
     std::erase_if(m_buildQueue, [](Component* c) { return !c->IsAlive(); });
     m_componentsDirty = true;
@@ -244,10 +245,9 @@ void Engine::RunPendingLoads() {
 
 void Engine::StartTask(Task task, Object* owner) {
     if (task.done()) return;
-    m_tasks.push_back({std::move(task), owner != nullptr,
-                       owner ? owner->LifeToken() : std::weak_ptr<const char>{}});
+    m_tasks.push_back(
+        {std::move(task), owner != nullptr, owner ? owner->LifeToken() : std::weak_ptr<const char>{}});
 }
-
 
 // ---- the frame --------------------------------------------------------------------------------
 

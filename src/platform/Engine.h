@@ -29,13 +29,13 @@ struct Services {
     Resources* resources = nullptr;
     AudioDevice* audio = nullptr;
     Device* device = nullptr;
-    Prefs* prefs = nullptr;          // plain preference store
-    Prefs* securePrefs = nullptr;    // scrambled preference store
+    Prefs* prefs = nullptr;        // plain preference store
+    Prefs* securePrefs = nullptr;  // scrambled preference store
     Random* random = nullptr;
-    AdService* ads = nullptr;          // advertising client
-    BillingService* billing = nullptr; // store client
-    SaveWriter* saveWriter = nullptr;  // commits the data folder's save points off the frame
-    HttpClient* http = nullptr;        // requests to the game's server
+    AdService* ads = nullptr;           // advertising client
+    BillingService* billing = nullptr;  // store client
+    SaveWriter* saveWriter = nullptr;   // commits the data folder's save points off the frame
+    HttpClient* http = nullptr;         // requests to the game's server
 };
 
 class Engine {

@@ -27,7 +27,8 @@ void GameObject::RefreshActive(bool parentActive) {
 
 Vec3 GameObject::WorldPosition() const {
     if (!m_parent) return localPosition;
-    return m_parent->WorldPosition() + m_parent->WorldRotation().Rotate(localPosition.Scale(m_parent->WorldScale()));
+    return m_parent->WorldPosition() +
+           m_parent->WorldRotation().Rotate(localPosition.Scale(m_parent->WorldScale()));
 }
 
 Vec3 GameObject::WorldScale() const {

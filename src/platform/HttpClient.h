@@ -20,11 +20,11 @@ struct HttpRequest {
     std::string path;            // with its query
     std::string body;
     std::string contentType = "application/json";
-    std::string bearer;          // the Authorization: Bearer token, when not empty
+    std::string bearer;  // the Authorization: Bearer token, when not empty
 };
 
 struct HttpReply {
-    int status = 0;     // 0 when no reply came
+    int status = 0;  // 0 when no reply came
     std::string body;
     std::string error;  // the transport error; empty when a reply came (whatever its status)
     bool transportFailed() const { return !error.empty(); }

@@ -17,7 +17,8 @@ namespace {
 // A list entry scrolled out of its area is not drawn there, so it cannot be touched there.
 bool OutsideScrollAreas(const Widget* w, Vec2 p) {
     for (const GameObject* o = w->gameObject()->parent(); o; o = o->parent())
-        if (auto* area = o->GetComponent<ScrollArea>(); area && area->enabled() && !area->WorldRect().Contains(p))
+        if (auto* area = o->GetComponent<ScrollArea>();
+            area && area->enabled() && !area->WorldRect().Contains(p))
             return true;
     return false;
 }

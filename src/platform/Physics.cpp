@@ -30,9 +30,7 @@ PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
     return *world;
 }
 
-PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {
-    m_impl->world.setGravity(ToBt(m_gravity));
-}
+PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) { m_impl->world.setGravity(ToBt(m_gravity)); }
 
 PhysicsWorld::~PhysicsWorld() {
     // Components leave when disabled, and the engine disables every one before this runs.
@@ -49,7 +47,9 @@ void PhysicsWorld::SetGravity(Vec3 g) {
     m_impl->world.setGravity(ToBt(g));
 }
 
-size_t PhysicsWorld::objectCount() const { return static_cast<size_t>(m_impl->world.getNumCollisionObjects()); }
+size_t PhysicsWorld::objectCount() const {
+    return static_cast<size_t>(m_impl->world.getNumCollisionObjects());
+}
 
 void PhysicsWorld::Step(float seconds) {
     ++m_steps;
@@ -67,10 +67,13 @@ void PhysicsWorld::Step(float seconds) {
     for (TriggerVolume* t : m_triggers) t->Sense(reports);
     // A step's endings go out before its beginnings, across all volumes: a listener that keeps
     // the latest contact of several volumes (a die's faces) ends with one that is still there.
-    std::stable_sort(reports.begin(), reports.end(), [](const TriggerVolume::Pending& a, const TriggerVolume::Pending& b) {
-        auto rank = [](TriggerVolume::Report r) { return r == TriggerVolume::Report::Exit ? 0 : r == TriggerVolume::Report::Enter ? 1 : 2; };
-        return rank(a.report) < rank(b.report);
-    });
+    std::stable_sort(
+        reports.begin(), reports.end(), [](const TriggerVolume::Pending& a, const TriggerVolume::Pending& b) {
+            auto rank = [](TriggerVolume::Report r) {
+                return r == TriggerVolume::Report::Exit ? 0 : r == TriggerVolume::Report::Enter ? 1 : 2;
+            };
+            return rank(a.report) < rank(b.report);
+        });
     // Listeners may disable, destroy or add anything: the reports hold weak handles only.
     for (auto& r : reports) {
         TriggerVolume* volume = r.volume.Get();

@@ -2,9 +2,9 @@
 // Bullet's, and the box shape colliders and trigger volumes build. Only src/platform/*.cpp use it.
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
-#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
 #include <cmath>
 #include <memory>

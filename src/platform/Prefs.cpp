@@ -117,10 +117,20 @@ uint64_t SipHash24(uint64_t k0, uint64_t k1, const void* data, size_t size) {
     uint64_t v0 = 0x736f6d6570736575ull ^ k0, v1 = 0x646f72616e646f6dull ^ k1;
     uint64_t v2 = 0x6c7967656e657261ull ^ k0, v3 = 0x7465646279746573ull ^ k1;
     auto round = [&] {
-        v0 += v1; v1 = rotl(v1, 13); v1 ^= v0; v0 = rotl(v0, 32);
-        v2 += v3; v3 = rotl(v3, 16); v3 ^= v2;
-        v0 += v3; v3 = rotl(v3, 21); v3 ^= v0;
-        v2 += v1; v1 = rotl(v1, 17); v1 ^= v2; v2 = rotl(v2, 32);
+        v0 += v1;
+        v1 = rotl(v1, 13);
+        v1 ^= v0;
+        v0 = rotl(v0, 32);
+        v2 += v3;
+        v3 = rotl(v3, 16);
+        v3 ^= v2;
+        v0 += v3;
+        v3 = rotl(v3, 21);
+        v3 ^= v0;
+        v2 += v1;
+        v1 = rotl(v1, 17);
+        v1 ^= v2;
+        v2 = rotl(v2, 32);
     };
     const auto* p = static_cast<const uint8_t*>(data);
     const size_t full = size / 8 * 8;
@@ -185,18 +195,22 @@ uint64_t GetU64(const std::string& s, size_t at) {
 
 }  // namespace
 
-ScrambledPrefs::ScrambledPrefs(std::filesystem::path file, std::filesystem::path keyFile) : Prefs(std::move(file)) {
+ScrambledPrefs::ScrambledPrefs(std::filesystem::path file, std::filesystem::path keyFile)
+    : Prefs(std::move(file)) {
     // This installation's secret: random, made once, never part of the program.
     auto existing = FileUtil::Read(keyFile);
     std::optional<std::string> raw = existing ? Unhex(*existing) : std::nullopt;
     if (!raw || raw->size() != 16) {
-        if (existing) Log::Error("ScrambledPrefs()[ key file unreadable, making a new one ] : " + keyFile.string());
+        if (existing)
+            Log::Error("ScrambledPrefs()[ key file unreadable, making a new one ] : " + keyFile.string());
         std::random_device rd;
         std::string bytes;
         for (int i = 0; i < 16; ++i) bytes += static_cast<char>(rd() & 0xff);
         if (existing) FileUtil::KeepAside(keyFile, ".corrupt");
         auto r = FileUtil::WriteAtomic(keyFile, Hex(bytes));
-        if (!r) Log::Error("ScrambledPrefs()[ cannot write key file ] : " + keyFile.string() + " (" + r.error + ")");
+        if (!r)
+            Log::Error("ScrambledPrefs()[ cannot write key file ] : " + keyFile.string() + " (" + r.error +
+                       ")");
         raw = bytes;
     }
     m_k0 = GetU64(*raw, 0);
@@ -242,7 +256,8 @@ std::optional<Prefs::Value> ScrambledPrefs::Open(const std::string& key, const s
     if (!raw || raw->size() < 17) return std::nullopt;
     const std::string body = raw->substr(0, raw->size() - 8);
     const std::string mac = key + '\0' + body;
-    if (SipHash24(m_k0, m_k1 ^ 0x3636363636363636ull, mac.data(), mac.size()) != GetU64(*raw, raw->size() - 8))
+    if (SipHash24(m_k0, m_k1 ^ 0x3636363636363636ull, mac.data(), mac.size()) !=
+        GetU64(*raw, raw->size() - 8))
         return std::nullopt;
     const uint64_t nonce = GetU64(body, 0);
     std::string plain;

@@ -18,8 +18,8 @@ class GameObject;
 enum class ResourceKind { None, Template, Sprite, Sound, Raw };
 
 struct Sprite {
-    std::string path;             // resource path
-    std::filesystem::path file;   // the picture on disk; the renderer decodes it
+    std::string path;            // resource path
+    std::filesystem::path file;  // the picture on disk; the renderer decodes it
 };
 
 struct SoundClip {

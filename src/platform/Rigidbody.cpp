@@ -199,7 +199,9 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force: m_pendingForce = m_pendingForce + force; break;
         case ForceMode::Impulse: m_body->applyCentralImpulse(ToBt(force)); break;
-        case ForceMode::VelocityChange: m_body->setLinearVelocity(m_body->getLinearVelocity() + ToBt(force)); break;
+        case ForceMode::VelocityChange:
+            m_body->setLinearVelocity(m_body->getLinearVelocity() + ToBt(force));
+            break;
     }
     WakeUp();
 }
@@ -225,11 +227,13 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
 // ---- pose --------------------------------------------------------------------------------------
 
 Vec3 Rigidbody::position() const {
-    return m_body && m_world ? FromBt(m_body->getWorldTransform().getOrigin()) : gameObject()->WorldPosition();
+    return m_body && m_world ? FromBt(m_body->getWorldTransform().getOrigin())
+                             : gameObject()->WorldPosition();
 }
 
 Quat Rigidbody::rotation() const {
-    return m_body && m_world ? FromBt(m_body->getWorldTransform().getRotation()) : gameObject()->WorldRotation();
+    return m_body && m_world ? FromBt(m_body->getWorldTransform().getRotation())
+                             : gameObject()->WorldRotation();
 }
 
 void Rigidbody::SetPosition(Vec3 p) {
@@ -268,7 +272,9 @@ void Rigidbody::RememberTransform() {
 
 // ---- sleeping ----------------------------------------------------------------------------------
 
-bool Rigidbody::IsSleeping() const { return m_body && m_world && m_body->getActivationState() == ISLAND_SLEEPING; }
+bool Rigidbody::IsSleeping() const {
+    return m_body && m_world && m_body->getActivationState() == ISLAND_SLEEPING;
+}
 
 void Rigidbody::Sleep() {
     if (!m_world || m_kinematic) return;

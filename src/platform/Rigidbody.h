@@ -112,7 +112,7 @@ private:
     void Teleport(const btTransform& t);
     void RememberTransform();
     void ClampSpin();
-    void PreStep(float seconds);  // moved transform in, pending force and torque applied
+    void PreStep(float seconds);   // moved transform in, pending force and torque applied
     void PostStep(float seconds);  // pose out to the transform, the calm time counted
 };
 

@@ -22,15 +22,15 @@
 namespace platform {
 
 struct RuntimeOptions {
-    std::filesystem::path dataDir;                 // created when missing
-    std::filesystem::path resDir;                  // <build>/res
+    std::filesystem::path dataDir;  // created when missing
+    std::filesystem::path resDir;   // <build>/res
     uint64_t seed = 0;
-    bool seeded = false;                           // false: seed from the machine
-    std::optional<int64_t> clockTicks;             // start the device clock here
-    std::optional<SystemLanguage> language;        // override the system language
-    std::unique_ptr<AudioDevice> audio;            // default: silent
-    bool logToFile = true;                         // "<data>/anvil.log"
-    bool adsFill = true;                           // false: every advertisement load fails
+    bool seeded = false;                     // false: seed from the machine
+    std::optional<int64_t> clockTicks;       // start the device clock here
+    std::optional<SystemLanguage> language;  // override the system language
+    std::unique_ptr<AudioDevice> audio;      // default: silent
+    bool logToFile = true;                   // "<data>/anvil.log"
+    bool adsFill = true;                     // false: every advertisement load fails
 };
 
 class Runtime {

@@ -21,13 +21,9 @@ constexpr std::string_view kJournalHeader = "anvil save point 1\n";
 constexpr size_t kMaxJournalFiles = 1000;
 constexpr size_t kMaxNameBytes = 255;
 
-std::string Reason(int err) {
-    return std::strerror(err);
-}
+std::string Reason(int err) { return std::strerror(err); }
 
-CommitResult Fail(std::string file, std::string error) {
-    return {false, std::move(file), std::move(error)};
-}
+CommitResult Fail(std::string file, std::string error) { return {false, std::move(file), std::move(error)}; }
 
 // Writes and syncs a new file; the system's reason on failure (the file is then removed).
 std::string WriteSynced(const std::filesystem::path& path, std::string_view bytes, const std::string& name,
@@ -374,9 +370,7 @@ void SaveWriter::Stage(std::string name, std::string bytes) {
     Merge(m_staged, std::move(one));
 }
 
-std::vector<SaveFile> SaveWriter::TakeStaged() {
-    return std::exchange(m_staged, {});
-}
+std::vector<SaveFile> SaveWriter::TakeStaged() { return std::exchange(m_staged, {}); }
 
 void SaveWriter::Commit() {
     if (m_staged.empty()) return;

@@ -81,7 +81,9 @@ private:
 template <class Self>
 struct TaskAwaiter {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Task::Handle h) const noexcept { h.promise().wait = static_cast<const Self*>(this)->Wait(); }
+    void await_suspend(Task::Handle h) const noexcept {
+        h.promise().wait = static_cast<const Self*>(this)->Wait();
+    }
     void await_resume() const noexcept {}
 };
 

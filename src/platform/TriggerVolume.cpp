@@ -92,8 +92,9 @@ void TriggerVolume::Join() {
     m_ghost->setCollisionShape(m_shape->shape());
     m_ghost->setWorldTransform(WorldTransformOf(*gameObject()));
     // Volumes see colliders and bodies, never each other.
-    m_world->m_impl->world.addCollisionObject(m_ghost.get(), btBroadphaseProxy::SensorTrigger,
-                                              btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::SensorTrigger);
+    m_world->m_impl->world.addCollisionObject(
+        m_ghost.get(), btBroadphaseProxy::SensorTrigger,
+        btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::SensorTrigger);
     m_world->m_triggers.push_back(this);
     m_contacts.clear();
 }

@@ -23,8 +23,8 @@ class PhysicsWorld;
 // and tests for real overlaps: Enter on the first step a collider touches, Stay on each later
 // step, Exit on the step it stops touching (also when that collider is switched off). A collider
 // whose object is destroyed is forgotten without Exit. Within a step every volume's Exit reports
-// come first, then the Enter reports, then the Stay reports. Disabling the volume forgets every contact silently, so
-// enabling it again reports each touching collider afresh. Other trigger volumes are not seen.
+// come first, then the Enter reports, then the Stay reports. Disabling the volume forgets every contact
+// silently, so enabling it again reports each touching collider afresh. Other trigger volumes are not seen.
 class TriggerVolume : public Component {
 public:
     TriggerVolume();

@@ -66,8 +66,14 @@ void Tween::Update(float seconds) {
     bool finished = false;
     if (t >= 1) {
         switch (style) {
-            case TweenStyle::Once: t = 1; finished = true; break;
-            case TweenStyle::Loop: m_elapsed -= duration; t = std::fmod(t, 1.0f); break;
+            case TweenStyle::Once:
+                t = 1;
+                finished = true;
+                break;
+            case TweenStyle::Loop:
+                m_elapsed -= duration;
+                t = std::fmod(t, 1.0f);
+                break;
             case TweenStyle::PingPong:
                 m_elapsed -= duration;
                 m_forward = !m_forward;

@@ -43,6 +43,7 @@ private:
 class TweenPosition : public Tween {
 public:
     Vec3 from, to;
+
 protected:
     void Apply(float t) override;
 };
@@ -50,6 +51,7 @@ protected:
 class TweenScale : public Tween {
 public:
     Vec3 from = Vec3::One(), to = Vec3::One();
+
 protected:
     void Apply(float t) override;
 };
@@ -65,6 +67,7 @@ protected:
 class TweenAlpha : public Tween {
 public:
     float from = 1, to = 1;
+
 protected:
     void Apply(float t) override;
 };

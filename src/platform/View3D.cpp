@@ -14,19 +14,13 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-float Dot(Vec3 a, Vec3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec3 Cross(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 Vec3 Normalized(Vec3 v, Vec3 fallback) {
     const float len = v.Length();
     return len > 1e-8f && std::isfinite(len) ? v * (1 / len) : fallback;
 }
-Color Mul(Color a, Color b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 // The camera's axes and lens for one frame.
 struct Lens {
@@ -259,24 +253,12 @@ void Model3D::AddBox(Vec3 centre, Vec3 size, const int (&faceMaterials)[6]) {
     for (int i = 0; i < 6; ++i) {
         Vec3 n;
         switch (kFaces[i]) {
-            case BoxFace::PosX:
-                n = {1, 0, 0};
-                break;
-            case BoxFace::NegX:
-                n = {-1, 0, 0};
-                break;
-            case BoxFace::PosY:
-                n = {0, 1, 0};
-                break;
-            case BoxFace::NegY:
-                n = {0, -1, 0};
-                break;
-            case BoxFace::PosZ:
-                n = {0, 0, 1};
-                break;
-            case BoxFace::NegZ:
-                n = {0, 0, -1};
-                break;
+            case BoxFace::PosX: n = {1, 0, 0}; break;
+            case BoxFace::NegX: n = {-1, 0, 0}; break;
+            case BoxFace::PosY: n = {0, 1, 0}; break;
+            case BoxFace::NegY: n = {0, -1, 0}; break;
+            case BoxFace::PosZ: n = {0, 0, 1}; break;
+            case BoxFace::NegZ: n = {0, 0, -1}; break;
         }
         // The picture's up: +y on the sides, -z on top, +z underneath; right = up x normal.
         const Vec3 up = n.y > 0.5f ? Vec3{0, 0, -1} : n.y < -0.5f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};

@@ -142,7 +142,8 @@ std::vector<Widget*> CollectWidgets(const Engine& engine) {
     };
     engine.ForEachRoot([&](GameObject* r) { visit(visit, r, 0.0f); });
     // Smaller z is nearer the viewer, so it draws later.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.z > b.z; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.z > b.z; });
     std::vector<Widget*> out;
     out.reserve(entries.size());
     for (auto& e : entries) out.push_back(e.w);
@@ -158,7 +159,11 @@ bool SplitUtf8(const std::string& s, std::vector<std::string>& out) {
     std::vector<std::string> pieces;
     for (size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        const size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        const size_t len = c < 0x80             ? 1
+                           : (c & 0xE0) == 0xC0 ? 2
+                           : (c & 0xF0) == 0xE0 ? 3
+                           : (c & 0xF8) == 0xF0 ? 4
+                                                : 0;
         if (len == 0 || i + len > s.size()) return false;
         for (size_t k = 1; k < len; ++k)
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;

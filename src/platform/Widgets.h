@@ -43,7 +43,7 @@ public:
     int fontSize = 28;
     TextAlign alignment = TextAlign::Center;
     TextVAlign verticalAlignment = TextVAlign::Middle;
-    bool wrap = true;       // wrap at the width; lines that still do not fit shrink
+    bool wrap = true;  // wrap at the width; lines that still do not fit shrink
     bool bold = false;
 };
 

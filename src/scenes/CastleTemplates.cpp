@@ -38,14 +38,16 @@ GameObject* BuildCastleSlot(Engine& engine) {
     slot->levelTower->fillAmount = 0;
 
     // Text column from x -214 to 146: name and level, description, yield now and the next gain.
-    slot->textname = kit::Label(body, "textname", {-101, 36, 0}, {226, 38}, 28, pal::kText, TextAlign::Left, true);
+    slot->textname =
+        kit::Label(body, "textname", {-101, 36, 0}, {226, 38}, 28, pal::kText, TextAlign::Left, true);
     slot->textLevel =
         kit::Label(body, "textLevel", {81, 36, 0}, {130, 32}, 22, pal::kGold, TextAlign::Right, true);
     slot->textDest = kit::Label(body, "textDest", {-34, -2, 0}, {360, 32}, 22, pal::kMuted);
     slot->textDest->wrap = false;
-    slot->textReward_total =
-        kit::Label(body, "textReward_total", {-129, -38, 0}, {170, 32}, 22, pal::kGold, TextAlign::Left, true);
-    slot->textReward = kit::Label(body, "textReward", {56, -38, 0}, {180, 32}, 22, pal::kGreen, TextAlign::Right);
+    slot->textReward_total = kit::Label(body, "textReward_total", {-129, -38, 0}, {170, 32}, 22, pal::kGold,
+                                        TextAlign::Left, true);
+    slot->textReward =
+        kit::Label(body, "textReward", {56, -38, 0}, {180, 32}, 22, pal::kGreen, TextAlign::Right);
 
     slot->btnEvent = kit::MakeButton(root, "btnEvent", "", {246, 0, -1}, {156, 96}, pal::kEmber);
     Text* price = kit::CaptionOf(slot->btnEvent);
@@ -104,8 +106,8 @@ void BuildStoreCard(GameObject* page, UICastleDlg* dlg) {
     // Yield.
     kit::Caption(card, "totalLabel", 1423, {170, 12, -1}, {300, 28}, 22, pal::kMuted)->alignment =
         TextAlign::Left;
-    dlg->textTotalGainGold =
-        kit::Label(card, "textTotalGainGold", {170, -18, -1}, {300, 36}, 32, pal::kGreen, TextAlign::Left, true);
+    dlg->textTotalGainGold = kit::Label(card, "textTotalGainGold", {170, -18, -1}, {300, 36}, 32, pal::kGreen,
+                                        TextAlign::Left, true);
     dlg->btnGoldReceive =
         kit::CaptionButton(card, "btnGoldReceive", 1421, {170, -112, -1}, {300, 88}, pal::kEmber, 36);
 }

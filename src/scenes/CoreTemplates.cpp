@@ -5,8 +5,8 @@
 #include "platform/Resources.h"
 #include "platform/Tween.h"
 #include "scenes/WidgetKit.h"
-#include "weapons/UIInvenList.h"
 #include "ui/EffectSystem.h"
+#include "weapons/UIInvenList.h"
 
 namespace anvil {
 using namespace platform;
@@ -36,13 +36,17 @@ UIInvenSlot* BuildSlot(GameObject* obj) {
     auto* slot = obj->AddComponent<UIInvenSlot>();
     slot->btnEvent = btn;
     slot->chiled = kit::MakeObject(obj, "chiled");
-    slot->icon = kit::MakeShape(slot->chiled, "icon", {0, 8, 0}, {84, 84}, Color::White(), ImageShape::Rectangle);
+    slot->icon =
+        kit::MakeShape(slot->chiled, "icon", {0, 8, 0}, {84, 84}, Color::White(), ImageShape::Rectangle);
     kit::MakeShape(slot->chiled, "countBack", {0, -38, 0}, {96, 28}, {0, 0, 0, 0.55f})->cornerRadius = 8;
-    slot->itemCount = kit::MakeText(slot->chiled, "itemCount", "", {0, -38, 0}, {96, 28}, 22, kit::palette::kText);
+    slot->itemCount =
+        kit::MakeText(slot->chiled, "itemCount", "", {0, -38, 0}, {96, 28}, 22, kit::palette::kText);
     slot->itemCount->bold = true;
-    slot->selectImage = kit::Icon(obj, "selectImage", "Icon/Frame/slot_select", {0, 0, -0.1f}, 118)->gameObject();
+    slot->selectImage =
+        kit::Icon(obj, "selectImage", "Icon/Frame/slot_select", {0, 0, -0.1f}, 118)->gameObject();
     slot->selectImage->SetActive(false);
-    Image* using_ = kit::MakeShape(obj, "imageUseing", {40, 40, -0.1f}, {22, 22}, kit::palette::kGreen, ImageShape::Circle);
+    Image* using_ = kit::MakeShape(obj, "imageUseing", {40, 40, -0.1f}, {22, 22}, kit::palette::kGreen,
+                                   ImageShape::Circle);
     slot->imageUseing = using_->gameObject();
     slot->imageUseing->SetActive(false);
     return slot;
@@ -58,12 +62,14 @@ GameObject* BuildInvenSlotGroup(Engine& engine) {
     GameObject* root = engine.CreateObject("UIInvenSlotGroup");
     auto* group = root->AddComponent<UIInvenSlotGroup>();
     for (int i = 0; i < 2; ++i)
-        group->invenSlotList.push_back(BuildSlot(kit::MakeObject(root, "slot" + std::to_string(i), {i == 0 ? -60.f : 60.f, 0, 0})));
+        group->invenSlotList.push_back(
+            BuildSlot(kit::MakeObject(root, "slot" + std::to_string(i), {i == 0 ? -60.f : 60.f, 0, 0})));
     // The lock lies over both slots; they stay visible beneath it.
     Image* lock = kit::MakeImage(root, "btnLock", {0, 0, -0.2f}, {232, 114}, {0.09f, 0.08f, 0.1f, 0.72f});
     group->btnLock = lock->gameObject()->AddComponent<Button>();
     kit::Icon(lock->gameObject(), "cash", "Icon/Money/cash", {-26, 0, 0}, 44);
-    group->textNeedCost = kit::MakeText(lock->gameObject(), "textNeedCost", "", {24, 0, 0}, {60, 44}, 32, kit::palette::kCash);
+    group->textNeedCost =
+        kit::MakeText(lock->gameObject(), "textNeedCost", "", {24, 0, 0}, {60, 44}, 32, kit::palette::kCash);
     group->textNeedCost->bold = true;
     return root;
 }
@@ -75,14 +81,16 @@ GameObject* BuildWeaponFx(Engine& engine, int fx) {
     GameObject* root = engine.CreateObject("FX" + std::to_string(fx));
     root->AddComponent<EffectSystem>();
     kit::Icon(root, "halo", "Icon/Glow/ember", {0, 0, 0.02f}, 230, c);
-    Image* core = kit::Icon(root, "core", "Icon/Glow/ember", {0, 0, 0.01f}, 150, Color::Lerp(c, Color::White(), 0.3f));
+    Image* core =
+        kit::Icon(root, "core", "Icon/Glow/ember", {0, 0, 0.01f}, 150, Color::Lerp(c, Color::White(), 0.3f));
     kit::PingPong<TweenScale>(core->gameObject(), {0.9f, 0.9f, 1}, {1.08f, 1.08f, 1}, 1.4f);
     const int tier = (fx - 1) / 5;
     const int sparks = 3 + 2 * tier;
     const Color light = Color::Lerp(c, Color::White(), 0.45f);
     for (int i = 0; i < sparks; ++i) {
         const float x = -70 + 140.0f * static_cast<float>(i) / static_cast<float>(std::max(1, sparks - 1));
-        Image* s = kit::MakeShape(root, "spark" + std::to_string(i), {x, -40, 0}, {7, 7}, light, ImageShape::Circle);
+        Image* s =
+            kit::MakeShape(root, "spark" + std::to_string(i), {x, -40, 0}, {7, 7}, light, ImageShape::Circle);
         auto* rise = s->gameObject()->AddComponent<TweenPosition>();
         rise->from = {x, -50, 0};
         rise->to = {x + (i % 2 ? 10.f : -10.f), 80, 0};
@@ -100,9 +108,11 @@ GameObject* BuildWeaponFx(Engine& engine, int fx) {
 GameObject* MakeAttemptEffect(GameObject* parent, const char* name, Color color) {
     GameObject* root = kit::MakeObject(parent, name);
     root->AddComponent<EffectSystem>();
-    Image* flash = kit::MakeShape(root, "flash", {0, 0, 0}, {240, 240}, {color.r, color.g, color.b, 0.35f}, ImageShape::Circle);
+    Image* flash = kit::MakeShape(root, "flash", {0, 0, 0}, {240, 240}, {color.r, color.g, color.b, 0.35f},
+                                  ImageShape::Circle);
     Fade(flash->gameObject(), 1, 0, 0.3f);
-    Image* ring = kit::MakeShape(root, "ring", {0, 0, -0.01f}, {160, 160}, {color.r, color.g, color.b, 0.08f}, ImageShape::Circle);
+    Image* ring = kit::MakeShape(root, "ring", {0, 0, -0.01f}, {160, 160}, {color.r, color.g, color.b, 0.08f},
+                                 ImageShape::Circle);
     ring->borderWidth = 6;
     ring->borderColor = color;
     auto* grow = ring->gameObject()->AddComponent<TweenScale>();
@@ -129,12 +139,14 @@ GameObject* MakeAttemptEffect(GameObject* parent, const char* name, Color color)
 GameObject* MakeBrokeEffect(GameObject* parent) {
     GameObject* root = kit::MakeObject(parent, "brokeEffect");
     root->AddComponent<EffectSystem>();
-    Image* flash = kit::MakeShape(root, "flash", {}, {340, 340}, {0.9f, 0.28f, 0.3f, 0.5f}, ImageShape::Circle);
+    Image* flash =
+        kit::MakeShape(root, "flash", {}, {340, 340}, {0.9f, 0.28f, 0.3f, 0.5f}, ImageShape::Circle);
     Fade(flash->gameObject(), 1, 0, 0.5f);
     for (int i = 0; i < 12; ++i) {
         const float a = 2 * kPi * (static_cast<float>(i) + 0.3f) / 12;
         const float reach = 140 + 40 * static_cast<float>(i % 3);
-        Image* s = kit::MakeShape(root, "shard" + std::to_string(i), {}, {22, 10}, Color::White(), ImageShape::Rectangle);
+        Image* s = kit::MakeShape(root, "shard" + std::to_string(i), {}, {22, 10}, Color::White(),
+                                  ImageShape::Rectangle);
         auto* fly = s->gameObject()->AddComponent<TweenPosition>();
         fly->from = {std::cos(a) * 20, std::sin(a) * 20, -0.02f};
         // Pieces fly apart and drop.
@@ -173,7 +185,8 @@ void RegisterCoreTemplates(Resources& resources) {
     resources.RegisterTemplate("UI/UIInvenSlot", BuildInvenSlot);
     resources.RegisterTemplate("UI/UIInvenSlotGroup", BuildInvenSlotGroup);
     for (int fx = 1; fx <= 25; ++fx)
-        resources.RegisterTemplate("FX/" + std::to_string(fx), [fx](Engine& e) { return BuildWeaponFx(e, fx); });
+        resources.RegisterTemplate("FX/" + std::to_string(fx),
+                                   [fx](Engine& e) { return BuildWeaponFx(e, fx); });
 }
 
 }  // namespace anvil

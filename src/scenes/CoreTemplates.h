@@ -11,7 +11,8 @@ class Resources;
 namespace anvil {
 void RegisterCoreTemplates(platform::Resources& resources);
 // A burst of light and sparks in `color`, hidden until played.
-platform::GameObject* MakeAttemptEffect(platform::GameObject* parent, const char* name, platform::Color color);
+platform::GameObject* MakeAttemptEffect(platform::GameObject* parent, const char* name,
+                                        platform::Color color);
 // A red flash and shards (named "shard...") flying apart, hidden until played.
 platform::GameObject* MakeBrokeEffect(platform::GameObject* parent);
 }  // namespace anvil

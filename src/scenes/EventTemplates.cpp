@@ -27,12 +27,14 @@ GameObject* BuildEventSlot(Engine& engine) {
     GameObject* root = slot->gameObject();
 
     slot->icon = kit::Icon(root, "icon", "UI/btn_help_gray", {-262, 0, -1}, 130);
-    slot->textName = kit::Label(root, "textName", {-8, 64, -1}, {376, 40}, 28, pal::kText, TextAlign::Left, true);
+    slot->textName =
+        kit::Label(root, "textName", {-8, 64, -1}, {376, 40}, 28, pal::kText, TextAlign::Left, true);
     slot->textDest = kit::Label(root, "textDest", {-8, 20, -1}, {376, 52}, 22, pal::kMuted, TextAlign::Left);
 
     // Running time and chance, then the reward.
     kit::Icon(root, "timeIcon", "Icon/Button/hourglass", {-180, -30, -1}, 28);
-    slot->textTime = kit::Label(root, "textTime", {-110, -30, -1}, {108, 32}, 22, pal::kText, TextAlign::Left);
+    slot->textTime =
+        kit::Label(root, "textTime", {-110, -30, -1}, {108, 32}, 22, pal::kText, TextAlign::Left);
     slot->textRate = kit::Label(root, "textRate", {60, -30, -1}, {220, 32}, 22, pal::kGreen, TextAlign::Left);
     slot->reward_gold = kit::Icon(root, "reward_gold", "Icon/Money/gold", {-180, -66, -1}, 30)->gameObject();
     slot->reward_cash = kit::Icon(root, "reward_cash", "Icon/Money/cash", {-180, -66, -1}, 30)->gameObject();
@@ -53,8 +55,8 @@ GameObject* BuildEventSlot(Engine& engine) {
     slot->textStart = kit::Caption(wait, "textStart", 2682, {0, 24, 0}, {140, 40}, 30);
     slot->textStart->bold = true;
     slot->needGold = kit::Icon(wait, "needGold", "Icon/Money/gold", {-52, -24, 0}, 26)->gameObject();
-    slot->textCompleteWait =
-        kit::Label(wait, "textCompleteWait", {12, -24, 0}, {112, 36}, 24, pal::kText, TextAlign::Center, true);
+    slot->textCompleteWait = kit::Label(wait, "textCompleteWait", {12, -24, 0}, {112, 36}, 24, pal::kText,
+                                        TextAlign::Center, true);
     // The time bar of a running expedition, filling as it runs.
     GameObject* bar = kit::MakeObject(wait, "imageTimeBar", {0, -26, 0});
     kit::MakeShape(bar, "back", {}, {126, 22}, pal::kBackground);
@@ -69,8 +71,8 @@ GameObject* BuildEventSlot(Engine& engine) {
     kit::MakeShape(lock, "veil", {-70, 0, 0}, {530, 176}, {0.09f, 0.08f, 0.10f, 0.45f});
     kit::Icon(lock, "lockIcon", "UI/btn_help_gray", {-262, 0, -0.1f}, 130);
     kit::Icon(lock, "priceIcon", "Icon/Money/cash", {228, 0, -0.1f}, 40);
-    slot->textLockOpenCost =
-        kit::Label(lock, "textLockOpenCost", {282, 0, -0.1f}, {60, 48}, 36, pal::kText, TextAlign::Left, true);
+    slot->textLockOpenCost = kit::Label(lock, "textLockOpenCost", {282, 0, -0.1f}, {60, 48}, 36, pal::kText,
+                                        TextAlign::Left, true);
     slot->lockImage = lock;
     return root;
 }
@@ -94,7 +96,7 @@ void BuildGauge(UIEventInfoDlg* dlg, GameObject* panel, size_t i) {
     threshold->bold = true;
     kit::Icon(col, "icon", i == 2 ? "Icon/Money/cash" : "Icon/Money/gold", {-42, -22, 0}, 32);
     dlg->textReword[i] = kit::Label(col, "textReword", {18, -22, 0}, {96, 34}, 24,
-                               i == 2 ? pal::kCash : pal::kGold, TextAlign::Left, true);
+                                    i == 2 ? pal::kCash : pal::kGold, TextAlign::Left, true);
 }
 
 UIEventInfoDlg* BuildInfoPanel(GameObject* page) {
@@ -116,7 +118,8 @@ void RegisterEventTemplates(Resources& resources) {
         auto* dlg = root->AddComponent<UIEventInappDlg>();
         kit::Caption(p, "textTitle", 2686, {0, 250, 0}, {420, 60}, 40, pal::kCash)->bold = true;
         kit::Icon(p, "icon", "Icon/Money/cash", {0, 110, 0}, 150);
-        dlg->textCash = kit::Label(p, "textCash", {0, -10, 0}, {520, 70}, 56, pal::kCash, TextAlign::Center, true);
+        dlg->textCash =
+            kit::Label(p, "textCash", {0, -10, 0}, {520, 70}, 56, pal::kCash, TextAlign::Center, true);
         kit::Caption(p, "textDest", 2687, {0, -90, 0}, {520, 80}, 22, pal::kMuted);
         dlg->btnBuy = kit::CaptionButton(p, "btnBuy", 2688, {0, -230, 0}, {320, 96}, pal::kEmber, 32);
         dlg->btnClose = kit::CloseButton(p, {240, 260, 0});
@@ -138,13 +141,12 @@ UIEventDlg* BuildEventPage(GameObject* panels) {
     title->bold = true;
 
     auto* list = kit::VerticalList<UIEventListDlg>(kit::MakeObject(page, "scroll", {0, -160, 0}), page,
-                                                    {690, 700}, kCardPitch);
+                                                   {690, 700}, kCardPitch);
     list->btnComlete =
         kit::CaptionButton(page, "btnComlete", 2683, {210, 256, 0}, {260, 88}, pal::kGreen, 28);
     dlg->eventListDlg = list;
     page->SetActive(false);
     return dlg;
 }
-
 
 }  // namespace anvil

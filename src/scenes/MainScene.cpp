@@ -1,8 +1,7 @@
 // Layout of the main scene and its strengthening page (the other pages have files of their own).
 #include "scenes/MainScene.h"
-#include "scenes/WeaponPicker.h"
 #include <string>
-#include "weapons/UIEventEquipListDlg.h"
+#include "game/UIMainDlg.h"
 #include "platform/Resources.h"
 #include "platform/Tween.h"
 #include "scenes/CastleTemplates.h"
@@ -11,12 +10,13 @@
 #include "scenes/MisstionTemplates.h"
 #include "scenes/ShopTemplates.h"
 #include "scenes/StoreTemplates.h"
+#include "scenes/WeaponPicker.h"
 #include "scenes/WidgetKit.h"
 #include "scenes/WorkTemplates.h"
-#include "ui/UIHaveMoneyShow.h"
-#include "game/UIMainDlg.h"
-#include "weapons/UIStrengthenDlg.h"
 #include "ui/EffectSystem.h"
+#include "ui/UIHaveMoneyShow.h"
+#include "weapons/UIEventEquipListDlg.h"
+#include "weapons/UIStrengthenDlg.h"
 
 namespace anvil {
 using namespace platform;
@@ -37,7 +37,8 @@ ItemToggle MakeItemToggle(GameObject* panel, const char* toggleName, const char*
     kit::Icon(bg->gameObject(), "icon", icon, {0, 16, 0}, 84);
     kit::Caption(bg->gameObject(), "caption", caption, {0, -52, 0}, {140, 32}, 22, pal::kText);
     // While on, the toggle is tinted and ringed in its colour.
-    Image* lit = kit::MakeShape(panel, litName, {0, 0, -0.1f}, {162, 162}, {accent.r, accent.g, accent.b, 0.2f});
+    Image* lit =
+        kit::MakeShape(panel, litName, {0, 0, -0.1f}, {162, 162}, {accent.r, accent.g, accent.b, 0.2f});
     lit->borderWidth = 5;
     lit->borderColor = accent;
     kit::PopIn(lit->gameObject(), {.from = 0.85f});
@@ -53,8 +54,8 @@ UIStrengthenDestroyDlg* BuildDestroyDlg(GameObject* page) {
     // message boxes and the shop (-1000).
     GameObject* root = kit::MakeObject(page, "destoryDlg", {0, 0, -900});
     // Modal: the cover takes every touch meant for the page, the top bar and the tabs.
-    const kit::Modal modal =
-        kit::ModalPanel(root, {600, 540}, {.panelPos = {0, 60, -1}, .coverPos = {0, 20, 0}, .border = pal::kRed});
+    const kit::Modal modal = kit::ModalPanel(
+        root, {600, 540}, {.panelPos = {0, 60, -1}, .coverPos = {0, 20, 0}, .border = pal::kRed});
     GameObject* p = modal.panel;
     auto* dlg = root->AddComponent<UIStrengthenDestroyDlg>();
     dlg->tweenScale = modal.popIn;
@@ -68,7 +69,6 @@ UIStrengthenDestroyDlg* BuildDestroyDlg(GameObject* page) {
     return dlg;
 }
 
-
 UIStrengthenDlg* BuildStrengthenPage(GameObject* parent) {
     GameObject* page = kit::MakeObject(parent, "strengthenDlg");
     auto* dlg = page->AddComponent<UIStrengthenDlg>();
@@ -76,48 +76,58 @@ UIStrengthenDlg* BuildStrengthenPage(GameObject* parent) {
 
     dlg->textGrade = kit::MakeText(page, "textGrade", "", {0, 428, 0}, {680, 70}, 48, pal::kText);
     dlg->textGrade->bold = true;
-    dlg->textGradePercent = kit::MakeText(page, "textGradePercent", "", {0, 374, 0}, {640, 40}, 28, pal::kGreen);
-    dlg->textMaxStgGrade = kit::MakeText(page, "textMaxStgGrade", "", {0, 338, 0}, {400, 30}, 22, pal::kMuted);
+    dlg->textGradePercent =
+        kit::MakeText(page, "textGradePercent", "", {0, 374, 0}, {640, 40}, 28, pal::kGreen);
+    dlg->textMaxStgGrade =
+        kit::MakeText(page, "textMaxStgGrade", "", {0, 338, 0}, {400, 30}, 22, pal::kMuted);
     dlg->attach = kit::MakeObject(page, "attach", {0, 142, 0});
 
     // Left column: the rate-up and protection toggles; right column: the start items.
     GameObject* rate = kit::MakeObject(page, "rateUpDlg", {-268, 232, 0});
     dlg->rateUpDlg = rate->AddComponent<UIStrengthen_rate>();
-    ItemToggle r = MakeItemToggle(rate, "btnStrengtehnRateUp", "imageShowRate", "Icon/Item/rate_up", 1409, pal::kGreen);
+    ItemToggle r =
+        MakeItemToggle(rate, "btnStrengtehnRateUp", "imageShowRate", "Icon/Item/rate_up", 1409, pal::kGreen);
     dlg->rateUpDlg->btnStrengtehnRateUp = r.toggle;
     dlg->rateUpDlg->imageShowRate = r.lit;
     dlg->rateUpDlg->textCount = r.count;
 
     GameObject* prevent = kit::MakeObject(page, "preventDlg", {-268, 58, 0});
     dlg->preventDlg = prevent->AddComponent<UIStrengthen_Prevent>();
-    ItemToggle s = MakeItemToggle(prevent, "btnCheck", "imageShowPrevent", "Icon/Item/shield", 1410, pal::kSteel);
+    ItemToggle s =
+        MakeItemToggle(prevent, "btnCheck", "imageShowPrevent", "Icon/Item/shield", 1410, pal::kSteel);
     dlg->preventDlg->btnCheck = s.toggle;
     dlg->preventDlg->imageShowPrevent = s.lit;
     dlg->preventDlg->textCount = s.count;
 
-    dlg->btnStrengthenSpped = kit::CaptionButton(page, "btnStrengthenSpped", 1403, {268, 232, 0}, {150, 150}, pal::kSteel, 22);
+    dlg->btnStrengthenSpped =
+        kit::CaptionButton(page, "btnStrengthenSpped", 1403, {268, 232, 0}, {150, 150}, pal::kSteel, 22);
     {
         Text* t = kit::CaptionOf(dlg->btnStrengthenSpped);
         t->gameObject()->localPosition = {0, -52, 0};
         t->size = {140, 32};
-        kit::Icon(dlg->btnStrengthenSpped->gameObject(), "icon", "Icon/Item/strengthen_start", {0, 16, 0}, 84);
+        kit::Icon(dlg->btnStrengthenSpped->gameObject(), "icon", "Icon/Item/strengthen_start", {0, 16, 0},
+                  84);
     }
-    dlg->textHaveStartStrengthenGrade = kit::MakeText(page, "textHaveStartStrengthenGrade", "", {262, 116, 0}, {176, 64}, 22, pal::kMuted);
+    dlg->textHaveStartStrengthenGrade =
+        kit::MakeText(page, "textHaveStartStrengthenGrade", "", {262, 116, 0}, {176, 64}, 22, pal::kMuted);
 
     // Price of the next attempt and the sale value.
     kit::Caption(page, "costLabel", 1407, {0, -46, 0}, {300, 30}, 22, pal::kMuted);
     kit::Icon(page, "coin", "Icon/Money/gold", {-130, -90, 0}, 48);
-    dlg->textCurStrengthenCost = kit::MakeText(page, "textCurStrengthenCost", "", {40, -90, 0}, {280, 56}, 44, pal::kGold);
+    dlg->textCurStrengthenCost =
+        kit::MakeText(page, "textCurStrengthenCost", "", {40, -90, 0}, {280, 56}, 44, pal::kGold);
     dlg->textCurStrengthenCost->bold = true;
     dlg->textCurStrengthenCost->alignment = TextAlign::Left;
     Text* sellLabel = kit::Caption(page, "sellLabel", 1408, {-170, -146, 0}, {180, 36}, 22, pal::kMuted);
     sellLabel->alignment = TextAlign::Right;
     dlg->textSellCost = kit::MakeText(page, "textSellCost", "", {10, -146, 0}, {170, 36}, 28, pal::kGold);
-    dlg->textStrengthenCost = kit::MakeText(page, "textStrengthenCost", "", {190, -146, 0}, {190, 36}, 24, pal::kGreen);
+    dlg->textStrengthenCost =
+        kit::MakeText(page, "textStrengthenCost", "", {190, -146, 0}, {190, 36}, 24, pal::kGreen);
     dlg->textStrengthenCost->alignment = TextAlign::Left;
 
     dlg->btnSell = kit::CaptionButton(page, "btnSell", 1401, {-262, -272, 0}, {160, 112}, pal::kSteel, 28);
-    dlg->btnStrengthen = kit::CaptionButton(page, "btnStrengthen", 1400, {0, -272, 0}, {320, 140}, pal::kEmber, 40);
+    dlg->btnStrengthen =
+        kit::CaptionButton(page, "btnStrengthen", 1400, {0, -272, 0}, {320, 140}, pal::kEmber, 40);
     dlg->btnInven = kit::CaptionButton(page, "btnInven", 1402, {262, -272, 0}, {160, 112}, pal::kSteel, 28);
 
     dlg->equipListDlg = BuildWeaponPicker(page, -440, 130, UIEventEquipListDlg::eINVEN_STATE::strengthen);
@@ -125,8 +135,8 @@ UIStrengthenDlg* BuildStrengthenPage(GameObject* parent) {
     // Effects play over the weapon: one attempt burst per band colour, repeating, and the break.
     GameObject* fx = kit::MakeObject(page, "effects", {0, 142, -2});
     for (int i = 1; i <= 25; ++i)
-        dlg->strengthenEffects.push_back(
-            MakeAttemptEffect(fx, ("strengthenEffect" + std::to_string(i)).c_str(), EffectSystem::BandColor(i)));
+        dlg->strengthenEffects.push_back(MakeAttemptEffect(
+            fx, ("strengthenEffect" + std::to_string(i)).c_str(), EffectSystem::BandColor(i)));
     dlg->brokeEffect = MakeBrokeEffect(fx);
 
     dlg->destoryDlg = BuildDestroyDlg(page);
@@ -180,11 +190,12 @@ void BuildMainScene(Engine& engine) {
     auto* group = tabs->AddComponent<ToggleGroup>();
     // In state order, 144 apart: forge, castle, events, work, shop.
     auto tab = [&](const char* name, int slot, const char* icon, int32_t caption) {
-        Image* bg = kit::MakeImage(tabs, name, {-288.0f + 144.0f * static_cast<float>(slot), 0, 0}, {140, 108},
-                                   pal::kBorder);
+        Image* bg = kit::MakeImage(tabs, name, {-288.0f + 144.0f * static_cast<float>(slot), 0, 0},
+                                   {140, 108}, pal::kBorder);
         auto* t = bg->gameObject()->AddComponent<Toggle>();
         t->group = group;
-        t->graphic = kit::MakeShape(bg->gameObject(), "lit", {0, 0, -0.1f}, {140, 108}, pal::kEmber)->gameObject();
+        t->graphic =
+            kit::MakeShape(bg->gameObject(), "lit", {0, 0, -0.1f}, {140, 108}, pal::kEmber)->gameObject();
         kit::Icon(bg->gameObject(), "icon", icon, {0, 14, -0.2f}, 60);
         kit::Caption(bg->gameObject(), "caption", caption, {0, -36, -0.2f}, {136, 30}, 22);
         main->toggleTabList.push_back(t);

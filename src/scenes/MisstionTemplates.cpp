@@ -65,7 +65,7 @@ void AddMisstionPanel(GameObject* uiRoot) {
 
     // The open tab on the panel's left edge stays in view while the panel is closed.
     Button* open = kit::MakeButton(root, "btnOpen", "", {-kPanelSize.x / 2 - 50, -60, -1}, {100, 120},
-                                  kit::palette::kSteel);
+                                   kit::palette::kSteel);
     kit::Icon(open->gameObject(), "icon", "Icon/Button/mission", {}, 64);
     dlg->btnOpen = open;
     dlg->alarmImage = kit::Badge(open->gameObject(), "alarmImage", {38, 48, -1}, 26)->gameObject();
@@ -73,7 +73,7 @@ void AddMisstionPanel(GameObject* uiRoot) {
     kit::Icon(body, "titleIcon", "Icon/Button/mission", {0, 430, -1}, 72);
 
     auto* list = kit::VerticalList<UIMisstionList>(kit::MakeObject(body, "scroll", {0, -40, -1}), root,
-                                                    {520, 860}, kRowHeight);
+                                                   {520, 860}, kRowHeight);
     dlg->misstionlist = list;
     engine.EndBuild();
 }

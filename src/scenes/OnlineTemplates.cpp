@@ -80,13 +80,15 @@ GameObject* BuildAchievementDlg(Engine& engine) {
     dlg->barWidth = 400;
     for (size_t i = 0; i < 5; ++i) {
         const float y = 240 - 125 * static_cast<float>(i);
-        GameObject* c = kit::Card(p, "achievement" + std::to_string(i + 1), {0, y, -1}, {580, 112})->gameObject();
+        GameObject* c =
+            kit::Card(p, "achievement" + std::to_string(i + 1), {0, y, -1}, {580, 112})->gameObject();
         dlg->textName[i] = kit::MakeText(c, "textName", "", {-80, 22, -1}, {400, 44}, 26);
         dlg->textName[i]->alignment = TextAlign::Left;
         dlg->textPercent[i] = kit::MakeText(c, "textPercent", "", {220, 22, -1}, {110, 44}, 26, pal::kEmber);
         GameObject* bar = kit::MakeShape(c, "bar", {-50, -25, -1}, {400, 18}, pal::kBorder)->gameObject();
         dlg->imageBar[i] = kit::MakeShape(bar, "fill", {0, 0, -1}, {400, 18}, pal::kEmber);
-        dlg->imageDone[i] = kit::Icon(c, "imageDone", "Icon/Button/check", {220, -25, -1}, 40, pal::kGreen)->gameObject();
+        dlg->imageDone[i] =
+            kit::Icon(c, "imageDone", "Icon/Button/check", {220, -25, -1}, 40, pal::kGreen)->gameObject();
     }
     return root;
 }

@@ -1,7 +1,9 @@
 // Scene builders.
 #include "scenes/Scenes.h"
 
+#include "game/UIBtnSceneLoad.h"
 #include "game/UIIntroDlg.h"
+#include "game/UIMainDlg.h"
 #include "platform/Device.h"
 #include "platform/Resources.h"
 #include "platform/Tween.h"
@@ -9,8 +11,6 @@
 #include "scenes/MainScene.h"
 #include "scenes/TalkPanel.h"
 #include "scenes/WidgetKit.h"
-#include "game/UIBtnSceneLoad.h"
-#include "game/UIMainDlg.h"
 
 namespace anvil {
 
@@ -33,7 +33,8 @@ void Face(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 inside, Color color) {
 // drawn later is never behind one drawn earlier.
 GameObject* MakeAnvil(GameObject* parent) {
     GameObject* o = kit::MakeObject(parent, "anvil", {0, 90, 0});
-    const Color steel = Color::FromHex("#9AABBE"), dark = Color::FromHex("#6C7C8E"), foot = Color::FromHex("#58667A");
+    const Color steel = Color::FromHex("#9AABBE"), dark = Color::FromHex("#6C7C8E"),
+                foot = Color::FromHex("#58667A");
     auto part = [&](const char* name) {
         auto* m = kit::MakeObject(o, name)->AddComponent<Mesh>();
         m->size = {0, 0};
@@ -55,9 +56,9 @@ GameObject* MakeAnvil(GameObject* parent) {
     // The hot bar glows: not shaded.
     Mesh* hot = part("bar");
     hot->lit = false;
-    hot->AddBox({30, 58, 0}, {150, 20, 36}, {Color::FromHex("#FFB347"), Color::FromHex("#F08A24"),
-                                             Color::FromHex("#E0661A"), Color::FromHex("#F5A040"),
-                                             Color::FromHex("#FFD27A"), Color::FromHex("#C4501A")});
+    hot->AddBox({30, 58, 0}, {150, 20, 36},
+                {Color::FromHex("#FFB347"), Color::FromHex("#F08A24"), Color::FromHex("#E0661A"),
+                 Color::FromHex("#F5A040"), Color::FromHex("#FFD27A"), Color::FromHex("#C4501A")});
     o->localRotation = Quat::FromEuler({-20, -28, 0});
     auto* swing = o->AddComponent<TweenRotation>();
     swing->from = {-20, -95, 0};
@@ -75,7 +76,8 @@ void BuildIntro(Engine& engine) {
     // Warm light of the forge behind the anvil.
     kit::Icon(dlg, "glow", "Icon/Glow/ember", {0, 40, 5}, 720);
 
-    auto* title = kit::MakeText(dlg, "textTitle", "A\u200AN\u200AV\u200AI\u200AL", {0, 430}, {640, 150}, 112, kit::palette::kEmber);
+    auto* title = kit::MakeText(dlg, "textTitle", "A\u200AN\u200AV\u200AI\u200AL", {0, 430}, {640, 150}, 112,
+                                kit::palette::kEmber);
     title->bold = true;
     kit::PopIn(title->gameObject(), {.duration = 0.35f});
     kit::MakeShape(dlg, "rule", {0, 340}, {260, 4}, kit::palette::kGold);
@@ -91,7 +93,8 @@ void BuildIntro(Engine& engine) {
     kit::PopIn(start->gameObject(), {.duration = 0.25f, .delay = 0.25f});
     start->gameObject()->localScale = Vec3::One();  // it stands at full size until its pop begins
 
-    kit::MakeText(dlg, "textVersion", std::string("v").append(engine.device().version()), {0, -596}, {640, 40}, 22, kit::palette::kMuted);
+    kit::MakeText(dlg, "textVersion", std::string("v").append(engine.device().version()), {0, -596},
+                  {640, 40}, 22, kit::palette::kMuted);
 
     intro->talkDlg = BuildTalkPanel(dlg);
 }

@@ -126,7 +126,8 @@ GameObject* BuildInappDlg(Engine& engine) {
 }
 
 // A page as a dialog of its own: cover, panel, its close button, and the page below.
-GameObject* BuildStandalonePage(Engine& engine, const char* name, void (*build)(GameObject*, GameObject*, Button*)) {
+GameObject* BuildStandalonePage(Engine& engine, const char* name,
+                                void (*build)(GameObject*, GameObject*, Button*)) {
     GameObject* root = engine.CreateObject(name);
     GameObject* panel = kit::ModalPanel(root, {660, 1000}).panel;
     GameObject* content = kit::MakeObject(panel, "page", {0, -40, 0});
@@ -147,14 +148,16 @@ GameObject* BuildDayCheckDlg(Engine& engine) {
             top ? -225.0f + 150.0f * static_cast<float>(i) : -150.0f + 150.0f * static_cast<float>(i - 4);
         const float y = top ? 130.0f : -120.0f;
         GameObject* c = kit::Card(p, "day" + std::to_string(i + 1), {x, y, 0}, {136, 220})->gameObject();
-        Image* badge = kit::MakeShape(c, "badge", {0, 78, 0}, {52, 52}, kit::palette::kSteel, ImageShape::Circle);
+        Image* badge =
+            kit::MakeShape(c, "badge", {0, 78, 0}, {52, 52}, kit::palette::kSteel, ImageShape::Circle);
         kit::MakeText(badge->gameObject(), "textDay", std::to_string(i + 1), {}, {52, 52}, 28)->bold = true;
         kit::Icon(c, "icon", i == 6 ? "Icon/Money/cash" : "Icon/Money/gold", {0, 10, 0}, 64);
         dlg->textGiveGold[static_cast<size_t>(i)] =
             kit::MakeText(c, "textGiveGold", "", {0, -62, 0}, {128, 40}, 22,
                           i == 6 ? kit::palette::kCash : kit::palette::kGold);
         // The mark: a green veil with a check over the card.
-        Image* mark = kit::MakeShape(c, "imageCheckDay", {0, 0, -1}, {136, 220}, {0.27f, 0.65f, 0.35f, 0.45f});
+        Image* mark =
+            kit::MakeShape(c, "imageCheckDay", {0, 0, -1}, {136, 220}, {0.27f, 0.65f, 0.35f, 0.45f});
         kit::Icon(mark->gameObject(), "check", "Icon/Button/check", {0, 10, -1}, 96);
         dlg->imageCheckDay[static_cast<size_t>(i)] = mark->gameObject();
     }
@@ -166,10 +169,10 @@ GameObject* BuildDayCheckDlg(Engine& engine) {
 
 void RegisterStoreTemplates(Resources& resources) {
     resources.RegisterTemplate("UI/UIInappDlg", BuildInappDlg);
-    resources.RegisterTemplate("UI/UICashShopDlg",
-                               [](Engine& e) { return BuildStandalonePage(e, "UICashShopDlg", BuildCashPage); });
-    resources.RegisterTemplate("UI/UIGoldShopDlg",
-                               [](Engine& e) { return BuildStandalonePage(e, "UIGoldShopDlg", BuildGoldPage); });
+    resources.RegisterTemplate(
+        "UI/UICashShopDlg", [](Engine& e) { return BuildStandalonePage(e, "UICashShopDlg", BuildCashPage); });
+    resources.RegisterTemplate(
+        "UI/UIGoldShopDlg", [](Engine& e) { return BuildStandalonePage(e, "UIGoldShopDlg", BuildGoldPage); });
     resources.RegisterTemplate("UI/UIDayCheckDlg", BuildDayCheckDlg);
 }
 
@@ -194,8 +197,8 @@ void AddMainStorePieces(GameObject* uiRoot, GameObject* shopButton) {
     chip->raycastTarget = false;
     kit::Icon(chip->gameObject(), "icon", "Icon/Button/hourglass", {-55, 0, 0}, 40);
     indicator->cashItemObject = chip->gameObject();
-    indicator->textRemainTime =
-        kit::MakeText(chip->gameObject(), "textRemainTime", "", {20, 0, 0}, {100, 50}, 28, kit::palette::kCash);
+    indicator->textRemainTime = kit::MakeText(chip->gameObject(), "textRemainTime", "", {20, 0, 0}, {100, 50},
+                                              28, kit::palette::kCash);
 
     // The present floating at the right edge.
     GameObject* present = kit::MakeObject(uiRoot, "UIPresent", {-290, 330, -10});

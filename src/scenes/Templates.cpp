@@ -8,9 +8,9 @@
 #include "scenes/CoreTemplates.h"
 #include "scenes/EventTemplates.h"
 #include "scenes/MisstionTemplates.h"
+#include "scenes/OnlineTemplates.h"
 #include "scenes/OptionTemplates.h"
 #include "scenes/ShopTemplates.h"
-#include "scenes/OnlineTemplates.h"
 #include "scenes/WidgetKit.h"
 #include "scenes/WorkTemplates.h"
 #include "ui/UIMsgBox.h"
@@ -41,7 +41,8 @@ GameObject* BuildMsgBox(Engine& engine) {
 GameObject* BuildLoadingImg(Engine& engine) {
     GameObject* root = engine.CreateObject("LoadingImg");
     kit::Cover(root);
-    Image* ring = kit::MakeShape(root, "spinner", {0, 0, 0}, {120, 120}, kit::palette::kEmber, ImageShape::Circle);
+    Image* ring =
+        kit::MakeShape(root, "spinner", {0, 0, 0}, {120, 120}, kit::palette::kEmber, ImageShape::Circle);
     ring->fillMethod = FillMethod::Radial360;
     ring->fillAmount = 0.75f;
     ring->gameObject()->AddComponent<UILoadingImgDlg>();

@@ -14,7 +14,8 @@ GameObject* MakeObject(GameObject* parent, const std::string& name, Vec3 pos) {
     return o;
 }
 
-Image* MakeImage(GameObject* parent, const std::string& name, Vec3 pos, Vec2 size, Color color, ImageShape shape) {
+Image* MakeImage(GameObject* parent, const std::string& name, Vec3 pos, Vec2 size, Color color,
+                 ImageShape shape) {
     auto* img = MakeObject(parent, name, pos)->AddComponent<Image>();
     img->size = size;
     img->color = color;
@@ -82,8 +83,8 @@ Image* Card(GameObject* parent, const std::string& name, Vec3 pos, Vec2 size) {
     return card;
 }
 
-Button* MakeButton(GameObject* parent, const std::string& name, const std::string& caption, Vec3 pos, Vec2 size,
-                   Color color) {
+Button* MakeButton(GameObject* parent, const std::string& name, const std::string& caption, Vec3 pos,
+                   Vec2 size, Color color) {
     Image* bg = MakeImage(parent, name, pos, size, color);
     auto* btn = bg->gameObject()->AddComponent<Button>();
     MakeText(bg->gameObject(), "text", caption, {}, {size.x - 16, size.y - 8}, 28);

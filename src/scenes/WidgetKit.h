@@ -67,8 +67,9 @@ platform::Image* Card(platform::GameObject* parent, const std::string& name, pla
 // ---- buttons
 
 // A rounded button with a caption label named "text".
-platform::Button* MakeButton(platform::GameObject* parent, const std::string& name, const std::string& caption,
-                             platform::Vec3 pos, platform::Vec2 size, platform::Color color = palette::kEmber);
+platform::Button* MakeButton(platform::GameObject* parent, const std::string& name,
+                             const std::string& caption, platform::Vec3 pos, platform::Vec2 size,
+                             platform::Color color = palette::kEmber);
 // The caption label of a button made by the kit.
 platform::Text* CaptionOf(platform::Button* button);
 // A button whose bold caption reads text `text` of the text table.
@@ -137,7 +138,7 @@ T* CardEntry(platform::Engine& engine, const char* name, platform::Vec2 size) {
 // entries `pitch` apart.
 template <class L>
 L* VerticalList(platform::GameObject* scrollObject, platform::GameObject* owner, platform::Vec2 size,
-               float pitch) {
+                float pitch) {
     auto* view = scrollObject->AddComponent<platform::ScrollArea>();
     view->size = size;
     view->color = {0, 0, 0, 0};

@@ -159,7 +159,6 @@ void LevelRow(GameObject* page, const char* name, float y, const char* icon, Col
     cost->alignment = TextAlign::Right;
 }
 
-
 // The dragon actor's states: it hovers, and "Attack" marks the frame it acts.
 AnimatorController DragonController() {
     AnimatorController c;

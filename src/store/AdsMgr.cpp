@@ -79,9 +79,7 @@ void VendorAds::LoadCheck() {
     if (!m_popup || !m_popup->IsLoaded()) RequestInterstitial();
 }
 
-bool VendorAds::IsRewardReady() {
-    return m_reward && m_reward->IsLoaded();
-}
+bool VendorAds::IsRewardReady() { return m_reward && m_reward->IsLoaded(); }
 
 bool VendorAds::ShowReward() {
     if (IsRewardReady()) {
@@ -117,9 +115,7 @@ void VendorAds::HideBanner() {
     bannerView.reset();
 }
 
-void AdsMgr::Awake() {
-    m_vendor = gameObject()->AddComponent<VendorAds>();
-}
+void AdsMgr::Awake() { m_vendor = gameObject()->AddComponent<VendorAds>(); }
 
 void AdsMgr::Init() {
     if (m_vendor) m_vendor->Init();
@@ -133,12 +129,8 @@ void AdsMgr::HideBanner() {
 void AdsMgr::LoadCheck() {
     if (m_vendor) m_vendor->LoadCheck();
 }
-void AdsMgr::LoadAds() {
-    LoadCheck();
-}
-bool AdsMgr::ShowPopup() {
-    return m_vendor && m_vendor->ShowPopup();
-}
+void AdsMgr::LoadAds() { LoadCheck(); }
+bool AdsMgr::ShowPopup() { return m_vendor && m_vendor->ShowPopup(); }
 
 void AdsMgr::ShowReward(eREWARD_TYPE type, int32_t value_1, int32_t value_2) {
     rewardType = type;

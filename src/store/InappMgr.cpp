@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <random>
 
+#include "core/GameDataManagement.h"
 #include "core/MathUtil.h"
 #include "core/ServerMgr.h"
-#include "core/GameDataManagement.h"
 #include "platform/BillingService.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
@@ -22,13 +22,9 @@ namespace anvil {
 
 namespace {
 
-platform::Engine& Eng() {
-    return platform::Engine::Current();
-}
+platform::Engine& Eng() { return platform::Engine::Current(); }
 
-int64_t Tunable(int32_t n) {
-    return Tables::Get<EtcTable>().GetLong(n);
-}
+int64_t Tunable(int32_t n) { return Tables::Get<EtcTable>().GetLong(n); }
 
 }  // namespace
 
@@ -40,11 +36,8 @@ void InappComponent::ReceiveReward() {
             ServerMgr::Save(save::gameData);
             UIMsgBoxMgr::Instance()->Notice(1342, {MathUtil::GetlongGoldString(m_amount)});
             break;
-        case eCOST_TYPE::cash:
-            store::PayCash(m_amount);
-            break;
-        case eCOST_TYPE::heart:
-            break;
+        case eCOST_TYPE::cash: store::PayCash(m_amount); break;
+        case eCOST_TYPE::heart: break;
     }
 }
 
@@ -54,16 +47,10 @@ void InappComponent_Consume::OnProductPurchased(const std::string& sku) {
 void InappComponent_Consume::OnRetrieveProductsFinised(const std::string& sku) {
     if (InappMgr::Exists()) InappMgr::Instance()->ConsumeProduct(sku.c_str());
 }
-void InappComponent_Consume::OnProductConsumed(const std::string&) {
-    ReceiveReward();
-}
-std::string InappComponent_Consume::GetDest() const {
-    return store::Text(1360);
-}
+void InappComponent_Consume::OnProductConsumed(const std::string&) { ReceiveReward(); }
+std::string InappComponent_Consume::GetDest() const { return store::Text(1360); }
 
-void InappComponent_Timer::OnRetrieveProductsFinised(const std::string&) {
-    m_isHave = true;
-}
+void InappComponent_Timer::OnRetrieveProductsFinised(const std::string&) { m_isHave = true; }
 
 void InappComponent_Timer::OnProductPurchased(const std::string&) {
     m_isHave = true;

@@ -1,17 +1,15 @@
 // Store helpers.
 #include "store/StoreUtil.h"
 
-#include "core/ServerMgr.h"
 #include "core/GameDataManagement.h"
+#include "core/ServerMgr.h"
 #include "tables/StringTable.h"
 #include "tables/Tables.h"
 #include "ui/UIMsgBoxMgr.h"
 
 namespace anvil::store {
 
-std::string Text(int32_t index) {
-    return Tables::Get<StringTable>().GetText(index);
-}
+std::string Text(int32_t index) { return Tables::Get<StringTable>().GetText(index); }
 
 void PayCash(int64_t amount) {
     GameDataManagement& purse = *GameDataManagement::Instance();

@@ -8,20 +8,20 @@
 #include "core/GameDataManagement.h"
 #include "core/MathUtil.h"
 #include "core/ResUtil.h"
+#include "core/ServerMgr.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
-#include "core/ServerMgr.h"
 #include "store/StoreUtil.h"
 #include "ui/Binding.h"
 
 namespace anvil {
 
 int64_t UIDayCheckDlg::GetCheckDayCount(int32_t day) {
-    static constexpr int64_t kDays[] = {SettingData::checkDay_1, SettingData::checkDay_2, SettingData::checkDay_3,
-                                        SettingData::checkDay_4, SettingData::checkDay_5, SettingData::checkDay_6,
-                                        SettingData::checkDay_7};
+    static constexpr int64_t kDays[] = {
+        SettingData::checkDay_1, SettingData::checkDay_2, SettingData::checkDay_3, SettingData::checkDay_4,
+        SettingData::checkDay_5, SettingData::checkDay_6, SettingData::checkDay_7};
     return day >= 1 && day <= 7 ? kDays[day - 1] : 0;
 }
 
@@ -83,23 +83,20 @@ void UIDayCheckDlg::Awake() {
                      {ANVIL_BOUND(textGiveGold), ANVIL_BOUND(imageCheckDay), ANVIL_BOUND(btnClose)}))
         return;
     MonoSingletonBase<UIDayCheckDlg>::Awake();
-    for (int32_t i = 0; i < 7; ++i) textGiveGold[i]->text = MathUtil::GetlongGoldString(GetCheckDayCount(i + 1));
+    for (int32_t i = 0; i < 7; ++i)
+        textGiveGold[i]->text = MathUtil::GetlongGoldString(GetCheckDayCount(i + 1));
     if (platform::GameObject* caption = btnClose->gameObject()->FindChild("text"))
         if (auto* t = caption->GetComponent<platform::Text>()) t->text = store::Text(1008);
     OnClick(btnClose, this, &UIDayCheckDlg::Close);
     gameObject()->AddComponent<UIBackAction>()->button = btnClose;
 }
 
-void UIDayCheckDlg::Open(int32_t day) {
-    SetCheckDay(day);
-}
+void UIDayCheckDlg::Open(int32_t day) { SetCheckDay(day); }
 
 void UIDayCheckDlg::SetCheckDay(int32_t day) {
     for (int32_t i = 0; i < 7; ++i) imageCheckDay[i]->SetActive(i < day);
 }
 
-void UIDayCheckDlg::Close() {
-    engine().Destroy(gameObject());
-}
+void UIDayCheckDlg::Close() { engine().Destroy(gameObject()); }
 
 }  // namespace anvil

@@ -1,10 +1,10 @@
 // Shop pages and their slots.
 #include "store/UIShopPages.h"
 
+#include "core/GameDataManagement.h"
 #include "core/MathUtil.h"
 #include "core/ResUtil.h"
 #include "core/ServerMgr.h"
-#include "core/GameDataManagement.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -42,8 +42,9 @@ void OpenStandalone(const char* path, const char* missingRoot) {
 }  // namespace
 
 void UICashShopSlot::Awake() {
-    if (!FieldsBound(*this, "UICashShopSlot::Awake()",
-                     {ANVIL_BOUND(btnBuy), ANVIL_BOUND(textCost), ANVIL_BOUND(textCash), ANVIL_BOUND(textDest)}))
+    if (!FieldsBound(
+            *this, "UICashShopSlot::Awake()",
+            {ANVIL_BOUND(btnBuy), ANVIL_BOUND(textCost), ANVIL_BOUND(textCash), ANVIL_BOUND(textDest)}))
         return;
     OnClick(btnBuy, this, &UICashShopSlot::OnClickBuy);
 }
@@ -56,9 +57,7 @@ void UICashShopSlot::Open(const InappComponent*) {
     textDest->text = "Show Reward Ads";
 }
 
-void UICashShopSlot::Close() {
-    gameObject()->SetActive(false);
-}
+void UICashShopSlot::Close() { gameObject()->SetActive(false); }
 
 void UICashShopSlot::OnClickBuy() {
     // Both ends included.
@@ -89,9 +88,7 @@ void UIShopPage<Self, Slot>::Close() {
 template class UIShopPage<UICashShopDlg, UICashShopSlot>;
 template class UIShopPage<UIGoldShopDlg, UIGoldShopSlot>;
 
-void UICashShopDlg::OpenDlg() {
-    OpenPage("UI/UICashShopDlg", "UIHeartShopDlg()[ null == attachUI ]");
-}
+void UICashShopDlg::OpenDlg() { OpenPage("UI/UICashShopDlg", "UIHeartShopDlg()[ null == attachUI ]"); }
 
 void UICashShopDlg::Awake() {
     if (!AwakePage("UICashShopDlg::Awake()", 28)) return;
@@ -105,7 +102,8 @@ void UICashShopDlg::Awake() {
 }
 
 void UIGoldShopSlot::Awake() {
-    if (!FieldsBound(*this, "UIGoldShopSlot::Awake()", {ANVIL_BOUND(btnBuy), ANVIL_BOUND(textCost), ANVIL_BOUND(textCash)}))
+    if (!FieldsBound(*this, "UIGoldShopSlot::Awake()",
+                     {ANVIL_BOUND(btnBuy), ANVIL_BOUND(textCost), ANVIL_BOUND(textCash)}))
         return;
     OnClick(btnBuy, this, &UIGoldShopSlot::OnClickBuy);
 }
@@ -134,9 +132,7 @@ void UIGoldShopSlot::OnClickBuy() {
     UIMsgBoxMgr::Instance()->Notice(1014, {MathUtil::GetlongGoldString(amount)});
 }
 
-void UIGoldShopDlg::OpenDlg() {
-    OpenPage("UI/UIGoldShopDlg", "UIGoldShopDlg()[ null == attachUI ]");
-}
+void UIGoldShopDlg::OpenDlg() { OpenPage("UI/UIGoldShopDlg", "UIGoldShopDlg()[ null == attachUI ]"); }
 
 void UIGoldShopDlg::Awake() {
     if (!AwakePage("UIGoldShopDlg::Awake()", 29)) return;
@@ -150,11 +146,7 @@ void UIInappEtcDlg::Awake() {
     OnClick(btnPassive, this, [](UIInappEtcDlg&) {});
 }
 
-void UIInappEtcDlg::Open() {
-    gameObject()->SetActive(true);
-}
-void UIInappEtcDlg::Close() {
-    gameObject()->SetActive(false);
-}
+void UIInappEtcDlg::Open() { gameObject()->SetActive(true); }
+void UIInappEtcDlg::Close() { gameObject()->SetActive(false); }
 
 }  // namespace anvil

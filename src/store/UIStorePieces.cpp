@@ -27,9 +27,7 @@ void UICashItemDlg::Awake() {
     FieldsBound(*this, "UICashItemDlg::Awake()", {ANVIL_BOUND(cashItemObject), ANVIL_BOUND(textRemainTime)});
 }
 
-void UICashItemDlg::Start() {
-    cashItemObject->SetActive(false);
-}
+void UICashItemDlg::Start() { cashItemObject->SetActive(false); }
 
 void UICashItemDlg::Update(float) {
     if (!InappMgr::Exists()) return;
@@ -44,7 +42,8 @@ void UICashItemDlg::Update(float) {
 }
 
 void UIPresent::Awake() {
-    if (!FieldsBound(*this, "UIPresent::Awake()", {ANVIL_BOUND(show), ANVIL_BOUND(btnClick), ANVIL_BOUND(textCount)}))
+    if (!FieldsBound(*this, "UIPresent::Awake()",
+                     {ANVIL_BOUND(show), ANVIL_BOUND(btnClick), ANVIL_BOUND(textCount)}))
         return;
     OnClick(btnClick, this, &UIPresent::OnClickGift, Click::none);  // the interstitial is its answer
     show->SetActive(false);
@@ -72,9 +71,7 @@ void UIPresent::OnClickGift() {
     m_maxtime = static_cast<float>(engine().random().Range(30, 300));
 }
 
-void UIBannerAds::Start() {
-    AdsMgr::Instance()->ShowBanner();
-}
+void UIBannerAds::Start() { AdsMgr::Instance()->ShowBanner(); }
 
 void UIBannerAds::OnDestroy() {
     if (AdsMgr::Exists()) AdsMgr::Instance()->HideBanner();

@@ -14,15 +14,17 @@ namespace anvil::convert {
 namespace {
 
 std::string_view TrimWs(std::string_view s) {
-    auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    auto ws = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
     while (!s.empty() && ws(s.front())) s.remove_prefix(1);
     while (!s.empty() && ws(s.back())) s.remove_suffix(1);
     return s;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b,
-                              [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 template <class T>
@@ -37,7 +39,8 @@ std::optional<T> ParseIntegral(std::string_view text) {
     // Accumulate as unsigned magnitude so T's minimum parses too.
     using U = std::make_unsigned_t<T>;
     U mag = 0;
-    const U limit = neg ? static_cast<U>(std::numeric_limits<T>::max()) + 1 : static_cast<U>(std::numeric_limits<T>::max());
+    const U limit = neg ? static_cast<U>(std::numeric_limits<T>::max()) + 1
+                        : static_cast<U>(std::numeric_limits<T>::max());
     for (char c : s) {
         if (c < '0' || c > '9') return std::nullopt;
         const U d = static_cast<U>(c - '0');
@@ -134,7 +137,8 @@ void LogNotFind(const char* prefix, const char* typeName, const std::string& key
 }
 
 void LogCatch(const char* typeName, const std::string& key, const std::string& text) {
-    platform::Log::Error(std::string("Converter::Convert() catch : ") + typeName + "> - [" + key + "] : " + text);
+    platform::Log::Error(std::string("Converter::Convert() catch : ") + typeName + "> - [" + key +
+                         "] : " + text);
 }
 
 }  // namespace anvil::convert

@@ -28,17 +28,18 @@ public:
 };
 
 template <class E>
-struct EnumInfo;  // static constexpr const char* name; static std::vector<std::pair<std::string, int>> members();
+struct EnumInfo;  // static constexpr const char* name; static std::vector<std::pair<std::string, int>>
+                  // members();
 
 // Declares an enumeration's name and members for the conversion rules, at namespace anvil scope.
-#define ANVIL_ENUM_INFO(E, NAME, ...)                                                     \
-    template <>                                                                           \
-    struct EnumInfo<E> {                                                                  \
-        static constexpr const char* name = NAME;                                         \
-        static const std::vector<std::pair<std::string, int>>& members() {                \
-            static const std::vector<std::pair<std::string, int>> m = {__VA_ARGS__};      \
-            return m;                                                                     \
-        }                                                                                 \
+#define ANVIL_ENUM_INFO(E, NAME, ...)                                                \
+    template <>                                                                      \
+    struct EnumInfo<E> {                                                             \
+        static constexpr const char* name = NAME;                                    \
+        static const std::vector<std::pair<std::string, int>>& members() {           \
+            static const std::vector<std::pair<std::string, int>> m = {__VA_ARGS__}; \
+            return m;                                                                \
+        }                                                                            \
     }
 
 using Row = std::map<std::string, std::string>;
@@ -56,13 +57,20 @@ std::string EnumName(int value, const std::vector<std::pair<std::string, int>>& 
 
 template <class T>
 constexpr const char* TypeName() {
-    if constexpr (std::is_same_v<T, int32_t>) return "System.Int32";
-    else if constexpr (std::is_same_v<T, int64_t>) return "System.Int64";
-    else if constexpr (std::is_same_v<T, float>) return "System.Single";
-    else if constexpr (std::is_same_v<T, bool>) return "System.Boolean";
-    else if constexpr (std::is_same_v<T, std::string>) return "System.String";
-    else if constexpr (std::is_enum_v<T>) return EnumInfo<T>::name;
-    else return "System.Object";
+    if constexpr (std::is_same_v<T, int32_t>)
+        return "System.Int32";
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return "System.Int64";
+    else if constexpr (std::is_same_v<T, float>)
+        return "System.Single";
+    else if constexpr (std::is_same_v<T, bool>)
+        return "System.Boolean";
+    else if constexpr (std::is_same_v<T, std::string>)
+        return "System.String";
+    else if constexpr (std::is_enum_v<T>)
+        return EnumInfo<T>::name;
+    else
+        return "System.Object";
 }
 
 // Converts `text` into T; false when it does not convert.
@@ -95,11 +103,16 @@ bool FromText(const std::string& text, T& out) {
 // numbers, "True"/"False", member names (or the decimal value of a nameless one), texts unchanged.
 template <class T>
 std::string ToText(const T& value) {
-    if constexpr (std::is_same_v<T, std::string>) return value;
-    else if constexpr (std::is_same_v<T, bool>) return value ? "True" : "False";
-    else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t>) return std::to_string(value);
-    else if constexpr (std::is_enum_v<T>) return EnumName(static_cast<int>(value), EnumInfo<T>::members());
-    else static_assert(sizeof(T) == 0, "no sheet text for this field type");
+    if constexpr (std::is_same_v<T, std::string>)
+        return value;
+    else if constexpr (std::is_same_v<T, bool>)
+        return value ? "True" : "False";
+    else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t>)
+        return std::to_string(value);
+    else if constexpr (std::is_enum_v<T>)
+        return EnumName(static_cast<int>(value), EnumInfo<T>::members());
+    else
+        static_assert(sizeof(T) == 0, "no sheet text for this field type");
 }
 
 // At most the first 40 bytes of a text, each byte outside printable ASCII as \xNN, for a reason.

@@ -118,9 +118,7 @@ private:
     }
 };
 
-bool NeedsQuotes(const std::string& s) {
-    return s.find_first_of(",\"\r\n") != std::string::npos;
-}
+bool NeedsQuotes(const std::string& s) { return s.find_first_of(",\"\r\n") != std::string::npos; }
 
 // `alone`: the only field of its record; `first`: the first field of the text.
 void AppendField(std::string& out, const std::string& s, bool alone, bool first) {

@@ -49,26 +49,36 @@ concept OwnSheetText = requires(const F& f, const Row& row, const std::string& k
 
 template <class T>
 void ReadValue(BinaryReader& reader, T& out) {
-    if constexpr (std::is_same_v<T, int32_t>) out = reader.ReadInt32();
-    else if constexpr (std::is_same_v<T, int64_t>) out = reader.ReadInt64();
-    else if constexpr (std::is_same_v<T, bool>) out = reader.ReadBool();
-    else if constexpr (std::is_same_v<T, std::string>) out = reader.ReadString();
+    if constexpr (std::is_same_v<T, int32_t>)
+        out = reader.ReadInt32();
+    else if constexpr (std::is_same_v<T, int64_t>)
+        out = reader.ReadInt64();
+    else if constexpr (std::is_same_v<T, bool>)
+        out = reader.ReadBool();
+    else if constexpr (std::is_same_v<T, std::string>)
+        out = reader.ReadString();
     else if constexpr (std::is_enum_v<T>) {
         static_assert(std::is_same_v<std::underlying_type_t<T>, int32_t>, "enumerations take 32 bits");
         out = static_cast<T>(reader.ReadInt32());
-    } else static_assert(sizeof(T) == 0, "no resource form for this field type");
+    } else
+        static_assert(sizeof(T) == 0, "no resource form for this field type");
 }
 
 template <class T>
 void WriteValue(BinaryWriter& writer, const T& value) {
-    if constexpr (std::is_same_v<T, int32_t>) writer.WriteInt32(value);
-    else if constexpr (std::is_same_v<T, int64_t>) writer.WriteInt64(value);
-    else if constexpr (std::is_same_v<T, bool>) writer.WriteBool(value);
-    else if constexpr (std::is_same_v<T, std::string>) writer.WriteString(value);
+    if constexpr (std::is_same_v<T, int32_t>)
+        writer.WriteInt32(value);
+    else if constexpr (std::is_same_v<T, int64_t>)
+        writer.WriteInt64(value);
+    else if constexpr (std::is_same_v<T, bool>)
+        writer.WriteBool(value);
+    else if constexpr (std::is_same_v<T, std::string>)
+        writer.WriteString(value);
     else if constexpr (std::is_enum_v<T>) {
         static_assert(std::is_same_v<std::underlying_type_t<T>, int32_t>, "enumerations take 32 bits");
         writer.WriteInt32(static_cast<int32_t>(value));
-    } else static_assert(sizeof(T) == 0, "no resource form for this field type");
+    } else
+        static_assert(sizeof(T) == 0, "no resource form for this field type");
 }
 
 // The visitors. Each takes (column, field); a field with a sheet text of its own comes as a
@@ -77,8 +87,10 @@ struct BinaryIn {
     BinaryReader& reader;
     template <class F>
     void operator()(const char*, F&& field) const {
-        if constexpr (OwnSheetText<std::remove_cvref_t<F>>) ReadValue(reader, field.stored);
-        else ReadValue(reader, field);
+        if constexpr (OwnSheetText<std::remove_cvref_t<F>>)
+            ReadValue(reader, field.stored);
+        else
+            ReadValue(reader, field);
     }
 };
 
@@ -86,8 +98,10 @@ struct BinaryOut {
     BinaryWriter& writer;
     template <class F>
     void operator()(const char*, const F& field) const {
-        if constexpr (OwnSheetText<F>) WriteValue(writer, field.stored);
-        else WriteValue(writer, field);
+        if constexpr (OwnSheetText<F>)
+            WriteValue(writer, field.stored);
+        else
+            WriteValue(writer, field);
     }
 };
 
@@ -95,8 +109,10 @@ struct RowIn {
     const Row& row;
     template <class F>
     void operator()(const char* column, F&& field) const {
-        if constexpr (OwnSheetText<std::remove_cvref_t<F>>) field.FromRow(row, column);
-        else Converter::Convert(field, row, column);
+        if constexpr (OwnSheetText<std::remove_cvref_t<F>>)
+            field.FromRow(row, column);
+        else
+            Converter::Convert(field, row, column);
     }
 };
 
@@ -114,9 +130,12 @@ struct RequiredRowIn {
 private:
     template <class T>
     static std::string Kind() {
-        if constexpr (std::is_same_v<T, int32_t>) return "32-bit number";
-        else if constexpr (std::is_same_v<T, int64_t>) return "64-bit number";
-        else return convert::TypeName<T>();
+        if constexpr (std::is_same_v<T, int32_t>)
+            return "32-bit number";
+        else if constexpr (std::is_same_v<T, int64_t>)
+            return "64-bit number";
+        else
+            return convert::TypeName<T>();
     }
 };
 
@@ -124,15 +143,19 @@ struct RowOut {
     Row& row;
     template <class F>
     void operator()(const char* column, const F& field) const {
-        if constexpr (OwnSheetText<F>) row.emplace(column, field.ToText());
-        else row.emplace(column, convert::ToText(field));
+        if constexpr (OwnSheetText<F>)
+            row.emplace(column, field.ToText());
+        else
+            row.emplace(column, convert::ToText(field));
     }
 };
 
 struct ColumnNames {
     std::vector<std::string>& names;
     template <class F>
-    void operator()(const char* column, const F&) const { names.emplace_back(column); }
+    void operator()(const char* column, const F&) const {
+        names.emplace_back(column);
+    }
 };
 
 template <class R>
@@ -153,8 +176,10 @@ void Write(const R& record, BinaryWriter& writer) {
 template <class R>
 R FromRow(const Row& row) {
     R record{};
-    if constexpr (ColumnsRequired<R>) R::Fields(record, RequiredRowIn{row});
-    else R::Fields(record, RowIn{row});
+    if constexpr (ColumnsRequired<R>)
+        R::Fields(record, RequiredRowIn{row});
+    else
+        R::Fields(record, RowIn{row});
     return record;
 }
 

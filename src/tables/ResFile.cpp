@@ -35,9 +35,7 @@ bool DezovurUtil::ReadBytes(const std::string& name, std::string_view bytes, con
     }
 }
 
-std::filesystem::path DezovurUtil::DefaultWriteFolder() {
-    return GetPersistentDataPath() / "Resources";
-}
+std::filesystem::path DezovurUtil::DefaultWriteFolder() { return GetPersistentDataPath() / "Resources"; }
 
 bool DezovurUtil::WriteResFile(const std::string& name, const WriteCallback& callback) {
     if (!callback) return false;

@@ -15,12 +15,9 @@ constexpr const char* kStringTypeKey = "stringType";
 
 const std::string& StringRecord::strText(eSTRING_TYPE language) const {
     switch (language) {
-        case eSTRING_TYPE::JAP:
-            return strText_jap;
-        case eSTRING_TYPE::KOR:
-            return strText_kor;
-        default:
-            return strText_eng;
+        case eSTRING_TYPE::JAP: return strText_jap;
+        case eSTRING_TYPE::KOR: return strText_kor;
+        default: return strText_eng;
     }
 }
 
@@ -38,12 +35,9 @@ std::string StringTable::GetText(int32_t index) const {
 eSTRING_TYPE StringTable::getLanguage() const {
     if (m_hasChoice) return m_stringType;
     switch (platform::Engine::Current().device().language()) {
-        case platform::SystemLanguage::Japanese:
-            return eSTRING_TYPE::JAP;
-        case platform::SystemLanguage::Korean:
-            return eSTRING_TYPE::KOR;
-        default:
-            return eSTRING_TYPE::ENG;
+        case platform::SystemLanguage::Japanese: return eSTRING_TYPE::JAP;
+        case platform::SystemLanguage::Korean: return eSTRING_TYPE::KOR;
+        default: return eSTRING_TYPE::ENG;
     }
 }
 

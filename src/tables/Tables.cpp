@@ -10,8 +10,6 @@ std::recursive_mutex& Tables::Lock() {
     return m;
 }
 
-void Tables::Keep(std::function<void()> forget) {
-    SingletonRegistry::Add(std::move(forget));
-}
+void Tables::Keep(std::function<void()> forget) { SingletonRegistry::Add(std::move(forget)); }
 
 }  // namespace anvil

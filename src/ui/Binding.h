@@ -75,7 +75,8 @@ bool IsBound(const List& list) {
 }
 
 // The field and its own name, so the log line cannot name another.
-#define ANVIL_BOUND(field) ::anvil::BoundField{#field, ::anvil::IsBound(field)}
+#define ANVIL_BOUND(field) \
+    ::anvil::BoundField { #field, ::anvil::IsBound(field) }
 
 // The check a screen makes first thing as it wakes, of the fields its code relies on (optional
 // ones are not listed). Each missing field is one error line "<where>[ field not bound : <name>".

@@ -51,7 +51,8 @@ bool ObjectManager::IsExistToDie(const std::string& key) const {
 // Templates are built; a picture (the weapons' art) becomes a flat object that shows it.
 GameObject* ObjectManager::Create(const std::string& key) {
     Engine& engine = Engine::Current();
-    if (engine.resources().KindOf(key) != ResourceKind::Sprite) return ResUtil::CreateObject(key, m_parent.Get());
+    if (engine.resources().KindOf(key) != ResourceKind::Sprite)
+        return ResUtil::CreateObject(key, m_parent.Get());
     auto sprite = ResUtil::LoadSprite(key);
     if (!sprite) return nullptr;
     GameObject* obj = engine.CreateObject(key.substr(key.rfind('/') + 1), m_parent.Get());

@@ -6,9 +6,7 @@
 
 namespace anvil {
 
-std::string TalkRecord::getDest() const {
-    return Tables::Get<StringTable>().GetText(destIdx);
-}
+std::string TalkRecord::getDest() const { return Tables::Get<StringTable>().GetText(destIdx); }
 
 TalkTable::TalkTable(const std::string& name) { ReadResource(name); }
 

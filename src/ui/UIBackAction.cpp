@@ -22,9 +22,10 @@ void UIBackAction::OnEnable() {
 
 void UIBackAction::OnDisable() {
     auto& shown = Shown();
-    shown.erase(std::remove_if(shown.begin(), shown.end(),
-                               [this](const platform::Weak<UIBackAction>& w) { return !w || w.Get() == this; }),
-                shown.end());
+    shown.erase(
+        std::remove_if(shown.begin(), shown.end(),
+                       [this](const platform::Weak<UIBackAction>& w) { return !w || w.Get() == this; }),
+        shown.end());
 }
 
 bool UIBackAction::Answer() {

@@ -56,13 +56,16 @@ void UIList::ResetListItemData() {
         if (UIListItem* it = w.Get()) it->ResetData();
 }
 
-platform::GameObject* UIList::CreateSlotObject() { return ResUtil::CreateObject(createSlotName, attachRectTras); }
+platform::GameObject* UIList::CreateSlotObject() {
+    return ResUtil::CreateObject(createSlotName, attachRectTras);
+}
 
 void UIList::Drop(platform::GameObject* obj) { engine().Destroy(obj); }
 
 void UIList::Place(UIListItem* item) {
     const float k = static_cast<float>(m_itemList.size());
-    item->gameObject()->localPosition = rectAxis == eAxis::horizontal ? Vec3{width * k, 0, 0} : Vec3{0, -width * k, 0};
+    item->gameObject()->localPosition =
+        rectAxis == eAxis::horizontal ? Vec3{width * k, 0, 0} : Vec3{0, -width * k, 0};
     m_itemList.push_back(item);
 }
 

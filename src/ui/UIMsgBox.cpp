@@ -35,7 +35,8 @@ void UIMsgBox::Open(eBTN_TYPE type, const std::string& strTitle, const std::stri
     if (textBtnCenter) textBtnCenter->text = texts.GetText(1008);
     if (textBtnCancel) textBtnCancel->text = texts.GetText(1009);
     if (onCancel) OnClick(btnCancel, this, [onCancel = std::move(onCancel)](UIMsgBox&) { onCancel(); });
-    for (platform::Button* b : {btnOk, btnCancel, btnCenterOk}) OnClick(b, this, &UIMsgBox::Close, Click::none);
+    for (platform::Button* b : {btnOk, btnCancel, btnCenterOk})
+        OnClick(b, this, &UIMsgBox::Close, Click::none);
     // Back answers like Cancel; a box with one button waits for it.
     auto* back = gameObject()->GetComponent<UIBackAction>();
     if (!back) back = gameObject()->AddComponent<UIBackAction>();

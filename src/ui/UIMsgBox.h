@@ -19,7 +19,7 @@ public:
     platform::Button* btnCenterOk = nullptr;
     platform::Text* title = nullptr;
     platform::Text* text = nullptr;
-    platform::Text* textBtnOk = nullptr;      // optional captions
+    platform::Text* textBtnOk = nullptr;  // optional captions
     platform::Text* textBtnCenter = nullptr;
     platform::Text* textBtnCancel = nullptr;
 

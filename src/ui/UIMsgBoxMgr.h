@@ -8,9 +8,9 @@
 #include "core/StringFormat.h"
 
 #include "core/XcSingleton.h"
-#include "ui/UIMsgBox.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
+#include "ui/UIMsgBox.h"
 
 namespace anvil {
 

@@ -12,8 +12,7 @@ void UIShowText::Awake() {
 }
 
 void UIShowText::ResetText() {
-    if (platform::Text* label = textDest.Get())
-        label->text = Tables::Get<StringTable>().GetText(tableIdx);
+    if (platform::Text* label = textDest.Get()) label->text = Tables::Get<StringTable>().GetText(tableIdx);
 }
 
 }  // namespace anvil

@@ -6,8 +6,6 @@
 
 namespace anvil {
 
-const ItemRecord* ItemShopRecord::getItem() const {
-    return Tables::Get<ItemTable>().GetRecord(itemIdx);
-}
+const ItemRecord* ItemShopRecord::getItem() const { return Tables::Get<ItemTable>().GetRecord(itemIdx); }
 
 }  // namespace anvil

@@ -2,11 +2,11 @@
 #include "weapons/UIEventEquipListDlg.h"
 #include "core/InvenManagement.h"
 #include "core/ServerMgr.h"
-#include "work/UIWorkDlg.h"
-#include "work/WorkManagement.h"
 #include "platform/GameObject.h"
 #include "ui/Binding.h"
 #include "weapons/UIStrengthenDlg.h"
+#include "work/UIWorkDlg.h"
+#include "work/WorkManagement.h"
 
 namespace anvil {
 using namespace platform;
@@ -14,7 +14,8 @@ using namespace platform;
 bool UIEventEquipListDlg::IsPickable(const InvenData& entry) {
     if (entry.itemIdx == 0 || entry.count <= 0) return false;
     const ItemRecord* record = entry.getItemRecord();
-    return record && record->type == eITEM_TYPE::weapon && record->subType == static_cast<int32_t>(eWEAPON::sword);
+    return record && record->type == eITEM_TYPE::weapon &&
+           record->subType == static_cast<int32_t>(eWEAPON::sword);
 }
 
 InvenData* UIEventEquipListDlg::CurrentChoice() const {
@@ -34,7 +35,8 @@ void UIEventEquipListDlg::Open() {
     const InvenData* other = nullptr;
     if (invenState == eINVEN_STATE::strengthen) {
         const int32_t slot = WorkManagement::Instance()->selectWeapon_slot;
-        if (slot >= 0 && slot < InvenManagement::kSlotCount) other = &InvenManagement::Instance()->getDataList()[static_cast<size_t>(slot)];
+        if (slot >= 0 && slot < InvenManagement::kSlotCount)
+            other = &InvenManagement::Instance()->getDataList()[static_cast<size_t>(slot)];
     } else if (UIStrengthenDlg* page = UIStrengthenDlg::Instance()) {
         other = page->getSelectWeapon();
     }

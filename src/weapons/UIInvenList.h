@@ -3,10 +3,10 @@
 #pragma once
 #include <functional>
 #include <vector>
+#include "core/InvenManagement.h"
 #include "platform/Object.h"
 #include "platform/Widgets.h"
 #include "ui/UIList.h"
-#include "core/InvenManagement.h"
 
 namespace anvil {
 
@@ -33,7 +33,7 @@ private:
 class UIInvenSlotGroup : public UIListItem {
 public:
     std::vector<UIInvenSlot*> invenSlotList;  // two
-    platform::Button* btnLock = nullptr;       // shown while the group is locked
+    platform::Button* btnLock = nullptr;      // shown while the group is locked
     platform::Text* textNeedCost = nullptr;
 
     void AwakeLogic() override;

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include "core/Define.h"
+#include "core/GameDataManagement.h"
+#include "core/InvenManagement.h"
 #include "core/MathUtil.h"
 #include "core/ResUtil.h"
 #include "core/ServerMgr.h"
 #include "core/SoundMgr.h"
 #include "core/StringFormat.h"
-#include "core/GameDataManagement.h"
-#include "core/InvenManagement.h"
 #include "missions/MisstionManagement.h"
 #include "missions/UIMisstionDlg.h"
 #include "platform/Engine.h"
@@ -92,12 +92,14 @@ void UIStrengthen_rate::Reset() {
     std::string text;
     if (GetRate() > 0) {
         const float bonus = static_cast<float>(Define::stg_rate_up) * 0.01f;
-        text = StringFormat::Format(Text(1000), {StringFormat::Number(static_cast<double>(a * 0.01f + bonus), "00.00")}) +
+        text = StringFormat::Format(Text(1000),
+                                    {StringFormat::Number(static_cast<double>(a * 0.01f + bonus), "00.00")}) +
                StringFormat::Format("(+{0}%)", {static_cast<int>(bonus)});
         ShowPop(imageShowRate, true);
     } else {
         ShowPop(imageShowRate, false);
-        text = StringFormat::Format(Text(1000), {StringFormat::Number(static_cast<double>(a * 0.01f), "00.00")});
+        text =
+            StringFormat::Format(Text(1000), {StringFormat::Number(static_cast<double>(a * 0.01f), "00.00")});
     }
     if (owner) owner->SetGradePercentText(text);
 }
@@ -183,13 +185,14 @@ void UIStrengthenDestroyDlg::OnClickClose() {
 // ---- the page
 
 void UIStrengthenDlg::Awake() {
-    if (!FieldsBound(*this, "UIStrengthenDlg::Awake()",
-                     {ANVIL_BOUND(btnStrengthen), ANVIL_BOUND(btnSell), ANVIL_BOUND(btnInven),
-                      ANVIL_BOUND(btnStrengthenSpped), ANVIL_BOUND(textSellCost), ANVIL_BOUND(textStrengthenCost),
-                      ANVIL_BOUND(textCurStrengthenCost), ANVIL_BOUND(textGrade), ANVIL_BOUND(textGradePercent),
-                      ANVIL_BOUND(textHaveStartStrengthenGrade), ANVIL_BOUND(textMaxStgGrade), ANVIL_BOUND(attach),
-                      ANVIL_BOUND(strengthenEffects), ANVIL_BOUND(brokeEffect), ANVIL_BOUND(rateUpDlg),
-                      ANVIL_BOUND(preventDlg), ANVIL_BOUND(destoryDlg), ANVIL_BOUND(equipListDlg)}))
+    if (!FieldsBound(
+            *this, "UIStrengthenDlg::Awake()",
+            {ANVIL_BOUND(btnStrengthen), ANVIL_BOUND(btnSell), ANVIL_BOUND(btnInven),
+             ANVIL_BOUND(btnStrengthenSpped), ANVIL_BOUND(textSellCost), ANVIL_BOUND(textStrengthenCost),
+             ANVIL_BOUND(textCurStrengthenCost), ANVIL_BOUND(textGrade), ANVIL_BOUND(textGradePercent),
+             ANVIL_BOUND(textHaveStartStrengthenGrade), ANVIL_BOUND(textMaxStgGrade), ANVIL_BOUND(attach),
+             ANVIL_BOUND(strengthenEffects), ANVIL_BOUND(brokeEffect), ANVIL_BOUND(rateUpDlg),
+             ANVIL_BOUND(preventDlg), ANVIL_BOUND(destoryDlg), ANVIL_BOUND(equipListDlg)}))
         return;
     MonoSingletonBase<UIStrengthenDlg>::Awake();
     rateUpDlg->owner = this;
@@ -211,7 +214,8 @@ void UIStrengthenDlg::Open() {
     for (GameObject* fx : strengthenEffects) fx->SetActive(false);
     brokeEffect->SetActive(false);
     SetStrengthenGrade(m_grade);
-    textMaxStgGrade->text = StringFormat::Format(Text(1345), {Define::max_stg_grade});  // in the language of now
+    textMaxStgGrade->text =
+        StringFormat::Format(Text(1345), {Define::max_stg_grade});  // in the language of now
     if (!m_firstShown) {
         m_firstShown = true;
         destoryDlg->Close();
@@ -278,9 +282,7 @@ void UIStrengthenDlg::RewriteStartItemText() {
     textHaveStartStrengthenGrade->text = need <= 0 ? "none" : StringFormat::Format(Text(1010), {held, need});
 }
 
-void UIStrengthenDlg::SetGradePercentText(const std::string& text) {
-    textGradePercent->text = text;
-}
+void UIStrengthenDlg::SetGradePercentText(const std::string& text) { textGradePercent->text = text; }
 
 void UIStrengthenDlg::SetStrengthenGrade(int32_t g) {
     m_grade = g;
@@ -288,7 +290,8 @@ void UIStrengthenDlg::SetStrengthenGrade(int32_t g) {
     KeepWorkingWeapon();
     if (!m_itemRecord) return;
     textSellCost->text = MathUtil::GetMoney(Define::GetStgSellCost(g));
-    textStrengthenCost->text = StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(g))});
+    textStrengthenCost->text =
+        StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(g))});
     textCurStrengthenCost->text = MathUtil::GetMoney(Define::GetStgNeedGold(g));
     textGrade->text = StringFormat::Format("+{0} {1}", {g, m_itemRecord->getName()});
     rateUpDlg->Reset();
@@ -299,7 +302,8 @@ void UIStrengthenDlg::ShowModel() {
     const Vec3 p = attach->WorldPosition();
     m_attachPosition = {p.x, p.y, -1};
     // Within a band the pool would hand the same model straight back: keep it.
-    if (ObjectBase* same = m_attachObject.Get(); same && same->isLife() && m_attachPath == m_itemRecord->path) {
+    if (ObjectBase* same = m_attachObject.Get();
+        same && same->isLife() && m_attachPath == m_itemRecord->path) {
         same->gameObject()->localPosition = m_attachPosition;
         return;
     }
@@ -313,7 +317,8 @@ void UIStrengthenDlg::ShowModel() {
     if (!model->effect) {
         const int32_t index = m_itemRecord->index;
         const int32_t fx = index < 26 ? index : index % 25 + 1;
-        if (GameObject* effect = ResUtil::CreateObject(StringFormat::Format("FX/{0}", {fx}), model->gameObject())) {
+        if (GameObject* effect =
+                ResUtil::CreateObject(StringFormat::Format("FX/{0}", {fx}), model->gameObject())) {
             // Drawn with the model and behind it.
             effect->localPosition = {0, 0, 0.25f};
             model->effect = effect;
@@ -322,13 +327,9 @@ void UIStrengthenDlg::ShowModel() {
     SoundMgr::SetEffectSoundVolume(model->gameObject());
 }
 
-void UIStrengthenDlg::RebuildPicker() {
-    equipListDlg->Open();
-}
+void UIStrengthenDlg::RebuildPicker() { equipListDlg->Open(); }
 
-void UIStrengthenDlg::RefreshPicker() {
-    equipListDlg->ResetListItemData();
-}
+void UIStrengthenDlg::RefreshPicker() { equipListDlg->ResetListItemData(); }
 
 void UIStrengthenDlg::TakeShields(int32_t n) {
     while (n > 0) {
@@ -402,7 +403,8 @@ void UIStrengthenDlg::OnClickStrengthen() {
         }
         preventDlg->Reset();
     }
-    textStrengthenCost->text = StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(m_grade))});
+    textStrengthenCost->text =
+        StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(m_grade))});
     PayAttempt(cost);
     ServerMgr::Save(save::gameData);
     ServerMgr::Save(save::misstionData);
@@ -462,23 +464,22 @@ void UIStrengthenDlg::SetSelectWeapon(InvenData* w) {
     }
     if (!m_selectWeapon && m_grade > 1) {
         m_selectWeapon_temp = w;
-        UIMsgBoxMgr::Instance()->OpenMsgBox(
-            UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "", Text(1038),
-            WeakCall(this,
-                     [](UIStrengthenDlg& page) {
-                         if (!page.m_selectWeapon_temp) return;
-                         InvenData* taken = page.m_selectWeapon_temp;
-                         page.m_selectWeapon_temp = nullptr;
-                         page.OnClickSell();
-                         page.m_selectWeapon = taken;
-                         ServerMgr::Save(save::invenData);
-                         page.SetStrengthenGrade(taken->strengthenGrade);
-                         page.KeepWorkingWeapon();
-                     }),
-            WeakCall(this, [](UIStrengthenDlg& page) {
-                page.m_selectWeapon_temp = nullptr;
-                page.equipListDlg->ClearSelect();
-            }));
+        UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "", Text(1038),
+                                            WeakCall(this,
+                                                     [](UIStrengthenDlg& page) {
+                                                         if (!page.m_selectWeapon_temp) return;
+                                                         InvenData* taken = page.m_selectWeapon_temp;
+                                                         page.m_selectWeapon_temp = nullptr;
+                                                         page.OnClickSell();
+                                                         page.m_selectWeapon = taken;
+                                                         ServerMgr::Save(save::invenData);
+                                                         page.SetStrengthenGrade(taken->strengthenGrade);
+                                                         page.KeepWorkingWeapon();
+                                                     }),
+                                            WeakCall(this, [](UIStrengthenDlg& page) {
+                                                page.m_selectWeapon_temp = nullptr;
+                                                page.equipListDlg->ClearSelect();
+                                            }));
         return;
     }
     m_selectWeapon = w;

@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "core/InvenManagement.h"
 #include "core/XcSingleton.h"
 #include "platform/Object.h"
 #include "platform/Random.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
-#include "core/InvenManagement.h"
 #include "weapons/WorkingWeapon.h"
 
 namespace anvil {

@@ -81,8 +81,9 @@ TEST(CommandLine, ScriptRefusalsLeaveTheFilesAlone) {
 
 TEST(CommandLine, ExistsAnswersWithoutFailing) {
     const fs::path dir = testing_support::MakeTempDir("cli-exists");
-    const auto r = RunProcess({BuiltProgram("anvil").string(), "--headless", "--data-dir", dir.string(), "--script", "-"},
-                              "frames 2\nexists */btnStart\nexists */MsgBox/btnOk\nexists\nquit\n");
+    const auto r = RunProcess(
+        {BuiltProgram("anvil").string(), "--headless", "--data-dir", dir.string(), "--script", "-"},
+        "frames 2\nexists */btnStart\nexists */MsgBox/btnOk\nexists\nquit\n");
     EXPECT_EQ(r.status, 1);  // the last line has no path
     EXPECT_EQ(r.out, "true\nfalse\n");
     EXPECT_NE(r.err.find("exists: a path is needed"), std::string::npos) << r.err;
@@ -90,8 +91,8 @@ TEST(CommandLine, ExistsAnswersWithoutFailing) {
 
 TEST(CommandLine, TabletoolRefusesAFileDumpedAsAnotherTable) {
     const fs::path tables = fs::path(ANVIL_DEFAULT_RES_DIR) / "Table";
-    const auto r = RunProcess({BuiltProgram("tabletool").string(), "dump", (tables / "ItemTable.bytes").string(),
-                               "--table", "EtcTable"});
+    const auto r = RunProcess({BuiltProgram("tabletool").string(), "dump",
+                               (tables / "ItemTable.bytes").string(), "--table", "EtcTable"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("ItemTable.bytes: does not read as EtcTable"), std::string::npos) << r.err;

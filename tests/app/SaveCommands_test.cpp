@@ -52,8 +52,10 @@ TEST(SaveCommands, StateAndSetstate) {
         "{\"version\":\"1\",\"gold\":\"40500000\",\"cash\":\"5\",\"strengthenGrade\":\"1\",\"cupon\":\"0\"}\n"
         "{\"version\":\"1\",\"gold\":\"3000000000\",\"cash\":\"7\",\"strengthenGrade\":\"4\",\"cupon\":\"0\"}"
         "\n"
-        "{\"version\":\"1\",\"battleState\":\"0\",\"enemy_level\":\"1\",\"hp_level\":\"1\",\"cri_level\":\"1\","
-        "\"selectWeapon_slot\":\"-1\",\"dragon_level_fire\":\"0\",\"dragon_level_ice\":\"0\",\"dragon_level_land\":"
+        "{\"version\":\"1\",\"battleState\":\"0\",\"enemy_level\":\"1\",\"hp_level\":\"1\",\"cri_level\":"
+        "\"1\","
+        "\"selectWeapon_slot\":\"-1\",\"dragon_level_fire\":\"0\",\"dragon_level_ice\":\"0\",\"dragon_level_"
+        "land\":"
         "\"0\",\"dragon_level_silver\":\"0\",\"dragon_level_steel\":\"0\"}\n");
     // setstate saved both copies; the next run loads them.
     auto next = Anvil(f.dir, "frames 2\nstate gameData\n");

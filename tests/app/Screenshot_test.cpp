@@ -44,7 +44,9 @@ TEST(Screenshot, FromTheCommandLineAndFromAScriptAtTheLogicalSize) {
     const auto dir = testing_support::MakeTempDir("shot");
     const auto data = dir / "data", a = dir / "intro.png", b = dir / "main.png", script = dir / "s.txt";
     // The first start offers the language screen: closed here, it is not offered again.
-    std::ofstream(script) << "frames 3\ntap */UILanguageDlg/btnClose\nframes 1\ntap */btnStart\nframes 3\nscreenshot " << b.string() << "\nscene\n";
+    std::ofstream(script)
+        << "frames 3\ntap */UILanguageDlg/btnClose\nframes 1\ntap */btnStart\nframes 3\nscreenshot "
+        << b.string() << "\nscene\n";
 
     auto r = RunAnvil("--data-dir " + data.string() + " --screenshot " + a.string() + " --frames 10");
     EXPECT_EQ(r.status, 0) << r.out;
@@ -60,8 +62,8 @@ TEST(Screenshot, FromTheCommandLineAndFromAScriptAtTheLogicalSize) {
 TEST(Screenshot, AMissingFontIsAClearErrorAndNoFile) {
     const auto dir = testing_support::MakeTempDir("shot");
     const auto png = dir / "x.png";
-    auto r = RunAnvil("--data-dir " + (dir / "data").string() + " --font " + (dir / "none.ttc").string() + " --screenshot " +
-                 png.string());
+    auto r = RunAnvil("--data-dir " + (dir / "data").string() + " --font " + (dir / "none.ttc").string() +
+                      " --screenshot " + png.string());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("font file not found"), std::string::npos) << r.out;
     EXPECT_FALSE(std::filesystem::exists(png));

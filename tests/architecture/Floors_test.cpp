@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 // Floor of each top folder of src/, lowest first.
 const std::map<std::string, int>& Floors() {
     static const std::map<std::string, int> floors = {
-        {"platform", 0}, {"core", 1},     {"tables", 1},  {"ui", 1},      {"weapons", 2}, {"work", 2},
-        {"dice", 2},     {"missions", 2}, {"castles", 2}, {"events", 2},  {"store", 2},   {"online", 2},
-        {"game", 3},     {"scenes", 4},   {"app", 5}};
+        {"platform", 0}, {"core", 1},   {"tables", 1},   {"ui", 1},      {"weapons", 2},
+        {"work", 2},     {"dice", 2},   {"missions", 2}, {"castles", 2}, {"events", 2},
+        {"store", 2},    {"online", 2}, {"game", 3},     {"scenes", 4},  {"app", 5}};
     return floors;
 }
 
@@ -45,8 +45,10 @@ std::vector<Include> ReadIncludes(const fs::path& src) {
         for (int n = 1; std::getline(in, line); ++n) {
             std::smatch m;
             const std::string where = rel + ":" + std::to_string(n);
-            if (std::regex_search(line, m, quoted)) out.push_back({where, from, m[1].str() + "/" + m[2].str(), false});
-            else if (std::regex_search(line, m, angled)) out.push_back({where, from, m[1].str(), true});
+            if (std::regex_search(line, m, quoted))
+                out.push_back({where, from, m[1].str() + "/" + m[2].str(), false});
+            else if (std::regex_search(line, m, angled))
+                out.push_back({where, from, m[1].str(), true});
         }
     }
     return out;
@@ -74,7 +76,8 @@ std::vector<std::string> Problems(const fs::path& src) {
         if (inc.system) {
             const bool backend = inc.to.rfind("SDL", 0) == 0 || inc.to.rfind("bullet", 0) == 0 ||
                                  inc.to.find("btBulletDynamicsCommon") != std::string::npos;
-            if (backend && inc.from != "platform") problems.push_back(inc.file + ": the game includes <" + inc.to + ">");
+            if (backend && inc.from != "platform")
+                problems.push_back(inc.file + ": the game includes <" + inc.to + ">");
             continue;
         }
         const std::string to = TopFolder(inc.to);
@@ -105,8 +108,8 @@ std::vector<std::string> Problems(const fs::path& src) {
     };
     for (const auto& [edge, file] : firstUse)
         if (reaches(edge.second, edge.first))
-            problems.push_back(file + ": " + edge.first + " includes " + edge.second + ", which leads back to " +
-                               edge.first);
+            problems.push_back(file + ": " + edge.first + " includes " + edge.second +
+                               ", which leads back to " + edge.first);
     return problems;
 }
 
@@ -128,7 +131,9 @@ TEST(Floors, EveryIncludePointsToItsOwnFloorOrBelow) {
 
 // The check itself: a small tree with one fault of each kind names each file.
 TEST(Floors, PlantedFaultsAreNamed) {
-    const fs::path root = fs::temp_directory_path() / ("anvil-floors-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("anvil-floors-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::remove_all(root);
     Write(root / "core/Define.cpp", "#include \"core/Define.h\"\n#include \"game/GameInfoMgr.h\"\n");
     Write(root / "weapons/A.cpp", "#include \"missions/B.h\"\n");
@@ -138,11 +143,18 @@ TEST(Floors, PlantedFaultsAreNamed) {
     Write(root / "scenes/E.cpp", "#include \"game/UIMainDlg.h\"\n#include \"core/Define.h\"\n");
     const std::string text = Join(Problems(root));
     fs::remove_all(root);
-    EXPECT_NE(text.find("core/Define.cpp:2: includes game/GameInfoMgr.h from a floor above"), std::string::npos) << text;
-    EXPECT_NE(text.find("weapons/A.cpp:1: weapons includes missions, which leads back to weapons"), std::string::npos) << text;
+    EXPECT_NE(text.find("core/Define.cpp:2: includes game/GameInfoMgr.h from a floor above"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("weapons/A.cpp:1: weapons includes missions, which leads back to weapons"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("store/C.cpp:1: the game includes <SDL2/SDL.h>"), std::string::npos) << text;
-    EXPECT_NE(text.find("store/C.cpp:2: the game includes the backend header platform/sdl/Window.h"), std::string::npos) << text;
-    EXPECT_NE(text.find("platform/D.cpp:1: includes core/Define.h from a floor above"), std::string::npos) << text;
+    EXPECT_NE(text.find("store/C.cpp:2: the game includes the backend header platform/sdl/Window.h"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("platform/D.cpp:1: includes core/Define.h from a floor above"), std::string::npos)
+        << text;
     EXPECT_EQ(text.find("scenes/E.cpp"), std::string::npos) << text;
 }
 

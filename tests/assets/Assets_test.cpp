@@ -61,7 +61,8 @@ Look LookOf(const std::filesystem::path& svg) {
         for (int x = 0; x < s->w; ++x) {
             const uint32_t p = static_cast<const uint32_t*>(s->pixels)[y * s->pitch / 4 + x];
             if ((p >> 24) < 250) continue;
-            const float r = ((p >> 16) & 0xFF) / 255.0f, g = ((p >> 8) & 0xFF) / 255.0f, b = (p & 0xFF) / 255.0f;
+            const float r = ((p >> 16) & 0xFF) / 255.0f, g = ((p >> 8) & 0xFF) / 255.0f,
+                        b = (p & 0xFF) / 255.0f;
             l.r += r;
             l.g += g;
             l.b += b;
@@ -88,8 +89,8 @@ std::string Band(int b) {
 TEST(Assets, EverySoundTheGameNamesIsAShortDistinct16BitWav) {
     Resources res(Runtime::DefaultResDir());
     std::set<std::vector<int16_t>> seen;
-    for (const char* path : {"Sound/button", "Sound/button_1", "Sound/SFX_FadeIn", "Sound/SFX_Fall", "Sound/SFX_Coins",
-                             "Sound/SFX_Yahoo", "Sound/SFX_Close"}) {
+    for (const char* path : {"Sound/button", "Sound/button_1", "Sound/SFX_FadeIn", "Sound/SFX_Fall",
+                             "Sound/SFX_Coins", "Sound/SFX_Yahoo", "Sound/SFX_Close"}) {
         auto clip = res.FindSound(path);
         ASSERT_TRUE(clip) << path;
         const Wav w = ReadWav(clip->file);
@@ -111,10 +112,11 @@ TEST(Assets, EveryWeaponBandAndIconIsAPicture) {
     for (int b = 1; b <= 131; ++b)
         for (const std::string& path : {"Weapon/" + Band(b), "Icon/Weapon/" + Band(b)})
             EXPECT_EQ(res.KindOf(path), platform::ResourceKind::Sprite) << path;
-    for (const char* path : {"Icon/Item/shield", "Icon/Item/strengthen_start", "Icon/Item/rate_up", "Icon/Item/auto_attack",
-                             "Icon/Money/gold", "Icon/Money/cash", "Icon/Tab/forge", "Icon/Tab/castle", "Icon/Tab/events",
-                             "Icon/Tab/work", "Icon/Tab/shop", "Icon/Button/option", "Icon/Frame/slot",
-                             "Icon/Castle/01", "Icon/Castle/12", "Icon/Event/01", "Icon/Event/12", "UI/btn_help_gray"})
+    for (const char* path :
+         {"Icon/Item/shield", "Icon/Item/strengthen_start", "Icon/Item/rate_up", "Icon/Item/auto_attack",
+          "Icon/Money/gold", "Icon/Money/cash", "Icon/Tab/forge", "Icon/Tab/castle", "Icon/Tab/events",
+          "Icon/Tab/work", "Icon/Tab/shop", "Icon/Button/option", "Icon/Frame/slot", "Icon/Castle/01",
+          "Icon/Castle/12", "Icon/Event/01", "Icon/Event/12", "UI/btn_help_gray"})
         EXPECT_EQ(res.KindOf(path), platform::ResourceKind::Sprite) << path;
 }
 
@@ -138,7 +140,8 @@ TEST(Assets, WeaponArtRisesInRarityFromGreyIronToRedGold) {
         const Look big = LookOf(root / ("Weapon/" + Band(t.band) + ".svg"));
         const Look icon = LookOf(root / ("Icon/Weapon/" + Band(t.band) + ".svg"));
         ASSERT_GT(big.opaque, 500) << "band " << t.band;
-        EXPECT_TRUE(t.is(big)) << "band " << t.band << " should look " << t.colour << ": " << big.r << " " << big.g << " " << big.b;
+        EXPECT_TRUE(t.is(big)) << "band " << t.band << " should look " << t.colour << ": " << big.r << " "
+                               << big.g << " " << big.b;
         EXPECT_GT(big.saturation(), lastSaturation - 0.15f) << "band " << t.band;
         EXPECT_GT(icon.opaque, big.opaque) << "the icon is a full tile";
         lastSaturation = big.saturation();
@@ -150,7 +153,8 @@ TEST(Assets, WeaponArtRisesInRarityFromGreyIronToRedGold) {
 
 TEST(Assets, TheToolRefusesABadManifestByName) {
     const auto dir = testing_support::MakeTempDir("assets");
-    const std::string set = std::string(ANVIL_SOURCE_DIR) + "/data/assets/node_modules/@iconify-json/game-icons/icons.json";
+    const std::string set =
+        std::string(ANVIL_SOURCE_DIR) + "/data/assets/node_modules/@iconify-json/game-icons/icons.json";
     struct Case {
         const char* manifest;
         const char* message;
@@ -162,8 +166,9 @@ TEST(Assets, TheToolRefusesABadManifestByName) {
     };
     for (const Case& c : cases) {
         std::ofstream(dir / "m.json") << c.manifest;
-        const std::string cmd = std::string(ANVIL_ASSETTOOL) + " icons --manifest " + (dir / "m.json").string() +
-                                " --set " + set + " --out " + (dir / "out").string() + " 2>&1";
+        const std::string cmd = std::string(ANVIL_ASSETTOOL) + " icons --manifest " +
+                                (dir / "m.json").string() + " --set " + set + " --out " +
+                                (dir / "out").string() + " 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         ASSERT_TRUE(p);
         std::string out;

@@ -33,12 +33,8 @@ AppOptions MainOptions() {
     return o;
 }
 
-std::string Text(int32_t n) {
-    return TableMgr::Instance()->stringTable.GetText(n);
-}
-std::string PerSecond(const std::string& amount) {
-    return StringFormat::Format(Text(1046), {amount});
-}
+std::string Text(int32_t n) { return TableMgr::Instance()->stringTable.GetText(n); }
+std::string PerSecond(const std::string& amount) { return StringFormat::Format(Text(1046), {amount}); }
 
 class CastlePage : public ::testing::Test {
 protected:

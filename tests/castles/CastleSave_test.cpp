@@ -28,9 +28,7 @@ AppOptions MainOptions() {
     return o;
 }
 
-size_t TableRows() {
-    return TableMgr::Instance()->castleTable.getRecordList().size();
-}
+size_t TableRows() { return TableMgr::Instance()->castleTable.getRecordList().size(); }
 
 // The text form of castles beyond the first `owned` positions, all not owned.
 std::string NotOwnedFrom(size_t from, size_t to) {

@@ -7,8 +7,8 @@
 
 #include "castles/CastleManagement.h"
 #include "core/Define.h"
-#include "support/TestRun.h"
 #include "game/TableMgr.h"
+#include "support/TestRun.h"
 
 using namespace anvil;
 
@@ -68,14 +68,18 @@ TEST(BalanceReadme, CastleTableMatchesTheSheet) {
     const auto& castles = TableMgr::Instance()->castleTable.getRecordList();
     ASSERT_EQ(rows.size(), castles.size());
     for (auto& r : rows) {
-        const CastleRecord* c = TableMgr::Instance()->castleTable.GetRecord(static_cast<int32_t>(Number(r[0])));
+        const CastleRecord* c =
+            TableMgr::Instance()->castleTable.GetRecord(static_cast<int32_t>(Number(r[0])));
         ASSERT_NE(c, nullptr) << r[0];
-        auto perHour = [&](int64_t level) { return (c->rewardCost + c->rewardCost_level * (level - 1)) * 3600; };
+        auto perHour = [&](int64_t level) {
+            return (c->rewardCost + c->rewardCost_level * (level - 1)) * 3600;
+        };
         EXPECT_EQ(Number(r[2]), c->needGold) << r[1];
         EXPECT_EQ(Number(r[3]), perHour(1)) << r[1];
         EXPECT_EQ(Number(r[4]), perHour(10)) << r[1];
         EXPECT_EQ(Number(r[5]), perHour(105)) << r[1];
-        EXPECT_EQ(Number(r[6]), Define::GetLevelUp(int64_t{10}, c->needGold, c->needGold_level, int64_t{1})) << r[1];
+        EXPECT_EQ(Number(r[6]), Define::GetLevelUp(int64_t{10}, c->needGold, c->needGold_level, int64_t{1}))
+            << r[1];
         EXPECT_EQ(r[1], TableMgr::Instance()->stringTable.GetRecord(c->nameIdx)->strText_eng);
         int64_t toTop = 0;
         for (int64_t level = 0; level < CastleData::kMaxLevel; ++level)
@@ -90,11 +94,13 @@ TEST(BalanceReadme, StorageFiguresMatchTheTunables) {
     // The sentence before the table names the four tunables in order, and the top capacity.
     std::ifstream in(std::string(ANVIL_SOURCE_DIR) + "/data/README.md");
     std::string line, prose;
-    while (std::getline(in, line) && !line.starts_with("Storage (tunables 100 to 103)")) {}
+    while (std::getline(in, line) && !line.starts_with("Storage (tunables 100 to 103)")) {
+    }
     for (; in && !line.empty(); std::getline(in, line)) prose += line + " ";
     std::vector<int64_t> figures;
     static const std::regex number(R"(\d{1,3}(,\d{3})+)");
-    for (auto it = std::sregex_iterator(prose.begin(), prose.end(), number); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(prose.begin(), prose.end(), number); it != std::sregex_iterator();
+         ++it)
         figures.push_back(Number(it->str()));
     ASSERT_GE(figures.size(), 5u) << prose;
     EXPECT_EQ(figures[0], tunable(100));
@@ -138,11 +144,13 @@ TEST(BalanceReadme, StageCastleIncomeFollowsTheSheet) {
             int64_t bestPrice = 0, bestGain = 1;
             for (size_t i = 0; i < rows.size(); ++i) {
                 if (level[i] >= CastleData::kMaxLevel) continue;
-                const int64_t price = Define::GetLevelUp(level[i], rows[i]->needGold, rows[i]->needGold_level, int64_t{1});
+                const int64_t price =
+                    Define::GetLevelUp(level[i], rows[i]->needGold, rows[i]->needGold_level, int64_t{1});
                 const int64_t gain = perSecond(*rows[i], level[i] + 1) - perSecond(*rows[i], level[i]);
                 // price / gain < bestPrice / bestGain, without rounding
-                if (best == rows.size() || static_cast<long double>(price) * static_cast<long double>(bestGain) <
-                                               static_cast<long double>(bestPrice) * static_cast<long double>(gain)) {
+                if (best == rows.size() ||
+                    static_cast<long double>(price) * static_cast<long double>(bestGain) <
+                        static_cast<long double>(bestPrice) * static_cast<long double>(gain)) {
                     best = i;
                     bestPrice = price;
                     bestGain = gain;
@@ -158,16 +166,22 @@ TEST(BalanceReadme, StageCastleIncomeFollowsTheSheet) {
         for (size_t i = 0; i < rows.size(); ++i) {
             income += perSecond(*rows[i], level[i]) * 3600;
             if (level[i] > 0) {
-                owned += (owned.empty() ? "(" : " (") + std::to_string(i + 1) + "," + std::to_string(level[i]) + ")";
+                owned += (owned.empty() ? "(" : " (") + std::to_string(i + 1) + "," +
+                         std::to_string(level[i]) + ")";
                 last = i + 1;
             }
         }
         // "37,800,000 (22) — (1,5) (2,4) (3,1)" or "... — castles 1–5"
         const std::string& cell = r[4];
         std::smatch m;
-        ASSERT_TRUE(std::regex_match(cell, m, std::regex(R"(([\d,]+) \((\d+)\) )" "\u2014" R"( (.*))"))) << cell;
+        ASSERT_TRUE(std::regex_match(cell, m,
+                                     std::regex(R"(([\d,]+) \((\d+)\) )"
+                                                "\u2014"
+                                                R"( (.*))")))
+            << cell;
         EXPECT_EQ(Number(m[1]), income) << r[0];
-        EXPECT_EQ(Number(m[2]), (income + Define::GetStgNeedGold(grade) / 2) / Define::GetStgNeedGold(grade)) << r[0];
+        EXPECT_EQ(Number(m[2]), (income + Define::GetStgNeedGold(grade) / 2) / Define::GetStgNeedGold(grade))
+            << r[0];
         const std::string list = m[3];
         if (list.starts_with("castles ")) {
             EXPECT_EQ(list, "castles 1\u2013" + std::to_string(last)) << r[0];

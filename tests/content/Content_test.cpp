@@ -8,10 +8,10 @@
 #include <regex>
 #include <set>
 
+#include "game/TableMgr.h"
 #include "platform/Resources.h"
 #include "support/TestRun.h"
 #include "tables/GameTexts.h"
-#include "game/TableMgr.h"
 
 using namespace anvil;
 
@@ -71,7 +71,8 @@ TEST_F(ContentTest, EveryRowsTextsAndPicturesResolve) {
     for (auto& [type, rows] : tables().misstionTable.getRecordList())
         for (auto& row : rows) EXPECT_TRUE(TextExists(row.destIdx)) << "mission level " << row.level;
     for (auto& [group, lines] : tables().talkTable.getRecordList())
-        for (auto& [index, line] : lines) EXPECT_TRUE(TextExists(line.destIdx)) << "talk " << group << "/" << index;
+        for (auto& [index, line] : lines)
+            EXPECT_TRUE(TextExists(line.destIdx)) << "talk " << group << "/" << index;
 }
 
 TEST_F(ContentTest, EveryCastleHasItsTextsInThreeLanguagesAndAPictureOfItsOwn) {

@@ -43,7 +43,10 @@ public:
     static void Fields(auto& m, auto&& v) {
         v("coins", m.coins);
         v.List(
-            "count", m.entries, [](int32_t i) { return ToyEntry{i * 10, eToyKind::plain}; },
+            "count", m.entries,
+            [](int32_t i) {
+                return ToyEntry{i * 10, eToyKind::plain};
+            },
             [&m](const ToyEntry& e) { m.entries.push_back(e); });
     }
 };

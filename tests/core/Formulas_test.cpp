@@ -3,9 +3,9 @@
 
 #include "core/Define.h"
 #include "core/MathUtil.h"
+#include "game/TableMgr.h"
 #include "platform/Device.h"
 #include "support/TestRun.h"
-#include "game/TableMgr.h"
 
 using namespace anvil;
 
@@ -18,9 +18,17 @@ TEST(Define, StrengtheningByGrade) {
         int64_t need, profit;
     };
     const Case cases[] = {
-        {-5, 10000, 100, 0},  {0, 10000, 100, 0},       {1, 10000, 100, 0},          {2, 9990, 400, 7250},
-        {11, 9945, 105500, 7200000 + 500},            {30, 9850, 1731168, 175602250}, {100, 9500, 90355816, 6986157750},
-        {1000, 5000, -1, -1}, {1999, 5, -1, -1},       {2000, 1, -1, -1},            {3899, 1, 6052479281244, -1},
+        {-5, 10000, 100, 0},
+        {0, 10000, 100, 0},
+        {1, 10000, 100, 0},
+        {2, 9990, 400, 7250},
+        {11, 9945, 105500, 7200000 + 500},
+        {30, 9850, 1731168, 175602250},
+        {100, 9500, 90355816, 6986157750},
+        {1000, 5000, -1, -1},
+        {1999, 5, -1, -1},
+        {2000, 1, -1, -1},
+        {3899, 1, 6052479281244, -1},
     };
     for (auto& c : cases) {
         EXPECT_EQ(Define::GetStgSuccRate(c.g), c.rate) << c.g;
@@ -31,7 +39,8 @@ TEST(Define, StrengtheningByGrade) {
             EXPECT_EQ(Define::GetStgSell_profit(c.g), c.profit) << c.g;
         }
     }
-    const std::pair<int32_t, int64_t> sell[] = {{1, 0}, {2, 7350}, {12, 9703750}, {100, 9246685734}, {3900, 6330966520772614}};
+    const std::pair<int32_t, int64_t> sell[] = {
+        {1, 0}, {2, 7350}, {12, 9703750}, {100, 9246685734}, {3900, 6330966520772614}};
     for (auto [g, v] : sell) EXPECT_EQ(Define::GetStgSellCost(g), v) << g;
     // The closed form agrees with the plain sum everywhere a player can be.
     int64_t sum = 0;
@@ -58,7 +67,8 @@ TEST(Define, WildGradesWrapInsteadOfFailing) {
     // 64-bit curves wrap like two's complement: compute the expectation in unsigned arithmetic.
     const uint64_t a = static_cast<uint64_t>(INT64_MAX) - 1;
     const uint64_t wrapped = static_cast<uint64_t>(INT64_MAX) + a * 2u * (1u - a);
-    EXPECT_EQ(Define::GetLevelUp(INT64_MAX, INT64_MAX, int64_t{2}, int64_t{-1}), static_cast<int64_t>(wrapped));
+    EXPECT_EQ(Define::GetLevelUp(INT64_MAX, INT64_MAX, int64_t{2}, int64_t{-1}),
+              static_cast<int64_t>(wrapped));
 }
 
 TEST(Define, LevelCurvesAndDragons) {
@@ -94,8 +104,10 @@ protected:
     void SetUp() override {
         std::vector<Row> rows;
         for (auto [i, unit] : {std::pair{1371, "man"}, {1372, "eok"}, {1373, "jo"}, {1374, "gyeong"}})
-            rows.push_back({{"index", std::to_string(i)}, {"kor_text", std::string("{0}") + unit},
-                            {"jap_text", "{0}"}, {"eng_text", std::string("{0}") + unit}});
+            rows.push_back({{"index", std::to_string(i)},
+                            {"kor_text", std::string("{0}") + unit},
+                            {"jap_text", "{0}"},
+                            {"eng_text", std::string("{0}") + unit}});
         ASSERT_TRUE(TableMgr::Instance()->Load("StringTable", rows));
     }
 };

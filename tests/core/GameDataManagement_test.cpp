@@ -1,8 +1,8 @@
 // The purse: clamped balances, the new-game state, its text form.
 #include <gtest/gtest.h>
 
-#include "game/GameInfoMgr.h"
 #include "core/ServerMgr.h"
+#include "game/GameInfoMgr.h"
 #include "platform/Log.h"
 #include "support/SaveFiles.h"
 #include "support/TestRun.h"

@@ -27,15 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-GameDataManagement& Purse() {
-    return GameInfoMgr::Instance()->gameData;
-}
-MisstionManagement& Missions() {
-    return GameInfoMgr::Instance()->misstionData;
-}
-InvenManagement& Inven() {
-    return GameInfoMgr::Instance()->invenData;
-}
+GameDataManagement& Purse() { return GameInfoMgr::Instance()->gameData; }
+MisstionManagement& Missions() { return GameInfoMgr::Instance()->misstionData; }
+InvenManagement& Inven() { return GameInfoMgr::Instance()->invenData; }
 
 // The next start on `dir`: an interrupted save point is finished or dropped, then every file loads.
 struct Start {

@@ -37,9 +37,7 @@ TEST(Base64, Rfc4648Vectors) {
     }
 }
 
-TEST(Base64, DecodeSkipsLineBreaksAndSpaces) {
-    EXPECT_EQ(Base64::Decode("Zm9v\r\nYmFy \t"), "foobar");
-}
+TEST(Base64, DecodeSkipsLineBreaksAndSpaces) { EXPECT_EQ(Base64::Decode("Zm9v\r\nYmFy \t"), "foobar"); }
 
 TEST(Base64, TextThatIsNotBase64IsAnError) {
     for (const char* bad :

@@ -45,35 +45,22 @@ enum class Copy { Missing, Good, Cut, NumberValue, BadText, NotJson, NotObject }
 
 void Put(const fs::path& path, Copy kind, int64_t gold) {
     switch (kind) {
-        case Copy::Missing:
-            return;
-        case Copy::Good:
-            WriteBytes(path, SaveFileOf(PurseJson(gold)));
-            return;
-        case Copy::Cut:
-            WriteBytes(path, SaveFileOf(PurseJson(gold)).substr(0, 120));
-            return;
+        case Copy::Missing: return;
+        case Copy::Good: WriteBytes(path, SaveFileOf(PurseJson(gold))); return;
+        case Copy::Cut: WriteBytes(path, SaveFileOf(PurseJson(gold)).substr(0, 120)); return;
         case Copy::NumberValue:
             WriteBytes(path, SaveFileOf(R"({"version":"1","gold":40000000,"cash":"5"})"));
             return;
         case Copy::BadText:
             WriteBytes(path, SaveFileOf(R"({"version":"1","gold":"abc","cash":"5"})"));
             return;
-        case Copy::NotJson:
-            WriteBytes(path, SaveFileOf("gold=40000000"));
-            return;
-        case Copy::NotObject:
-            WriteBytes(path, SaveFileOf(R"(["gold","1"])"));
-            return;
+        case Copy::NotJson: WriteBytes(path, SaveFileOf("gold=40000000")); return;
+        case Copy::NotObject: WriteBytes(path, SaveFileOf(R"(["gold","1"])")); return;
     }
 }
 
-GameDataManagement& Purse() {
-    return GameInfoMgr::Instance()->gameData;
-}
-ServerBase* Server(const char* key) {
-    return ServerMgr::Instance()->GetServer(key);
-}
+GameDataManagement& Purse() { return GameInfoMgr::Instance()->gameData; }
+ServerBase* Server(const char* key) { return ServerMgr::Instance()->GetServer(key); }
 
 }  // namespace
 
@@ -118,7 +105,8 @@ TEST(SaveLoad, WhichCopyLoads) {
         EXPECT_EQ(errors.size(), c.errors);
         // Every later management was loaded too: the six other files are missing.
         // A file that does not exist yet is an info line, not a warning.
-        EXPECT_EQ(log.Count(LogLevel::Info, "no Exists path :" + (run.dataDir() / "WorkData.bytes").string()), 1u);
+        EXPECT_EQ(log.Count(LogLevel::Info, "no Exists path :" + (run.dataDir() / "WorkData.bytes").string()),
+                  1u);
         EXPECT_EQ(log.Texts(LogLevel::Warning).size(), c.warnings);
 
         const auto keptMain = FilesStartingWith(run.dataDir(), "GameData.bytes.corrupt-");
@@ -221,7 +209,8 @@ TEST(SaveLoad, SavingTwiceGivesIdenticalMainAndBackup) {
     // The rank file holds its version and the moment of the last weekly prize (none yet).
     Server("rankData")->SendData();
     ServerMgr::WaitForSaves();
-    EXPECT_EQ(JsonOfSaveFile(ReadBytes(run.dataDir() / "RankData.bytes")), R"({"version":"1","remainTime":"0"})");
+    EXPECT_EQ(JsonOfSaveFile(ReadBytes(run.dataDir() / "RankData.bytes")),
+              R"({"version":"1","remainTime":"0"})");
     EXPECT_EQ(ReadBytes(run.dataDir() / "RankData_1.bytes"), ReadBytes(run.dataDir() / "RankData.bytes"));
 }
 

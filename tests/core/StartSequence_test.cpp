@@ -1,13 +1,13 @@
 // Start-up: scenes, the once-per-run load of the save files, the scene switcher.
 #include <gtest/gtest.h>
 
+#include "core/ServerMgr.h"
 #include "game/GameBaseMgr.h"
 #include "game/GameInfoMgr.h"
-#include "core/ServerMgr.h"
 #include "game/UIIntroDlg.h"
-#include "ui/UIMsgBoxMgr.h"
 #include "platform/Log.h"
 #include "support/TestRun.h"
+#include "ui/UIMsgBoxMgr.h"
 
 using namespace anvil;
 using testing_support::TestRun;
@@ -76,7 +76,8 @@ TEST(StartSequence, UnknownSceneIsOneErrorLineAndTheSceneStays) {
     run.Frames(3);
     EXPECT_EQ(run.engine().activeSceneName(), "IntroScene");
     EXPECT_EQ(log.Count(platform::LogLevel::Error, "unknown scene"), 1u);
-    EXPECT_TRUE(log.Has(platform::LogLevel::Error, "GameBaseMgr::OpenScene()[ unknown scene ] : CastleScene"));
+    EXPECT_TRUE(
+        log.Has(platform::LogLevel::Error, "GameBaseMgr::OpenScene()[ unknown scene ] : CastleScene"));
     EXPECT_EQ(run.engine().taskCount(), 0u);
 }
 

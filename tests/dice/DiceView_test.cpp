@@ -73,15 +73,9 @@ protected:
     View3D* view = nullptr;
 };
 
-bool IsDieWhite(Color c) {
-    return c.r > 0.6f && c.g > 0.6f && c.b > 0.55f && std::abs(c.r - c.b) < 0.2f;
-}
-bool IsFelt(Color c) {
-    return c.g > c.r + 0.15f && c.g > c.b + 0.1f;
-}
-bool IsWood(Color c) {
-    return c.r > c.g + 0.1f && c.g > c.b;
-}
+bool IsDieWhite(Color c) { return c.r > 0.6f && c.g > 0.6f && c.b > 0.55f && std::abs(c.r - c.b) < 0.2f; }
+bool IsFelt(Color c) { return c.g > c.r + 0.15f && c.g > c.b + 0.1f; }
+bool IsWood(Color c) { return c.r > c.g + 0.1f && c.g > c.b; }
 
 }  // namespace
 

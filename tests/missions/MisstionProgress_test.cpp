@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "game/GameInfoMgr.h"
+#include "game/TableMgr.h"
 #include "platform/Log.h"
 #include "support/TestRun.h"
-#include "game/TableMgr.h"
 
 using namespace anvil;
 using T = eMISSTION_TYPE;
@@ -12,8 +12,12 @@ using T = eMISSTION_TYPE;
 namespace {
 
 Row MissionRow(const char* type, int level, int goal, const char* reward, int cost) {
-    return {{"type", type}, {"destIdx", "2700"}, {"level", std::to_string(level)}, {"count", std::to_string(goal)},
-            {"rewardType", reward}, {"rewardCost", std::to_string(cost)}};
+    return {{"type", type},
+            {"destIdx", "2700"},
+            {"level", std::to_string(level)},
+            {"count", std::to_string(goal)},
+            {"rewardType", reward},
+            {"rewardCost", std::to_string(cost)}};
 }
 
 class MisstionTest : public ::testing::Test {
@@ -22,11 +26,12 @@ protected:
     MisstionManagement& m = GameInfoMgr::Instance()->misstionData;
     void SetUp() override {
         run.Frames(2);  // the intro: save files read, a screen root for message boxes
-        ASSERT_TRUE(TableMgr::Instance()->Load(
-            "MisstionTable", {MissionRow("strengthen_grade", 1, 10, "cash", 3), MissionRow("strengthen_grade", 2, 20, "cash", 5),
-                              MissionRow("strengthen_grade", 3, 30, "gold", 1000),
-                              MissionRow("shiledItem_reward", 1, 1, "item", 10),
-                              MissionRow("strengthen_make", 1, 0, "cash", 1)}));
+        ASSERT_TRUE(
+            TableMgr::Instance()->Load("MisstionTable", {MissionRow("strengthen_grade", 1, 10, "cash", 3),
+                                                         MissionRow("strengthen_grade", 2, 20, "cash", 5),
+                                                         MissionRow("strengthen_grade", 3, 30, "gold", 1000),
+                                                         MissionRow("shiledItem_reward", 1, 1, "item", 10),
+                                                         MissionRow("strengthen_make", 1, 0, "cash", 1)}));
     }
 };
 
@@ -51,7 +56,8 @@ TEST_F(MisstionTest, AFreshGameHasNothingToClaimAndGoalsAreTotals) {
 TEST_F(MisstionTest, AfterTheLastLevelTheTypeIsDoneForGood) {
     m.SetSuccessCount(T::strengthen_grade, 99);
     const int64_t gold = GameInfoMgr::Instance()->gameData.getGold();
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(m.ClaimReward(T::strengthen_grade), MisstionManagement::eCLAIM::paid);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(m.ClaimReward(T::strengthen_grade), MisstionManagement::eCLAIM::paid);
     EXPECT_EQ(GameInfoMgr::Instance()->gameData.getGold(), gold + 1000) << "the gold reward is paid";
     EXPECT_EQ(m.GetMisstionLevel(T::strengthen_grade), 4);
     EXPECT_TRUE(TableMgr::Instance()->misstionTable.IsMaxLevel(T::strengthen_grade, 4));
@@ -85,9 +91,10 @@ TEST_F(MisstionTest, EachItemMissionCountsAtExactlyItsGrade) {
         T type;
         int32_t grade;
     } cases[] = {{T::shiledItem_reward, 25}, {T::speedStrItem_reward, 45}, {T::strRateUpItem_reward, 65}};
-    ASSERT_TRUE(TableMgr::Instance()->Load(
-        "MisstionTable", {MissionRow("shiledItem_reward", 1, 1, "item", 10), MissionRow("speedStrItem_reward", 1, 1, "item", 5),
-                          MissionRow("strRateUpItem_reward", 1, 1, "item", 5)}));
+    ASSERT_TRUE(
+        TableMgr::Instance()->Load("MisstionTable", {MissionRow("shiledItem_reward", 1, 1, "item", 10),
+                                                     MissionRow("speedStrItem_reward", 1, 1, "item", 5),
+                                                     MissionRow("strRateUpItem_reward", 1, 1, "item", 5)}));
     for (const auto& c : cases) {
         for (const int32_t g : {c.grade - 1, c.grade + 1}) m.CheckItemMisstion(g);
         EXPECT_EQ(m.GetHaveScucCount(c.type), 0) << c.grade;
@@ -105,7 +112,8 @@ TEST_F(MisstionTest, SaveFormUsesTypeNamesAndTheFirstOfDuplicatesWins) {
     platform::LogCapture log;
     ASSERT_TRUE(m.SetData(R"({"count":"2","type_0":"STRENGTHEN_MAKE","level_0":"2","successCount_0":"9",)"
                           R"("type_1":"strengthen_make","level_1":"5","successCount_1":"1"})"));
-    EXPECT_TRUE(log.Has(platform::LogLevel::Error, "MisstionManagement::ReadData()[ exist key ] : strengthen_make"));
+    EXPECT_TRUE(
+        log.Has(platform::LogLevel::Error, "MisstionManagement::ReadData()[ exist key ] : strengthen_make"));
     EXPECT_EQ(m.getDataList().size(), 1u);
     EXPECT_EQ(m.GetMisstionLevel(T::strengthen_make), 2);
     EXPECT_EQ(m.GetHaveScucCount(T::strengthen_make), 9);

@@ -1,11 +1,11 @@
 // The mission ladders: grouping by type, lookups by level, and the fixed reward items.
 #include <gtest/gtest.h>
 
+#include "game/TableMgr.h"
 #include "missions/MisstionTable.h"
 #include "platform/Log.h"
 #include "support/TableBytes.h"
 #include "support/TestRun.h"
-#include "game/TableMgr.h"
 
 using namespace anvil;
 using namespace testing_support;

@@ -14,8 +14,9 @@ using namespace anvil;
 TEST(OnlineReplies, LoginTakesOnlyA32DigitLowercaseHexKey) {
     EXPECT_EQ(online::ReadLoginReply(R"({"TbID":"0123456789abcdef0123456789abcdef","registered":false})"),
               "0123456789abcdef0123456789abcdef");
-    for (const char* bad : {R"({"TbID":"0123456789ABCDEF0123456789ABCDEF"})", R"({"TbID":"abc"})",
-                            R"({"TbID":12})", R"({"error":"wrong Pass for this UserID"})", "[]", "not json", ""})
+    for (const char* bad :
+         {R"({"TbID":"0123456789ABCDEF0123456789ABCDEF"})", R"({"TbID":"abc"})", R"({"TbID":12})",
+          R"({"error":"wrong Pass for this UserID"})", "[]", "not json", ""})
         EXPECT_FALSE(online::ReadLoginReply(bad)) << bad;
 }
 
@@ -28,24 +29,25 @@ TEST(OnlineReplies, LeaderboardRefusesEveryBrokenField) {
     EXPECT_EQ(ok->top[1].displayName, "대장장이");
     EXPECT_EQ(ok->player->rank, 2);
     const char* bad[] = {
-        R"({"top":[{"rank":2,"value":1,"displayName":"a"}],"player":null,"ranked":1})",      // place 1 missing
-        R"({"top":[{"rank":1,"value":3901,"displayName":"a"}],"player":null,"ranked":1})",   // grade too high
-        R"({"top":[{"rank":1,"value":-1,"displayName":"a"}],"player":null,"ranked":1})",     // negative grade
-        R"({"top":[{"rank":1,"value":1.5,"displayName":"a"}],"player":null,"ranked":1})",    // not whole
-        R"({"top":[{"rank":1,"value":1,"displayName":""}],"player":null,"ranked":1})",       // empty name
-        R"({"top":[{"rank":1,"value":1,"displayName":"a\u0007"}],"player":null,"ranked":1})", // control char
+        R"({"top":[{"rank":2,"value":1,"displayName":"a"}],"player":null,"ranked":1})",     // place 1 missing
+        R"({"top":[{"rank":1,"value":3901,"displayName":"a"}],"player":null,"ranked":1})",  // grade too high
+        R"({"top":[{"rank":1,"value":-1,"displayName":"a"}],"player":null,"ranked":1})",    // negative grade
+        R"({"top":[{"rank":1,"value":1.5,"displayName":"a"}],"player":null,"ranked":1})",   // not whole
+        R"({"top":[{"rank":1,"value":1,"displayName":""}],"player":null,"ranked":1})",      // empty name
+        R"({"top":[{"rank":1,"value":1,"displayName":"a\u0007"}],"player":null,"ranked":1})",  // control char
         R"({"top":[{"rank":1,"value":1,"displayName":"12345678901234567"}],"player":null,"ranked":1})",  // 17
-        R"({"top":[{"rank":1,"value":1}],"player":null,"ranked":1})",                        // no name
-        R"({"top":[],"ranked":0})",                                                         // no player
-        R"({"top":[],"player":{"rank":3,"value":1,"displayName":"a"},"ranked":2})",          // past ranked
-        R"({"top":[{"rank":1,"value":1,"displayName":"a"}],"player":null,"ranked":0})",      // ranked too low
+        R"({"top":[{"rank":1,"value":1}],"player":null,"ranked":1})",                    // no name
+        R"({"top":[],"ranked":0})",                                                      // no player
+        R"({"top":[],"player":{"rank":3,"value":1,"displayName":"a"},"ranked":2})",      // past ranked
+        R"({"top":[{"rank":1,"value":1,"displayName":"a"}],"player":null,"ranked":0})",  // ranked too low
         R"({"top":{},"player":null,"ranked":0})",
         R"({"top":[],"player":null,"ranked":"0"})",
     };
     for (const char* b : bad) EXPECT_FALSE(online::ReadLeaderboardReply(b)) << b;
     // Invalid UTF-8 in a name.
-    EXPECT_FALSE(online::ReadLeaderboardReply("{\"top\":[{\"rank\":1,\"value\":1,\"displayName\":\"\xc3\"}],"
-                                              "\"player\":null,\"ranked\":1}"));
+    EXPECT_FALSE(
+        online::ReadLeaderboardReply("{\"top\":[{\"rank\":1,\"value\":1,\"displayName\":\"\xc3\"}],"
+                                     "\"player\":null,\"ranked\":1}"));
 }
 
 TEST(OnlineReplies, AchievementsAreTheFiveInOrderWithinRange) {
@@ -56,7 +58,8 @@ TEST(OnlineReplies, AchievementsAreTheFiveInOrderWithinRange) {
     ASSERT_TRUE(ok);
     EXPECT_DOUBLE_EQ((*ok)[1].percent, 12.5);
     EXPECT_TRUE((*ok)[2].unlocked);
-    EXPECT_FALSE(online::ReadAchievementsReply(R"({"achievements":[{"id":"1","percent":0,"unlocked":false}]})"));
+    EXPECT_FALSE(
+        online::ReadAchievementsReply(R"({"achievements":[{"id":"1","percent":0,"unlocked":false}]})"));
     EXPECT_FALSE(online::ReadAchievementsReply(
         R"({"achievements":[{"id":"2","percent":0,"unlocked":false},{"id":"1","percent":0,"unlocked":false},)"
         R"({"id":"3","percent":0,"unlocked":false},{"id":"4","percent":0,"unlocked":false},)"

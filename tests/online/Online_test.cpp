@@ -23,12 +23,12 @@
 #include "online/RankManagement.h"
 #include "online/UINickNameDlg.h"
 #include "online/UIRankList.h"
-#include "platform/Input.h"
 #include "platform/HttpClient.h"
+#include "platform/Input.h"
 #include "support/Process.h"
 #include "support/SaveFiles.h"
-#include "ui/UIMsgBox.h"
 #include "support/TestRun.h"
+#include "ui/UIMsgBox.h"
 
 namespace {
 
@@ -62,9 +62,13 @@ public:
     }
     void Start(int port) {
         m_out = m_dir / ("out" + std::to_string(++m_starts));
-        std::vector<std::string> argv{ANVIL_SERVER_EXE,      "--listen", "127.0.0.1:" + std::to_string(port),
-                                      "--database",          "sqlite:" + (m_dir / "board.db").string(),
-                                      "--rate-limit",        "0",
+        std::vector<std::string> argv{ANVIL_SERVER_EXE,
+                                      "--listen",
+                                      "127.0.0.1:" + std::to_string(port),
+                                      "--database",
+                                      "sqlite:" + (m_dir / "board.db").string(),
+                                      "--rate-limit",
+                                      "0",
                                       "--cheap-password-hashes"};
         m_pid = fork();
         if (m_pid == 0) {
@@ -101,7 +105,9 @@ public:
     int ScoreReports() const {
         const std::string out = Output();
         int n = 0;
-        for (size_t at = out.find("POST /score"); at != std::string::npos; at = out.find("POST /score", at + 1)) ++n;
+        for (size_t at = out.find("POST /score"); at != std::string::npos;
+             at = out.find("POST /score", at + 1))
+            ++n;
         return n;
     }
     json Board() const {
@@ -113,7 +119,8 @@ public:
     // Another player with a score, straight through the API.
     void AddPlayer(const std::string& name, int grade) const {
         httplib::Client c(Url());
-        httplib::Params form{{"UserID", "other-" + name}, {"Pass", "a-long-enough-secret-" + name}, {"NickName", name}};
+        httplib::Params form{
+            {"UserID", "other-" + name}, {"Pass", "a-long-enough-secret-" + name}, {"NickName", name}};
         auto login = c.Post("/Login_step.php", form);
         ASSERT_TRUE(login && login->status == 200) << (login ? login->body : "no reply");
         const std::string key = json::parse(login->body)["TbID"];
@@ -311,7 +318,8 @@ TEST_F(OnlineGame, ARankListOfFourShowsFourRowsAndThePlayersOwn) {
     ASSERT_NE(dlg, nullptr);
     ASSERT_EQ(dlg->rankList->m_itemList.size(), 4u);
     std::vector<std::string> names;
-    for (auto& w : dlg->rankList->m_itemList) names.push_back(static_cast<anvil::UIRankSlot*>(w.Get())->textName->text);
+    for (auto& w : dlg->rankList->m_itemList)
+        names.push_back(static_cast<anvil::UIRankSlot*>(w.Get())->textName->text);
     EXPECT_EQ(names, (std::vector<std::string>{"Alder", "Birch", "대장장이", Nick()}));
     EXPECT_EQ(anvil::RankManagement::Instance()->GetPlayerRank(), 4);
     EXPECT_EQ(dlg->playerSlot->cost->text, "7");
@@ -333,12 +341,14 @@ TEST_F(OnlineGame, PlaceOnePaysTenCashOnceAWeek) {
     EXPECT_EQ(anvil::RankManagement::Instance()->GetPlayerRank(), 1);
     EXPECT_EQ(purse.getCash(), cash + 10);
     // Within the week another fetch pays nothing.
-    run->rt().device().SetClock(run->rt().device().NowTicks() + 6 * 86'400 * anvil::RankManagement::kTicksPerSecond);
+    run->rt().device().SetClock(run->rt().device().NowTicks() +
+                                6 * 86'400 * anvil::RankManagement::kTicksPerSecond);
     cloud().ShowRank();
     Net();
     EXPECT_EQ(purse.getCash(), cash + 10);
     // A week after the prize it pays again, and the moment is saved.
-    run->rt().device().SetClock(run->rt().device().NowTicks() + 86'400 * anvil::RankManagement::kTicksPerSecond);
+    run->rt().device().SetClock(run->rt().device().NowTicks() +
+                                86'400 * anvil::RankManagement::kTicksPerSecond);
     cloud().ShowRank();
     Net();
     EXPECT_EQ(purse.getCash(), cash + 20);
@@ -404,19 +414,30 @@ TEST(OnlineScript, NetWaitLetsAScriptPlayAgainstTheServerAndTheAddressIsKept) {
     Server server;
     const fs::path dir = testing_support::MakeTempDir("online-app");
     auto anvil = [&](std::vector<std::string> extra, const std::string& script) {
-        std::vector<std::string> argv{testing_support::BuiltProgram("anvil").string(), "--headless", "--data-dir",
-                                      dir.string(), "--seed", "1", "--scene", "MainScene", "--script", "-"};
+        std::vector<std::string> argv{testing_support::BuiltProgram("anvil").string(),
+                                      "--headless",
+                                      "--data-dir",
+                                      dir.string(),
+                                      "--seed",
+                                      "1",
+                                      "--scene",
+                                      "MainScene",
+                                      "--script",
+                                      "-"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         return testing_support::RunProcess(argv, script);
     };
-    auto first = anvil({"--server", server.Url()},
-                       "frames 2\nnet-wait\nsetstate gameData {\"strengthenGrade\":\"77\"}\nwait 10\nnet-wait\n"
-                       "show-rank\nnet-wait\nframes 2\nexists */UIRankListDlg\nquit\n");
+    auto first =
+        anvil({"--server", server.Url()},
+              "frames 2\nnet-wait\nsetstate gameData {\"strengthenGrade\":\"77\"}\nwait 10\nnet-wait\n"
+              "show-rank\nnet-wait\nframes 2\nexists */UIRankListDlg\nquit\n");
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.out, "true\n");
     EXPECT_EQ(server.ScoreReports(), 1);
     // No --server this time: the stored address signs in again.
-    auto second = anvil({}, "frames 2\nnet-wait\nshow-achievements\nnet-wait\nframes 2\nexists */UIAchievementDlg\nnet-wait 3\n");
+    auto second = anvil(
+        {},
+        "frames 2\nnet-wait\nshow-achievements\nnet-wait\nframes 2\nexists */UIAchievementDlg\nnet-wait 3\n");
     EXPECT_EQ(second.out, "true\n");
     EXPECT_NE(second.status, 0);
     EXPECT_NE(second.err.find("net-wait: takes no argument"), std::string::npos) << second.err;

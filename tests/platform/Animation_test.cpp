@@ -54,7 +54,12 @@ AnimatorController HeroController() {
     c.transitions = {
         {"Idle", "Walk", {{"walk", AnimatorConditionMode::If}}, false, 1, 1.0f},
         {"Walk", "Idle", {{"walk", AnimatorConditionMode::IfNot}}, false, 1, 0},
-        {std::string(AnimatorController::kAnyState), "Attack", {{"attack", AnimatorConditionMode::If}}, false, 1, 0},
+        {std::string(AnimatorController::kAnyState),
+         "Attack",
+         {{"attack", AnimatorConditionMode::If}},
+         false,
+         1,
+         0},
         {"Attack", "Idle", {}, true, 1, 0.1f},
     };
     return c;
@@ -65,7 +70,8 @@ AnimatorController HeroController() {
 TEST(Animation, CurvesInterpolateBetweenKeysAndHoldOutside) {
     const std::vector<Keyframe<Vec3>> keys = {{1, {0, 0, 0}}, {2, {10, 0, 0}}, {4, {10, 20, 0}}};
     const std::pair<float, Vec3> cases[] = {
-        {0, {0, 0, 0}}, {1, {0, 0, 0}}, {1.5f, {5, 0, 0}}, {2, {10, 0, 0}}, {3, {10, 10, 0}}, {9, {10, 20, 0}},
+        {0, {0, 0, 0}},  {1, {0, 0, 0}},   {1.5f, {5, 0, 0}},
+        {2, {10, 0, 0}}, {3, {10, 10, 0}}, {9, {10, 20, 0}},
     };
     for (auto [t, want] : cases) EXPECT_EQ(SampleCurve(keys, t), want) << "t=" << t;
     EXPECT_EQ(SampleCurve(std::vector<Keyframe<Vec3>>{}, 1), Vec3::Zero());
@@ -271,7 +277,8 @@ TEST(Animator, ConditionsOnFloatsIntegersAndBools) {
         {T::Bool, M::IfNot, 0, 0, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " mode " << int(c.mode) << " value " << c.value);
+        SCOPED_TRACE(testing::Message()
+                     << "type " << int(c.type) << " mode " << int(c.mode) << " value " << c.value);
         Bench b;
         AnimatorController ctl;
         ctl.parameters = {{"p", c.type}};
@@ -293,7 +300,8 @@ TEST(Animator, ExitTimesOnceAndLooping) {
     Bench b;
     AnimatorController ctl;
     ctl.parameters = {{"go", AnimatorParameterType::Bool}};
-    ctl.states = {{"Once", Clip("once", 1, false)}, {"Loop", Clip("loop", 1, true)}, {"End", Clip("end", 1, true)}};
+    ctl.states = {
+        {"Once", Clip("once", 1, false)}, {"Loop", Clip("loop", 1, true)}, {"End", Clip("end", 1, true)}};
     ctl.transitions = {{"Once", "Loop", {}, true, 0.6f, 0},
                        {"Loop", "End", {{"go", AnimatorConditionMode::If}}, true, 0.5f, 0}};
     auto* anim = b.obj->AddComponent<Animator>();
@@ -327,8 +335,8 @@ TEST(Animator, BadControllerAndParametersAreLoggedAndIgnored) {
     EXPECT_EQ(anim->currentStateName(), "Idle");
 
     log.Clear();
-    anim->SetBool("attack", true);      // a trigger, not a bool
-    anim->SetTrigger("walk");           // a bool, not a trigger
+    anim->SetBool("attack", true);  // a trigger, not a bool
+    anim->SetTrigger("walk");       // a bool, not a trigger
     anim->SetFloat("nothing", 1);
     anim->SetInteger("attackType", 1);  // a float
     anim->SetFloat("attackType", std::numeric_limits<float>::infinity());

@@ -12,11 +12,11 @@ TEST(CanvasView, FitsScalesAndLetterboxes) {
         float scale, offsetX, offsetY;
     };
     const Case cases[] = {
-        {720, 1280, 1.0f, 0, 0},      // the logical size
-        {360, 640, 0.5f, 0, 0},       // a smaller window of the same shape
-        {1440, 2560, 2.0f, 0, 0},     // a high-density screen
-        {1000, 1280, 1.0f, 140, 0},   // wider: bars left and right
-        {720, 1600, 1.0f, 0, 160},    // taller: bars above and below
+        {720, 1280, 1.0f, 0, 0},     // the logical size
+        {360, 640, 0.5f, 0, 0},      // a smaller window of the same shape
+        {1440, 2560, 2.0f, 0, 0},    // a high-density screen
+        {1000, 1280, 1.0f, 140, 0},  // wider: bars left and right
+        {720, 1600, 1.0f, 0, 160},   // taller: bars above and below
     };
     for (const Case& c : cases) {
         const CanvasView v = CanvasView::Fit(c.w, c.h);

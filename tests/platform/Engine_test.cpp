@@ -146,7 +146,7 @@ TEST_F(EngineTest, SceneLoadFinishesOnALaterFrameAndKeepsOnlyPersistentObjects) 
 TEST_F(EngineTest, AnObjectQueuedForDestroyAndFreedByASceneLoadIsSkipped) {
     e().RegisterScene("Next", [](Engine& en) { en.CreateObject("fromNext"); });
     Weak<GameObject> dialog(e().CreateObject("dialog"));
-    e().Destroy(dialog.Get());  // closed by a press ...
+    e().Destroy(dialog.Get());   // closed by a press ...
     e().LoadSceneAsync("Next");  // ... in the frame a scene change was asked for
     e().Frame(1 / 60.f);
     EXPECT_FALSE(dialog);

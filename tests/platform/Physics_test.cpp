@@ -71,7 +71,7 @@ TEST(Physics, DroppedBoxComesToRestOnTheFloorAndSleeps) {
     };
     const Case cases[] = {
         {1.0f, Quat::Identity()},
-        {0.2f, Quat::Identity()},                // die-sized: the collision margin must not show
+        {0.2f, Quat::Identity()},               // die-sized: the collision margin must not show
         {0.2f, Quat::FromEuler({30, 20, 45})},  // lands on an edge, tips over onto a face
     };
     for (const Case& c : cases) {
@@ -337,13 +337,12 @@ TEST(Physics, BadInputIsLoggedAndIgnored) {
 
 TEST(Physics, UpFaceIsTheFacePointingMostNearlyUp) {
     const std::pair<Vec3, BoxFace> cases[] = {
-        {{0, 0, 0}, BoxFace::PosY},    {{180, 0, 0}, BoxFace::NegY}, {{0, 0, 90}, BoxFace::PosX},
-        {{0, 0, -90}, BoxFace::NegX},  {{-90, 0, 0}, BoxFace::PosZ}, {{90, 0, 0}, BoxFace::NegZ},
-        {{0, 123, 0}, BoxFace::PosY},  {{20, 0, 10}, BoxFace::PosY}, {{0, 45, 80}, BoxFace::PosX},
+        {{0, 0, 0}, BoxFace::PosY},   {{180, 0, 0}, BoxFace::NegY}, {{0, 0, 90}, BoxFace::PosX},
+        {{0, 0, -90}, BoxFace::NegX}, {{-90, 0, 0}, BoxFace::PosZ}, {{90, 0, 0}, BoxFace::NegZ},
+        {{0, 123, 0}, BoxFace::PosY}, {{20, 0, 10}, BoxFace::PosY}, {{0, 45, 80}, BoxFace::PosX},
     };
     for (auto [euler, face] : cases)
-        EXPECT_EQ(UpFace(Quat::FromEuler(euler)), face)
-            << euler.x << "," << euler.y << "," << euler.z;
+        EXPECT_EQ(UpFace(Quat::FromEuler(euler)), face) << euler.x << "," << euler.y << "," << euler.z;
     EXPECT_EQ(UpFace(Quat::Identity(), {1, 0, 0}), BoxFace::PosX);
 }
 
@@ -358,7 +357,8 @@ TEST(Physics, TwoIdenticalSeededRunsGiveIdenticalPoses) {
             GameObject* die = s.Box("Die" + std::to_string(i), {-1.5f + 0.6f * i, 1.5f, -2}, 0.2f, 0.1f);
             auto* rb = die->GetComponent<Rigidbody>();
             rb->AddForce(Vec3{0.2f, 0.3f, 1} * (random.Range(1300, 1600) / 100.0f));
-            rb->AddTorque({float(random.Range(0, 360)), float(random.Range(0, 360)), float(random.Range(0, 360))});
+            rb->AddTorque(
+                {float(random.Range(0, 360)), float(random.Range(0, 360)), float(random.Range(0, 360))});
             dice.push_back(die);
         }
         s.Seconds(3);

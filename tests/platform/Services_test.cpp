@@ -40,9 +40,7 @@ TEST(PlainPrefs, ValuesKeepTheirTypesAcrossASave) {
 TEST(PlainPrefs, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
     auto dir = MakeTempDir("prefs");
     for (const char* bad : {"{not json", "[1,2]", "{\"a\":[1]}"}) {
-        {
-            std::ofstream(dir / "prefs.json") << bad;
-        }
+        { std::ofstream(dir / "prefs.json") << bad; }
         LogCapture log;
         PlainPrefs p(dir / "prefs.json");
         EXPECT_FALSE(p.HasKey("a"));
@@ -78,18 +76,14 @@ TEST(ScrambledPrefs, FileShowsNoPlainValuesAndTamperedValuesReadMissing) {
         char& c = bent[pos + 12];
         c = c == '0' ? '1' : '0';
     }
-    {
-        std::ofstream(dir / "prefs.secure") << bent;
-    }
+    { std::ofstream(dir / "prefs.secure") << bent; }
     LogCapture log;
     ScrambledPrefs p(dir / "prefs.secure", dir / "prefs.key");
     EXPECT_EQ(p.GetInt("dice_level", -1), -1);
     EXPECT_EQ(p.GetInt("dice_level", -1), -1);
     EXPECT_EQ(log.Count(LogLevel::Error, "tampered"), 1u);
     // A plain value written into the file by hand is not accepted either.
-    {
-        std::ofstream(dir / "prefs.secure") << "{\"dice_level\": 9}";
-    }
+    { std::ofstream(dir / "prefs.secure") << "{\"dice_level\": 9}"; }
     ScrambledPrefs q(dir / "prefs.secure", dir / "prefs.key");
     EXPECT_FALSE(q.HasKey("dice_level"));
     std::filesystem::remove_all(dir);

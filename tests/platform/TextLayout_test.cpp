@@ -50,7 +50,12 @@ TEST(TextLayout, BreaksWhereTheScriptAllows) {
         {"a minus sign stays with its number", en, "cost -10 gold", 60, true, {"cost", "-10", "gold"}},
         {"Japanese breaks between characters", ja, "武器を強化します", 80, true, {"武器を強", "化します"}},
         {"no line starts with closing punctuation", ja, "強化しました。", 120, true, {"強化しまし", "た。"}},
-        {"no line ends with an opening bracket", ja, "武器「剣」を強化", 60, true, {"武器", "「剣」", "を強化"}},
+        {"no line ends with an opening bracket",
+         ja,
+         "武器「剣」を強化",
+         60,
+         true,
+         {"武器", "「剣」", "を強化"}},
         {"small kana stay with the kana before", ja, "武器ショップ", 80, true, {"武器", "ショップ"}},
         {"the long vowel mark stays with its kana", ja, "スーパー強化", 60, true, {"スー", "パー強", "化"}},
         // Symbols of ambiguous width are ideographs to East Asian text, letters to English.
@@ -58,8 +63,18 @@ TEST(TextLayout, BreaksWhereTheScriptAllows) {
         {"English keeps stars together", en, "武器★★★★", 80, true, {"武器", "★★★★"}},
         {"Korean breaks at spaces", ko, "무기를 강화합니다", 140, true, {"무기를", "강화합니다"}},
         {"Korean keeps a word whole", ko, "강화에 성공했습니다", 120, true, {"강화에", "성공했습니다"}},
-        {"Korean keeps a number with its unit", ko, "골드 4050만 획득", 100, true, {"골드", "4050만", "획득"}},
-        {"Korean keeps brackets with their word", ko, "무기 강화(+10) 성공", 100, true, {"무기", "강화(+10)", "성공"}},
+        {"Korean keeps a number with its unit",
+         ko,
+         "골드 4050만 획득",
+         100,
+         true,
+         {"골드", "4050만", "획득"}},
+        {"Korean keeps brackets with their word",
+         ko,
+         "무기 강화(+10) 성공",
+         100,
+         true,
+         {"무기", "강화(+10)", "성공"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BreakLines(c.text, c.language, c.width, c.wrap, Fixed()), c.lines) << c.what;
@@ -71,7 +86,7 @@ TEST(TextLayout, KinsokuMarksNeitherStartNorEndALine) {
     const char* closing[] = {"、", "。", "，", "．", "」", "』", "）", "！", "？", "ー", "々", "ゝ", "ゞ",
                              "ヽ", "ヾ", "：", "；", "】", "〉", "》", "ぁ", "ぃ", "ぅ", "ぇ", "ぉ", "っ",
                              "ゃ", "ゅ", "ょ", "ァ", "ィ", "ゥ", "ェ", "ォ", "ッ", "ャ", "ュ", "ョ", "”",
-                             "’", ",", ".", "!", "?", ":", ";", ")", "]", "%"};
+                             "’",  ",",  ".",  "!",  "?",  ":",  ";",  ")",  "]",  "%"};
     for (const char* mark : closing)
         EXPECT_EQ(BreakLines(std::string("強化成功") + mark, SystemLanguage::Japanese, 80, true, Fixed()),
                   (std::vector<std::string>{"強化成", std::string("功") + mark}))

@@ -14,7 +14,8 @@ namespace {
 
 class WidgetsTest : public PlatformTest {
 protected:
-    Button* MakeButton(const std::string& name, Vec3 pos, Vec2 size, int* clicks, GameObject* parent = nullptr) {
+    Button* MakeButton(const std::string& name, Vec3 pos, Vec2 size, int* clicks,
+                       GameObject* parent = nullptr) {
         GameObject* o = e().CreateObject(name, parent);
         o->localPosition = pos;
         o->AddComponent<Image>()->size = size;

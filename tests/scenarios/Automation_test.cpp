@@ -70,7 +70,8 @@ TEST(Automation, FailuresNameTheLineAndStopTheScript) {
     const std::vector<Case> cases = {
         {"frames 2\nfly away\nscene\n", "script line 2: unknown command 'fly'"},
         {"frames 2\n\n# comment\ntap */nothing\n", "script line 4: tap: no object at */nothing"},
-        {"frames 2\nexpect */btnStart Hammer\n", "script line 2: expect: */btnStart reads \"▶\", expected \"Hammer\""},
+        {"frames 2\nexpect */btnStart Hammer\n",
+         "script line 2: expect: */btnStart reads \"▶\", expected \"Hammer\""},
         {"frames x\n", "script line 1: frames: a count of frames is needed, got 'x'"},
         {"frames 2\ntap */textTitle\n", "script line 2: tap: no button or toggle at */textTitle"},
         {"state gameData\n", "script line 1: state: no management is registered under 'gameData'"},

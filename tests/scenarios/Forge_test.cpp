@@ -9,21 +9,21 @@
 #include <vector>
 
 #include "core/Define.h"
-#include "game/GameInfoMgr.h"
 #include "core/MathUtil.h"
-#include "core/StringFormat.h"
 #include "core/ServerMgr.h"
-#include "weapons/UIEventEquipListDlg.h"
+#include "core/StringFormat.h"
+#include "game/GameInfoMgr.h"
+#include "game/TableMgr.h"
+#include "game/UIMainDlg.h"
+#include "missions/UIMisstionDlg.h"
 #include "platform/Automation.h"
 #include "platform/Input.h"
 #include "platform/Widgets.h"
-#include "missions/UIMisstionDlg.h"
 #include "store/UIInappDlg.h"
 #include "support/TestRun.h"
-#include "game/TableMgr.h"
-#include "game/UIMainDlg.h"
-#include "weapons/UIStrengthenDlg.h"
 #include "ui/ObjectManager.h"
+#include "weapons/UIEventEquipListDlg.h"
+#include "weapons/UIStrengthenDlg.h"
 
 using namespace anvil;
 using testing_support::TestRun;
@@ -122,7 +122,8 @@ TEST(ForgeStart, AFirstStartLandsOnTheMainSceneAtGradeOne) {
     platform::ScriptRunner runner(run.rt(), {}, out, err);
     ASSERT_EQ(runner.Run(script), 0) << err.str();
     const std::string name = Define::GetStgItemRecord(1)->getName();
-    EXPECT_EQ(out.str(), "MainScene\n+1 " + name + "\n" + StringFormat::Format(Text(1345), {3900}) + "\nfalse\nfalse\nnone\n");
+    EXPECT_EQ(out.str(), "MainScene\n+1 " + name + "\n" + StringFormat::Format(Text(1345), {3900}) +
+                             "\nfalse\nfalse\nnone\n");
 }
 
 TEST_F(Forge, AnAttemptAtGradeOneAlwaysSucceedsAndCostsThePriceOfGradeOne) {
@@ -141,7 +142,8 @@ TEST_F(Forge, AnAttemptAtGradeOneAlwaysSucceedsAndCostsThePriceOfGradeOne) {
     EXPECT_EQ(Label("*/strengthenDlg/textGrade"), "+2 " + Define::GetStgItemRecord(2)->getName());
     EXPECT_EQ(Label("*/strengthenDlg/textCurStrengthenCost"), MathUtil::GetMoney(Define::GetStgNeedGold(2)));
     EXPECT_EQ(Label("*/strengthenDlg/textSellCost"), MathUtil::GetMoney(Define::GetStgSellCost(2)));
-    EXPECT_EQ(Label("*/strengthenDlg/textStrengthenCost"), "(+" + MathUtil::GetMoney(Define::GetStgSell_profit(2)) + ")");
+    EXPECT_EQ(Label("*/strengthenDlg/textStrengthenCost"),
+              "(+" + MathUtil::GetMoney(Define::GetStgSell_profit(2)) + ")");
 }
 
 TEST_F(Forge, ANewBestGradeUpdatesThePurseAndTheMissionCounters) {
@@ -324,8 +326,7 @@ TEST_F(Forge, ThreeRateUpItemsServeThreeAttempts) {
     EXPECT_FALSE(Find("*/rateUpDlg/btnStrengtehnRateUp")->activeSelf());
     EXPECT_FALSE(page().rateUpDlg->btnStrengtehnRateUp->isOn());
     EXPECT_FALSE(Find("*/rateUpDlg/imageShowRate")->activeSelf());
-    EXPECT_EQ(Label("*/strengthenDlg/textGradePercent"),
-              StringFormat::Format(Text(1000), {"99.75"}));
+    EXPECT_EQ(Label("*/strengthenDlg/textGradePercent"), StringFormat::Format(Text(1000), {"99.75"}));
     saves.clear();
     Attempt();
     EXPECT_EQ(page().rateUpDlg->GetRate(), 0);
@@ -342,7 +343,8 @@ TEST_F(Forge, StartItemsStartAtTenGradesPerItemUpToTheBestGrade) {
         Give(1, kStartItem, c.held);
         Working(1);
         run.Frames(1);
-        EXPECT_EQ(Label("*/strengthenDlg/textHaveStartStrengthenGrade"), StringFormat::Format(Text(1010), {c.held, 5}));
+        EXPECT_EQ(Label("*/strengthenDlg/textHaveStartStrengthenGrade"),
+                  StringFormat::Format(Text(1010), {c.held, 5}));
         page().btnStrengthenSpped->Click();
         EXPECT_EQ(page().getGrade(), c.grade);
         EXPECT_EQ(inven().GetItem_SlotIdx(1)->count, c.left);
@@ -477,7 +479,8 @@ TEST_F(Forge, TheTopBarShowsGoldAndCashInBothMoneyFormats) {
         eSTRING_TYPE type;
         std::string gold;
     };
-    for (const Case& c : {Case{eSTRING_TYPE::KOR, StringFormat::Format(Text(1372), {1}) + StringFormat::Format(Text(1371), {2345})},
+    for (const Case& c : {Case{eSTRING_TYPE::KOR, StringFormat::Format(Text(1372), {1}) +
+                                                      StringFormat::Format(Text(1371), {2345})},
                           Case{eSTRING_TYPE::ENG, "123,456,789"}}) {
         texts.SetStringType(c.type);
         run.Frames(1);

@@ -48,8 +48,10 @@ public:
     void Quit() {
         run->engine().input().BackKey();
         run->Frames(1);
-        if (platform::GameObject* ok = Find("*/MsgBox/panel/btnOk")) ok->GetComponent<platform::Button>()->Click();
-        else run->engine().RequestQuit();
+        if (platform::GameObject* ok = Find("*/MsgBox/panel/btnOk"))
+            ok->GetComponent<platform::Button>()->Click();
+        else
+            run->engine().RequestQuit();
         EXPECT_TRUE(run->engine().quitRequested());
         run.reset();
     }
@@ -78,9 +80,7 @@ public:
     std::optional<TestRun> run;
 };
 
-std::string Text(int32_t n) {
-    return TableMgr::Instance()->stringTable.GetText(n);
-}
+std::string Text(int32_t n) { return TableMgr::Instance()->stringTable.GetText(n); }
 
 // Each file's bytes and inode: a file written again (a new file renamed over it) shows even when
 // its bytes did not change.

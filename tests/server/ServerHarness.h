@@ -122,9 +122,7 @@ private:
     std::thread m_thread;
 };
 
-inline httplib::Headers Bearer(const std::string& token) {
-    return {{"Authorization", "Bearer " + token}};
-}
+inline httplib::Headers Bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }
 
 inline json Body(const httplib::Result& r) {
     if (!r) return json();

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/Log.h"
-#include "support/TestRun.h"
 #include "store/UIInappDlg.h"
+#include "support/TestRun.h"
 
 using namespace anvil;
 

@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "core/BinaryIO.h"
-#include "support/TestRun.h"
 #include "game/TableMgr.h"
+#include "support/TestRun.h"
 
 namespace testing_support {
 

@@ -1,11 +1,11 @@
 // Texts by number in the device language, the stored language choice, and the text labels.
 #include <gtest/gtest.h>
 
+#include "game/TableMgr.h"
 #include "game/UIIntroDlg.h"
 #include "platform/Log.h"
 #include "platform/Widgets.h"
 #include "support/TestRun.h"
-#include "game/TableMgr.h"
 #include "ui/UIShowText.h"
 
 using namespace anvil;

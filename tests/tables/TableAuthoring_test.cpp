@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <sstream>
 
-#include "platform/Runtime.h"
-#include "support/TableBytes.h"
 #include "game/TableAuthoring.h"
 #include "game/TableMgr.h"
+#include "platform/Runtime.h"
+#include "support/TableBytes.h"
 
 using namespace anvil;
 using namespace testing_support;

@@ -3,11 +3,11 @@
 
 #include <climits>
 
+#include "core/DezovurUtil.h"
+#include "game/TableMgr.h"
 #include "platform/Log.h"
 #include "support/TableBytes.h"
 #include "support/TestRun.h"
-#include "core/DezovurUtil.h"
-#include "game/TableMgr.h"
 
 using namespace anvil;
 using namespace testing_support;
@@ -16,9 +16,7 @@ using platform::LogLevel;
 
 namespace {
 
-size_t RowCount(const TableMgr& mgr, const std::string& table) {
-    return mgr.GetSheet(table)->rows.size();
-}
+size_t RowCount(const TableMgr& mgr, const std::string& table) { return mgr.GetSheet(table)->rows.size(); }
 
 }  // namespace
 
@@ -61,26 +59,53 @@ TEST(TableFormat, WriterGivesThePartsBytesWithTheirZeroTail) {
          Hex("01 00 00 00 15 00 00 00 E8 03 00 00 00 00 00 00")},
         // Every field its own value, so that two fields trading places shows.
         {"ItemTable",
-         {{"index", "1"}, {"nameIdx", "2"}, {"destIdx", "3"}, {"type", "use"}, {"subType", "rate_up"},
-          {"path", "p"}, {"icon", "i"}, {"buy_type", "cash"}, {"buyCost", "5000000000"}, {"buyCount", "6"},
+         {{"index", "1"},
+          {"nameIdx", "2"},
+          {"destIdx", "3"},
+          {"type", "use"},
+          {"subType", "rate_up"},
+          {"path", "p"},
+          {"icon", "i"},
+          {"buy_type", "cash"},
+          {"buyCost", "5000000000"},
+          {"buyCount", "6"},
           {"successRate", "7"}},
          Int32(1) + Int32(1) + Int32(2) + Int32(3) + Int32(1) + Int32(2) + Text("p") + Text("i") + Int32(1) +
              Int64(5000000000) + Int32(6) + Int32(7)},
         {"EventTable",
-         {{"index", "1"}, {"nameIdx", "2"}, {"destIdx", "3"}, {"icon", "i"}, {"successRate", "4"},
-          {"needCost", "5"}, {"rewardCost", "6"}, {"exp", "7"}, {"misstionTime", "8"}, {"successDest", "9"},
-          {"failedDest", "10"}, {"rewardCost_type", "cash"}},
+         {{"index", "1"},
+          {"nameIdx", "2"},
+          {"destIdx", "3"},
+          {"icon", "i"},
+          {"successRate", "4"},
+          {"needCost", "5"},
+          {"rewardCost", "6"},
+          {"exp", "7"},
+          {"misstionTime", "8"},
+          {"successDest", "9"},
+          {"failedDest", "10"},
+          {"rewardCost_type", "cash"}},
          Int32(1) + Int32(1) + Int32(2) + Int32(3) + Text("i") + Int32(4) + Int64(5) + Int64(6) + Int32(7) +
              Int32(8) + Int32(9) + Int32(10) + Int32(1)},
         {"ItemShopTable",
          {{"index", "1"}, {"itemIdx", "2"}, {"limitStrengthenGrade", "3"}},
          Int32(1) + Int32(1) + Int32(2) + Int32(3)},
         {"CastleTable",
-         {{"index", "1"}, {"nameIdx", "2"}, {"destIdx", "3"}, {"icon", "i"}, {"rewardCost", "4"},
-          {"rewardCost_level", "5"}, {"needGold", "6"}, {"needGold_level", "7"}},
+         {{"index", "1"},
+          {"nameIdx", "2"},
+          {"destIdx", "3"},
+          {"icon", "i"},
+          {"rewardCost", "4"},
+          {"rewardCost_level", "5"},
+          {"needGold", "6"},
+          {"needGold_level", "7"}},
          Int32(1) + Int32(1) + Int32(2) + Int32(3) + Text("i") + Int64(4) + Int64(5) + Int64(6) + Int64(7)},
         {"MisstionTable",  // one group of one row
-         {{"type", "shiled_buy"}, {"destIdx", "2"}, {"level", "3"}, {"count", "4"}, {"rewardType", "item"},
+         {{"type", "shiled_buy"},
+          {"destIdx", "2"},
+          {"level", "3"},
+          {"count", "4"},
+          {"rewardType", "item"},
           {"rewardCost", "5"}},
          Int32(1) + Int32(1) + Int32(1) + Int32(2) + Int32(3) + Int32(4) + Int32(2) + Int32(5)},
         {"TalkTable",

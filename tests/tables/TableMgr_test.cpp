@@ -1,10 +1,10 @@
 // The table manager: loading from the build's resources, and replacing a table from sheet rows.
 #include <gtest/gtest.h>
 
+#include "game/TableMgr.h"
 #include "platform/Log.h"
 #include "support/TableBytes.h"
 #include "support/TestRun.h"
-#include "game/TableMgr.h"
 
 using namespace anvil;
 using namespace testing_support;

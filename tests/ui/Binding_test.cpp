@@ -68,7 +68,10 @@ TEST_F(Binding, AScreenMissingAFieldNamesItAndSwitchesItselfOff) {
     const Case cases[] = {
         {true, true, true, true, {}},
         {true, false, true, true, {"TestScreen::Awake()[ field not bound : btnB"}},
-        {false, true, true, false,
+        {false,
+         true,
+         true,
+         false,
          {"TestScreen::Awake()[ field not bound : btnA", "TestScreen::Awake()[ field not bound : labels"}},
     };
     for (const Case& c : cases) {
@@ -112,10 +115,13 @@ TEST_F(Binding, APressRunsTheHandlerThenItsClickAndNothingOnceTheScreenIsGone) {
     for (const Case& c : cases) {
         Button* b = MakeButton("b");
         size_t soundsAtPress = 0;
-        OnClick(b, screen, [&](Counter& s) {
-            ++s.presses;
-            soundsAtPress = Sounds(run).size();
-        }, c.click);
+        OnClick(
+            b, screen,
+            [&](Counter& s) {
+                ++s.presses;
+                soundsAtPress = Sounds(run).size();
+            },
+            c.click);
         const size_t before = Sounds(run).size();
         b->Click();
         EXPECT_EQ(soundsAtPress, before) << "the handler runs before the click";

@@ -4,13 +4,13 @@
 #include <iostream>
 
 #include "core/StringFormat.h"
+#include "game/TableMgr.h"
 #include "platform/Audio.h"
 #include "platform/Automation.h"
 #include "platform/Log.h"
 #include "support/TestRun.h"
 #include "ui/UIList.h"
 #include "ui/UIMsgBoxMgr.h"
-#include "game/TableMgr.h"
 
 using namespace anvil;
 using namespace platform;
@@ -52,7 +52,8 @@ TEST(MsgBox, OkActionRunsFirstAndMayOpenASecondBoxThatStays) {
     std::vector<std::string> order;
     UIMsgBox* second = nullptr;
     UIMsgBox* box = UIMsgBoxMgr::Instance()->OpenMsgBox(
-        UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "Sell?", "", [&] {
+        UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "Sell?", "",
+        [&] {
             order.push_back("ok");
             second = UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_BTN, "", "done");
         },

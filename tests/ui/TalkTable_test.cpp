@@ -1,9 +1,9 @@
 // Dialogue lines grouped by conversation.
 #include <gtest/gtest.h>
 
+#include "game/TableMgr.h"
 #include "platform/Log.h"
 #include "support/TableBytes.h"
-#include "game/TableMgr.h"
 #include "ui/TalkTable.h"
 
 using namespace anvil;

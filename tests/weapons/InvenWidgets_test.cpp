@@ -5,16 +5,16 @@
 #include <string>
 
 #include "core/Define.h"
-#include "game/GameInfoMgr.h"
 #include "core/ResUtil.h"
 #include "core/StringFormat.h"
-#include "weapons/UIEventEquipListDlg.h"
+#include "game/GameInfoMgr.h"
+#include "game/TableMgr.h"
 #include "platform/Automation.h"
 #include "store/UIInappDlg.h"
 #include "support/TestRun.h"
-#include "game/TableMgr.h"
-#include "weapons/UIStrengthenDlg.h"
 #include "ui/ObjectManager.h"
+#include "weapons/UIEventEquipListDlg.h"
+#include "weapons/UIStrengthenDlg.h"
 
 using namespace anvil;
 using testing_support::TestRun;
@@ -38,7 +38,8 @@ protected:
     }
     // The full inventory list, as the shop tab holds it.
     UIInvenListDlg* MakeList() {
-        platform::GameObject* o = run.engine().CreateObject("invenListDlg", run.engine().FindWithTag("AttachUI"));
+        platform::GameObject* o =
+            run.engine().CreateObject("invenListDlg", run.engine().FindWithTag("AttachUI"));
         platform::GameObject* content = run.engine().CreateObject("content", o);
         auto* list = o->AddComponent<UIInvenListDlg>();
         list->listRectTras = content->AddComponent<platform::RectTransform>();
@@ -56,7 +57,7 @@ protected:
 
 TEST_F(InvenWidgets, SlotsShowTheirContentsAndEmptySlotsShowNothing) {
     Weapon(0, 57);
-    inven().SetItem(InvenData(1, 1000, 7, 1));                                   // shields
+    inven().SetItem(InvenData(1, 1000, 7, 1));                                  // shields
     inven().SetItem(InvenData(2, Define::GetStgItemRecord(40)->index, 0, 40));  // a sold weapon
     UIInvenListDlg* list = MakeList();
     ASSERT_EQ(list->m_itemList.size(), 10u);

@@ -1,11 +1,11 @@
 // The inventory: the usable-slot bound, reused slots, lookups over all twenty, save keys.
 #include <gtest/gtest.h>
 
+#include "core/InvenManagement.h"
 #include "core/ServerMgr.h"
 #include "game/GameInfoMgr.h"
 #include "platform/Log.h"
 #include "support/TestRun.h"
-#include "core/InvenManagement.h"
 
 using namespace anvil;
 using platform::LogLevel;
@@ -57,7 +57,8 @@ TEST_F(InventoryTest, ASoldSlotIsReusedAndCountsMoveOnlyTheFirstStack) {
     EXPECT_EQ(inv.GetItem_Type(eITEM_TYPE::use, static_cast<int>(eUSE::rate_up)), nullptr);
     inv.SetItem(InvenData(8, kRateUp, 1, 1));
     inv.SetItemCount_type(eITEM_TYPE::use, static_cast<int>(eUSE::rate_up), -1);
-    EXPECT_EQ(inv.GetItem_Type(eITEM_TYPE::use, static_cast<int>(eUSE::rate_up)), nullptr) << "an empty stack";
+    EXPECT_EQ(inv.GetItem_Type(eITEM_TYPE::use, static_cast<int>(eUSE::rate_up)), nullptr)
+        << "an empty stack";
 }
 
 TEST_F(InventoryTest, OutOfRangeSlotsAreRefused) {

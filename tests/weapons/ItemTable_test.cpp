@@ -1,12 +1,12 @@
 // Item records from sheet rows: sub-types read by the row's type, wide prices; shop rows.
 #include <gtest/gtest.h>
 
+#include "game/TableMgr.h"
 #include "platform/Log.h"
 #include "support/TableBytes.h"
 #include "support/TestRun.h"
-#include "game/TableMgr.h"
-#include "weapons/ItemShopTable.h"
 #include "tables/ItemTable.h"
+#include "weapons/ItemShopTable.h"
 
 using namespace anvil;
 using namespace testing_support;

@@ -29,7 +29,8 @@ IconSet IconSet::Load(const std::filesystem::path& file, std::string* error) {
     set.width = j.value("width", 512);
     set.height = j.value("height", 512);
     for (auto& [name, icon] : j["icons"].items())
-        if (icon.contains("body") && icon["body"].is_string()) set.m_bodies[name] = icon["body"].get<std::string>();
+        if (icon.contains("body") && icon["body"].is_string())
+            set.m_bodies[name] = icon["body"].get<std::string>();
     if (j.contains("aliases") && j["aliases"].is_object())
         for (auto& [name, alias] : j["aliases"].items())
             if (alias.contains("parent") && alias["parent"].is_string())
@@ -59,7 +60,7 @@ struct Style {
     std::vector<Color> tile;  // top, bottom of a tile's background
     Color border = Color::FromHex("#3A3340");
     Color outline = Color::FromHex("#0E0C10");
-    Color glow{0, 0, 0, 0};   // a halo behind (alpha = strength)
+    Color glow{0, 0, 0, 0};  // a halo behind (alpha = strength)
     int sparkles = 0;
     Color sparkle = Color::White();
 };
@@ -77,17 +78,18 @@ std::string Paint(const std::string& body, const std::string& attrs) {
 // Bounding-box coordinates are written as percentages: the SVG reader takes bare numbers as
 // user units.
 std::string LinearGradient(const std::string& id, Color top, Color bottom) {
-    return "<linearGradient id=\"" + id + "\" x1=\"0%\" y1=\"0%\" x2=\"0%\" y2=\"100%\"><stop offset=\"0\" stop-color=\"" +
-           Hex(top) + "\"/><stop offset=\"1\" stop-color=\"" + Hex(bottom) + "\"/></linearGradient>";
+    return "<linearGradient id=\"" + id +
+           "\" x1=\"0%\" y1=\"0%\" x2=\"0%\" y2=\"100%\"><stop offset=\"0\" stop-color=\"" + Hex(top) +
+           "\"/><stop offset=\"1\" stop-color=\"" + Hex(bottom) + "\"/></linearGradient>";
 }
 
 // A four-pointed star centred at (x, y).
 std::string Sparkle(float x, float y, float r, Color c) {
     std::ostringstream s;
     const float k = r * 0.22f;
-    s << "<path fill=\"" << Hex(c) << "\" d=\"M" << x << ' ' << y - r << "L" << x + k << ' ' << y - k << "L" << x + r
-      << ' ' << y << "L" << x + k << ' ' << y + k << "L" << x << ' ' << y + r << "L" << x - k << ' ' << y + k << "L"
-      << x - r << ' ' << y << "L" << x - k << ' ' << y - k << "Z\"/>";
+    s << "<path fill=\"" << Hex(c) << "\" d=\"M" << x << ' ' << y - r << "L" << x + k << ' ' << y - k << "L"
+      << x + r << ' ' << y << "L" << x + k << ' ' << y + k << "L" << x << ' ' << y + r << "L" << x - k << ' '
+      << y + k << "L" << x - r << ' ' << y << "L" << x - k << ' ' << y - k << "Z\"/>";
     return s.str();
 }
 
@@ -96,12 +98,14 @@ std::string Glyph(const std::string& body, const IconSet& set, float scale, cons
     std::ostringstream s;
     const float w = static_cast<float>(set.width), h = static_cast<float>(set.height);
     const float k = scale * 512.0f / std::max(w, h);
-    s << "<g transform=\"translate(" << (512 - w * k) / 2 << ' ' << (512 - h * k) / 2 << ") scale(" << k << ")\">";
+    s << "<g transform=\"translate(" << (512 - w * k) / 2 << ' ' << (512 - h * k) / 2 << ") scale(" << k
+      << ")\">";
     if (outline)
-        s << Paint(body, "fill=\"none\" stroke=\"" + Hex(st.outline) +
-                             "\" stroke-width=\"" + std::to_string(static_cast<int>(28 / scale)) +
-                             "\" stroke-linejoin=\"round\"");
-    s << Paint(body, st.fill.size() >= 2 ? "fill=\"url(#fill)\"" : "fill=\"" + Hex(st.fill.empty() ? Color::White() : st.fill[0]) + "\"");
+        s << Paint(body, "fill=\"none\" stroke=\"" + Hex(st.outline) + "\" stroke-width=\"" +
+                             std::to_string(static_cast<int>(28 / scale)) + "\" stroke-linejoin=\"round\"");
+    s << Paint(body, st.fill.size() >= 2
+                         ? "fill=\"url(#fill)\""
+                         : "fill=\"" + Hex(st.fill.empty() ? Color::White() : st.fill[0]) + "\"");
     s << "</g>";
     return s.str();
 }
@@ -122,13 +126,15 @@ std::string Sparkles(const Style& st, unsigned seed, float size) {
     };
     for (int i = 0; i < st.sparkles; ++i) {
         const float a = next() * 6.2832f, d = 150 + next() * 80;
-        out += Sparkle(256 + std::cos(a) * d, 256 + std::sin(a) * d, size * (0.6f + next() * 0.6f), st.sparkle);
+        out +=
+            Sparkle(256 + std::cos(a) * d, 256 + std::sin(a) * d, size * (0.6f + next() * 0.6f), st.sparkle);
     }
     return out;
 }
 
 // Pictures of one style. `glyph` may be null for frames.
-std::string Render(const std::string& kind, const std::string* glyph, const IconSet& set, const Style& st, unsigned seed) {
+std::string Render(const std::string& kind, const std::string* glyph, const IconSet& set, const Style& st,
+                   unsigned seed) {
     std::string defs;
     if (st.fill.size() >= 2) defs += LinearGradient("fill", st.fill[0], st.fill[1]);
     std::string body;
@@ -138,20 +144,23 @@ std::string Render(const std::string& kind, const std::string* glyph, const Icon
         return Svg("", glyph ? Glyph(*glyph, set, 0.92f, white, false) : "");
     }
     if (st.glow.a > 0) {
-        defs += "<radialGradient id=\"glow\" cx=\"50%\" cy=\"50%\" r=\"50%\"><stop offset=\"0\" stop-color=\"" +
-                Hex(st.glow) + "\" stop-opacity=\"" + std::to_string(st.glow.a) + "\"/><stop offset=\"0.55\" stop-color=\"" +
-                Hex(st.glow) + "\" stop-opacity=\"" + std::to_string(st.glow.a * 0.45f) +
-                "\"/><stop offset=\"1\" stop-color=\"" + Hex(st.glow) + "\" stop-opacity=\"0\"/></radialGradient>";
+        defs +=
+            "<radialGradient id=\"glow\" cx=\"50%\" cy=\"50%\" r=\"50%\"><stop offset=\"0\" stop-color=\"" +
+            Hex(st.glow) + "\" stop-opacity=\"" + std::to_string(st.glow.a) +
+            "\"/><stop offset=\"0.55\" stop-color=\"" + Hex(st.glow) + "\" stop-opacity=\"" +
+            std::to_string(st.glow.a * 0.45f) + "\"/><stop offset=\"1\" stop-color=\"" + Hex(st.glow) +
+            "\" stop-opacity=\"0\"/></radialGradient>";
     }
     if (kind == "glow") return Svg(defs, "<circle cx=\"256\" cy=\"256\" r=\"256\" fill=\"url(#glow)\"/>");
     if (kind == "tile" || kind == "frame") {
         const Color top = st.tile.empty() ? Color::FromHex("#2A2530") : st.tile[0];
         const Color bottom = st.tile.size() > 1 ? st.tile[1] : top;
         defs += LinearGradient("tile", top, bottom);
-        if (kind == "tile") body += "<rect x=\"12\" y=\"12\" width=\"488\" height=\"488\" rx=\"64\" fill=\"url(#tile)\"/>";
+        if (kind == "tile")
+            body += "<rect x=\"12\" y=\"12\" width=\"488\" height=\"488\" rx=\"64\" fill=\"url(#tile)\"/>";
         if (st.glow.a > 0) body += "<circle cx=\"256\" cy=\"256\" r=\"236\" fill=\"url(#glow)\"/>";
-        body += "<rect x=\"20\" y=\"20\" width=\"472\" height=\"472\" rx=\"58\" fill=\"none\" stroke=\"" + Hex(st.border) +
-                "\" stroke-width=\"" + (kind == "frame" ? "24" : "16") + "\"/>";
+        body += "<rect x=\"20\" y=\"20\" width=\"472\" height=\"472\" rx=\"58\" fill=\"none\" stroke=\"" +
+                Hex(st.border) + "\" stroke-width=\"" + (kind == "frame" ? "24" : "16") + "\"/>";
         if (glyph) body += Glyph(*glyph, set, 0.68f, st, true);
         body += Sparkles(st, seed, 26);
         return Svg(defs, body);
@@ -171,7 +180,8 @@ bool ReadColor(const json& j, Color& out) {
     return true;
 }
 
-bool ReadColors(const json& e, const char* key, std::vector<Color>& out, std::string* error, const std::string& where) {
+bool ReadColors(const json& e, const char* key, std::vector<Color>& out, std::string* error,
+                const std::string& where) {
     if (!e.contains(key)) return true;
     const json& v = e[key];
     out.clear();
@@ -187,7 +197,8 @@ bool ReadColors(const json& e, const char* key, std::vector<Color>& out, std::st
 }
 
 bool ReadStyle(const json& e, Style& st, std::string* error, const std::string& where) {
-    if (!ReadColors(e, "fill", st.fill, error, where) || !ReadColors(e, "tile", st.tile, error, where)) return false;
+    if (!ReadColors(e, "fill", st.fill, error, where) || !ReadColors(e, "tile", st.tile, error, where))
+        return false;
     std::vector<Color> one;
     for (auto [key, dst] : {std::pair{"border", &st.border}, std::pair{"outline", &st.outline},
                             std::pair{"glow", &st.glow}, std::pair{"sparkle", &st.sparkle}}) {
@@ -201,7 +212,9 @@ bool ReadStyle(const json& e, Style& st, std::string* error, const std::string& 
 }
 
 bool SafePath(const std::string& p) {
-    if (p.empty() || p.front() == '/' || p.find('\\') != std::string::npos || p.find('\0') != std::string::npos) return false;
+    if (p.empty() || p.front() == '/' || p.find('\\') != std::string::npos ||
+        p.find('\0') != std::string::npos)
+        return false;
     for (auto& part : std::filesystem::path(p))
         if (part == ".." || part == ".") return false;
     return true;
@@ -273,19 +286,23 @@ std::vector<Picture> BuildPictures(const json& manifest, const IconSet& set, std
                 // Within a tier each band is a little brighter and glows a little more.
                 const float k = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0;
                 Style st = base;
-                st.fill = {Mix(base.fill[0], Color::White(), 0.22f * k), Mix(base.fill[1], base.fill[0], 0.25f * k)};
+                st.fill = {Mix(base.fill[0], Color::White(), 0.22f * k),
+                           Mix(base.fill[1], base.fill[0], 0.25f * k)};
                 if (st.glow.a > 0) st.glow.a = std::min(1.0f, st.glow.a * (0.75f + 0.5f * k));
                 st.sparkles = base.sparkles + (base.sparkles > 0 ? static_cast<int>(std::lround(k * 2)) : 0);
                 const std::string id = Band(band);
-                out.push_back({Fill(large, id), Render("weapon", glyph, set, st, static_cast<unsigned>(band))});
+                out.push_back(
+                    {Fill(large, id), Render("weapon", glyph, set, st, static_cast<unsigned>(band))});
                 Style tile = st;
                 tile.sparkles = std::min(st.sparkles, 3);
-                out.push_back({Fill(small, id), Render("tile", glyph, set, tile, static_cast<unsigned>(band))});
+                out.push_back(
+                    {Fill(small, id), Render("tile", glyph, set, tile, static_cast<unsigned>(band))});
             }
         }
         const int expected = w.value("bands", band - 1);
         if (band - 1 != expected)
-            return fail("weapons: the tiers cover " + std::to_string(band - 1) + " bands, not " + std::to_string(expected));
+            return fail("weapons: the tiers cover " + std::to_string(band - 1) + " bands, not " +
+                        std::to_string(expected));
     }
     return out;
 }

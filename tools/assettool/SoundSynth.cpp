@@ -16,10 +16,10 @@ struct Voice {
     std::string wave = "sine";  // sine, triangle, square, saw, noise
     double f0 = 440, f1 = 440;  // pitch glide (exponential) over the voice's length
     double start = 0, length = 0.1;
-    double attack = 0.003;      // seconds to full level
-    double decay = 0.1;         // time constant of the fall after the attack
+    double attack = 0.003;  // seconds to full level
+    double decay = 0.1;     // time constant of the fall after the attack
     double volume = 1;
-    double lowpass0 = 0, lowpass1 = 0;  // cut-off glide in Hz (0: none)
+    double lowpass0 = 0, lowpass1 = 0;         // cut-off glide in Hz (0: none)
     double vibratoRate = 0, vibratoDepth = 0;  // Hz, fraction of the pitch
 };
 
@@ -38,7 +38,8 @@ bool Pair(const json& v, double& a, double& b) {
 
 bool ReadVoice(const json& j, Voice& v, std::string& why) {
     v.wave = j.value("wave", v.wave);
-    if (v.wave != "sine" && v.wave != "triangle" && v.wave != "square" && v.wave != "saw" && v.wave != "noise") {
+    if (v.wave != "sine" && v.wave != "triangle" && v.wave != "square" && v.wave != "saw" &&
+        v.wave != "noise") {
         why = "unknown wave '" + v.wave + "'";
         return false;
     }
@@ -57,7 +58,8 @@ bool ReadVoice(const json& j, Voice& v, std::string& why) {
     v.volume = j.value("volume", v.volume);
     v.vibratoRate = j.value("vibratoRate", v.vibratoRate);
     v.vibratoDepth = j.value("vibratoDepth", v.vibratoDepth);
-    if (v.length <= 0 || v.length > 5 || v.start < 0 || v.f0 <= 0 || v.f1 <= 0 || v.attack < 0 || v.decay <= 0) {
+    if (v.length <= 0 || v.length > 5 || v.start < 0 || v.f0 <= 0 || v.f1 <= 0 || v.attack < 0 ||
+        v.decay <= 0) {
         why = "lengths, pitches and the decay must be positive (and a voice at most 5 s long)";
         return false;
     }
@@ -79,10 +81,14 @@ void Render(const Voice& v, int rate, uint32_t seed, std::vector<double>& mix) {
         phase += f / rate;
         phase -= std::floor(phase);
         double s = 0;
-        if (v.wave == "sine") s = std::sin(kTau * phase);
-        else if (v.wave == "triangle") s = 4 * std::abs(phase - 0.5) - 1;
-        else if (v.wave == "square") s = phase < 0.5 ? 0.8 : -0.8;
-        else if (v.wave == "saw") s = 2 * phase - 1;
+        if (v.wave == "sine")
+            s = std::sin(kTau * phase);
+        else if (v.wave == "triangle")
+            s = 4 * std::abs(phase - 0.5) - 1;
+        else if (v.wave == "square")
+            s = phase < 0.5 ? 0.8 : -0.8;
+        else if (v.wave == "saw")
+            s = 2 * phase - 1;
         else {
             noise ^= noise << 13;
             noise ^= noise >> 17;

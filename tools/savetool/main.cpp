@@ -2,8 +2,8 @@
 //   savetool decode FILE   prints the JSON text the file holds
 //   savetool encode FILE   writes FILE from a JSON object of texts on standard input
 //   savetool check DIR     one line per registry key: main, backup or new game, and why
-#include <CLI/CLI.hpp>
 #include <unistd.h>
+#include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <iostream>
@@ -64,22 +64,18 @@ int Encode(const std::string& file) {
     return 0;
 }
 
-std::string Name(const FileServer::Copy& c) {
-    return c.path.filename().string();
-}
+std::string Name(const FileServer::Copy& c) { return c.path.filename().string(); }
 
 std::string Why(const FileServer::LoadReport& r) {
     using Result = FileServer::Copy::Result;
     const auto& m = r.main;
     const auto& b = r.backup;
     switch (r.use) {
-        case FileServer::LoadReport::Use::Main:
-            return Name(m) + " reads";
+        case FileServer::LoadReport::Use::Main: return Name(m) + " reads";
         case FileServer::LoadReport::Use::Backup:
             if (m.result == Result::Missing) return Name(m) + " is missing; " + Name(b) + " reads";
             return Name(m) + " is unreadable: " + m.error + "; " + Name(b) + " reads";
-        case FileServer::LoadReport::Use::NewGame:
-            break;
+        case FileServer::LoadReport::Use::NewGame: break;
     }
     if (m.result == Result::Missing) {
         if (b.result == Result::Missing) return Name(m) + " is missing";

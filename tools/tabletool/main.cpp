@@ -5,9 +5,9 @@
 
 #include <iostream>
 
-#include "platform/Runtime.h"
 #include "game/TableAuthoring.h"
 #include "game/TableMgr.h"
+#include "platform/Runtime.h"
 
 namespace {
 

@@ -10,9 +10,9 @@ struct CanvasView {
     static constexpr float kWidth = 720;
     static constexpr float kHeight = 1280;
 
-    float scale = 1;      // pixels per canvas unit
-    float offsetX = 0;    // left edge of the canvas in pixels
-    float offsetY = 0;    // top edge of the canvas in pixels
+    float scale = 1;    // pixels per canvas unit
+    float offsetX = 0;  // left edge of the canvas in pixels
+    float offsetY = 0;  // top edge of the canvas in pixels
     int pixelWidth = 720;
     int pixelHeight = 1280;
 

@@ -17,16 +17,16 @@ std::optional<std::filesystem::path> FindFont(const std::filesystem::path& reque
     }
     const std::filesystem::path candidates[] = {
         resDir / "Font" / kFontFileName,
-        std::filesystem::path("/usr/share/fonts/opentype/noto") / kFontFileName,  // Debian, Ubuntu
-        std::filesystem::path("/usr/share/fonts/noto-cjk") / kFontFileName,       // Arch
+        std::filesystem::path("/usr/share/fonts/opentype/noto") / kFontFileName,    // Debian, Ubuntu
+        std::filesystem::path("/usr/share/fonts/noto-cjk") / kFontFileName,         // Arch
         std::filesystem::path("/usr/share/fonts/google-noto-cjk") / kFontFileName,  // Fedora
         std::filesystem::path("/usr/local/share/fonts") / kFontFileName,
     };
     for (auto& c : candidates)
         if (std::filesystem::is_regular_file(c, ec)) return c;
     if (error)
-        *error = std::string("font ") + kFontFileName + " not found: install the Debian package " + kFontPackage +
-                 " (apt-get install " + kFontPackage + ") or pass --font FILE";
+        *error = std::string("font ") + kFontFileName + " not found: install the Debian package " +
+                 kFontPackage + " (apt-get install " + kFontPackage + ") or pass --font FILE";
     return std::nullopt;
 }
 

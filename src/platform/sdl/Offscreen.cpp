@@ -25,8 +25,9 @@ std::unique_ptr<Offscreen> Offscreen::Create(const std::filesystem::path& fontFi
         if (error) *error = "cannot read the font " + fontFile.string() + ": " + TTF_GetError();
         return nullptr;
     }
-    o->m_surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(CanvasView::kWidth),
-                                                  static_cast<int>(CanvasView::kHeight), 32, SDL_PIXELFORMAT_ARGB8888);
+    o->m_surface =
+        SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(CanvasView::kWidth),
+                                       static_cast<int>(CanvasView::kHeight), 32, SDL_PIXELFORMAT_ARGB8888);
     if (o->m_surface) o->m_renderer = SDL_CreateSoftwareRenderer(o->m_surface);
     if (!o->m_renderer) {
         if (error) *error = std::string("cannot make a software renderer: ") + SDL_GetError();
@@ -79,7 +80,9 @@ size_t AppendWrite(SDL_RWops* rw, const void* data, size_t size, size_t num) {
     out->append(static_cast<const char*>(data), size * num);
     return num;
 }
-Sint64 AppendSize(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size()); }
+Sint64 AppendSize(SDL_RWops* rw) {
+    return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+}
 Sint64 AppendSeek(SDL_RWops* rw, Sint64, int) { return AppendSize(rw); }
 size_t NoRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
 int NoClose(SDL_RWops* rw) {
@@ -99,7 +102,8 @@ std::string Offscreen::SavePng(const std::filesystem::path& file) const {
     rw->close = NoClose;
     rw->hidden.unknown.data1 = &bytes;
     if (IMG_SavePNG_RW(m_surface, rw, 1) != 0) return std::string("cannot encode PNG: ") + IMG_GetError();
-    if (auto r = FileUtil::WriteAtomic(file, bytes); !r) return "cannot write " + file.string() + ": " + r.error;
+    if (auto r = FileUtil::WriteAtomic(file, bytes); !r)
+        return "cannot write " + file.string() + ": " + r.error;
     return {};
 }
 

@@ -88,18 +88,25 @@ bool ClipQuad(LocalRect& r, SrcRect& s, const LocalRect& to) {
         const float slen = s1 - s0;
         if (a0 < lo) {
             const float t = (lo - a0) / len;
-            if (flipSrc) s1 -= slen * t; else s0 += slen * t;
+            if (flipSrc)
+                s1 -= slen * t;
+            else
+                s0 += slen * t;
             a0 = lo;
         }
         if (a1 > hi) {
             const float t = (a1 - hi) / len;
-            if (flipSrc) s0 += slen * t; else s1 -= slen * t;
+            if (flipSrc)
+                s0 += slen * t;
+            else
+                s1 -= slen * t;
             a1 = hi;
         }
         return true;
     };
     // Local y grows upwards, texture y downwards.
-    return cut(r.x0, r.x1, s.x0, s.x1, to.x0, to.x1, false) && cut(r.y0, r.y1, s.y0, s.y1, to.y0, to.y1, true);
+    return cut(r.x0, r.x1, s.x0, s.x1, to.x0, to.x1, false) &&
+           cut(r.y0, r.y1, s.y0, s.y1, to.y0, to.y1, true);
 }
 
 }  // namespace
@@ -113,10 +120,10 @@ struct Renderer::Item {
     float sx = 1, sy = 1;
     Color color;
     bool grey = false;
-    bool flat = true;    // turned only about the view axis
-    float angle = 0;     // on-screen degrees, clockwise (SDL's sense)
+    bool flat = true;  // turned only about the view axis
+    float angle = 0;   // on-screen degrees, clockwise (SDL's sense)
     SDL_Rect clip{};
-    int list = -1;  // a 3D view's triangles in Renderer::m_lists
+    int list = -1;      // a 3D view's triangles in Renderer::m_lists
     uint64_t hash = 0;  // of everything that decides how this widget looks
     SDL_Rect bounds{};  // the output pixels it can touch (within its clip)
 
@@ -151,8 +158,10 @@ SDL_Rect Bounds(const Renderer::Item& it, const CanvasView& v) {
 
 void Unite(SDL_Rect& into, const SDL_Rect& r) {
     if (r.w <= 0 || r.h <= 0) return;
-    if (into.w <= 0 || into.h <= 0) into = r;
-    else SDL_UnionRect(&into, &r, &into);
+    if (into.w <= 0 || into.h <= 0)
+        into = r;
+    else
+        SDL_UnionRect(&into, &r, &into);
 }
 
 }  // namespace
@@ -189,15 +198,19 @@ uint64_t Renderer::Prepare(const Engine& engine, const CanvasView& view) {
     h.Add(view.pixelHeight);
     h.Add(m_fonts.face());
     h.Add(m_texts->language());
-    const SDL_Rect canvasClip{static_cast<int>(std::floor(view.offsetX)), static_cast<int>(std::floor(view.offsetY)),
+    const SDL_Rect canvasClip{static_cast<int>(std::floor(view.offsetX)),
+                              static_cast<int>(std::floor(view.offsetY)),
                               static_cast<int>(std::ceil(CanvasView::kWidth * view.scale)),
                               static_cast<int>(std::ceil(CanvasView::kHeight * view.scale))};
     for (Widget* w : CollectWidgets(engine)) {
         Item it;
         it.widget = w;
-        if (dynamic_cast<const Text*>(w)) it.kind = Item::Kind::Text;
-        else if (dynamic_cast<const Mesh*>(w)) it.kind = Item::Kind::Mesh;
-        else if (dynamic_cast<const View3D*>(w)) it.kind = Item::Kind::View3D;
+        if (dynamic_cast<const Text*>(w))
+            it.kind = Item::Kind::Text;
+        else if (dynamic_cast<const Mesh*>(w))
+            it.kind = Item::Kind::Mesh;
+        else if (dynamic_cast<const View3D*>(w))
+            it.kind = Item::Kind::View3D;
         const GameObject* o = w->gameObject();
         it.color = w->color;
         it.color.a = w->WorldAlpha();
@@ -207,7 +220,8 @@ uint64_t Renderer::Prepare(const Engine& engine, const CanvasView& view) {
                 it.color = {l, l, l, it.color.a * kDisabledAlpha};
                 it.grey = true;
             } else if (s->pressed()) {
-                it.color = {it.color.r * kPressedShade, it.color.g * kPressedShade, it.color.b * kPressedShade, it.color.a};
+                it.color = {it.color.r * kPressedShade, it.color.g * kPressedShade,
+                            it.color.b * kPressedShade, it.color.a};
                 it.pos.y -= kPressedDrop;
             }
         }
@@ -231,7 +245,8 @@ uint64_t Renderer::Prepare(const Engine& engine, const CanvasView& view) {
             const Vec2 tl = view.ToPixel({r.x - r.w / 2, r.y + r.h / 2});
             const Vec2 br = view.ToPixel({r.x + r.w / 2, r.y - r.h / 2});
             const SDL_Rect pr{static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y)),
-                              static_cast<int>(std::ceil(br.x - tl.x)), static_cast<int>(std::ceil(br.y - tl.y))};
+                              static_cast<int>(std::ceil(br.x - tl.x)),
+                              static_cast<int>(std::ceil(br.y - tl.y))};
             Intersect(it.clip, pr);
         }
         if (it.clip.w <= 0 || it.clip.h <= 0) continue;
@@ -253,7 +268,8 @@ uint64_t Renderer::Prepare(const Engine& engine, const CanvasView& view) {
             v->Build(w->WorldRect(), tint, list);
             it.list = static_cast<int>(m_lists.size()) - 1;
             ih.AddAll(v->background, list.vertices.size());
-            if (!list.vertices.empty()) ih.Bytes(list.vertices.data(), list.vertices.size() * sizeof(DrawList::Vertex));
+            if (!list.vertices.empty())
+                ih.Bytes(list.vertices.data(), list.vertices.size() * sizeof(DrawList::Vertex));
             for (const auto& r : list.runs) {
                 ih.AddAll(r.texture.get(), r.vertexCount);
             }
@@ -274,7 +290,8 @@ public:
     Painter(SDL_Renderer* r, const CanvasView& v, const Renderer::Item& it) : m_r(r), m_v(v), m_it(it) {}
 
     // A textured quad: `local` of the widget's plane shows `src` of the texture.
-    void Quad(SDL_Texture* tex, int texW, int texH, LocalRect local, SrcRect src, Color color, bool snap = false) {
+    void Quad(SDL_Texture* tex, int texW, int texH, LocalRect local, SrcRect src, Color color,
+              bool snap = false) {
         if (!tex || local.x1 <= local.x0 || local.y1 <= local.y0) return;
         const SDL_Color c = ToSdl(color);
         if (m_it.flat) {
@@ -305,17 +322,20 @@ public:
                 SDL_RenderCopyF(m_r, tex, &s, &dst);
             } else {
                 const SDL_FPoint pivot{centre.x - dst.x, centre.y - dst.y};
-                SDL_RenderCopyExF(m_r, tex, &s, &dst, m_it.angle, &pivot, static_cast<SDL_RendererFlip>(flip));
+                SDL_RenderCopyExF(m_r, tex, &s, &dst, m_it.angle, &pivot,
+                                  static_cast<SDL_RendererFlip>(flip));
             }
             return;
         }
         // Turned out of the screen's plane: two triangles.
-        const float corners[4][2] = {{local.x0, local.y1}, {local.x1, local.y1}, {local.x1, local.y0}, {local.x0, local.y0}};
+        const float corners[4][2] = {
+            {local.x0, local.y1}, {local.x1, local.y1}, {local.x1, local.y0}, {local.x0, local.y0}};
         const float uv[4][2] = {{src.x0, src.y0}, {src.x1, src.y0}, {src.x1, src.y1}, {src.x0, src.y1}};
         SDL_Vertex v[4];
         for (int i = 0; i < 4; ++i) {
             const Vec2 p = m_it.Pixel(m_v, corners[i][0], corners[i][1]);
-            v[i] = {{p.x, p.y}, c, {uv[i][0] / static_cast<float>(texW), uv[i][1] / static_cast<float>(texH)}};
+            v[i] = {
+                {p.x, p.y}, c, {uv[i][0] / static_cast<float>(texW), uv[i][1] / static_cast<float>(texH)}};
         }
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
@@ -372,7 +392,8 @@ public:
         (void)texH;
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
-        SDL_RenderGeometry(m_r, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+        SDL_RenderGeometry(m_r, tex, v.data(), static_cast<int>(v.size()), idx.data(),
+                           static_cast<int>(idx.size()));
     }
 
     // A mask in nine slices over `local`; corners keep their pixel size. `cut` limits it
@@ -474,8 +495,10 @@ bool Renderer::DrawDamaged() {
         if (!m_outputKeeps) SDL_SetRenderTarget(m_renderer, nullptr);
     }
     SDL_RenderSetClipRect(m_renderer, nullptr);
-    if (m_outputKeeps) SDL_RenderFlush(m_renderer);
-    else SDL_RenderCopy(m_renderer, m_kept, nullptr, nullptr);
+    if (m_outputKeeps)
+        SDL_RenderFlush(m_renderer);
+    else
+        SDL_RenderCopy(m_renderer, m_kept, nullptr, nullptr);
     return drawn;
 }
 
@@ -523,7 +546,8 @@ void Renderer::DrawImage(const Item& it) {
     if (img.fillAmount <= 0) return;
 
     if (img.sprite) {
-        const TextureRef tex = m_sprites->Get(img.sprite->file, static_cast<int>(std::ceil(std::max(pxW, pxH))), it.grey);
+        const TextureRef tex =
+            m_sprites->Get(img.sprite->file, static_cast<int>(std::ceil(std::max(pxW, pxH))), it.grey);
         if (tex.texture) {
             LocalRect r = full;
             if (img.preserveAspect && tex.width > 0 && tex.height > 0) {
@@ -541,7 +565,8 @@ void Renderer::DrawImage(const Item& it) {
                 paint.Radial(tex.texture, tex.width, tex.height, r, img.fillAmount, it.color);
             } else {
                 LocalRect q = r;
-                if (ClipQuad(q, s, FillCut(r, img))) paint.Quad(tex.texture, tex.width, tex.height, q, s, it.color);
+                if (ClipQuad(q, s, FillCut(r, img)))
+                    paint.Quad(tex.texture, tex.width, tex.height, q, s, it.color);
             }
         }
     } else if (img.shape == ImageShape::Rectangle) {
@@ -554,7 +579,8 @@ void Renderer::DrawImage(const Item& it) {
             paint.Fill(white, q, it.color);
     } else {
         const float maxR = std::min(pxW, pxH) / 2;
-        const float r = img.shape == ImageShape::Circle ? maxR : std::min(img.cornerRadius * minScale * k, maxR);
+        const float r =
+            img.shape == ImageShape::Circle ? maxR : std::min(img.cornerRadius * minScale * k, maxR);
         const Mask m = m_masks->Get(static_cast<int>(std::lround(r)), 0);
         if (img.fillMethod == FillMethod::Radial360 && img.fillAmount < 1)
             paint.Radial(m.ref.texture, m.ref.width, m.ref.height, full, img.fillAmount, it.color);
@@ -565,8 +591,10 @@ void Renderer::DrawImage(const Item& it) {
     if (img.borderWidth > 0) {
         const float maxR = std::min(pxW, pxH) / 2;
         float r = 0;
-        if (img.shape == ImageShape::Circle) r = maxR;
-        else if (img.shape == ImageShape::RoundedRect) r = std::min(img.cornerRadius * minScale * k, maxR);
+        if (img.shape == ImageShape::Circle)
+            r = maxR;
+        else if (img.shape == ImageShape::RoundedRect)
+            r = std::min(img.cornerRadius * minScale * k, maxR);
         const int b = std::max(1, static_cast<int>(std::lround(img.borderWidth * minScale * k)));
         Color bc = img.borderColor;
         bc.a *= it.color.a / std::max(img.color.a, 1e-6f);  // follows the widget's fades
@@ -596,7 +624,8 @@ void Renderer::DrawText(const Item& it) {
     SrcRect s{0, 0, static_cast<float>(img.ref.width), static_cast<float>(img.ref.height)};
     // Text that cannot fit even shrunk is cut at its box rather than spilling over a panel.
     if (img.overflows && !ClipQuad(r, s, {-bw / 2, -bh / 2, bw / 2, bh / 2})) return;
-    Painter(m_renderer, m_view, it).Quad(img.ref.texture, img.ref.width, img.ref.height, r, s, it.color, true);
+    Painter(m_renderer, m_view, it)
+        .Quad(img.ref.texture, img.ref.width, img.ref.height, r, s, it.color, true);
 }
 
 void Renderer::DrawMesh(const Item& it) {
@@ -615,12 +644,14 @@ void Renderer::DrawMesh(const Item& it) {
     for (const Mesh::Face& f : mesh.faces) {
         Tri t;
         const Vec3 in[3] = {f.a, f.b, f.c};
-        for (int i = 0; i < 3; ++i) t.p[i] = it.pos + it.rot.Rotate({in[i].x * it.sx, in[i].y * it.sy, in[i].z * sz});
+        for (int i = 0; i < 3; ++i)
+            t.p[i] = it.pos + it.rot.Rotate({in[i].x * it.sx, in[i].y * it.sy, in[i].z * sz});
         const Vec3 e1 = t.p[1] - t.p[0], e2 = t.p[2] - t.p[0];
         const Vec3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
         if (n.z <= 0) continue;  // clockwise on screen: turned away
         t.depth = (t.p[0].z + t.p[1].z + t.p[2].z) / 3;
-        Color c{f.color.r * it.color.r, f.color.g * it.color.g, f.color.b * it.color.b, f.color.a * it.color.a};
+        Color c{f.color.r * it.color.r, f.color.g * it.color.g, f.color.b * it.color.b,
+                f.color.a * it.color.a};
         if (mesh.lit) {
             // The face's normal towards the viewer is -n.
             const float len = n.Length();
@@ -673,14 +704,16 @@ void Renderer::DrawTriangles(const DrawList& list) {
         if (run.texture && !tex) continue;
         v.clear();
         v.reserve(run.vertexCount);
-        for (uint32_t i = run.firstVertex; i < run.firstVertex + run.vertexCount && i < list.vertices.size(); ++i) {
+        for (uint32_t i = run.firstVertex; i < run.firstVertex + run.vertexCount && i < list.vertices.size();
+             ++i) {
             const DrawList::Vertex& in = list.vertices[i];
             const Vec2 px = m_view.ToPixel(in.position);
             v.push_back({{px.x, px.y}, ToSdl(in.color), {in.uv.x, in.uv.y}});
         }
         if (v.empty()) continue;
         // Opaque pictures are copied rather than blended: the software renderer does that much faster.
-        if (tex) SDL_SetTextureBlendMode(tex, seeThrough || run.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        if (tex)
+            SDL_SetTextureBlendMode(tex, seeThrough || run.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_RenderGeometry(m_renderer, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
     }
 }

@@ -82,7 +82,7 @@ private:
     bool m_outputKeeps = false;
     bool m_forgotten = true;
     int m_keptW = 0, m_keptH = 0;
-    SDL_Rect m_region{};      // the part being drawn
+    SDL_Rect m_region{};  // the part being drawn
     SDL_Rect m_lastDamage{};
 
     // Draws the items that touch `region` (everything when null), clipped to it.

@@ -95,8 +95,10 @@ void SdlAudioDevice::Stop(int voice) {
 
 void SdlAudioDevice::Pause(int voice, bool pause) {
     if (const int ch = ChannelOf(voice); ch >= 0) {
-        if (pause) Mix_Pause(ch);
-        else Mix_Resume(ch);
+        if (pause)
+            Mix_Pause(ch);
+        else
+            Mix_Resume(ch);
     }
 }
 

@@ -31,7 +31,7 @@ public:
 private:
     SdlAudioDevice() = default;
     std::map<std::string, Mix_Chunk*> m_chunks;  // decoded clips by file; null: failed once
-    std::vector<int> m_channelVoice;            // the voice each mixer channel plays
+    std::vector<int> m_channelVoice;             // the voice each mixer channel plays
     std::map<int, int> m_voiceChannel;
     int m_next = 1;
     int ChannelOf(int voice) const;

@@ -51,7 +51,8 @@ const TextImage& TextCache::Get(const Text& t, float viewScale, uint64_t frame) 
     key.push_back(static_cast<char>('0' + static_cast<int>(t.alignment)));
     auto it = m_entries.find(key);
     if (it == m_entries.end())
-        it = m_entries.emplace(key, Entry{Render(t.text, px, t.bold, boxW, boxH, t.wrap, t.alignment), 0}).first;
+        it = m_entries.emplace(key, Entry{Render(t.text, px, t.bold, boxW, boxH, t.wrap, t.alignment), 0})
+                 .first;
     it->second.lastUsed = frame;
     return it->second.image;
 }
@@ -86,7 +87,9 @@ TextImage TextCache::Render(const std::string& text, int px, bool bold, int boxW
     std::vector<SDL_Surface*> rendered;
     int width = 1;
     for (auto& line : fit.lines) {
-        SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* s = line.empty()
+                             ? nullptr
+                             : TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
         if (s) width = std::max(width, s->w);
         rendered.push_back(s);
     }

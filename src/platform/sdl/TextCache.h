@@ -15,8 +15,8 @@ namespace platform::sdl {
 class FontSet;
 
 struct TextImage {
-    TextureRef ref;       // null texture: nothing to draw (empty text, or no font)
-    int pixelSize = 0;    // the size the text was set in after shrinking
+    TextureRef ref;     // null texture: nothing to draw (empty text, or no font)
+    int pixelSize = 0;  // the size the text was set in after shrinking
     int lines = 0;
     bool overflows = false;  // too long even at the smallest size: drawing clips it to the box
 };

@@ -54,13 +54,32 @@ bool IsHangul(uint32_t c) {
 // (the loose rule), so they could start a line.
 bool IsConditionalStarter(uint32_t c) {
     switch (c) {
-        case 0x3041: case 0x3043: case 0x3045: case 0x3047: case 0x3049: case 0x3063: case 0x3083:
-        case 0x3085: case 0x3087: case 0x308E: case 0x3095: case 0x3096: case 0x30A1: case 0x30A3:
-        case 0x30A5: case 0x30A7: case 0x30A9: case 0x30C3: case 0x30E3: case 0x30E5: case 0x30E7:
-        case 0x30EE: case 0x30F5: case 0x30F6: case 0x30FC:
-            return true;
-        default:
-            return (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF67 && c <= 0xFF70);
+        case 0x3041:
+        case 0x3043:
+        case 0x3045:
+        case 0x3047:
+        case 0x3049:
+        case 0x3063:
+        case 0x3083:
+        case 0x3085:
+        case 0x3087:
+        case 0x308E:
+        case 0x3095:
+        case 0x3096:
+        case 0x30A1:
+        case 0x30A3:
+        case 0x30A5:
+        case 0x30A7:
+        case 0x30A9:
+        case 0x30C3:
+        case 0x30E3:
+        case 0x30E5:
+        case 0x30E7:
+        case 0x30EE:
+        case 0x30F5:
+        case 0x30F6:
+        case 0x30FC: return true;
+        default: return (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF67 && c <= 0xFF70);
     }
 }
 
@@ -149,7 +168,8 @@ std::vector<std::string> BreakLines(std::string_view text, SystemLanguage langua
     size_t from = 0;
     while (true) {
         const size_t nl = text.find('\n', from);
-        std::string_view para = text.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from);
+        std::string_view para =
+            text.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from);
         if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
         if (!wrap || para.empty()) {
             lines.emplace_back(para);

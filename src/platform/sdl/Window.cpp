@@ -27,7 +27,7 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr double kHiddenStep = 0.1;  // engine steps while nobody can see the window
-constexpr double kIdleAfter = 2.0;    // seconds without input before continuous effects slow down
+constexpr double kIdleAfter = 2.0;   // seconds without input before continuous effects slow down
 constexpr double kIdleFrameSeconds = 1.0 / 30;
 // Canvas units scrolled by one notch of the wheel.
 constexpr float kWheelStep = 80;
@@ -114,8 +114,8 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
         height = std::min(height, usable.h * 9 / 10);
     const int width = height * 9 / 16;
-    w->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    w->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->m_window) {
         if (error) *error = SDL_GetError();
         return nullptr;
@@ -123,12 +123,14 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
     SDL_SetWindowMinimumSize(w->m_window, 180, 320);
     const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (!wanted || std::string(wanted) != "software")
-        w->m_renderer = SDL_CreateRenderer(w->m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        w->m_renderer =
+            SDL_CreateRenderer(w->m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w->m_renderer) {
         // Machines without a GPU (and the dummy driver) have only the software renderer. It draws
         // straight into the window's own surface, which keeps its pixels between frames, so a
         // frame draws and sends to the display only the part that changed.
-        Log::Info(std::string("Window::Open()[ no accelerated renderer: ") + SDL_GetError() + " ] using software");
+        Log::Info(std::string("Window::Open()[ no accelerated renderer: ") + SDL_GetError() +
+                  " ] using software");
         w->m_onSurface = true;
         if (!w->OpenSurfaceRenderer()) {
             if (error) *error = SDL_GetError();
@@ -145,7 +147,8 @@ bool Window::OpenSurfaceRenderer() {
     m_draw.reset();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     m_renderer = nullptr;
-    if (SDL_Surface* surface = SDL_GetWindowSurface(m_window)) m_renderer = SDL_CreateSoftwareRenderer(surface);
+    if (SDL_Surface* surface = SDL_GetWindowSurface(m_window))
+        m_renderer = SDL_CreateSoftwareRenderer(surface);
     if (!m_renderer) return false;
     m_draw = std::make_unique<Renderer>(m_renderer, *m_fonts, /*outputKeepsPixels=*/true);
     return true;
@@ -187,8 +190,8 @@ Vec2 Window::CanvasAtWindowPoint(float x, float y) const {
 void Window::Handle(const SDL_Event& e) {
     Input& input = m_rt.engine().input();
     if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
-        e.type == SDL_MOUSEWHEEL || e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION ||
-        e.type == SDL_KEYDOWN)
+        e.type == SDL_MOUSEWHEEL || e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP ||
+        e.type == SDL_FINGERMOTION || e.type == SDL_KEYDOWN)
         m_lastInput = std::chrono::steady_clock::now();
     switch (e.type) {
         case SDL_QUIT: m_running = false; break;
@@ -218,16 +221,20 @@ void Window::Handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             m_mouseDown = true;
-            input.PointerDown(CanvasAtWindowPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            input.PointerDown(
+                CanvasAtWindowPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) break;
-            input.PointerMove(CanvasAtWindowPoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            input.PointerMove(
+                CanvasAtWindowPoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_mouseDown) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_mouseDown)
+                break;
             m_mouseDown = false;
-            input.PointerUp(CanvasAtWindowPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            input.PointerUp(
+                CanvasAtWindowPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -237,7 +244,8 @@ void Window::Handle(const SDL_Event& e) {
             if (id != m_finger) break;  // one finger acts as the pointer
             int ww = 1, wh = 1;
             SDL_GetWindowSize(m_window, &ww, &wh);
-            const Vec2 at = CanvasAtWindowPoint(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+            const Vec2 at = CanvasAtWindowPoint(e.tfinger.x * static_cast<float>(ww),
+                                                e.tfinger.y * static_cast<float>(wh));
             if (e.type == SDL_FINGERDOWN) input.PointerDown(at);
             if (e.type == SDL_FINGERMOTION) input.PointerMove(at);
             if (e.type == SDL_FINGERUP) {
@@ -255,7 +263,8 @@ void Window::Handle(const SDL_Event& e) {
                 dx = -dx;
             }
             // Wheel down shows what lies further down (or further right in a row).
-            input.Wheel(CanvasAtWindowPoint(static_cast<float>(mx), static_cast<float>(my)), (dx - dy) * kWheelStep);
+            input.Wheel(CanvasAtWindowPoint(static_cast<float>(mx), static_cast<float>(my)),
+                        (dx - dy) * kWheelStep);
             break;
         }
         case SDL_KEYDOWN:
@@ -265,7 +274,8 @@ void Window::Handle(const SDL_Event& e) {
                 if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) input.TextSubmit();
             }
             if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) input.BackKey();
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
+                input.BackKey();
             break;
         case SDL_TEXTINPUT: input.TextInput(e.text.text); break;
         case SDL_TEXTEDITING: input.TextEditing(e.edit.text); break;
@@ -288,7 +298,8 @@ void Window::Run() {
         }
         // Text input (and the input method's window) only while a text field has the focus.
         const bool wantText = m_rt.engine().input().textFocus() != nullptr;
-        if (wantText != (SDL_IsTextInputActive() == SDL_TRUE)) wantText ? SDL_StartTextInput() : SDL_StopTextInput();
+        if (wantText != (SDL_IsTextInputActive() == SDL_TRUE))
+            wantText ? SDL_StartTextInput() : SDL_StopTextInput();
         while (SDL_PollEvent(&e)) Handle(e);
         if (!m_running) break;
 
@@ -314,8 +325,8 @@ void Window::Run() {
                 m_dirty = false;
                 if (m_stats.drawn++ == 0) {
                     m_stats.firstFrameMs = MsSinceProcessStart();
-                    Log::Info("Window::Run()[ first frame drawn ] : " + std::to_string(m_stats.firstFrameMs) + " ms (" +
-                              rendererName() + ")");
+                    Log::Info("Window::Run()[ first frame drawn ] : " + std::to_string(m_stats.firstFrameMs) +
+                              " ms (" + rendererName() + ")");
                 }
             }
             // Present waits for the display when vsync works; otherwise (or when nothing was
@@ -328,7 +339,8 @@ void Window::Run() {
             if (spent < step - 0.001) SDL_Delay(static_cast<Uint32>((step - spent) * 1000));
         }
         if (m_rt.engine().quitRequested()) m_running = false;
-        if (m_options.quitAfter > 0 && std::chrono::duration<double>(Clock::now() - started).count() >= m_options.quitAfter)
+        if (m_options.quitAfter > 0 &&
+            std::chrono::duration<double>(Clock::now() - started).count() >= m_options.quitAfter)
             m_running = false;
     }
     m_stats.cpuSeconds = CpuSeconds() - cpuStart;

@@ -3,8 +3,8 @@
 // frame loop: vsync when drawing, no drawing when nothing changed, a slow idle when hidden.
 #pragma once
 
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -26,14 +26,14 @@ class Renderer;
 struct WindowOptions {
     std::filesystem::path font;  // the font file (see FindFont)
     std::string title = "Anvil";
-    double quitAfter = 0;        // > 0: close by itself after this many seconds (measuring)
+    double quitAfter = 0;  // > 0: close by itself after this many seconds (measuring)
 };
 
 struct LoopStats {
-    long frames = 0;            // engine frames run
-    long drawn = 0;             // frames drawn and presented
-    double cpuSeconds = 0;      // process CPU time spent in the loop
-    double firstFrameMs = 0;    // from process start to the first frame on screen
+    long frames = 0;          // engine frames run
+    long drawn = 0;           // frames drawn and presented
+    double cpuSeconds = 0;    // process CPU time spent in the loop
+    double firstFrameMs = 0;  // from process start to the first frame on screen
 };
 
 class Window {
@@ -70,7 +70,7 @@ private:
     bool m_hidden = false;
     bool m_dirty = true;  // draw the next frame whatever its fingerprint
     bool m_ttf = false;
-    long m_finger = -1;   // the touch that acts as the pointer
+    long m_finger = -1;  // the touch that acts as the pointer
     bool m_mouseDown = false;
     LoopStats m_stats;
 

@@ -55,7 +55,8 @@ protected:
     Engine& engine() { return m_rt->engine(); }
     // Pixel at a canvas point (origin at the centre, y up).
     Color At(float x, float y) {
-        return m_shot->PixelAt(static_cast<int>(std::lround(x + 359.5f)), static_cast<int>(std::lround(639.5f - y)));
+        return m_shot->PixelAt(static_cast<int>(std::lround(x + 359.5f)),
+                               static_cast<int>(std::lround(639.5f - y)));
     }
     void Draw() { m_shot->Render(engine()); }
     // With ANVIL_TEST_SHOTS=DIR the frame is also written there, to be looked at.
@@ -112,7 +113,10 @@ TEST_F(RendererTest, FillAmountShowsPartOfAnImage) {
         {FillMethod::Horizontal, ImageShape::Rectangle, {-60, 0}, {60, 0}},
         {FillMethod::Vertical, ImageShape::Rectangle, {0, -60}, {0, 60}},
         {FillMethod::Horizontal, ImageShape::RoundedRect, {-60, 0}, {60, 0}},
-        {FillMethod::Radial360, ImageShape::Rectangle, {40, 40}, {-40, -40}},  // a quarter from the top, clockwise
+        {FillMethod::Radial360,
+         ImageShape::Rectangle,
+         {40, 40},
+         {-40, -40}},  // a quarter from the top, clockwise
         {FillMethod::Radial360, ImageShape::Circle, {40, 40}, {-40, 40}},
     };
     for (const Case& c : cases) {
@@ -122,8 +126,10 @@ TEST_F(RendererTest, FillAmountShowsPartOfAnImage) {
         img->fillAmount = c.method == FillMethod::Radial360 ? 0.25f : 0.4f;
         engine().Frame(0);
         Draw();
-        ExpectColor(At(c.shown.x, c.shown.y), kRed, "shown part, method " + std::to_string(static_cast<int>(c.method)));
-        ExpectColor(At(c.hidden.x, c.hidden.y), Color::Black(), "hidden part, method " + std::to_string(static_cast<int>(c.method)));
+        ExpectColor(At(c.shown.x, c.shown.y), kRed,
+                    "shown part, method " + std::to_string(static_cast<int>(c.method)));
+        ExpectColor(At(c.hidden.x, c.hidden.y), Color::Black(),
+                    "hidden part, method " + std::to_string(static_cast<int>(c.method)));
         engine().Destroy(img->gameObject());
         engine().Frame(0);
     }
@@ -254,7 +260,8 @@ TEST_F(RendererTest, TheFingerprintChangesExactlyWhenThePictureWould) {
     EXPECT_NE(moved, first);
     label->text = "Cash";
     EXPECT_NE(r.Prepare(engine(), view), moved);
-    EXPECT_NE(r.Prepare(engine(), sdl::CanvasView::Fit(360, 640)), r.Prepare(engine(), view)) << "window resized";
+    EXPECT_NE(r.Prepare(engine(), sdl::CanvasView::Fit(360, 640)), r.Prepare(engine(), view))
+        << "window resized";
     // Japanese and English share a face, but not their line breaks.
     m_rt->device().SetLanguage(SystemLanguage::English);
     const uint64_t english = r.Prepare(engine(), view);
@@ -295,7 +302,8 @@ TEST_F(RendererTest, KoreanJapaneseAndEnglishLabelsInTheHouseStyle) {
         t->text = l.text;
         t->fontSize = l.size;
         Draw();
-        const auto [inside, outside] = LitInsideOutside({0, l.y, 540, l.size * 3.0f}, {0, l.y, 700, l.size * 5.0f});
+        const auto [inside, outside] =
+            LitInsideOutside({0, l.y, 540, l.size * 3.0f}, {0, l.y, 700, l.size * 5.0f});
         EXPECT_GT(inside, 30) << l.text;
         EXPECT_EQ(outside, 0) << l.text << " left its box";
     }
@@ -372,7 +380,8 @@ TEST_F(RendererTest, DrawingOnlyWhatChangedGivesTheSamePicture) {
         for (int y = 0; y < 1280; y += 3)
             for (int x = 0; x < 720; x += 3) {
                 const Color a = m_shot->PixelAt(x, y), b = partial->PixelAt(x, y);
-                ASSERT_TRUE(std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f && std::abs(a.b - b.b) < 0.01f)
+                ASSERT_TRUE(std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f &&
+                            std::abs(a.b - b.b) < 0.01f)
                     << step << " at " << x << "," << y;
             }
     };
