@@ -1,5 +1,6 @@
 // PgStore: the PostgreSQL store; see PgStore.h.
 #include "PgStore.h"
+#include "Transaction.h"
 
 #include <libpq-fe.h>
 
@@ -242,27 +243,8 @@ private:
     PGconn* m_pg = nullptr;
 };
 
-class Transaction {
-public:
-    explicit Transaction(Connection& c) : m_c(c) { m_c.Exec("BEGIN"); }
-    ~Transaction() {
-        if (!m_done) {
-            try {
-                m_c.Exec("ROLLBACK");
-            } catch (const StoreError&) {
-                // A broken connection has dropped the transaction already.
-            }
-        }
-    }
-    void Commit() {
-        m_c.Exec("COMMIT");
-        m_done = true;
-    }
-
-private:
-    Connection& m_c;
-    bool m_done = false;
-};
+using Tx = Transaction<Connection>;
+constexpr const char* kBegin = "BEGIN";
 
 class PgStore final : public Store {
 public:
@@ -316,7 +298,7 @@ public:
 
     ScoreUpdate ReportScore(std::int64_t playerId, int grade, std::int64_t nowMs) override {
         Lease c(*this);
-        Transaction tx(*c);
+        Tx tx(*c, kBegin);
         auto r = c->Run(kLockGrade, Params().Add(playerId));
         if (r.Rows() == 0) {
             auto first = c->Run(kFirstScore, Params().Add(playerId).Add(std::int64_t{grade}).Add(nowMs));

@@ -1,5 +1,6 @@
 // SqliteStore: the embedded store; see SqliteStore.h.
 #include "SqliteStore.h"
+#include "Transaction.h"
 
 #include <sqlite3.h>
 
@@ -200,27 +201,8 @@ private:
 };
 
 // BEGIN IMMEDIATE takes the write lock at once, so a transaction never fails half-way for lack of it.
-class Transaction {
-public:
-    explicit Transaction(Connection& c) : m_c(c) { m_c.Exec("BEGIN IMMEDIATE"); }
-    ~Transaction() {
-        if (!m_done) {
-            try {
-                m_c.Exec("ROLLBACK");
-            } catch (const StoreError&) {
-                // The transaction is gone either way.
-            }
-        }
-    }
-    void Commit() {
-        m_c.Exec("COMMIT");
-        m_done = true;
-    }
-
-private:
-    Connection& m_c;
-    bool m_done = false;
-};
+using Tx = Transaction<Connection>;
+constexpr const char* kBegin = "BEGIN IMMEDIATE";
 
 class SqliteStore final : public Store {
 public:
@@ -276,7 +258,7 @@ public:
                                          std::string_view nickname, std::string_view tokenHash,
                                          std::int64_t nowMs) override {
         std::lock_guard lock(m_writeMutex);
-        Transaction tx(m_writer);
+        Tx tx(m_writer, kBegin);
         std::optional<std::int64_t> id;
         {
             auto st = m_writer.Prepare(kRegister);
@@ -291,7 +273,7 @@ public:
     void SignIn(std::int64_t playerId, std::string_view tokenHash, std::string_view nickname,
                 std::string_view newPassHash) override {
         std::lock_guard lock(m_writeMutex);
-        Transaction tx(m_writer);
+        Tx tx(m_writer, kBegin);
         m_writer.Prepare(kSignIn)
             .Bind(1, playerId)
             .Bind(2, tokenHash)
@@ -313,7 +295,7 @@ public:
         // Most reports repeat the stored grade: answer those from a reader, without the write lock.
         if (auto stored = StoredGrade(nullptr, playerId); stored && *stored >= grade) return {*stored, false};
         std::lock_guard lock(m_writeMutex);
-        Transaction tx(m_writer);
+        Tx tx(m_writer, kBegin);
         auto old = StoredGrade(&m_writer, playerId);
         if (old && *old >= grade) return {*old, false};
         std::int64_t seq;
@@ -369,7 +351,7 @@ public:
 
     double RaiseAchievement(std::int64_t playerId, std::string_view id, double percent) override {
         std::lock_guard lock(m_writeMutex);
-        Transaction tx(m_writer);
+        Tx tx(m_writer, kBegin);
         double stored;
         {
             auto st = m_writer.Prepare(kRaiseAchievement);
@@ -398,7 +380,7 @@ public:
                           const std::map<std::string, std::string>& forms, std::int64_t nowMs) override {
         std::string text = nlohmann::json(forms).dump();
         std::lock_guard lock(m_writeMutex);
-        Transaction tx(m_writer);
+        Tx tx(m_writer, kBegin);
         std::int64_t current = 0;
         {
             auto st = m_writer.Prepare(kCloudRevision);

@@ -1,8 +1,6 @@
 // Loading, replacing and saving the eight tables.
 #include "game/TableMgr.h"
 
-#include <cctype>
-
 namespace anvil {
 
 namespace {
@@ -11,14 +9,6 @@ template <class C, class T>
 T MemberType(T C::*);
 
 constexpr const char* kFolder = "Table/";
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 std::string ResourceName(std::string_view table) { return kFolder + std::string(table); }
 
@@ -44,14 +34,18 @@ const std::vector<std::string>& TableMgr::TableNames() {
 // Calls f(&TableMgr::member, tableName) for the table of that sheet name; false when there is none.
 template <class F>
 bool TableMgr::VisitMember(std::string_view sheetName, F&& f) {
-    if (SameName(sheetName, "StringTable")) return f(&TableMgr::stringTable, "StringTable"), true;
-    if (SameName(sheetName, "ItemTable")) return f(&TableMgr::itemTable, "ItemTable"), true;
-    if (SameName(sheetName, "EventTable")) return f(&TableMgr::eventTable, "EventTable"), true;
-    if (SameName(sheetName, "ItemShopTable")) return f(&TableMgr::itemShopTable, "ItemShopTable"), true;
-    if (SameName(sheetName, "CastleTable")) return f(&TableMgr::castleTable, "CastleTable"), true;
-    if (SameName(sheetName, "MisstionTable")) return f(&TableMgr::misstionTable, "MisstionTable"), true;
-    if (SameName(sheetName, "TalkTable")) return f(&TableMgr::talkTable, "TalkTable"), true;
-    if (SameName(sheetName, "EtcTable")) return f(&TableMgr::etcTable, "EtcTable"), true;
+    if (convert::EqualsNoCase(sheetName, "StringTable"))
+        return f(&TableMgr::stringTable, "StringTable"), true;
+    if (convert::EqualsNoCase(sheetName, "ItemTable")) return f(&TableMgr::itemTable, "ItemTable"), true;
+    if (convert::EqualsNoCase(sheetName, "EventTable")) return f(&TableMgr::eventTable, "EventTable"), true;
+    if (convert::EqualsNoCase(sheetName, "ItemShopTable"))
+        return f(&TableMgr::itemShopTable, "ItemShopTable"), true;
+    if (convert::EqualsNoCase(sheetName, "CastleTable"))
+        return f(&TableMgr::castleTable, "CastleTable"), true;
+    if (convert::EqualsNoCase(sheetName, "MisstionTable"))
+        return f(&TableMgr::misstionTable, "MisstionTable"), true;
+    if (convert::EqualsNoCase(sheetName, "TalkTable")) return f(&TableMgr::talkTable, "TalkTable"), true;
+    if (convert::EqualsNoCase(sheetName, "EtcTable")) return f(&TableMgr::etcTable, "EtcTable"), true;
     return false;
 }
 
@@ -129,7 +123,7 @@ bool TableMgr::Save(const std::filesystem::path& folder) const {
 
 std::optional<std::string> TableMgr::TableName(std::string_view sheetName) {
     for (const std::string& name : TableNames())
-        if (SameName(sheetName, name)) return name;
+        if (convert::EqualsNoCase(sheetName, name)) return name;
     return std::nullopt;
 }
 

@@ -22,11 +22,6 @@ std::string_view TrimWs(std::string_view s) {
     return s;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(
-        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
 template <class T>
 std::optional<T> ParseIntegral(std::string_view text) {
     std::string_view s = TrimWs(text);
@@ -139,6 +134,11 @@ void LogNotFind(const char* prefix, const char* typeName, const std::string& key
 void LogCatch(const char* typeName, const std::string& key, const std::string& text) {
     platform::Log::Error(std::string("Converter::Convert() catch : ") + typeName + "> - [" + key +
                          "] : " + text);
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 }  // namespace anvil::convert

@@ -46,6 +46,8 @@ using Row = std::map<std::string, std::string>;
 using JsonObject = nlohmann::ordered_json;
 
 namespace convert {
+// Equal but for the letter case of ASCII letters (sheet and table names, "True"/"false").
+bool EqualsNoCase(std::string_view a, std::string_view b);
 // Parsers by the rules; nothing on a bad format or out of range.
 std::optional<int32_t> ParseInt32(std::string_view text);
 std::optional<int64_t> ParseInt64(std::string_view text);

@@ -15,33 +15,18 @@
 #include "game/TableMgr.h"
 #include "platform/Automation.h"
 #include "platform/Device.h"
+#include "support/RecordingServer.h"
 #include "support/TestRun.h"
 
 using namespace anvil;
+using testing_support::Keys;
 using testing_support::TestRun;
-using Keys = std::vector<std::string>;
 
 namespace {
 
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kTicks = platform::Device::kTicksPerSecond;
 constexpr int64_t kT0 = 638'000'000'000'000'000;  // an ordinary day in 2022
-
-// Forwards to the real server and notes the key of every save.
-class RecordingServer : public ServerBase {
-public:
-    RecordingServer(std::string key, Keys* log) : m_key(std::move(key)), m_log(log) {}
-    std::unique_ptr<ServerBase> inner;
-    void SendData() override {
-        m_log->push_back(m_key);
-        inner->SendData();
-    }
-    void Receive() override { inner->Receive(); }
-
-private:
-    std::string m_key;
-    Keys* m_log;
-};
 
 AppOptions MainOptions() {
     AppOptions o;
@@ -57,11 +42,7 @@ protected:
     void SetUp() override {
         run.engine().device().SetClock(kT0);
         run.Frames(3);
-        for (const std::string& key : ServerMgr::Instance()->getServerList()) {
-            auto rec = std::make_unique<RecordingServer>(key, &saves);
-            RecordingServer* r = rec.get();
-            r->inner = ServerMgr::Instance()->ReplaceServer(key, std::move(rec));
-        }
+        testing_support::RecordSaves(saves);
         SetNow(kT0);
     }
     CastleManagement& castles() { return GameInfoMgr::Instance()->castleData; }

@@ -23,12 +23,13 @@
 #include "store/InappMgr.h"
 #include "store/UIInappDlg.h"
 #include "support/Process.h"
+#include "support/RecordingServer.h"
 #include "support/SaveFiles.h"
 #include "support/TestRun.h"
 
 using namespace anvil;
+using testing_support::Keys;
 using testing_support::TestRun;
-using Keys = std::vector<std::string>;
 using S = EventData::eSTATE;
 
 namespace {
@@ -36,22 +37,6 @@ namespace {
 constexpr int64_t kTicks = platform::Device::kTicksPerSecond;
 // 2024-03-01 12:00 local, in ticks.
 constexpr int64_t kT0 = 638'448'336'000'000'000;
-
-// Forwards to the real server and notes the key of every save.
-class RecordingServer : public ServerBase {
-public:
-    RecordingServer(std::string key, Keys* log) : m_key(std::move(key)), m_log(log) {}
-    std::unique_ptr<ServerBase> inner;
-    void SendData() override {
-        m_log->push_back(m_key);
-        inner->SendData();
-    }
-    void Receive() override { inner->Receive(); }
-
-private:
-    std::string m_key;
-    Keys* m_log;
-};
 
 AppOptions MainOptions() {
     AppOptions o;
@@ -96,11 +81,7 @@ protected:
                                         testing_support::SaveFileOf(eventFile));
         run->Frames(3);
         ASSERT_NE(UIMainDlg::Instance(), nullptr);
-        for (const std::string& key : ServerMgr::Instance()->getServerList()) {
-            auto rec = std::make_unique<RecordingServer>(key, &saves);
-            RecordingServer* r = rec.get();
-            r->inner = ServerMgr::Instance()->ReplaceServer(key, std::move(rec));
-        }
+        testing_support::RecordSaves(saves);
     }
     void SetUp() override { Start(); }
 

@@ -20,34 +20,19 @@
 #include "platform/Input.h"
 #include "platform/Widgets.h"
 #include "store/UIInappDlg.h"
+#include "support/RecordingServer.h"
 #include "support/TestRun.h"
 #include "ui/ObjectManager.h"
 #include "weapons/UIEventEquipListDlg.h"
 #include "weapons/UIStrengthenDlg.h"
 
 using namespace anvil;
+using testing_support::Keys;
 using testing_support::TestRun;
-using Keys = std::vector<std::string>;
 
 namespace {
 
 constexpr int32_t kShield = 1000, kStartItem = 1001, kRateUp = 1004;
-
-// Forwards to the real server and notes the key of every save.
-class RecordingServer : public ServerBase {
-public:
-    RecordingServer(std::string key, Keys* log) : m_key(std::move(key)), m_log(log) {}
-    std::unique_ptr<ServerBase> inner;
-    void SendData() override {
-        m_log->push_back(m_key);
-        inner->SendData();
-    }
-    void Receive() override { inner->Receive(); }
-
-private:
-    std::string m_key;
-    Keys* m_log;
-};
 
 anvil::AppOptions MainOptions() {
     anvil::AppOptions o;
@@ -65,11 +50,7 @@ protected:
     void SetUp() override {
         run.Frames(3);
         ASSERT_NE(UIStrengthenDlg::Instance(), nullptr);
-        for (const std::string& key : ServerMgr::Instance()->getServerList()) {
-            auto rec = std::make_unique<RecordingServer>(key, &saves);
-            RecordingServer* r = rec.get();
-            r->inner = ServerMgr::Instance()->ReplaceServer(key, std::move(rec));
-        }
+        testing_support::RecordSaves(saves);
     }
     UIStrengthenDlg& page() { return *UIStrengthenDlg::Instance(); }
     GameDataManagement& purse() { return GameInfoMgr::Instance()->gameData; }
