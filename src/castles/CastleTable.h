@@ -20,14 +20,8 @@ public:
     int64_t needGold_level = 0;    // price step of later raises
 
     static void Fields(auto& r, auto&& v) {
-        v("index", r.index);
-        v("nameIdx", r.nameIdx);
-        v("destIdx", r.destIdx);
-        v("icon", r.icon);
-        v("rewardCost", r.rewardCost);
-        v("rewardCost_level", r.rewardCost_level);
-        v("needGold", r.needGold);
-        v("needGold_level", r.needGold_level);
+        ANVIL_COLUMNS(v, r, index, nameIdx, destIdx, icon, rewardCost, rewardCost_level, needGold,
+                      needGold_level);
     }
 
     std::string getName() const;

@@ -75,6 +75,20 @@ void ResUtil::SetAttach(platform::GameObject* child, platform::GameObject* paren
     child->localScale = platform::Vec3::One();
 }
 
+platform::GameObject* ResUtil::CreateUnderUiRoot(const std::string& path, const char* noRoot) {
+    platform::GameObject* root = Engine::Current().FindWithTag("AttachUI");
+    if (!root) {
+        if (noRoot) Log::Error(noRoot);
+        return nullptr;
+    }
+    return CreateObject(path, root);
+}
+
+void ResUtil::DropDialog(platform::GameObject* obj, const char* line) {
+    if (line) Log::Error(line);
+    Engine::Current().Destroy(obj);
+}
+
 void ResUtil::SetActive(platform::GameObject* obj, bool on) {
     if (obj) obj->SetActive(on);
 }

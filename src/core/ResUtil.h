@@ -24,6 +24,28 @@ public:
     // Parent, then zero local position, no rotation, unit scale.
     static void SetAttach(platform::GameObject* child, platform::GameObject* parent);
     static void SetActive(platform::GameObject* obj, bool on);
+
+    // A dialog made from the template at `path` under the UI root (the object tagged "AttachUI"),
+    // at depth `z` when one is given, and its screen: nullptr, with the object thrown away, when
+    // there is no root (the line `noRoot` is logged when given), the template has no such screen (`noScreen`
+    // is logged when given) or the screen switched itself off as it woke (it said why).
+    template <class Screen>
+    static Screen* OpenDialog(const std::string& path, const char* noRoot,
+                              std::optional<float> z = std::nullopt, const char* noScreen = nullptr) {
+        platform::GameObject* obj = CreateUnderUiRoot(path, noRoot);
+        if (!obj) return nullptr;
+        auto* screen = obj->GetComponent<Screen>();
+        if (!screen || !screen->enabled()) {
+            DropDialog(obj, screen ? nullptr : noScreen);
+            return nullptr;
+        }
+        if (z) obj->localPosition = {0, 0, *z};
+        return screen;
+    }
+
+private:
+    static platform::GameObject* CreateUnderUiRoot(const std::string& path, const char* noRoot);
+    static void DropDialog(platform::GameObject* obj, const char* line);
 };
 
 }  // namespace anvil

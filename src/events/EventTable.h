@@ -25,18 +25,8 @@ public:
     eBUY_TYPE rewardCost_type = eBUY_TYPE::gold;
 
     static void Fields(auto& r, auto&& v) {
-        v("index", r.index);
-        v("nameIdx", r.nameIdx);
-        v("destIdx", r.destIdx);
-        v("icon", r.icon);
-        v("successRate", r.successRate);
-        v("needCost", r.needCost);
-        v("rewardCost", r.rewardCost);
-        v("exp", r.exp);
-        v("misstionTime", r.misstionTime);
-        v("successDest", r.successDest);
-        v("failedDest", r.failedDest);
-        v("rewardCost_type", r.rewardCost_type);
+        ANVIL_COLUMNS(v, r, index, nameIdx, destIdx, icon, successRate, needCost, rewardCost, exp,
+                      misstionTime, successDest, failedDest, rewardCost_type);
     }
 
     std::string getName() const;

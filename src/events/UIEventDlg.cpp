@@ -271,19 +271,10 @@ void UIEventDlg::OnResolved() {
 void UIEventInappDlg::OpenDlg() {
     platform::Engine& e = platform::Engine::Current();
     if (e.prefs().GetInt(kPrefKey, 0) == 1 || Instance()) return;
-    GameObject* attach = e.FindWithTag("AttachUI");
-    if (!attach) {
-        platform::Log::Error("UIEventInappDlg::OpenDlg()[ null == attachUI ]");
-        return;
-    }
-    GameObject* obj = ResUtil::CreateObject(kTemplate, attach);
-    if (!obj) return;
-    if (!Instance()) {  // it switched itself off
-        e.Destroy(obj);
-        return;
-    }
     // Behind the result message of the expedition, so that is read first.
-    obj->localPosition = {0, 0, -950};
+    if (!ResUtil::OpenDialog<UIEventInappDlg>(kTemplate, "UIEventInappDlg::OpenDlg()[ null == attachUI ]",
+                                              -950))
+        return;
     e.prefs().SetInt(kPrefKey, 1);
     e.prefs().Save();
 }

@@ -16,24 +16,10 @@
 namespace anvil {
 
 void UILanguageDlg::OpenDlg() {
-    if (UILanguageDlg* dlg = Instance()) {
-        dlg->Open();
-        return;
-    }
-    platform::Engine& e = platform::Engine::Current();
-    platform::GameObject* attach = e.FindWithTag("AttachUI");
-    if (!attach) {
-        platform::Log::Error("UILanguageDlg()[ null == attachUI ]");
-        return;
-    }
-    platform::GameObject* obj = ResUtil::CreateObject("UI/UILanguageDlg", attach);
-    if (!obj) return;
     UILanguageDlg* dlg = Instance();
-    if (!dlg) {  // switched itself off, and said why
-        e.Destroy(obj);
-        return;
-    }
-    dlg->Open();
+    if (!dlg)
+        dlg = ResUtil::OpenDialog<UILanguageDlg>("UI/UILanguageDlg", "UILanguageDlg()[ null == attachUI ]");
+    if (dlg) dlg->Open();
 }
 
 void UILanguageDlg::CheckDlg() {

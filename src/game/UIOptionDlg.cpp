@@ -21,24 +21,9 @@
 namespace anvil {
 
 void UIOptionDlg::OpenDlg() {
-    if (UIOptionDlg* dlg = Instance()) {
-        dlg->Open();
-        return;
-    }
-    platform::Engine& e = platform::Engine::Current();
-    platform::GameObject* attach = e.FindWithTag("AttachUI");
-    if (!attach) {
-        platform::Log::Error("UIOptionDlg()[ null == attachUI ]");
-        return;
-    }
-    platform::GameObject* obj = ResUtil::CreateObject("UI/UIOptionDlg", attach);
-    if (!obj) return;
     UIOptionDlg* dlg = Instance();
-    if (!dlg) {  // switched itself off, and said why
-        e.Destroy(obj);
-        return;
-    }
-    dlg->Open();
+    if (!dlg) dlg = ResUtil::OpenDialog<UIOptionDlg>("UI/UIOptionDlg", "UIOptionDlg()[ null == attachUI ]");
+    if (dlg) dlg->Open();
 }
 
 void UIOptionDlg::Awake() {

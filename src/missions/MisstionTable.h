@@ -39,12 +39,7 @@ public:
     int32_t rewardCost = 0;  // cash, or number of items
 
     static void Fields(auto& r, auto&& v) {
-        v("type", r.type);
-        v("destIdx", r.destIdx);
-        v("level", r.level);
-        v("count", r.count);
-        v("rewardType", r.rewardType);
-        v("rewardCost", r.rewardCost);
+        ANVIL_COLUMNS(v, r, type, destIdx, level, count, rewardType, rewardCost);
     }
 
     std::string getDest() const;

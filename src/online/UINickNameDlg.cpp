@@ -12,16 +12,8 @@
 namespace anvil {
 
 UINickNameDlg* UINickNameDlg::OpenDlg() {
-    platform::Engine& engine = platform::Engine::Current();
-    platform::GameObject* root = engine.FindWithTag("AttachUI");
-    if (!root) return nullptr;
-    platform::GameObject* obj = ResUtil::CreateObject(kPath, root);
-    auto* dlg = obj ? obj->GetComponent<UINickNameDlg>() : nullptr;
-    if (!dlg || !dlg->enabled()) {
-        if (obj) engine.Destroy(obj);
-        return nullptr;
-    }
-    obj->localPosition = {0, 0, -980};
+    auto* dlg = ResUtil::OpenDialog<UINickNameDlg>(kPath, nullptr, -980);
+    if (!dlg) return nullptr;
     // The name in use shows until the player types.
     dlg->inputName->placeholder = HttpMgr::NickName();
     dlg->inputName->Focus();

@@ -15,8 +15,6 @@ namespace anvil {
 
 namespace {
 std::string Text(int32_t index) { return Tables::Get<StringTable>().GetText(index); }
-
-platform::GameObject* UiRoot() { return platform::Engine::Current().FindWithTag("AttachUI"); }
 }  // namespace
 
 // ---- a row
@@ -63,16 +61,8 @@ UIRankSlot* UIRankList::Create(const RankData& entry) {
 // ---- the dialog
 
 UIRankListDlg* UIRankListDlg::OpenDlg() {
-    platform::GameObject* root = UiRoot();
-    if (!root) return nullptr;
-    platform::GameObject* obj = ResUtil::CreateObject(kPath, root);
-    auto* dlg = obj ? obj->GetComponent<UIRankListDlg>() : nullptr;
-    if (!dlg || !dlg->enabled()) {
-        if (obj) platform::Engine::Current().Destroy(obj);
-        return nullptr;
-    }
-    obj->localPosition = {0, 0, -900};
-    dlg->Open();
+    auto* dlg = ResUtil::OpenDialog<UIRankListDlg>(kPath, nullptr, -900);
+    if (dlg) dlg->Open();
     return dlg;
 }
 
@@ -114,16 +104,8 @@ void UIRankListDlg::Close() { engine().Destroy(gameObject()); }
 // ---- the achievements
 
 UIAchievementDlg* UIAchievementDlg::OpenDlg(const std::vector<AchievementProgress>& list) {
-    platform::GameObject* root = UiRoot();
-    if (!root) return nullptr;
-    platform::GameObject* obj = ResUtil::CreateObject(kPath, root);
-    auto* dlg = obj ? obj->GetComponent<UIAchievementDlg>() : nullptr;
-    if (!dlg || !dlg->enabled()) {
-        if (obj) platform::Engine::Current().Destroy(obj);
-        return nullptr;
-    }
-    obj->localPosition = {0, 0, -950};
-    dlg->Open(list);
+    auto* dlg = ResUtil::OpenDialog<UIAchievementDlg>(kPath, nullptr, -950);
+    if (dlg) dlg->Open(list);
     return dlg;
 }
 

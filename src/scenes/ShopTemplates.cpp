@@ -101,25 +101,7 @@ UIInvenListDlg* BuildStorage(GameObject* page) {
         TextAlign::Left;
     kit::MakeShape(page, "storageBack", {0, -340, 0.5f}, {700, 132}, pal::kBackground);
     GameObject* o = kit::MakeObject(page, "invenDlg", {0, -340, 0});
-    auto* area = o->AddComponent<ScrollArea>();
-    area->size = {690, 128};
-    area->color = {0, 0, 0, 0};
-    area->vertical = false;
-    GameObject* viewport = kit::MakeObject(o, "viewport", {-345, 0, 0});
-    GameObject* content = kit::MakeObject(viewport, "content");
-    auto* rect = content->AddComponent<RectTransform>();
-    rect->size = {690, 128};
-    GameObject* entries = kit::MakeObject(content, "attach");
-    area->content = viewport;
-    area->contentRect = rect;
-    auto* list = o->AddComponent<UIInvenListDlg>();
-    list->listRectTras = rect;
-    list->attachRectTras = entries;
-    list->width = 244;
-    list->minWidth = 690;
-    list->createSlotName = "UI/UIInvenSlotGroup";
-    list->rectAxis = UIList::eAxis::horizontal;
-    return list;
+    return kit::SideList<UIInvenListDlg>(o, {690, 128}, 244, "UI/UIInvenSlotGroup");
 }
 
 // Segment k of the wheel lies at 90 + 90k degrees (0 at the top, counter-clockwise), where the

@@ -162,6 +162,32 @@ L* VerticalList(platform::GameObject* scrollObject, platform::GameObject* owner,
     return list;
 }
 
+// A clear sideways scroll area of `size` on `o` whose content ("viewport/content/attach") is laid
+// out from the view's left edge, and the list `L` on `o` that fills it with `slotPath` entries
+// `pitch` apart.
+template <class L>
+L* SideList(platform::GameObject* o, platform::Vec2 size, float pitch, const char* slotPath) {
+    auto* area = o->AddComponent<platform::ScrollArea>();
+    area->size = size;
+    area->color = {0, 0, 0, 0};
+    area->vertical = false;
+    platform::GameObject* viewport = MakeObject(o, "viewport", {-size.x / 2, 0, 0});
+    platform::GameObject* content = MakeObject(viewport, "content");
+    auto* rect = content->AddComponent<platform::RectTransform>();
+    rect->size = size;
+    platform::GameObject* entries = MakeObject(content, "attach");
+    area->content = viewport;
+    area->contentRect = rect;
+    auto* list = o->AddComponent<L>();
+    list->listRectTras = rect;
+    list->attachRectTras = entries;
+    list->width = pitch;
+    list->minWidth = size.x;
+    list->createSlotName = slotPath;
+    list->rectAxis = UIList::eAxis::horizontal;
+    return list;
+}
+
 // ---- scenes
 
 // The scene's interface root: full canvas, tagged "AttachUI".

@@ -10,22 +10,10 @@
 namespace anvil {
 
 void UIInappDlg::OpenDlg(eSTATE state) {
-    if (!s_instance) {
-        platform::GameObject* attach = platform::Engine::Current().FindWithTag("AttachUI");
-        if (!attach) {
-            platform::Log::Error("UIMsgBoxMgr::OpenLoadingImg()[ null == attachUI ]");
-            return;
-        }
-        platform::GameObject* obj = ResUtil::CreateObject("UI/UIInappDlg", attach);
-        if (!obj) return;
-        // Made but not registered: no dialog there, or one that switched itself off.
-        if (!s_instance) {
-            if (!obj->GetComponent<UIInappDlg>())
-                platform::Log::Error("UIInappDlg::OpenDlg()[ null == UIInappDlg ] : UI/UIInappDlg");
-            platform::Engine::Current().Destroy(obj);
-            return;
-        }
-    }
+    if (!s_instance && !ResUtil::OpenDialog<UIInappDlg>(
+                           "UI/UIInappDlg", "UIMsgBoxMgr::OpenLoadingImg()[ null == attachUI ]", std::nullopt,
+                           "UIInappDlg::OpenDlg()[ null == UIInappDlg ] : UI/UIInappDlg"))
+        return;
     s_instance->Open(state);
 }
 

@@ -24,19 +24,7 @@ namespace {
 // A page shown as a dialog of its own, in front of the screen.
 template <class Page>
 void OpenStandalone(const char* path, const char* missingRoot) {
-    platform::GameObject* attach = platform::Engine::Current().FindWithTag("AttachUI");
-    if (!attach) {
-        platform::Log::Error(missingRoot);
-        return;
-    }
-    platform::GameObject* obj = ResUtil::CreateObject(path, attach);
-    if (!obj) return;
-    // Made but not registered: it switched itself off (a field not bound) and said why.
-    if (!Page::Instance()) {
-        platform::Engine::Current().Destroy(obj);
-        return;
-    }
-    obj->localPosition = {0, 0, -1000};
+    ResUtil::OpenDialog<Page>(path, missingRoot, -1000);
 }
 
 }  // namespace

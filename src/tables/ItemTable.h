@@ -59,17 +59,9 @@ public:
     int32_t successRate = 0;  // kept with the record; no rule reads it
 
     static void Fields(auto& r, auto&& v) {
-        v("index", r.index);
-        v("nameIdx", r.nameIdx);
-        v("destIdx", r.destIdx);
-        v("type", r.type);
+        ANVIL_COLUMNS(v, r, index, nameIdx, destIdx, type);
         v("subType", ItemSubType{r.type, r.subType});  // after "type", which it is read against
-        v("path", r.path);
-        v("icon", r.icon);
-        v("buy_type", r.buy_type);
-        v("buyCost", r.buyCost);
-        v("buyCount", r.buyCount);
-        v("successRate", r.successRate);
+        ANVIL_COLUMNS(v, r, path, icon, buy_type, buyCost, buyCount, successRate);
     }
 
     std::string getName() const;

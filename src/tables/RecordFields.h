@@ -5,7 +5,9 @@
 //         v("icon", r.icon);
 //     }
 //
-// (`r` is the record, or the const record when it is being written.) From that one list come the
+// (`r` is the record, or the const record when it is being written.) Where each column is named as
+// its member, `ANVIL_COLUMNS(v, r, index, icon);` says the same, so a column's name cannot drift
+// from its member. From that one list come the
 // binary resource form (Read, Write), the sheet row (FromRow, ToRow) and the sheet's column names
 // (Columns). A field is a 32- or 64-bit integer, a boolean, a text, or an enumeration with
 // EnumInfo stored as a 32-bit integer. A field whose sheet text follows a rule of its own is a
@@ -27,6 +29,20 @@
 
 #include "core/BinaryIO.h"
 #include "tables/Converter.h"
+
+// `v("a", r.a); v("b", r.b); ...` for the members named (up to 64).
+#define ANVIL_COLUMNS(v, r, ...) __VA_OPT__(ANVIL_COLUMNS_EXPAND(ANVIL_COLUMNS_EACH(v, r, __VA_ARGS__)))
+#define ANVIL_COLUMNS_EACH(v, r, field, ...) \
+    v(#field, r.field) __VA_OPT__(; ANVIL_COLUMNS_AGAIN ANVIL_COLUMNS_PARENS(v, r, __VA_ARGS__))
+#define ANVIL_COLUMNS_AGAIN() ANVIL_COLUMNS_EACH
+#define ANVIL_COLUMNS_PARENS ()
+#define ANVIL_COLUMNS_EXPAND(...) \
+    ANVIL_COLUMNS_EXPAND3(ANVIL_COLUMNS_EXPAND3(ANVIL_COLUMNS_EXPAND3(ANVIL_COLUMNS_EXPAND3(__VA_ARGS__))))
+#define ANVIL_COLUMNS_EXPAND3(...) \
+    ANVIL_COLUMNS_EXPAND2(ANVIL_COLUMNS_EXPAND2(ANVIL_COLUMNS_EXPAND2(ANVIL_COLUMNS_EXPAND2(__VA_ARGS__))))
+#define ANVIL_COLUMNS_EXPAND2(...) \
+    ANVIL_COLUMNS_EXPAND1(ANVIL_COLUMNS_EXPAND1(ANVIL_COLUMNS_EXPAND1(ANVIL_COLUMNS_EXPAND1(__VA_ARGS__))))
+#define ANVIL_COLUMNS_EXPAND1(...) __VA_ARGS__
 
 namespace anvil {
 

@@ -19,11 +19,7 @@ public:
     bool aniLoop = false;
 
     static void Fields(auto& r, auto&& v) {
-        v("groupIndex", r.groupIndex);
-        v("index", r.index);
-        v("destIdx", r.destIdx);
-        v("aniName", r.aniName);
-        v("aniLoop", r.aniLoop);
+        ANVIL_COLUMNS(v, r, groupIndex, index, destIdx, aniName, aniLoop);
     }
 
     std::string getDest() const;

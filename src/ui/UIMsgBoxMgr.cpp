@@ -11,23 +11,10 @@ namespace anvil {
 
 UIMsgBox* UIMsgBoxMgr::OpenMsgBox(UIMsgBox::eBTN_TYPE type, const std::string& title, const std::string& text,
                                   UIMsgBox::Action onOk, UIMsgBox::Action onCancel) {
-    auto& engine = platform::Engine::Current();
-    platform::GameObject* attach = engine.FindWithTag("AttachUI");
-    if (!attach) {
-        platform::Log::Error("UIMsgBoxMgr::OpenMsgBox()[ null == attachUI ]");
-        return nullptr;
-    }
-    platform::GameObject* obj = ResUtil::CreateObject("UI/MsgBox", attach);
-    if (!obj) return nullptr;
-    auto* box = obj->GetComponent<UIMsgBox>();
-    // A box that switched itself off (a field not bound) has said so: it is thrown away.
-    if (!box || !box->enabled()) {
-        engine.Destroy(obj);
-        if (!box) platform::Log::Error("UIMsgBoxMgr::OpenMsgBox()[null == msgBox] : UI/MsgBox ");
-        return nullptr;
-    }
-    box->Open(type, title, text, std::move(onOk), std::move(onCancel));
-    obj->localPosition = {0, 0, -1000};
+    auto* box =
+        ResUtil::OpenDialog<UIMsgBox>("UI/MsgBox", "UIMsgBoxMgr::OpenMsgBox()[ null == attachUI ]", -1000,
+                                      "UIMsgBoxMgr::OpenMsgBox()[null == msgBox] : UI/MsgBox ");
+    if (box) box->Open(type, title, text, std::move(onOk), std::move(onCancel));
     return box;
 }
 

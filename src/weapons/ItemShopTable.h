@@ -15,11 +15,7 @@ public:
     int32_t itemIdx = 0;
     int32_t limitStrengthenGrade = 0;  // listed once the best grade is at least this
 
-    static void Fields(auto& r, auto&& v) {
-        v("index", r.index);
-        v("itemIdx", r.itemIdx);
-        v("limitStrengthenGrade", r.limitStrengthenGrade);
-    }
+    static void Fields(auto& r, auto&& v) { ANVIL_COLUMNS(v, r, index, itemIdx, limitStrengthenGrade); }
 
     // The item sold, or nothing (logged by the item table).
     const ItemRecord* getItem() const;

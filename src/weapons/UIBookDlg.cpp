@@ -17,24 +17,9 @@
 namespace anvil {
 
 void UIBookDlg::OpenDlg() {
-    if (UIBookDlg* dlg = Instance()) {
-        dlg->Open();
-        return;
-    }
-    platform::Engine& e = platform::Engine::Current();
-    platform::GameObject* attachUI = e.FindWithTag("AttachUI");
-    if (!attachUI) {
-        platform::Log::Error("UIBookDlg()[ null == attachUI ]");
-        return;
-    }
-    platform::GameObject* obj = ResUtil::CreateObject("UI/UIBookDlg", attachUI);
-    if (!obj) return;
     UIBookDlg* dlg = Instance();
-    if (!dlg) {  // switched itself off, and said why
-        e.Destroy(obj);
-        return;
-    }
-    dlg->Open();
+    if (!dlg) dlg = ResUtil::OpenDialog<UIBookDlg>("UI/UIBookDlg", "UIBookDlg()[ null == attachUI ]");
+    if (dlg) dlg->Open();
 }
 
 void UIBookDlg::Awake() {
