@@ -89,34 +89,11 @@ void UIMainDlg::SetState(eSTATE state) {
     if (state == eSTATE::shop && shopDlg) shopDlg->Open();
 }
 
-void UIMainDlg::OnToggleStrengthen(bool on) {
+// A tab turning on shows its panel with the tab sound; the one turning off does nothing.
+void UIMainDlg::OnToggleTab(eSTATE tab, bool on) {
     if (!on) return;
     SoundMgr::Instance()->PlaySound("Sound/SFX_FadeIn", {0, 0, 0}, WrapMode::Once);
-    SetState(eSTATE::strengthen);
-}
-
-void UIMainDlg::OnToggleCastle(bool on) {
-    if (!on) return;
-    SoundMgr::Instance()->PlaySound("Sound/SFX_FadeIn", {0, 0, 0}, WrapMode::Once);
-    SetState(eSTATE::castle);
-}
-
-void UIMainDlg::OnToggleEvents(bool on) {
-    if (!on) return;
-    SoundMgr::Instance()->PlaySound("Sound/SFX_FadeIn", {0, 0, 0}, WrapMode::Once);
-    SetState(eSTATE::events);
-}
-
-void UIMainDlg::OnToggleWork(bool on) {
-    if (!on) return;
-    SoundMgr::Instance()->PlaySound("Sound/SFX_FadeIn", {0, 0, 0}, WrapMode::Once);
-    SetState(eSTATE::work);
-}
-
-void UIMainDlg::OnToggleShop(bool on) {
-    if (!on) return;
-    SoundMgr::Instance()->PlaySound("Sound/SFX_FadeIn", {0, 0, 0}, WrapMode::Once);
-    SetState(eSTATE::shop);
+    SetState(tab);
 }
 
 void UIMainDlg::OnClickOption() { UIOptionDlg::OpenDlg(); }

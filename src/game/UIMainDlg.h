@@ -44,11 +44,12 @@ public:
     void Update(float seconds) override;
 
     void SetState(eSTATE state);
-    void OnToggleStrengthen(bool on);
-    void OnToggleCastle(bool on);
-    void OnToggleEvents(bool on);
-    void OnToggleWork(bool on);
-    void OnToggleShop(bool on);
+    void OnToggleTab(eSTATE tab, bool on);
+    void OnToggleStrengthen(bool on) { OnToggleTab(eSTATE::strengthen, on); }
+    void OnToggleCastle(bool on) { OnToggleTab(eSTATE::castle, on); }
+    void OnToggleEvents(bool on) { OnToggleTab(eSTATE::events, on); }
+    void OnToggleWork(bool on) { OnToggleTab(eSTATE::work, on); }
+    void OnToggleShop(bool on) { OnToggleTab(eSTATE::shop, on); }
     void OnClickOption();
     void OnClick_Inapp();
     void ResetTextString();

@@ -272,24 +272,22 @@ void ServerCloud::ReadData() {
 
 // ---- the manager
 
-void CloudMgr::SaveCloudCopy(std::function<void(bool)> done) {
+ServerCloud* CloudMgr::CloudCopyTo(std::function<void(bool)>& done) {
     auto* cloud = IsLogin() ? dynamic_cast<ServerCloud*>(m_cloud) : nullptr;
     if (!cloud) {
         if (done) done(false);
-        return;
+        return nullptr;
     }
     cloud->onCloudDone = std::move(done);
-    cloud->WriteData();
+    return cloud;
+}
+
+void CloudMgr::SaveCloudCopy(std::function<void(bool)> done) {
+    if (ServerCloud* cloud = CloudCopyTo(done)) cloud->WriteData();
 }
 
 void CloudMgr::LoadCloudCopy(std::function<void(bool)> done) {
-    auto* cloud = IsLogin() ? dynamic_cast<ServerCloud*>(m_cloud) : nullptr;
-    if (!cloud) {
-        if (done) done(false);
-        return;
-    }
-    cloud->onCloudDone = std::move(done);
-    cloud->ReadData();
+    if (ServerCloud* cloud = CloudCopyTo(done)) cloud->ReadData();
 }
 
 void CloudMgr::SetServerUrl(const std::string& url) {

@@ -122,6 +122,10 @@ public:
 
     bool IsLogin() const { return m_cloud && m_cloud->IsLogin(); }
     void Update(float seconds) override { CheckScore(seconds); }
+
+private:
+    // The signed-in server adapter, told to report to `done`; nullptr (and `done(false)`) otherwise.
+    ServerCloud* CloudCopyTo(std::function<void(bool)>& done);
 };
 
 // The queued actions; each does nothing while there is no adapter.

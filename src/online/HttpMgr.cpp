@@ -33,27 +33,24 @@ std::string UrlEncodeForm(std::initializer_list<std::pair<std::string, std::stri
     return out;
 }
 
-std::string HttpMgr::UserId() {
+namespace {
+// The value kept under `key` in the scrambled preferences; made of `bytes` random bytes, and kept,
+// the first time, or when what is kept is shorter than `shortest`.
+std::string KeptRandomHex(const char* key, size_t bytes, size_t shortest) {
     platform::Prefs& prefs = platform::Engine::Current().securePrefs();
-    std::string id = prefs.GetString(kUserIdKey);
-    if (id.empty()) {
-        id = platform::RandomSecretHex(16);
-        prefs.SetString(kUserIdKey, id);
+    std::string value = prefs.GetString(key);
+    if (value.size() < shortest) {
+        value = platform::RandomSecretHex(bytes);
+        prefs.SetString(key, value);
         prefs.Save();
     }
-    return id;
+    return value;
 }
+}  // namespace
 
-std::string HttpMgr::Secret() {
-    platform::Prefs& prefs = platform::Engine::Current().securePrefs();
-    std::string secret = prefs.GetString(kSecretKey);
-    if (secret.size() < 32) {
-        secret = platform::RandomSecretHex(32);
-        prefs.SetString(kSecretKey, secret);
-        prefs.Save();
-    }
-    return secret;
-}
+std::string HttpMgr::UserId() { return KeptRandomHex(kUserIdKey, 16, 1); }
+
+std::string HttpMgr::Secret() { return KeptRandomHex(kSecretKey, 32, 32); }
 
 std::string HttpMgr::NickName() {
     platform::Prefs& prefs = platform::Engine::Current().prefs();

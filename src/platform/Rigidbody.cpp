@@ -194,33 +194,36 @@ void Rigidbody::SetAngularVelocity(Vec3 w) {
     if (w != Vec3::Zero()) WakeUp();
 }
 
-void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
-    if (!m_world || m_kinematic || !CheckFinite(force, "Rigidbody::AddForce()")) return;
-    switch (mode) {
-        case ForceMode::Force: m_pendingForce = m_pendingForce + force; break;
-        case ForceMode::Impulse: m_body->applyCentralImpulse(ToBt(force)); break;
-        case ForceMode::VelocityChange:
-            m_body->setLinearVelocity(m_body->getLinearVelocity() + ToBt(force));
-            break;
-    }
-    WakeUp();
-}
+void Rigidbody::AddForce(Vec3 force, ForceMode mode) { Push(force, mode, false, "Rigidbody::AddForce()"); }
 
 void Rigidbody::AddRelativeForce(Vec3 force, ForceMode mode) {
     if (!m_body) return;
     AddForce(FromBt(quatRotate(m_body->getWorldTransform().getRotation(), ToBt(force))), mode);
 }
 
-void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
-    if (!m_world || m_kinematic || !CheckFinite(torque, "Rigidbody::AddTorque()")) return;
+void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) { Push(torque, mode, true, "Rigidbody::AddTorque()"); }
+
+// A force (or with `angular` a torque): kept for the next step, or applied at once as an impulse or
+// a change of velocity.
+void Rigidbody::Push(Vec3 amount, ForceMode mode, bool angular, const char* where) {
+    if (!m_world || m_kinematic || !CheckFinite(amount, where)) return;
     switch (mode) {
-        case ForceMode::Force: m_pendingTorque = m_pendingTorque + torque; break;
-        case ForceMode::Impulse: m_body->applyTorqueImpulse(ToBt(torque)); break;
+        case ForceMode::Force: {
+            Vec3& pending = angular ? m_pendingTorque : m_pendingForce;
+            pending = pending + amount;
+            break;
+        }
+        case ForceMode::Impulse:
+            angular ? m_body->applyTorqueImpulse(ToBt(amount)) : m_body->applyCentralImpulse(ToBt(amount));
+            break;
         case ForceMode::VelocityChange:
-            m_body->setAngularVelocity(m_body->getAngularVelocity() + ToBt(torque));
+            if (angular)
+                m_body->setAngularVelocity(m_body->getAngularVelocity() + ToBt(amount));
+            else
+                m_body->setLinearVelocity(m_body->getLinearVelocity() + ToBt(amount));
             break;
     }
-    ClampSpin();
+    if (angular) ClampSpin();
     WakeUp();
 }
 

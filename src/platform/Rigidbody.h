@@ -84,6 +84,8 @@ private:
     friend class PhysicsWorld;
     friend class BoxCollider;
 
+    void Push(Vec3 amount, ForceMode mode, bool angular, const char* where);
+
     PhysicsWorld* m_world = nullptr;  // set while the body is in it
     std::unique_ptr<btEmptyShape> m_noShape;
     std::unique_ptr<btRigidBody> m_body;

@@ -229,24 +229,15 @@ void UIWorkDlg::OnClickAction() {
     if (HeroEntity* hero = m_heroEntity.Get()) hero->idleTime += 1.0f;
 }
 
-void UIWorkDlg::OnClick_hp() {
-    WorkManagement& work = Work();
-    const int64_t price = work.GetHpUp_NeedGold();
-    if (Purse().getGold() < price) return;
-    Purse().SpendGold(price);
-    work.hp_level += 1;
-    ServerMgr::Save(save::gameData);
-    ServerMgr::Save(save::workData);
-    ResetButtons();
-    ResetBattleState();
-}
+void UIWorkDlg::OnClick_hp() { BuyLevel(Work().GetHpUp_NeedGold(), Work().hp_level); }
 
-void UIWorkDlg::OnClick_Cri() {
-    WorkManagement& work = Work();
-    const int64_t price = work.GetCri_NeedGold();
+void UIWorkDlg::OnClick_Cri() { BuyLevel(Work().GetCri_NeedGold(), Work().cri_level); }
+
+// One more of a gold-bought level at `price`; with too little gold the press is ignored.
+void UIWorkDlg::BuyLevel(int64_t price, int32_t& level) {
     if (Purse().getGold() < price) return;
     Purse().SpendGold(price);
-    work.cri_level += 1;
+    level += 1;
     ServerMgr::Save(save::gameData);
     ServerMgr::Save(save::workData);
     ResetButtons();

@@ -88,6 +88,7 @@ public:
     void OnClickAction();
     void OnClick_hp();
     void OnClick_Cri();
+    void BuyLevel(int64_t price, int32_t& level);
     void OnClickReceive();
     void OnClickFailed();
     void OnClickFailed_result();
