@@ -67,24 +67,8 @@ GameObject* BuildShopSlot(Engine& engine) {
 
 UIShopListDlg* BuildShopList(GameObject* page) {
     GameObject* o = kit::MakeObject(page, "shopListDlg", {0, 50, 0});
-    auto* view = o->AddComponent<ScrollArea>();
-    view->size = kListSize;
-    view->color = {0, 0, 0, 0};
-    view->vertical = true;
-    GameObject* top = kit::MakeObject(o, "top", {0, kListSize.y / 2, 0});
-    GameObject* content = kit::MakeObject(top, "content");
-    auto* rect = content->AddComponent<RectTransform>();
-    rect->size = kListSize;
-    view->content = top;
-    view->contentRect = rect;
-    GameObject* attach = kit::MakeObject(content, "slots");
-    auto* list = o->AddComponent<UIShopListDlg>();
-    list->listRectTras = rect;
-    list->attachRectTras = attach;
-    list->width = kRowStep;
-    list->minWidth = kListSize.y;
-    list->createSlotName = kShopSlotPath;
-    list->rectAxis = UIList::eAxis::vertical;
+    auto* list = kit::VerticalList<UIShopListDlg>(o, o, kListSize, kRowStep, kShopSlotPath);
+    GameObject* attach = list->attachRectTras;
     // The row last tapped is ringed.
     Image* mark = kit::MakeShape(attach, "selectImage", {0, 0, -2}, {kRowSize.x + 6, kRowSize.y + 6},
                                  {pal::kEmber.r, pal::kEmber.g, pal::kEmber.b, 0.06f});

@@ -134,11 +134,11 @@ T* CardEntry(platform::Engine& engine, const char* name, platform::Vec2 size) {
 // ---- lists
 
 // A clear vertical scroll area of `size` on `scrollObject` whose content ("top/content/slots") is
-// laid out from the view's top edge, and the list `L` on `owner` that fills it with `L::kSlotPath`
+// laid out from the view's top edge, and the list `L` on `owner` that fills it with `slotPath`
 // entries `pitch` apart.
 template <class L>
 L* VerticalList(platform::GameObject* scrollObject, platform::GameObject* owner, platform::Vec2 size,
-                float pitch) {
+                float pitch, const char* slotPath = L::kSlotPath) {
     auto* view = scrollObject->AddComponent<platform::ScrollArea>();
     view->size = size;
     view->color = {0, 0, 0, 0};
@@ -157,7 +157,7 @@ L* VerticalList(platform::GameObject* scrollObject, platform::GameObject* owner,
     list->attachRectTras = attach;
     list->width = pitch;
     list->minWidth = size.y;
-    list->createSlotName = L::kSlotPath;
+    list->createSlotName = slotPath;
     list->rectAxis = UIList::eAxis::vertical;
     return list;
 }
