@@ -50,14 +50,8 @@ GameObject* BuildRankListDlg(Engine& engine) {
     GameObject* slots = kit::MakeObject(p, "slots", {0, 400, -1});
     auto* rect = slots->AddComponent<RectTransform>();
     rect->size = {kRowSize.x, kRowHeight * 10};
-    auto* list = root->AddComponent<UIRankList>();
-    list->listRectTras = rect;
-    list->attachRectTras = slots;
-    list->width = kRowHeight;
-    list->minWidth = kRowHeight * 10;
-    list->createSlotName = UIRankList::kSlotPath;
-    list->rectAxis = UIList::eAxis::vertical;
-    dlg->rankList = list;
+    dlg->rankList = kit::ListIn<UIRankList>(root, {rect, slots}, kRowHeight, kRowHeight * 10,
+                                            UIRankList::kSlotPath, UIList::eAxis::vertical);
 
     // The player's own row, pinned below the ten.
     kit::MakeShape(p, "divider", {0, -382, -1}, {580, 3}, pal::kBorder);

@@ -130,6 +130,20 @@ Modal ModalPanel(GameObject* root, Vec2 size, ModalStyle style) {
     return {panel, PopIn(panel)};
 }
 
+ScrollContent ScrollView(GameObject* o, Vec2 size, bool vertical, const char* mover, const char* entries) {
+    auto* view = o->AddComponent<ScrollArea>();
+    view->size = size;
+    view->color = {0, 0, 0, 0};
+    view->vertical = vertical;
+    GameObject* moved = MakeObject(o, mover, vertical ? Vec3{0, size.y / 2, 0} : Vec3{-size.x / 2, 0, 0});
+    GameObject* content = MakeObject(moved, "content");
+    auto* rect = content->AddComponent<RectTransform>();
+    rect->size = size;
+    view->content = moved;
+    view->contentRect = rect;
+    return {rect, MakeObject(content, entries)};
+}
+
 GameObject* MakeUiRoot(Engine& engine) {
     GameObject* root = engine.CreateObject("UIRoot");
     root->SetTag("AttachUI");

@@ -133,59 +133,44 @@ T* CardEntry(platform::Engine& engine, const char* name, platform::Vec2 size) {
 
 // ---- lists
 
-// A clear vertical scroll area of `size` on `scrollObject` whose content ("top/content/slots") is
-// laid out from the view's top edge, and the list `L` on `owner` that fills it with `slotPath`
-// entries `pitch` apart.
-template <class L>
-L* VerticalList(platform::GameObject* scrollObject, platform::GameObject* owner, platform::Vec2 size,
-                float pitch, const char* slotPath = L::kSlotPath) {
-    auto* view = scrollObject->AddComponent<platform::ScrollArea>();
-    view->size = size;
-    view->color = {0, 0, 0, 0};
-    view->vertical = true;
-    // Scrolling moves the top edge.
-    platform::GameObject* top = MakeObject(scrollObject, "top", {0, size.y / 2, 0});
-    platform::GameObject* content = MakeObject(top, "content");
-    auto* rect = content->AddComponent<platform::RectTransform>();
-    rect->size = size;
-    view->content = top;
-    view->contentRect = rect;
-    platform::GameObject* attach = MakeObject(content, "slots");
+// A clear scroll area of `size` on `o`, scrolling up and down or sideways. What scrolling moves,
+// `mover`, stands at the view's top (or left) edge and holds "content" (sized `size`, growing with
+// the list), in which `entries` is the parent of the list's entries.
+struct ScrollContent {
+    platform::RectTransform* rect;
+    platform::GameObject* entries;
+};
+ScrollContent ScrollView(platform::GameObject* o, platform::Vec2 size, bool vertical, const char* mover,
+                         const char* entries);
 
+// The list `L` on `owner` filling `view` with `slotPath` entries `pitch` apart along `axis`, at
+// least `minWidth` long.
+template <class L>
+L* ListIn(platform::GameObject* owner, ScrollContent view, float pitch, float minWidth, const char* slotPath,
+          UIList::eAxis axis) {
     auto* list = owner->AddComponent<L>();
-    list->listRectTras = rect;
-    list->attachRectTras = attach;
+    list->listRectTras = view.rect;
+    list->attachRectTras = view.entries;
     list->width = pitch;
-    list->minWidth = size.y;
+    list->minWidth = minWidth;
     list->createSlotName = slotPath;
-    list->rectAxis = UIList::eAxis::vertical;
+    list->rectAxis = axis;
     return list;
 }
 
-// A clear sideways scroll area of `size` on `o` whose content ("viewport/content/attach") is laid
-// out from the view's left edge, and the list `L` on `o` that fills it with `slotPath` entries
-// `pitch` apart.
+// A vertical scroll area on `scrollObject` ("top/content/slots") and its list `L` on `owner`.
+template <class L>
+L* VerticalList(platform::GameObject* scrollObject, platform::GameObject* owner, platform::Vec2 size,
+                float pitch, const char* slotPath = L::kSlotPath) {
+    return ListIn<L>(owner, ScrollView(scrollObject, size, true, "top", "slots"), pitch, size.y, slotPath,
+                     UIList::eAxis::vertical);
+}
+
+// A sideways scroll area ("viewport/content/attach") and its list `L`, both on `o`.
 template <class L>
 L* SideList(platform::GameObject* o, platform::Vec2 size, float pitch, const char* slotPath) {
-    auto* area = o->AddComponent<platform::ScrollArea>();
-    area->size = size;
-    area->color = {0, 0, 0, 0};
-    area->vertical = false;
-    platform::GameObject* viewport = MakeObject(o, "viewport", {-size.x / 2, 0, 0});
-    platform::GameObject* content = MakeObject(viewport, "content");
-    auto* rect = content->AddComponent<platform::RectTransform>();
-    rect->size = size;
-    platform::GameObject* entries = MakeObject(content, "attach");
-    area->content = viewport;
-    area->contentRect = rect;
-    auto* list = o->AddComponent<L>();
-    list->listRectTras = rect;
-    list->attachRectTras = entries;
-    list->width = pitch;
-    list->minWidth = size.x;
-    list->createSlotName = slotPath;
-    list->rectAxis = UIList::eAxis::horizontal;
-    return list;
+    return ListIn<L>(o, ScrollView(o, size, false, "viewport", "attach"), pitch, size.x, slotPath,
+                     UIList::eAxis::horizontal);
 }
 
 // ---- scenes
