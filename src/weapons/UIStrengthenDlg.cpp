@@ -303,7 +303,8 @@ void UIStrengthenDlg::RefreshButtons() {
     if (!m_costColor) m_costColor = textCurStrengthenCost->color;
     const Color c = *m_costColor;
     const float grey = 0.30f * c.r + 0.59f * c.g + 0.11f * c.b;
-    textCurStrengthenCost->color = top ? Color{grey, grey, grey, 0.5f * c.a} : c;
+    const Color shown = top ? Color{grey, grey, grey, 0.5f * c.a} : c;
+    if (!(textCurStrengthenCost->color == shown)) textCurStrengthenCost->color = shown;
 }
 
 void UIStrengthenDlg::SetGradePercentText(const std::string& text) { textGradePercent->text = text; }
