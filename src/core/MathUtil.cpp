@@ -13,6 +13,12 @@ std::string MathUtil::GetGoldString(int32_t n) {
 
 std::string MathUtil::GetlongGoldString(int64_t n) { return StringFormat::Number(n, "#,#0"); }
 
+std::string MathUtil::GetTimeString(int64_t seconds) {
+    const int64_t t = seconds < 0 ? 0 : seconds;
+    return StringFormat::Format(Tables::Get<StringTable>().GetText(1055),
+                                {t / 86'400, (t % 86'400) / 3'600, (t % 3'600) / 60, t % 60});
+}
+
 std::string MathUtil::GetMoney(int64_t n) {
     const StringTable& texts = Tables::Get<StringTable>();
     if (texts.getLanguage() != eSTRING_TYPE::KOR) return GetlongGoldString(n);

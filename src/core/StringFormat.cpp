@@ -126,7 +126,20 @@ bool FormatDouble(std::string& out, double v, std::string_view pattern) {
     return true;
 }
 
+// English counts: "{0:gem|gems}" reads the first word for exactly one, the second otherwise. The
+// count may arrive already written ("1", "1,000"), as the money texts do.
+bool IsOne(const FormatArg& a) {
+    const auto& v = a.value();
+    if (auto* i = std::get_if<int64_t>(&v)) return *i == 1;
+    if (auto* d = std::get_if<double>(&v)) return *d == 1.0;
+    return std::get<std::string_view>(v) == "1";
+}
+
 bool AppendArg(std::string& out, const FormatArg& a, std::string_view pattern) {
+    if (const size_t bar = pattern.find('|'); bar != std::string_view::npos) {
+        out += IsOne(a) ? pattern.substr(0, bar) : pattern.substr(bar + 1);
+        return true;
+    }
     const auto& v = a.value();
     if (auto* i = std::get_if<int64_t>(&v)) return FormatInt(out, *i, pattern);
     if (auto* d = std::get_if<double>(&v)) return FormatDouble(out, *d, pattern);

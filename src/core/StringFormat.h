@@ -1,7 +1,9 @@
 // The game's one text formatter: numbered placeholders {0} {1} ... with the numeric patterns the
 // screens use ("#,#0", "00.00", "00", "0.0": digits '0' and '#', one '.', ',' for groups), and
-// "{{" / "}}" for literal braces. A placeholder without an argument, or a malformed one, leaves
-// the whole text as it was, with one log line.
+// "{{" / "}}" for literal braces. "{0:one|other}" writes no number but a word chosen by it: `one`
+// when the argument is 1 (or the text "1"), `other` otherwise, for the English plurals. A
+// placeholder without an argument, or a malformed one, leaves the whole text as it was, with one
+// log line.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 // Mission panel: slide, list, rows and claims.
 #include "missions/UIMisstionDlg.h"
+
+#include <algorithm>
 #include "ui/UIBackAction.h"
 
 #include <string>
@@ -67,8 +69,9 @@ void UIMisstionSlot::ResetData() {
     const bool claimable = m.IsSuccessCount(misstionType);
     btnEvent->SetInteractable(claimable);
     activeImage->SetActive(claimable);
-    textDest->text =
-        StringFormat::Format(record->getDest(), {m.GetHaveScucCount(misstionType), record->count});
+    // Progress past the goal reads as the goal reached.
+    textDest->text = StringFormat::Format(
+        record->getDest(), {std::min(m.GetHaveScucCount(misstionType), record->count), record->count});
 }
 
 void UIMisstionSlot::OnClickEvent() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GameDataManagement.h"
+#include "core/MathUtil.h"
 #include "core/ServerMgr.h"
 #include "core/StringFormat.h"
 #include "online/UIRankList.h"
@@ -50,10 +51,6 @@ int32_t RankManagement::GetRemainTime() const {
     return static_cast<int32_t>(std::clamp<int64_t>(kWeekSeconds - since, INT32_MIN, INT32_MAX));
 }
 
-std::string RankManagement::GetRemainTime_string() const {
-    const int64_t t = std::max<int32_t>(GetRemainTime(), 0);
-    return StringFormat::Format(Tables::Get<StringTable>().GetText(1055),
-                                {t / 86'400, (t % 86'400) / 3'600, (t % 3'600) / 60, t % 60});
-}
+std::string RankManagement::GetRemainTime_string() const { return MathUtil::GetTimeString(GetRemainTime()); }
 
 }  // namespace anvil

@@ -86,16 +86,26 @@ void BuildGoldPage(GameObject* host, GameObject* content, Button* close) {
     page->textDest = note;
 }
 
-// The third page: two buttons that only sound.
+// The third page: the rewarded advertisement with its reward (or why none can be shown), and the
+// owned periodic products, listed in a card below when their button is pressed.
 void BuildEtcPage(GameObject* page) {
     auto* etc = page->AddComponent<UIInappEtcDlg>();
-    etc->btnAdd = kit::MakeButton(page, "btnAdd", "", {0, 200, 0}, {520, 140}, kit::palette::kSteel);
+    auto bigButton = [&](const char* name, int32_t caption, float y, Color color, const char* icon) {
+        Button* b = kit::CaptionButton(page, name, caption, {0, y, 0}, {520, 120}, color, 28);
+        Text* t = kit::CaptionOf(b);
+        t->gameObject()->localPosition = {40, 0, 0};
+        t->size = {400, 100};
+        kit::Icon(b->gameObject(), "icon", icon, {-200, 0, 0}, 72);
+        return b;
+    };
+    etc->btnAdd = bigButton("btnAdd", 1485, 330, kit::palette::kEmber, "Icon/Button/play");
     etc->textAd = kit::CaptionOf(etc->btnAdd);
-    kit::Icon(etc->btnAdd->gameObject(), "icon", "Icon/Button/play", {-200, 0, 0}, 72);
-    etc->textAd->text = "AD";
-    etc->btnPassive = kit::MakeButton(page, "btnPassive", "", {0, 0, 0}, {520, 140}, kit::palette::kSteel);
+    etc->textAdNote = kit::MakeText(page, "textAdNote", "", {0, 245, 0}, {520, 40}, 22, kit::palette::kCash);
+    etc->btnPassive = bigButton("btnPassive", 1486, 140, kit::palette::kSteel, "Icon/Button/hourglass");
     etc->textPassive = kit::CaptionOf(etc->btnPassive);
-    kit::Icon(etc->btnPassive->gameObject(), "icon", "Icon/Button/hourglass", {-200, 0, 0}, 72);
+    GameObject* list = kit::Card(page, "passiveList", {0, -175, 0}, {560, 420})->gameObject();
+    etc->passiveList = list;
+    etc->textPassiveList = kit::MakeText(list, "textPassiveList", "", {}, {520, 390}, 24);
 }
 
 GameObject* BuildInappDlg(Engine& engine) {
@@ -191,14 +201,15 @@ void AddMainStorePieces(GameObject* uiRoot, GameObject* shopButton) {
     }
 
     // The owned-product indicator: an hourglass and the time to the next payment.
-    GameObject* item = kit::MakeObject(uiRoot, "UICashItemDlg", {262, 455, -10});
+    // Wide enough for days, hours, minutes and seconds in every language.
+    GameObject* item = kit::MakeObject(uiRoot, "UICashItemDlg", {212, 455, -10});
     auto* indicator = item->AddComponent<UICashItemDlg>();
-    Image* chip = kit::Panel(item, "cashItemObject", {}, {160, 56}, kit::palette::kCash);
+    Image* chip = kit::Panel(item, "cashItemObject", {}, {260, 56}, kit::palette::kCash);
     chip->raycastTarget = false;
-    kit::Icon(chip->gameObject(), "icon", "Icon/Button/hourglass", {-55, 0, 0}, 40);
+    kit::Icon(chip->gameObject(), "icon", "Icon/Button/hourglass", {-105, 0, 0}, 40);
     indicator->cashItemObject = chip->gameObject();
-    indicator->textRemainTime = kit::MakeText(chip->gameObject(), "textRemainTime", "", {20, 0, 0}, {100, 50},
-                                              28, kit::palette::kCash);
+    indicator->textRemainTime = kit::MakeText(chip->gameObject(), "textRemainTime", "", {22, 0, 0}, {206, 50},
+                                              22, kit::palette::kCash);
 
     // The present floating at the right edge.
     GameObject* present = kit::MakeObject(uiRoot, "UIPresent", {-290, 330, -10});

@@ -131,6 +131,11 @@ void AdsMgr::LoadCheck() {
 }
 void AdsMgr::LoadAds() { LoadCheck(); }
 bool AdsMgr::ShowPopup() { return m_vendor && m_vendor->ShowPopup(); }
+bool AdsMgr::IsRewardReady() const { return m_vendor && m_vendor->IsRewardReady(); }
+void AdsMgr::KeepRewardLoading() {
+    if (!m_vendor || m_vendor->IsRewardReady() || m_vendor->m_isLoadingReward) return;
+    m_vendor->CreateAndLoadRewardedAd();
+}
 
 void AdsMgr::ShowReward(eREWARD_TYPE type, int32_t value_1, int32_t value_2) {
     rewardType = type;

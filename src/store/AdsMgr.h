@@ -85,6 +85,11 @@ public:
     void LoadAds();
     // True when an interstitial was shown.
     bool ShowPopup();
+    // A rewarded advertisement is loaded and a press would show it.
+    bool IsRewardReady() const;
+    // Starts a fresh load when no rewarded advertisement is ready or showing (a failed load is not
+    // retried by itself).
+    void KeepRewardLoading();
     // Shows a rewarded advertisement that pays `type` with `value_1` once earned. When none is
     // ready a load starts and the player is told there is none to show yet (text 1376).
     void ShowReward(eREWARD_TYPE type, int32_t value_1, int32_t value_2);

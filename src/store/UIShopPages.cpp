@@ -5,6 +5,7 @@
 #include "core/MathUtil.h"
 #include "core/ResUtil.h"
 #include "core/ServerMgr.h"
+#include "core/StringFormat.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -27,6 +28,32 @@ void OpenStandalone(const char* path, const char* missingRoot) {
     ResUtil::OpenDialog<Page>(path, missingRoot, -1000);
 }
 
+// A rewarded advertisement that pays min to max cash (both included) once watched.
+void ShowCashAd(int32_t min, int32_t max) {
+    const int32_t amount = platform::Engine::Current().random().Range(min, max + 1);
+    AdsMgr::Instance()->ShowReward(AdsMgr::eREWARD_TYPE::cash, amount, amount);
+}
+
+// An advertisement button is enabled only while a press would show one. While none is ready a
+// load is asked for every few seconds (a failed load is not retried by itself). True when ready.
+bool RefreshAdButton(platform::Button* button, float& retry, float seconds) {
+    constexpr float kRetrySeconds = 3;
+    AdsMgr* ads = AdsMgr::Instance();
+    const bool ready = ads->IsRewardReady();
+    if (button->interactable() != ready) button->SetInteractable(ready);
+    if (ready) {
+        retry = 0;
+    } else if ((retry += seconds) >= kRetrySeconds) {
+        retry = 0;
+        ads->KeepRewardLoading();
+    }
+    return ready;
+}
+
+std::string RewardRange(int32_t min, int32_t max) {
+    return MathUtil::GetGoldString(min) + "~" + MathUtil::GetGoldString(max);
+}
+
 }  // namespace
 
 void UICashShopSlot::Awake() {
@@ -40,18 +67,21 @@ void UICashShopSlot::Awake() {
 void UICashShopSlot::Open(const InappComponent*) {
     if (!enabled()) return;
     gameObject()->SetActive(true);
-    textCash->text = MathUtil::GetGoldString(m_count) + "~" + MathUtil::GetGoldString(m_maxCount);
+    textCash->text = RewardRange(m_count, m_maxCount);
     textCost->text = "Show Ads";
-    textDest->text = "Show Reward Ads";
+    Update(0);
+}
+
+void UICashShopSlot::Update(float seconds) {
+    if (!enabled()) return;
+    const bool ready = RefreshAdButton(btnBuy, m_retry, seconds);
+    const std::string dest = ready ? "Show Reward Ads" : store::Text(1489);
+    if (textDest->text != dest) textDest->text = dest;
 }
 
 void UICashShopSlot::Close() { gameObject()->SetActive(false); }
 
-void UICashShopSlot::OnClickBuy() {
-    // Both ends included.
-    const int32_t amount = engine().random().Range(m_count, m_maxCount + 1);
-    AdsMgr::Instance()->ShowReward(AdsMgr::eREWARD_TYPE::cash, amount, amount);
-}
+void UICashShopSlot::OnClickBuy() { ShowCashAd(m_count, m_maxCount); }
 
 template <class Self, class Slot>
 void UIShopPage<Self, Slot>::OpenPage(const char* path, const char* missingRoot) {
@@ -129,9 +159,45 @@ void UIGoldShopDlg::Awake() {
 }
 
 void UIInappEtcDlg::Awake() {
-    if (!FieldsBound(*this, "UIInappEtcDlg::Awake()", {ANVIL_BOUND(btnAdd), ANVIL_BOUND(btnPassive)})) return;
-    OnClick(btnAdd, this, [](UIInappEtcDlg&) {});
-    OnClick(btnPassive, this, [](UIInappEtcDlg&) {});
+    if (!FieldsBound(*this, "UIInappEtcDlg::Awake()",
+                     {ANVIL_BOUND(btnAdd), ANVIL_BOUND(btnPassive), ANVIL_BOUND(passiveList),
+                      ANVIL_BOUND(textPassiveList)}))
+        return;
+    OnClick(btnAdd, this, &UIInappEtcDlg::OnClickAd);
+    OnClick(btnPassive, this, &UIInappEtcDlg::OnClickPassive);
+    passiveList->SetActive(false);
+}
+
+void UIInappEtcDlg::Update(float seconds) {
+    if (!enabled()) return;
+    const bool ready = RefreshAdButton(btnAdd, m_retry, seconds);
+    if (textAdNote) {
+        const std::string note = ready ? RewardRange(m_count, m_maxCount) : store::Text(1489);
+        if (textAdNote->text != note) textAdNote->text = note;
+    }
+    if (passiveList->activeSelf()) {
+        const std::string list = OwnedProductsText();
+        if (textPassiveList->text != list) textPassiveList->text = list;
+    }
+}
+
+void UIInappEtcDlg::OnClickAd() { ShowCashAd(m_count, m_maxCount); }
+
+void UIInappEtcDlg::OnClickPassive() {
+    passiveList->SetActive(!passiveList->activeSelf());
+    textPassiveList->text = OwnedProductsText();
+}
+
+std::string UIInappEtcDlg::OwnedProductsText() {
+    std::string out;
+    if (InappMgr::Exists())
+        for (const auto& p : InappMgr::Instance()->getInappList()) {
+            if (!p->IsHaveInven()) continue;
+            if (!out.empty()) out += "\n";
+            out += p->GetDest() + "\n" +
+                   StringFormat::Format(store::Text(1487), {MathUtil::GetTimeString(p->GetRemainTime())});
+        }
+    return out.empty() ? store::Text(1488) : out;
 }
 
 void UIInappEtcDlg::Open() { gameObject()->SetActive(true); }

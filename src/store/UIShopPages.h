@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/XcSingleton.h"
@@ -26,6 +27,11 @@ public:
     void Open(const InappComponent* product);
     void Close();
     void OnClickBuy();
+    // The buy button is enabled only while an advertisement is ready; otherwise the slot says why.
+    void Update(float seconds) override;
+
+private:
+    float m_retry = 0;
 };
 
 // What the cash and gold pages share: the title, the slots and the description, in the shop
@@ -75,17 +81,31 @@ public:
     void Awake() override;
 };
 
-// The third page: two buttons that only sound.
+// The third page: the rewarded advertisement of the cash page, and the owned periodic products
+// with the time left to their next payment.
 class UIInappEtcDlg : public platform::Component {
 public:
     platform::Button* btnAdd = nullptr;
     platform::Text* textAd = nullptr;
     platform::Button* btnPassive = nullptr;
     platform::Text* textPassive = nullptr;
+    platform::Text* textAdNote = nullptr;         // the reward, or why no advertisement can be shown
+    platform::GameObject* passiveList = nullptr;  // shown by btnPassive
+    platform::Text* textPassiveList = nullptr;
+    int32_t m_count = 1;
+    int32_t m_maxCount = 20;
 
     void Awake() override;
+    void Update(float seconds) override;
     void Open();
     void Close();
+    void OnClickAd();
+    void OnClickPassive();
+    // One entry per owned periodic product: what it pays and when it pays next.
+    static std::string OwnedProductsText();
+
+private:
+    float m_retry = 0;
 };
 
 }  // namespace anvil

@@ -36,9 +36,8 @@ void UICashItemDlg::Update(float) {
         if (p->IsHaveInven()) remain = static_cast<int32_t>(p->GetRemainTime());
     if (!remain) return;
     cashItemObject->SetActive(true);
-    // A payment due this frame is made by the manager; until then show 00:00, not a negative time.
-    const int32_t t = std::max(*remain, 0);
-    textRemainTime->text = StringFormat::Format("{0:00}:{1:00}", {(t % 3600) / 60, t % 60});
+    // A payment due this frame is made by the manager; until then the time reads zero.
+    textRemainTime->text = MathUtil::GetTimeString(*remain);
 }
 
 void UIPresent::Awake() {

@@ -13,7 +13,7 @@ struct GameText {
     int placeholders;
 };
 
-inline constexpr std::array<GameText, 122> kGameTexts = {{
+inline constexpr std::array<GameText, 127> kGameTexts = {{
     {28, 0},
     {29, 0},
     {1000, 1},
@@ -129,6 +129,13 @@ inline constexpr std::array<GameText, 122> kGameTexts = {{
     {1476, 0},
     {1477, 0},
     {1478, 0},
+    // The shop's third page: the advertisement, the owned products and their next payment, none
+    // owned; and why an advertisement button is disabled.
+    {1485, 0},
+    {1486, 0},
+    {1487, 1},
+    {1488, 0},
+    {1489, 0},
     // The house advertisements' lines, one per promoted mode.
     {2901, 0},
     {2902, 0},

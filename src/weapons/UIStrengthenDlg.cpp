@@ -87,21 +87,21 @@ int32_t UIStrengthen_rate::GetRate() const {
 
 void UIStrengthen_rate::Reset() {
     if (!enabled()) return;
-    ShowHeld(btnStrengtehnRateUp, textCount, Stack(eUSE::rate_up));
-    const float a = static_cast<float>(Define::GetStgSuccRate(Grade(owner)));
-    std::string text;
-    if (GetRate() > 0) {
-        const float bonus = static_cast<float>(Define::stg_rate_up) * 0.01f;
-        text = StringFormat::Format(Text(1000),
-                                    {StringFormat::Number(static_cast<double>(a * 0.01f + bonus), "00.00")}) +
-               StringFormat::Format("(+{0}%)", {static_cast<int>(bonus)});
-        ShowPop(imageShowRate, true);
-    } else {
-        ShowPop(imageShowRate, false);
-        text =
-            StringFormat::Format(Text(1000), {StringFormat::Number(static_cast<double>(a * 0.01f), "00.00")});
-    }
-    if (owner) owner->SetGradePercentText(text);
+    const int32_t a = Define::GetStgSuccRate(Grade(owner));
+    // Where success is already certain an item would be spent for nothing: not offered there.
+    ShowHeld(btnStrengtehnRateUp, textCount, a < Define::max_stg_succ_rate ? Stack(eUSE::rate_up) : nullptr);
+    ShowPop(imageShowRate, GetRate() > 0);
+    if (owner) owner->SetGradePercentText(ChanceText(a, GetRate()));
+}
+
+std::string UIStrengthen_rate::ChanceText(int32_t chance, int32_t bonus) {
+    // A chance never reads above 100 %; the bonus says what the item adds.
+    const float shown =
+        std::min(static_cast<float>(chance) * 0.01f + static_cast<float>(bonus) * 0.01f, 100.0f);
+    std::string text =
+        StringFormat::Format(Text(1000), {StringFormat::Number(static_cast<double>(shown), "0.00")});
+    if (bonus > 0) text += StringFormat::Format(" (+{0}%)", {bonus / 100});
+    return text;
 }
 
 // ---- protection panel
@@ -274,12 +274,37 @@ void UIStrengthenDlg::Update(float) {
     m_attachPosition = {p.x, p.y, -1};
     if (ObjectBase* model = m_attachObject.Get()) model->gameObject()->localPosition = m_attachPosition;
     RewriteStartItemText();
+    RefreshButtons();
 }
 
 void UIStrengthenDlg::RewriteStartItemText() {
     const int32_t need = GetNeedStartStrengthenGradeCount();
-    const int32_t held = m_strengthenStartItem ? m_strengthenStartItem->count : 0;
-    textHaveStartStrengthenGrade->text = need <= 0 ? "none" : StringFormat::Format(Text(1010), {held, need});
+    const int32_t held = m_strengthenStartItem ? std::max(m_strengthenStartItem->count, 0) : 0;
+    // Says what is held and what a start would use; with no ticket there is nothing to say.
+    GameObject* label = textHaveStartStrengthenGrade->gameObject();
+    if (label->activeSelf() != (held > 0)) label->SetActive(held > 0);
+    if (held > 0)
+        textHaveStartStrengthenGrade->text = StringFormat::Format(Text(1010), {held, std::min(need, held)});
+}
+
+void UIStrengthenDlg::RefreshButtons() {
+    // A button that would do nothing looks it.
+    auto set = [](Button* b, bool on) {
+        if (b->interactable() != on) b->SetInteractable(on);
+    };
+    const bool top = m_grade >= Define::max_stg_grade;
+    set(btnStrengthen, m_itemRecord && !top);
+    set(btnSell, m_grade >= 2);
+    set(btnInven, m_grade >= 2);
+    set(btnStrengthenSpped, m_grade <= 1 && GameDataManagement::Instance()->getStrengthenGrade() >= 10 &&
+                                m_strengthenStartItem && m_strengthenStartItem->count > 0 &&
+                                GetNeedStartStrengthenGradeCount() > 0);
+    // The price of an attempt that cannot be made is greyed with the button.
+    if (!m_costColor) m_costColor = textCurStrengthenCost->color;
+    const Color c = *m_costColor;
+    const float grey = 0.30f * c.r + 0.59f * c.g + 0.11f * c.b;
+    const Color shown = top ? Color{grey, grey, grey, 0.5f * c.a} : c;
+    if (!(textCurStrengthenCost->color == shown)) textCurStrengthenCost->color = shown;
 }
 
 void UIStrengthenDlg::SetGradePercentText(const std::string& text) { textGradePercent->text = text; }
@@ -288,6 +313,7 @@ void UIStrengthenDlg::SetStrengthenGrade(int32_t g) {
     m_grade = g;
     m_itemRecord = Define::GetStgItemRecord(g);
     KeepWorkingWeapon();
+    RefreshButtons();
     if (!m_itemRecord) return;
     textSellCost->text = MathUtil::GetMoney(Define::GetStgSellCost(g));
     textStrengthenCost->text =

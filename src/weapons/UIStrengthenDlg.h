@@ -45,6 +45,8 @@ public:
     int32_t GetRate() const;
     // Also rewrites the chance text.
     void Reset() override;
+    // The chance text of a chance and a bonus out of 10000: "Success 99.90% (+30%)".
+    static std::string ChanceText(int32_t chance, int32_t bonus);
 
 protected:
     platform::Toggle* toggle() const override { return btnStrengtehnRateUp; }
@@ -165,6 +167,10 @@ private:
     void ShowModel();
     void RefreshPicker();
     void RewriteStartItemText();
+    // Sell and Store at grade 1, Strengthen at the top grade, Head Start with nothing to start:
+    // shown disabled.
+    void RefreshButtons();
+    std::optional<platform::Color> m_costColor;  // the price's own colour, while it is not greyed
     // The first showing takes back the working weapon the preferences kept, and its break.
     void RestoreWorkingWeapon();
 };

@@ -8,8 +8,11 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 
+#include "game/TableMgr.h"
 #include "platform/FileUtil.h"
 #include "platform/Resources.h"
 #include "platform/Runtime.h"
@@ -149,6 +152,60 @@ TEST(Assets, WeaponArtRisesInRarityFromGreyIronToRedGold) {
     // Band by band within a tier the colour brightens.
     const Look first = LookOf(root / "Weapon/023.svg"), last = LookOf(root / "Weapon/044.svg");
     EXPECT_GT(last.brightest, first.brightest + 0.1f);
+}
+
+// Every band's picture is of the weapon its name says. A name's kind comes from its words (a name
+// without one is a sword); each kind allows the icons drawn as that kind of blade.
+TEST(Assets, EveryWeaponBandsPictureIsTheBladeItsNameSays) {
+    const std::map<std::string, std::set<std::string>> icons = {
+        {"sword",
+         {"broadsword",     "pointy-sword",     "rune-sword",     "rusty-sword",      "shard-sword",
+          "shining-sword",  "spinning-sword",   "striped-sword",  "winged-sword",     "zeus-sword",
+          "dripping-sword", "fragmented-sword", "piercing-sword", "croc-sword",       "bloody-sword",
+          "relic-blade",    "thunder-blade",    "bouncing-sword", "two-handed-sword", "ancient-sword",
+          "gooey-sword",    "sword-in-stone",   "sword-altar"}},
+        {"greatsword",
+         {"two-handed-sword", "broadsword", "striped-sword", "pointy-sword", "relic-blade", "ancient-sword"}},
+        {"saber",
+         {"sparkling-sabre", "cracked-saber", "lightning-saber", "katana", "energy-sword", "dripping-blade",
+          "machete", "dripping-knife", "sword-spin"}},
+        {"dagger",
+         {"plain-dagger", "broad-dagger", "diving-dagger", "sacrificial-dagger", "bowie-knife",
+          "trench-knife", "curvy-knife", "switchblade", "bone-knife", "gladius"}},
+    };
+    const std::pair<const char*, const char*> words[] = {
+        {"Greatsword", "greatsword"}, {"Claymore", "greatsword"}, {"Saber", "saber"},  {"Sabre", "saber"},
+        {"Falchion", "saber"},        {"Fang", "dagger"},         {"Tooth", "dagger"},
+    };
+    auto kindOf = [&](const std::string& name) -> std::string {
+        for (auto [word, kind] : words)
+            if (name.find(word) != std::string::npos) return kind;
+        return "sword";
+    };
+    std::ifstream in(std::string(ANVIL_SOURCE_DIR) + "/data/assets/icons.json");
+    const auto manifest = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(manifest.is_discarded());
+    const auto shapes = manifest["weapons"]["shapes"].get<std::vector<std::string>>();
+    testing_support::TestRun run;
+    const auto& tables = *anvil::TableMgr::Instance();
+    int bands = 0;
+    for (const auto& [index, item] : tables.itemTable.getRecordList()) {
+        if (item.type != anvil::eITEM_TYPE::weapon) continue;
+        ++bands;
+        // The band's own pictures, drawn from its shape.
+        EXPECT_EQ(item.icon, "Icon/Weapon/" + Band(index));
+        EXPECT_EQ(item.path, "Weapon/" + Band(index));
+        const anvil::StringRecord* name = tables.stringTable.GetRecord(item.nameIdx);
+        ASSERT_TRUE(name) << index;
+        ASSERT_LT(static_cast<size_t>(index - 1), shapes.size())
+            << "band " << index << " has no shape of its own";
+        const std::string& shape = shapes[static_cast<size_t>(index - 1)];
+        const std::string kind = kindOf(name->strText_eng);
+        EXPECT_TRUE(icons.at(kind).contains(shape))
+            << "band " << index << " \"" << name->strText_eng << "\" is a " << kind << " but shows " << shape;
+    }
+    EXPECT_EQ(bands, 131);
+    EXPECT_EQ(shapes.size(), 131u);
 }
 
 TEST(Assets, TheToolRefusesABadManifestByName) {

@@ -389,8 +389,8 @@ TEST_F(Events, TheExperienceRewardPaysByItsThresholdOnceAndStartsAgain) {
         {199, 10'000'000, 0, "You received " + MathUtil::GetMoney(10'000'000) + " gold!"},
         {200, 100'000'000, 0, "You received 100,000,000 gold!"},
         {299, 100'000'000, 0, "You received 100,000,000 gold!"},
-        {300, 0, 1, "You received 1 gems!"},
-        {350, 0, 1, "You received 1 gems!"},
+        {300, 0, 1, "You received 1 gem!"},
+        {350, 0, 1, "You received 1 gem!"},
     };
     for (const Case& c : cases) {
         SetSlots({{"READY", 0}}, c.exp);

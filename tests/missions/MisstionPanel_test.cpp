@@ -32,6 +32,10 @@ TEST(MisstionPanel, AFreshGameHasNoAlarmAndAGoalReachedShowsItAtOnce) {
     EXPECT_TRUE(dlg->alarmImage->activeSelf());
     EXPECT_TRUE(s.Find(std::string(kGrade) + "/activeImage")->activeSelf());
     EXPECT_TRUE(s.Find(kGrade)->GetComponent<UIMisstionSlot>()->btnEvent->interactable());
+    // Progress past the goal reads as the goal reached.
+    m.SetSuccessCount(eMISSTION_TYPE::strengthen_grade, 600);
+    dlg->Open();
+    EXPECT_EQ(s.TextAt(std::string(kGrade) + "/textDest"), "Reach +10 (10/10)");
 }
 
 TEST(MisstionPanel, ClaimingPaysMovesTheRowToItsNextLevelAndClearsTheAlarm) {

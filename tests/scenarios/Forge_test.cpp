@@ -3,6 +3,7 @@
 // the quit question. Every save point is checked against the keys it writes, in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -98,13 +99,14 @@ TEST(ForgeStart, AFirstStartLandsOnTheMainSceneAtGradeOne) {
     std::istringstream script(
         "frames 2\ntap */introDlg/btnStart\nframes 5\nscene\nprint */strengthenDlg/textGrade\n"
         "print */strengthenDlg/textMaxStgGrade\nvisible */strengthenDlg/destoryDlg\n"
-        "visible */strengthenDlg/btnStrengtehnRateUp\nprint */strengthenDlg/textHaveStartStrengthenGrade\n");
+        "visible */strengthenDlg/btnStrengtehnRateUp\nvisible "
+        "*/strengthenDlg/textHaveStartStrengthenGrade\n");
     std::ostringstream out, err;
     platform::ScriptRunner runner(run.rt(), {}, out, err);
     ASSERT_EQ(runner.Run(script), 0) << err.str();
     const std::string name = Define::GetStgItemRecord(1)->getName();
     EXPECT_EQ(out.str(), "MainScene\n+1 " + name + "\n" + StringFormat::Format(Text(1345), {3900}) +
-                             "\nfalse\nfalse\nnone\n");
+                             "\nfalse\nfalse\nfalse\n");
 }
 
 TEST_F(Forge, AnAttemptAtGradeOneAlwaysSucceedsAndCostsThePriceOfGradeOne) {
@@ -294,8 +296,9 @@ TEST_F(Forge, ThreeRateUpItemsServeThreeAttempts) {
     Give(2, kRateUp, 3);
     Working(2);
     page().rateUpDlg->btnStrengtehnRateUp->Click();
+    // 99.90 % and the item's 30 % read as the certainty they make.
     EXPECT_EQ(Label("*/strengthenDlg/textGradePercent"),
-              StringFormat::Format(Text(1000), {"129.90"}) + "(+30%)");
+              StringFormat::Format(Text(1000), {"100.00"}) + " (+30%)");
     EXPECT_TRUE(Find("*/rateUpDlg/imageShowRate")->activeSelf());
     for (int i = 0; i < 3; ++i) {
         saves.clear();
@@ -314,6 +317,58 @@ TEST_F(Forge, ThreeRateUpItemsServeThreeAttempts) {
     EXPECT_EQ(saves, (Keys{"gameData", "misstionData"}));
 }
 
+TEST_F(Forge, NoRateUpItemIsOfferedOrTakenWhereSuccessIsCertain) {
+    Give(2, kRateUp, 3);
+    Working(1);
+    EXPECT_FALSE(Find("*/rateUpDlg/btnStrengtehnRateUp")->activeSelf());
+    EXPECT_EQ(Label("*/strengthenDlg/textGradePercent"), StringFormat::Format(Text(1000), {"100.00"}));
+    Attempt();
+    EXPECT_EQ(inven().GetItem_SlotIdx(2)->count, 3);
+    // Offered above grade 1; switched on, then back at grade 1 after a sale: off, hidden, not taken.
+    ASSERT_TRUE(Find("*/rateUpDlg/btnStrengtehnRateUp")->activeSelf());
+    page().rateUpDlg->btnStrengtehnRateUp->Click();
+    ASSERT_EQ(page().rateUpDlg->GetRate(), Define::stg_rate_up);
+    page().OnClickSell();
+    EXPECT_EQ(page().getGrade(), 1);
+    EXPECT_FALSE(Find("*/rateUpDlg/btnStrengtehnRateUp")->activeSelf());
+    EXPECT_FALSE(page().rateUpDlg->btnStrengtehnRateUp->isOn());
+    EXPECT_EQ(page().rateUpDlg->GetRate(), 0);
+    saves.clear();
+    Attempt();
+    EXPECT_EQ(inven().GetItem_SlotIdx(2)->count, 3);
+    EXPECT_EQ(saves, (Keys{"gameData", "misstionData"}));
+}
+
+TEST_F(Forge, ButtonsThatWouldDoNothingLookDisabled) {
+    auto can = [&](const char* path) { return Find(path)->GetComponent<platform::Button>()->interactable(); };
+    const platform::Color cost = Find("*/textCurStrengthenCost")->GetComponent<platform::Text>()->color;
+    struct Case {
+        int32_t grade, best, tickets;
+        bool strengthen, sellAndStore, headStart;
+    };
+    for (const Case& c : {Case{1, 1, 0, true, false, false}, Case{1, 57, 0, true, false, false},
+                          Case{1, 57, 4, true, false, true}, Case{1, 9, 4, true, false, false},
+                          Case{2, 57, 4, true, true, false}, Case{3899, 3899, 4, true, true, false},
+                          Case{3900, 3900, 4, false, true, false}}) {
+        SCOPED_TRACE(c.grade);
+        purse().SetStrengthenGrade(c.best);
+        Give(1, kStartItem, c.tickets);
+        Working(c.grade);
+        run.Frames(1);
+        EXPECT_EQ(can("*/strengthenDlg/btnStrengthen"), c.strengthen);
+        EXPECT_EQ(can("*/strengthenDlg/btnSell"), c.sellAndStore);
+        EXPECT_EQ(can("*/strengthenDlg/btnInven"), c.sellAndStore);
+        EXPECT_EQ(can("*/strengthenDlg/btnStrengthenSpped"), c.headStart);
+        // The price greys with the button; the label under Head Start shows only with tickets held.
+        const platform::Color shown = Find("*/textCurStrengthenCost")->GetComponent<platform::Text>()->color;
+        EXPECT_EQ(shown == cost, c.strengthen);
+        if (!c.strengthen) {
+            EXPECT_FLOAT_EQ(shown.a, cost.a * 0.5f);
+        }
+        EXPECT_EQ(Find("*/textHaveStartStrengthenGrade")->activeSelf(), c.tickets > 0);
+    }
+}
+
 TEST_F(Forge, StartItemsStartAtTenGradesPerItemUpToTheBestGrade) {
     struct Case {
         int32_t held, grade, left;
@@ -324,8 +379,9 @@ TEST_F(Forge, StartItemsStartAtTenGradesPerItemUpToTheBestGrade) {
         Give(1, kStartItem, c.held);
         Working(1);
         run.Frames(1);
+        // Held, and what a start uses of them.
         EXPECT_EQ(Label("*/strengthenDlg/textHaveStartStrengthenGrade"),
-                  StringFormat::Format(Text(1010), {c.held, 5}));
+                  StringFormat::Format(Text(1010), {c.held, std::min(c.held, 5)}));
         page().btnStrengthenSpped->Click();
         EXPECT_EQ(page().getGrade(), c.grade);
         EXPECT_EQ(inven().GetItem_SlotIdx(1)->count, c.left);

@@ -9,6 +9,7 @@
 #include "platform/FileUtil.h"
 #include "platform/Log.h"
 #include "store/InappMgr.h"
+#include "store/UIInappDlg.h"
 #include "support/Process.h"
 #include "support/StoreScene.h"
 
@@ -78,11 +79,29 @@ TEST(Products, AnOwnedPeriodicProductPaysOnTheFirstFrameThenEveryPeriodNeverTwic
     // The shop indicator shows the time to the next payment.
     s.Enter();
     EXPECT_TRUE(s.Visible("*/UICashItemDlg/cashItemObject"));
-    EXPECT_EQ(s.TextAt("*/UICashItemDlg/cashItemObject/textRemainTime"), "00:00")
-        << "12 h: minutes and seconds";
+    EXPECT_EQ(s.TextAt("*/UICashItemDlg/cashItemObject/textRemainTime"), "0d 12h 0m 0s");
     s.run.rt().device().AdvanceClock(90);  // 43,110 s left
     s.run.Frames(1);
-    EXPECT_EQ(s.TextAt("*/UICashItemDlg/cashItemObject/textRemainTime"), "58:30");
+    EXPECT_EQ(s.TextAt("*/UICashItemDlg/cashItemObject/textRemainTime"), "0d 11h 58m 30s");
+}
+
+TEST(Products, TheShopsThirdPageListsTheOwnedPeriodicProductsWithTheirTimeLeft) {
+    StoreScene s(AtNow(), false, false, Own({{"inapp_cash_4", "ours"}, {"inapp_cash_6", "ours"}}));
+    s.CloseMsgBoxes();
+    s.Enter();
+    UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
+    ASSERT_TRUE(s.Tap("*/toggleTime"));
+    ASSERT_TRUE(s.Tap("*/etcShopDlg/btnPassive"));
+    const char* list = "*/etcShopDlg/passiveList/textPassiveList";
+    EXPECT_EQ(
+        s.TextAt(list),
+        "Gems every 12 hours\nNext payment in 0d 12h 0m 0s\nGems every 6 hours\nNext payment in 0d 6h 0m 0s");
+    // It counts down while shown.
+    s.run.rt().device().AdvanceClock(3'661);
+    s.run.Frames(1);
+    EXPECT_EQ(s.TextAt(list),
+              "Gems every 12 hours\nNext payment in 0d 10h 58m 59s\nGems every 6 hours\nNext payment in 0d "
+              "4h 58m 59s");
 }
 
 TEST(Products, AConsumableOwnedAtStartIsConsumedAndPaidOnce) {

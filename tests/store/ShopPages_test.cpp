@@ -65,6 +65,7 @@ TEST(ShopPages, TheAdvertisementSlotPaysOneToTwentyOnlyWhenTheCountdownEnds) {
     ASSERT_TRUE(s.Tap(kBuyAd));
     ASSERT_TRUE(s.Find("HouseRewarded"));
     s.Seconds(4.5);
+    EXPECT_FALSE(s.Find(kBuyAd)->GetComponent<platform::Button>()->interactable()) << "one is showing";
     ASSERT_TRUE(s.Tap("HouseRewarded/btnAdClose"));
     s.Seconds(1);  // the next one loads
     EXPECT_EQ(s.purse().getCash(), cash);
@@ -88,33 +89,59 @@ TEST(ShopPages, TheAdvertisementSlotPaysOneToTwentyOnlyWhenTheCountdownEnds) {
     }
 }
 
-TEST(ShopPages, WithNoAdvertisementReadyThePressIsAnsweredAndNothingIsPaid) {
+TEST(ShopPages, WithNoAdvertisementReadyTheButtonsAreDisabledAndSayWhy) {
     anvil::AppOptions o;
     o.adsFill = "NONE";
     StoreScene s(o);
     s.Seconds(1);
     UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
     const int64_t cash = s.purse().getCash();
-    ASSERT_TRUE(s.Tap(kBuyAd));
-    s.Seconds(6);
+    EXPECT_FALSE(s.Tap(kBuyAd));
+    EXPECT_FALSE(s.Find(kBuyAd)->GetComponent<platform::Button>()->interactable());
+    EXPECT_EQ(s.TextAt("*/cashShopDlg/slotList/item0/textDest"), "No ad is ready yet");
+    ASSERT_TRUE(s.Tap("*/toggleTime"));
+    s.run.Frames(1);
+    EXPECT_FALSE(s.Tap("*/etcShopDlg/btnAdd"));
+    EXPECT_EQ(s.TextAt("*/etcShopDlg/textAdNote"), "No ad is ready yet");
+    // Loads are asked for again while the page waits; none comes, nothing is shown or paid.
+    s.Seconds(10);
     EXPECT_EQ(s.purse().getCash(), cash);
     EXPECT_FALSE(s.Find("HouseRewarded"));
-    EXPECT_EQ(
-        s.MsgBoxes(),
-        (std::vector<std::string>{"No advertisement is available right now. Please try again shortly."}));
+    EXPECT_TRUE(s.MsgBoxes().empty());
 }
 
-TEST(ShopPages, TheThirdPageAndTheStandalonePages) {
+TEST(ShopPages, TheThirdPagePlaysTheCashPagesAdvertisementAndListsTheOwnedProducts) {
     StoreScene s;
+    s.Seconds(1);
     UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
     ASSERT_TRUE(s.Tap("*/toggleTime"));
-    EXPECT_TRUE(s.Visible("*/etcShopDlg/btnAdd"));
-    const int64_t cash = s.purse().getCash(), gold = s.purse().getGold();
-    EXPECT_TRUE(s.Tap("*/etcShopDlg/btnAdd"));
-    EXPECT_TRUE(s.Tap("*/etcShopDlg/btnPassive"));
-    EXPECT_EQ(s.purse().getCash(), cash);
-    EXPECT_EQ(s.purse().getGold(), gold);
+    s.run.Frames(1);
+    EXPECT_EQ(s.TextAt("*/etcShopDlg/btnAdd"), "Watch an ad for gems");
+    EXPECT_EQ(s.TextAt("*/etcShopDlg/btnPassive"), "Owned products");
+    EXPECT_EQ(s.TextAt("*/etcShopDlg/textAdNote"), "1~20");
+    const int64_t cash = s.purse().getCash();
+    ASSERT_TRUE(s.Tap("*/etcShopDlg/btnAdd"));
+    ASSERT_TRUE(s.Find("HouseRewarded"));
+    s.Seconds(5.1);
+    const int64_t paid = s.purse().getCash() - cash;
+    EXPECT_GE(paid, 1);
+    EXPECT_LE(paid, 20);
+    EXPECT_EQ(AdsMgr::Instance()->rewardValue, paid);
+    ASSERT_TRUE(s.Tap("HouseRewarded/btnAdClose"));
+    s.CloseMsgBoxes();
 
+    // The owned products' list, shown and hidden by its button; none are owned here.
+    EXPECT_FALSE(s.Visible("*/etcShopDlg/passiveList"));
+    ASSERT_TRUE(s.Tap("*/etcShopDlg/btnPassive"));
+    EXPECT_TRUE(s.Visible("*/etcShopDlg/passiveList"));
+    EXPECT_EQ(s.TextAt("*/etcShopDlg/passiveList/textPassiveList"), "You own no periodic products.");
+    ASSERT_TRUE(s.Tap("*/etcShopDlg/btnPassive"));
+    EXPECT_FALSE(s.Visible("*/etcShopDlg/passiveList"));
+}
+
+TEST(ShopPages, TheStandalonePages) {
+    StoreScene s;
+    UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
     // The pages as dialogs of their own open only when no page of that kind is up.
     UICashShopDlg::OpenDlg();
     EXPECT_FALSE(s.Find("*/UICashShopDlg")) << "the shop dialog's cash page is up";
