@@ -5,9 +5,9 @@
 
 #include <cctype>
 #include <cmath>
-#include <limits>
 #include <fstream>
 #include <iostream>
+#include <limits>
 
 #include "core/FileServer.h"
 #include "core/InfoManagement.h"
@@ -287,20 +287,18 @@ int RunApp(int argc, char** argv) {
                 return v.starts_with('-') ? std::string("a seed is 0 or more") : std::string();
             },
             "SEED >= 0"));
-    // The last tick of 9999-12-31, the end of the calendar the clock counts in.
-    constexpr int64_t kLastTick = 3'155'378'975'999'999'999;
     cli.add_option("--clock", o.clock,
                    "Start the device clock at these date-time ticks (100 ns since 0001-01-01, local); it "
                    "then moves with game time")
-        ->check(CLI::Range(int64_t{0}, kLastTick));
+        ->check(CLI::Range(int64_t{0}, platform::Device::kLastTick));
     cli.add_option("--language", o.language, "Device language: ko, ja or en (default: from the environment)")
         ->check(CLI::IsMember({"ko", "ja", "en"}, CLI::ignore_case));
     cli.add_option("--scene", o.scene,
                    "Start in this scene instead of the intro (save files are still read once)")
         ->check(CLI::IsMember(SceneNames()));
     cli.add_option("--script", o.script, "Automation script to run headless, or - for standard input")
-        ->check(CLI::Validator(
-            [](std::string& v) { return v == "-" ? std::string() : CLI::ExistingFile(v); }, "FILE|-"));
+        ->check(CLI::Validator([](std::string& v) { return v == "-" ? std::string() : CLI::ExistingFile(v); },
+                               "FILE|-"));
     cli.add_option("--frames", o.frames,
                    "Frames to run: before the summary of a plain headless run, or before a screenshot "
                    "(default 120; 0 after a script)")

@@ -103,12 +103,12 @@ void BuildMain(Engine& engine) { BuildMainScene(engine); }
 
 void BuildDice(Engine& engine) { BuildDiceScene(engine); }
 
-
 struct SceneEntry {
     const char* name;
     void (*build)(Engine&);
 };
-constexpr SceneEntry kScenes[] = {{"IntroScene", BuildIntro}, {"MainScene", BuildMain}, {"DiceScene", BuildDice}};
+constexpr SceneEntry kScenes[] = {
+    {"IntroScene", BuildIntro}, {"MainScene", BuildMain}, {"DiceScene", BuildDice}};
 
 }  // namespace
 

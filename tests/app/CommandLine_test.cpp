@@ -74,6 +74,7 @@ TEST(CommandLine, ScriptRefusalsLeaveTheFilesAlone) {
         {"frames 2147483648\n", "frames: at most 5184000 (one day of game time)"},
         {"wait 1e12\n", "wait: at most 86400 seconds"},
         {"clock +1e300\n", "clock: at most +86400 seconds"},
+        {"clock 9223372036854775000\n", "clock: at most 3155378975999999999 ticks (the end of 9999)"},
     };
     for (const Case& c : cases) {
         const auto r = RunProcess({BuiltProgram("anvil").string(), "--headless", "--data-dir",
