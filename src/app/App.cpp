@@ -4,11 +4,14 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
 
 #include "core/FileServer.h"
 #include "core/InfoManagement.h"
+#include "core/JsonText.h"
 #include "core/ServerMgr.h"
 #include "game/GameInfoMgr.h"
 #include "game/UIOptionDlg.h"
@@ -49,7 +52,10 @@ std::unique_ptr<platform::Runtime> StartGame(const AppOptions& o, std::string* e
     rt->device().AllowUrl(GameInfoMgr::GetReviewURL());
     for (const std::string& url : UIOptionDlg::linkUrls)
         if (!url.empty()) rt->device().AllowUrl(url);
-    rt->houseAds().creatives = HouseAdCreatives;
+    // Asked at each showing: the advertisements promote only the modes this build registers.
+    rt->houseAds().creatives = [&engine = rt->engine()] {
+        return HouseAdCreatives([&engine](std::string_view mode) { return HasMode(engine, mode); });
+    };
     RegisterScenes(rt->engine());
     RegisterTemplates(rt->resources());
     if (!rt->engine().LoadSceneAsync(o.scene)) {
@@ -90,6 +96,39 @@ struct Screenshots {
 InfoManagement* FindManagement(const std::string& key) {
     auto* server = dynamic_cast<FileServer*>(ServerMgr::Instance()->GetServer(key));
     return server ? server->management() : nullptr;
+}
+
+// Names for one log line: the first ten, then how many more.
+std::string NameList(const std::vector<std::string>& names) {
+    constexpr size_t kMostNamed = 10;
+    std::string s;
+    for (size_t i = 0; i < names.size() && i < kMostNamed; ++i) s += (i ? ", " : "") + names[i];
+    if (names.size() > kMostNamed) s += " and " + std::to_string(names.size() - kMostNamed) + " more";
+    return s;
+}
+
+// `setstate` with some keys only: the management reads its other keys from what it holds now, so
+// they keep their values rather than each being a missing key; one line says which they were.
+bool SetPartly(InfoManagement& m, const std::string& key, const std::string& text) {
+    const JsonObject named = JsonText::Parse(text);
+    if (named.is_discarded() || !named.is_object()) return m.SetData(text);  // its own error lines
+    JsonObject whole = named;
+    const JsonObject before = JsonText::Parse(m.GetData());
+    for (const auto& [name, value] : before.items())
+        if (!whole.contains(name)) whole[name] = value;
+    if (!m.SetData(JsonText::Write(whole))) return false;
+    // Counted on what the management holds now: entries past a new count are gone, not kept.
+    const JsonObject after = JsonText::Parse(m.GetData());
+    std::vector<std::string> kept, ignored;
+    for (const auto& [name, value] : after.items())
+        if (name != "version" && !named.contains(name)) kept.push_back(name);
+    for (const auto& [name, value] : named.items())
+        if (name != "version" && !after.contains(name)) ignored.push_back(name);
+    if (!kept.empty() || !ignored.empty())
+        platform::Log::Info("setstate " + key + ":" + (kept.empty() ? "" : " kept " + NameList(kept)) +
+                            (kept.empty() || ignored.empty() ? "" : ";") +
+                            (ignored.empty() ? "" : " ignored " + NameList(ignored) + " (not its keys)"));
+    return true;
 }
 
 platform::AutomationHooks MakeHooks(Screenshots& shots) {
@@ -156,7 +195,8 @@ platform::AutomationHooks MakeHooks(Screenshots& shots) {
         }
         ServerMgr::WaitForSaves();
         if (cmd == "setstate") {
-            if (!m->SetData(rest)) error = "setstate: " + key + " did not take the text (see the log)";
+            if (!SetPartly(*m, key, rest))
+                error = "setstate: " + key + " did not take the text (see the log)";
             ServerMgr::WaitForSaves();
         } else if (cmd == "savefile") {
             m->SaveFile();
@@ -247,28 +287,36 @@ int RunApp(int argc, char** argv) {
                 return v.starts_with('-') ? std::string("a seed is 0 or more") : std::string();
             },
             "SEED >= 0"));
-    // The last tick of 9999-12-31, the end of the calendar the clock counts in.
-    constexpr int64_t kLastTick = 3'155'378'975'999'999'999;
     cli.add_option("--clock", o.clock,
                    "Start the device clock at these date-time ticks (100 ns since 0001-01-01, local); it "
                    "then moves with game time")
-        ->check(CLI::Range(int64_t{0}, kLastTick));
+        ->check(CLI::Range(int64_t{0}, platform::Device::kLastTick));
     cli.add_option("--language", o.language, "Device language: ko, ja or en (default: from the environment)")
         ->check(CLI::IsMember({"ko", "ja", "en"}, CLI::ignore_case));
     cli.add_option("--scene", o.scene,
-                   "Start in this scene instead of the intro (save files are still read once)");
-    cli.add_option("--script", o.script, "Automation script to run headless, or - for standard input");
+                   "Start in this scene instead of the intro (save files are still read once)")
+        ->check(CLI::IsMember(SceneNames()));
+    cli.add_option("--script", o.script, "Automation script to run headless, or - for standard input")
+        ->check(CLI::Validator([](std::string& v) { return v == "-" ? std::string() : CLI::ExistingFile(v); },
+                               "FILE|-"));
     cli.add_option("--frames", o.frames,
                    "Frames to run: before the summary of a plain headless run, or before a screenshot "
                    "(default 120; 0 after a script)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     cli.add_option("--screenshot", o.screenshot,
                    "Draw a frame off-screen into this PNG (720 x 1280, no display needed): after the script, "
                    "if any, and --frames frames");
     cli.add_option("--font", o.font,
                    "Font file (default: NotoSansCJK-Regular.ttc of the fonts-noto-cjk package)");
     cli.add_option("--quit-after", o.quitAfter, "Close the window by itself after this many seconds")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                double s = 0;
+                return CLI::detail::lexical_cast(v, s) && s >= 0 && std::isfinite(s)
+                           ? std::string()
+                           : std::string("a number of seconds, 0 or more");
+            },
+            "SECONDS >= 0"));
     cli.add_option(
            "--ads-fill", o.adsFill,
            "ALL: every advertisement loads (default); NONE: every load fails, to play the not-ready paths")

@@ -35,6 +35,19 @@ std::string TableList() {
     return s;
 }
 
+// A repeated key in words that name the table refusing the row: the tables' own log text for it
+// names StringTable whichever table logs it.
+std::string Reason(const std::string& table, const std::string& text) {
+    for (const auto& [logged, what] : {std::pair{"::StringTable()[ exist key : ", "key"},
+                                       std::pair{"::TalkTable()[ exist index: ", "index"}}) {
+        const std::string prefix = table + logged;
+        if (text.starts_with(prefix))
+            return table + ": repeated " + what + " " + text.substr(prefix.size()) +
+                   " (the first row with it is kept)";
+    }
+    return text;
+}
+
 bool LoadSheet(TableMgr& mgr, const fs::path& file, const std::string& table, const csv::Document& doc,
                std::ostream& err) {
     const std::string where = file.string();
@@ -63,7 +76,7 @@ bool LoadSheet(TableMgr& mgr, const fs::path& file, const std::string& table, co
         auto after = std::upper_bound(marks.begin(), marks.end(), k);
         const int line =
             after == marks.begin() ? 1 : doc.lines[static_cast<size_t>(after - marks.begin()) - 1];
-        err << where << ":" << line << ": " << lines[k].text << "\n";
+        err << where << ":" << line << ": " << Reason(table, lines[k].text) << "\n";
     }
     if (problems > kMaxProblems) err << where << ": " << problems - kMaxProblems << " more problems\n";
     return problems == 0;

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/Device.h"
 #include "platform/Input.h"
 #include "platform/Runtime.h"
 #include "platform/Widgets.h"
@@ -225,6 +226,11 @@ bool ScriptRunner::Execute(const std::string& rawLine, std::string& error, bool&
         int64_t ticks = 0;
         if (!ParseInt64(args, ticks) || ticks < 0) {
             error = "clock: '+SECONDS' or TICKS expected, got '" + args + "'";
+            return false;
+        }
+        if (ticks > Device::kLastTick) {
+            error = "clock: at most " + std::to_string(Device::kLastTick) + " ticks (the end of 9999), got " +
+                    args;
             return false;
         }
         m_rt.device().SetClock(ticks);

@@ -16,6 +16,9 @@ class Device {
 public:
     static constexpr int64_t kTicksPerSecond = 10'000'000;
     static constexpr int64_t kUnixEpochTicks = 621'355'968'000'000'000;  // 1970-01-01 in ticks
+    // The last tick of 9999-12-31, the end of the calendar the clock counts in: a clock set no
+    // later than that can run on for thousands of years before its count could overflow.
+    static constexpr int64_t kLastTick = 3'155'378'975'999'999'999;
 
     explicit Device(std::filesystem::path dataFolder);
 

@@ -89,24 +89,25 @@ Button* MoneyButton(GameObject* parent, const char* name, Vec3 pos, Vec2 size, C
 }
 
 void BuildHeader(GameObject* dlgObj, UIDiceDlg* dlg) {
+    // Below the banner strip (60 px at the top), which stays up from the main scene.
     GameObject* top = kit::MakeObject(dlgObj, "header", {0, 0, -5});
-    dlg->btnClose = kit::MakeButton(top, "btnClose", "", {-306, 586, 0}, {88, 88}, pal::kSteel);
+    dlg->btnClose = kit::MakeButton(top, "btnClose", "", {-306, 534, 0}, {88, 88}, pal::kSteel);
     kit::Icon(dlg->btnClose->gameObject(), "icon", "Icon/Button/back", {}, 56);
-    kit::Icon(top, "dice", "Icon/Button/dice", {0, 586, 0}, 72, pal::kEmber);
+    kit::Icon(top, "dice", "Icon/Button/dice", {0, 534, 0}, 72, pal::kEmber);
 
-    kit::Panel(top, "panel", {0, 468, 1}, {704, 136})->raycastTarget = false;
+    kit::Panel(top, "panel", {0, 416, 1}, {704, 136})->raycastTarget = false;
     auto column = [&](float x, int32_t caption) {
-        kit::Caption(top, "caption" + std::to_string(caption), caption, {x, 506, 0}, {220, 32}, 22,
+        kit::Caption(top, "caption" + std::to_string(caption), caption, {x, 454, 0}, {220, 32}, 22,
                      pal::kMuted);
     };
     column(-232, 1450);
     column(0, 1451);
     column(232, 1452);
-    dlg->textHaveGold = MoneyLine(top, "textHaveGold", {-232, 456, 0}, 224, 28);
-    dlg->textRewardGold = MoneyLine(top, "textRewardGold", {0, 456, 0}, 224, 28);
+    dlg->textHaveGold = MoneyLine(top, "textHaveGold", {-232, 404, 0}, 224, 28);
+    dlg->textRewardGold = MoneyLine(top, "textRewardGold", {0, 404, 0}, 224, 28);
     dlg->textRewardGold->color = pal::kGreen;
-    kit::MakeText(top, "times", "\u00D7", {196, 454, 0}, {40, 56}, 40, pal::kEmber)->bold = true;
-    dlg->textAdd = kit::MakeText(top, "textAdd", "", {280, 456, 0}, {110, 64}, 52, pal::kEmber);
+    kit::MakeText(top, "times", "\u00D7", {196, 402, 0}, {40, 56}, 40, pal::kEmber)->bold = true;
+    dlg->textAdd = kit::MakeText(top, "textAdd", "", {280, 404, 0}, {110, 64}, 52, pal::kEmber);
     dlg->textAdd->bold = true;
     dlg->textAdd->alignment = TextAlign::Left;
 }
@@ -227,7 +228,7 @@ void BuildDiceScene(Engine& engine) {
     auto* dlg = dlgObj->AddComponent<UIDiceDlg>();
     dlg->openMainScene = [] { GameBaseMgr::Instance()->OpenMainScene(); };
 
-    View3D* view = MakeDiceView(dlgObj, table, {0, 96, 5}, {720, 600});
+    View3D* view = MakeDiceView(dlgObj, table, {0, 58, 5}, {720, 580});
     // The table fills the band between the header and the buttons.
     view->camera.fieldOfView = 23;
     view->background = {0, 0, 0, 0};

@@ -15,6 +15,7 @@
 #include "scenes/WorkTemplates.h"
 #include "ui/EffectSystem.h"
 #include "ui/UIHaveMoneyShow.h"
+#include "ui/UIList.h"
 #include "weapons/UIEventEquipListDlg.h"
 #include "weapons/UIStrengthenDlg.h"
 
@@ -145,8 +146,20 @@ UIStrengthenDlg* BuildStrengthenPage(GameObject* parent) {
 
 }  // namespace
 
+const std::vector<MainTab>& MainTabs() {
+    static const std::vector<MainTab> tabs = {
+        {"tabForge", 0, "Icon/Tab/forge", 1406},   {"tabCastle", 1, "Icon/Tab/castle", 1420},
+        {"tabEvents", 2, "Icon/Tab/events", 2681}, {"tabWork", 3, "Icon/Tab/work", 1324},
+        {"tabShop", 4, "Icon/Tab/shop", 1440},
+    };
+    return tabs;
+}
+
 void BuildMainScene(Engine& engine) {
     GameObject* root = kit::MakeUiRoot(engine);
+    // The scene's lists (inventory, shop, missions, castles, events) scroll after a press has
+    // moved a few pixels, more on a wider screen.
+    root->AddComponent<UIDragThreshold>();
     GameObject* mainObj = kit::MakeObject(root, "mainDlg");
     auto* main = mainObj->AddComponent<UIMainDlg>();
 
@@ -201,11 +214,8 @@ void BuildMainScene(Engine& engine) {
         main->toggleTabList.push_back(t);
         return t;
     };
-    tab("tabForge", 0, "Icon/Tab/forge", 1406)->SetIsOn(true, false);
-    tab("tabCastle", 1, "Icon/Tab/castle", 1420);
-    tab("tabEvents", 2, "Icon/Tab/events", 2681);
-    tab("tabWork", 3, "Icon/Tab/work", 1324);
-    tab("tabShop", 4, "Icon/Tab/shop", 1440);
+    for (const MainTab& t : MainTabs()) tab(t.name, t.slot, t.icon, t.caption);
+    main->toggleTabList.front()->SetIsOn(true, false);
     // Badges of the castle and events tabs, on their top-right corners.
     main->imageCastleAlarm = kit::Badge(tabs, "imageCastleAlarm", {-90, 40, -0.3f}, 24)->gameObject();
     main->imageEventAlarm = kit::Badge(tabs, "imageEventAlarm", {54, 40, -0.3f}, 24)->gameObject();

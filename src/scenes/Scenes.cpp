@@ -103,12 +103,34 @@ void BuildMain(Engine& engine) { BuildMainScene(engine); }
 
 void BuildDice(Engine& engine) { BuildDiceScene(engine); }
 
+struct SceneEntry {
+    const char* name;
+    void (*build)(Engine&);
+};
+constexpr SceneEntry kScenes[] = {
+    {"IntroScene", BuildIntro}, {"MainScene", BuildMain}, {"DiceScene", BuildDice}};
+
 }  // namespace
 
+const std::vector<std::string>& SceneNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (const SceneEntry& s : kScenes) v.emplace_back(s.name);
+        return v;
+    }();
+    return names;
+}
+
 void RegisterScenes(Engine& engine) {
-    engine.RegisterScene("IntroScene", BuildIntro);
-    engine.RegisterScene("MainScene", BuildMain);
-    engine.RegisterScene("DiceScene", BuildDice);
+    for (const SceneEntry& s : kScenes) engine.RegisterScene(s.name, s.build);
+}
+
+bool HasMode(const Engine& engine, std::string_view name) {
+    if (engine.HasScene(name)) return true;
+    if (!engine.HasScene("MainScene")) return false;
+    for (const MainTab& tab : MainTabs())
+        if (name == tab.name) return true;
+    return false;
 }
 
 }  // namespace anvil

@@ -5,13 +5,23 @@
 
 namespace anvil {
 
-std::vector<platform::HouseCreative> HouseAdCreatives() {
-    return {
-        {"Icon/Button/dice", store::Text(2901)},
-        {"Icon/Tab/events", store::Text(2902)},
-        {"Icon/Castle/05", store::Text(2903)},
-        {"Icon/Tab/work", store::Text(2904)},
+std::vector<platform::HouseCreative> HouseAdCreatives(
+    const std::function<bool(std::string_view mode)>& present) {
+    struct Promoted {
+        std::string_view mode;
+        const char* picture;
+        int32_t line;
     };
+    static constexpr Promoted kPromoted[] = {
+        {"DiceScene", "Icon/Button/dice", 2901},
+        {"tabEvents", "Icon/Tab/events", 2902},
+        {"tabCastle", "Icon/Castle/05", 2903},
+        {"tabWork", "Icon/Tab/work", 2904},
+    };
+    std::vector<platform::HouseCreative> list;
+    for (const Promoted& p : kPromoted)
+        if (present && present(p.mode)) list.push_back({p.picture, store::Text(p.line)});
+    return list;
 }
 
 }  // namespace anvil

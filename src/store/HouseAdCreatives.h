@@ -1,12 +1,18 @@
 // What the house advertisements promote: the game's own modes, each with its picture and line.
 #pragma once
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "platform/AdService.h"
 
 namespace anvil {
 
-std::vector<platform::HouseCreative> HouseAdCreatives();
+// The creatives, in the device language, of the modes for which `present` is true. A mode is
+// named as the game registers it: its scene ("DiceScene") or its tab of the main screen
+// ("tabEvents", "tabCastle", "tabWork"), so that a mode the build lacks is never advertised.
+std::vector<platform::HouseCreative> HouseAdCreatives(
+    const std::function<bool(std::string_view mode)>& present);
 
 }  // namespace anvil

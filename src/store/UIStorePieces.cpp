@@ -72,8 +72,4 @@ void UIPresent::OnClickGift() {
 
 void UIBannerAds::Start() { AdsMgr::Instance()->ShowBanner(); }
 
-void UIBannerAds::OnDestroy() {
-    if (AdsMgr::Exists()) AdsMgr::Instance()->HideBanner();
-}
-
 }  // namespace anvil

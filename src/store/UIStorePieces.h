@@ -42,11 +42,11 @@ public:
     void OnClickGift();
 };
 
-// Shows the advertising banner while the main screen is up.
+// Puts the advertising banner up as the main screen starts. The banner is kept across scene
+// loads and stays up in the other scenes too; a new start of the main screen replaces it.
 class UIBannerAds : public platform::Component {
 public:
     void Start() override;
-    void OnDestroy() override;
 };
 
 }  // namespace anvil

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/BinaryIO.h"
 #include "platform/Log.h"
 
 namespace anvil::convert {
@@ -110,20 +111,49 @@ std::string EnumName(int value, const std::vector<std::pair<std::string, int>>& 
     return std::to_string(value);
 }
 
+namespace {
+
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+
+bool Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The length in bytes of the first kMostQuoted characters: a character starts at every byte
+// that is not a continuation byte, so a valid sequence is never split.
+size_t QuotedLength(std::string_view text) {
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!Continuation(static_cast<unsigned char>(text[i])) && chars++ == kMostQuoted) return i;
+    return text.size();
+}
+
+}  // namespace
+
+std::string Cut(std::string_view text) {
+    const size_t n = QuotedLength(text);
+    if (n == text.size()) return std::string(text);
+    std::string out(text.substr(0, n));
+    out += kEllipsis;
+    return out;
+}
+
 std::string Printable(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
+    const size_t n = QuotedLength(text);
+    // Stray bytes show as U+FFFD, so that the message itself is valid UTF-8.
+    const std::string shown = SanitizeUtf8(text.substr(0, n));
     std::string out = "\"";
-    for (size_t i = 0; i < text.size() && i < 40; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 32 && c < 127 && c != '"' && c != '\\') {
-            out += static_cast<char>(c);
+    for (char ch : shown) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 32 && c != 127 && c != '"' && c != '\\') || c >= 0x80) {
+            out += ch;
         } else {
             out += "\\x";
             out += kHex[c >> 4];
             out += kHex[c & 15];
         }
     }
-    out += text.size() > 40 ? "\"..." : "\"";
+    out += '"';
+    if (n < text.size()) out += kEllipsis;
     return out;
 }
 
@@ -133,7 +163,7 @@ void LogNotFind(const char* prefix, const char* typeName, const std::string& key
 
 void LogCatch(const char* typeName, const std::string& key, const std::string& text) {
     platform::Log::Error(std::string("Converter::Convert() catch : ") + typeName + "> - [" + key +
-                         "] : " + text);
+                         "] : " + Cut(text));
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {

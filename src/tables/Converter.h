@@ -117,7 +117,13 @@ std::string ToText(const T& value) {
         static_assert(sizeof(T) == 0, "no sheet text for this field type");
 }
 
-// At most the first 40 bytes of a text, each byte outside printable ASCII as \xNN, for a reason.
+// How much of an outside text a message quotes.
+inline constexpr size_t kMostQuoted = 80;
+// At most the first kMostQuoted characters of a text, never a character cut in two, and "…" when
+// there was more.
+std::string Cut(std::string_view text);
+// The text in double quotes for a reason: cut as Cut does (the "…" after the closing quote), each
+// control character, quote or backslash written as \xNN, and a stray byte as U+FFFD.
 std::string Printable(std::string_view text);
 void LogNotFind(const char* prefix, const char* typeName, const std::string& key);
 void LogCatch(const char* typeName, const std::string& key, const std::string& text);

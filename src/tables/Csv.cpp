@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/BinaryIO.h"
+#include "tables/Converter.h"
 
 namespace anvil::csv {
 
@@ -111,7 +112,8 @@ private:
         std::set<std::string> seen;
         for (size_t i = 0; i < names.size(); ++i) {
             if (names[i].empty()) return Fail(line, "column " + std::to_string(i + 1) + " has no name");
-            if (!seen.insert(names[i]).second) return Fail(line, "column \"" + names[i] + "\" appears twice");
+            if (!seen.insert(names[i]).second)
+                return Fail(line, "column " + convert::Printable(names[i]) + " appears twice");
         }
         m_out.header = std::move(names);
         return true;

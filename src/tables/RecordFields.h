@@ -140,7 +140,8 @@ struct RequiredRowIn {
         auto it = row.find(column);
         if (it == row.end()) throw TableRowError(std::string("no column \"") + column + "\"");
         if (!convert::FromText(it->second, field))
-            throw TableRowError(std::string(column) + " is not a " + Kind<T>() + ": \"" + it->second + "\"");
+            throw TableRowError(std::string(column) + " is not a " + Kind<T>() + ": " +
+                                convert::Printable(it->second));
     }
 
 private:

@@ -64,6 +64,42 @@ TEST(SaveCommands, StateAndSetstate) {
               "\"0\"}\n");
 }
 
+// A text with some keys only changes those: the others keep their values, and one info line
+// (not an error per missing key) names them, and any key the management does not have.
+TEST(SaveCommands, PartialSetstateKeepsTheOtherKeysWithOneLine) {
+    struct Case {
+        const char *text, *state, *line;
+    } cases[] = {
+        {R"({"gold":"7"})", R"({"version":"1","gold":"7","cash":"5","strengthenGrade":"1","cupon":"0"})",
+         "[info] setstate gameData: kept cash, strengthenGrade, cupon\n"},
+        {R"({"cash":"9","golds":"1","version":"4"})",
+         R"({"version":"1","gold":"40500000","cash":"9","strengthenGrade":"1","cupon":"0"})",
+         "[info] setstate gameData: kept gold, strengthenGrade, cupon; ignored golds (not its keys)\n"},
+    };
+    for (const auto& c : cases) {
+        Folder f;
+        auto r = Anvil(f.dir, std::string("frames 2\nsetstate gameData ") + c.text + "\nstate gameData\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, std::string(c.state) + "\n");
+        EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("setstate"), r.err.rfind("setstate")) << "one line: " << r.err;
+        EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("[warning]"), std::string::npos) << r.err;
+    }
+    // The inventory's twenty slots: the line names ten keys and counts the rest.
+    Folder f;
+    auto r = Anvil(f.dir, "frames 2\nsetstate invenData {\"inven_itemIdx_0\":\"3\"}\nstate invenData\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"inven_itemIdx_0\":\"3\",\"inven_count_0\":\"0\""), std::string::npos) << r.out;
+    EXPECT_NE(
+        r.err.find("[info] setstate invenData: kept invenSlotCount, count, inven_slot_0, inven_count_0, "
+                   "inven_strengthenGrade_0, inven_slot_1, inven_itemIdx_1, inven_count_1, "
+                   "inven_strengthenGrade_1, inven_slot_2 and 71 more\n"),
+        std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+}
+
 TEST(SaveCommands, BadKeysAndTextsFailTheirLine) {
     struct Case {
         const char *script, *message;

@@ -71,6 +71,40 @@ TEST(Converter, TextThatDoesNotConvertZeroesTheFieldAndLogsTheCatchText) {
     }
 }
 
+// A message quotes at most 80 characters of an outside text, never half a character.
+TEST(Converter, MessagesQuoteAtMostEightyCharactersOfAText) {
+    const std::string ellipsis = "\xE2\x80\xA6";
+    auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    struct Case {
+        std::string text, cut, printable;
+    } cases[] = {
+        {"", "", "\"\""},
+        {std::string(80, 'a'), std::string(80, 'a'), "\"" + std::string(80, 'a') + "\""},
+        {std::string(81, 'a'), std::string(80, 'a') + ellipsis,
+         "\"" + std::string(80, 'a') + "\"" + ellipsis},
+        // Three bytes a character: 80 of them, not 80 bytes.
+        {times("무", 81), times("무", 80) + ellipsis, "\"" + times("무", 80) + "\"" + ellipsis},
+        {std::string(79, 'a') + "𝄞b", std::string(79, 'a') + "𝄞" + ellipsis,
+         "\"" + std::string(79, 'a') + "𝄞\"" + ellipsis},
+        // Quotes, backslashes and control characters are escaped; a stray byte is U+FFFD.
+        {"a\"b\\c\nd\xFF", "a\"b\\c\nd\xFF", "\"a\\x22b\\x5Cc\\x0Ad\xEF\xBF\xBD\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(convert::Cut(c.text), c.cut) << c.text;
+        EXPECT_EQ(convert::Printable(c.text), c.printable) << c.text;
+    }
+    LogCapture log;
+    int32_t field = 9;
+    Converter::Convert(field, Row{{"k", std::string(300, 'x')}}, "k");
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              std::vector<std::string>{
+                  "Converter::Convert() catch : System.Int32> - [k] : " + std::string(80, 'x') + ellipsis});
+}
+
 TEST(Converter, SixtyFourBitLimitsConvertExactly) {
     EXPECT_EQ(FromRow<int64_t>("9223372036854775807"), INT64_MAX);
     EXPECT_EQ(FromRow<int64_t>("-9223372036854775808"), INT64_MIN);

@@ -122,7 +122,7 @@ TEST(TableAuthoring, FaultySheetStopsTheBuildWithItsFileAndLine) {
          ":4: Converter::Convert() catch : System.Int64> - [value] : "},
         {{{"EtcTable.csv", "index,value\n1,2\n\n1,3\n"}},
          "EtcTable.csv",
-         ":4: EtcTable::StringTable()[ exist key : 1"},
+         ":4: EtcTable: repeated key 1 (the first row with it is kept)"},
         {{{"TalkTable.csv", "groupIndex,index,destIdx,aniName,aniLoop\n1,1,5,,False\n1,1,6,,yes\n"}},
          "TalkTable.csv",
          ":3: Converter::Convert() catch : System.Boolean> - [aniLoop] : yes"},

@@ -175,6 +175,10 @@ void Window::UpdateView() {
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(m_renderer, &pw, &ph);
     m_view = CanvasView::Fit(pw, ph);
+    // Drags are measured in screen pixels: the dispatcher learns the screen's size and scale.
+    Input& input = m_rt.engine().input();
+    input.pixelsPerUnit = m_view.scale;
+    input.screenWidthPixels = static_cast<float>(pw);
     m_dirty = true;
 }
 

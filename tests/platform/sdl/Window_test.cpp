@@ -4,8 +4,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/GameBaseMgr.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/Window.h"
 #include "support/TestRun.h"
@@ -40,6 +44,12 @@ TEST(Window, AClickOnTheStartButtonLeavesTheIntro) {
     window->Run();
     EXPECT_EQ(run.engine().activeSceneName(), "MainScene");
     EXPECT_GE(window->stats().drawn, 1);
+    // Drags are measured in the window's pixels, and the main scene's lists scale their
+    // threshold to its width.
+    const Input& input = run.engine().input();
+    EXPECT_FLOAT_EQ(input.screenWidthPixels, static_cast<float>(w));
+    EXPECT_FLOAT_EQ(input.pixelsPerUnit, scale);
+    EXPECT_FLOAT_EQ(input.dragThreshold, std::floor(4 * std::max(1.0f, static_cast<float>(w) / 640)));
 }
 
 TEST(Window, WithoutADisplayTheReasonIsOneLine) {
