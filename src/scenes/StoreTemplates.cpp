@@ -141,7 +141,10 @@ GameObject* BuildDayCheckDlg(Engine& engine) {
     GameObject* root = engine.CreateObject("UIDayCheckDlg");
     GameObject* p = kit::ModalPanel(root, {660, 760}).panel;
     auto* dlg = root->AddComponent<UIDayCheckDlg>();
-    kit::Icon(p, "icon", "Icon/Button/check", {0, 310, 0}, 88);
+    kit::Icon(p, "icon", "Icon/Button/check", {-260, 322, 0}, 64);
+    dlg->textTitle = kit::MakeText(p, "textTitle", "", {0, 322, 0}, {440, 60}, 40);
+    dlg->textTitle->bold = true;
+    dlg->textReward = kit::MakeText(p, "textReward", "", {0, 266, 0}, {600, 44}, 28, kit::palette::kGold);
     for (int i = 0; i < 7; ++i) {
         const bool top = i < 4;
         const float x =
@@ -190,28 +193,30 @@ void AddMainStorePieces(GameObject* uiRoot, GameObject* shopButton) {
         shop->gameObject()->AddComponent<UIInappOpenButton>()->btnInapp = shop;
     }
 
-    // The owned-product indicator: an hourglass and the time to the next payment.
-    GameObject* item = kit::MakeObject(uiRoot, "UICashItemDlg", {262, 455, -10});
+    // The owned-product indicator: an hourglass and the time to the next payment, in the top
+    // bar between the cash and the shop button (the bar leaves it 144 px).
+    GameObject* item = kit::MakeObject(uiRoot, "UICashItemDlg", {92, 520, -11});
     auto* indicator = item->AddComponent<UICashItemDlg>();
-    Image* chip = kit::Panel(item, "cashItemObject", {}, {160, 56}, kit::palette::kCash);
+    Image* chip = kit::Panel(item, "cashItemObject", {}, {144, 56}, kit::palette::kCash);
     chip->raycastTarget = false;
-    kit::Icon(chip->gameObject(), "icon", "Icon/Button/hourglass", {-55, 0, 0}, 40);
+    kit::Icon(chip->gameObject(), "icon", "Icon/Button/hourglass", {-52, 0, 0}, 28);
     indicator->cashItemObject = chip->gameObject();
-    indicator->textRemainTime = kit::MakeText(chip->gameObject(), "textRemainTime", "", {20, 0, 0}, {100, 50},
-                                              28, kit::palette::kCash);
+    indicator->textRemainTime = kit::MakeText(chip->gameObject(), "textRemainTime", "", {14, 0, 0}, {100, 48},
+                                              22, kit::palette::kCash);
 
-    // The present floating at the right edge.
-    GameObject* present = kit::MakeObject(uiRoot, "UIPresent", {-290, 330, -10});
+    // The present, in the forge page's free spot at the left between the protection toggle and
+    // the sale line, its gift range beside it.
+    GameObject* present = kit::MakeObject(uiRoot, "UIPresent", {-300, -72, -10});
     auto* gift = present->AddComponent<UIPresent>();
     GameObject* showObj = kit::MakeObject(present, "show");
     gift->show = showObj;
-    Button* click = kit::MakeButton(showObj, "btnClick", "", {}, {110, 110}, kit::palette::kEmber);
-    kit::Icon(click->gameObject(), "icon", "Icon/Button/present", {0, 6, 0}, 76);
+    Button* click = kit::MakeButton(showObj, "btnClick", "", {}, {88, 88}, kit::palette::kEmber);
+    kit::Icon(click->gameObject(), "icon", "Icon/Button/present", {0, 2, 0}, 64);
     gift->btnClick = click;
-    Image* countBg = kit::MakeShape(showObj, "countBg", {0, -70, -1}, {96, 36}, kit::palette::kPanel);
+    Image* countBg = kit::MakeShape(showObj, "countBg", {90, 0, -1}, {80, 36}, kit::palette::kPanel);
     gift->textCount =
-        kit::MakeText(countBg->gameObject(), "textCount", "", {}, {92, 34}, 22, kit::palette::kCash);
-    kit::PingPong<TweenPosition>(showObj, {0, -6, 0}, {0, 6, 0}, 1.2f);
+        kit::MakeText(countBg->gameObject(), "textCount", "", {}, {76, 34}, 22, kit::palette::kCash);
+    kit::PingPong<TweenPosition>(showObj, {0, -4, 0}, {0, 4, 0}, 1.2f);
 
     kit::MakeObject(uiRoot, "bannerAds")->AddComponent<UIBannerAds>();
     Engine::Current().EndBuild();
