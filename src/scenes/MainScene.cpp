@@ -225,7 +225,7 @@ void BuildMainScene(Engine& engine) {
 
     // The store's pieces (the top bar's shop button opens the shop through them, the owned-product
     // indicator, the present, the banner) and the mission panel sliding in from the right.
-    AddMainStorePieces(root, shop->gameObject());
+    AddMainStorePieces(root, shop->gameObject(), main->strengthenDlg->gameObject());
     AddMisstionPanel(root);
 }
 

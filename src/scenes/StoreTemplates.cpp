@@ -179,7 +179,7 @@ void RegisterStoreTemplates(Resources& resources) {
     resources.RegisterTemplate("UI/UIDayCheckDlg", BuildDayCheckDlg);
 }
 
-void AddMainStorePieces(GameObject* uiRoot, GameObject* shopButton) {
+void AddMainStorePieces(GameObject* uiRoot, GameObject* shopButton, GameObject* presentPage) {
     if (!uiRoot) return;
     // The components wake once every field is bound.
     Engine::Current().BeginBuild();
@@ -204,11 +204,17 @@ void AddMainStorePieces(GameObject* uiRoot, GameObject* shopButton) {
     indicator->textRemainTime = kit::MakeText(chip->gameObject(), "textRemainTime", "", {14, 0, 0}, {100, 48},
                                               22, kit::palette::kCash);
 
-    // The present, in the forge page's free spot at the left between the protection toggle and
-    // the sale line, its gift range beside it.
-    GameObject* present = kit::MakeObject(uiRoot, "UIPresent", {-300, -72, -10});
+    // The present: on the forge page, in its free spot at the left between the protection toggle
+    // and the sale line, its gift range beside it; floating over the other pages it would cover
+    // their rows. The component stays on the root, so its delay runs on every page.
+    constexpr Vec3 kPresentPos{-300, -72, 0};
+    GameObject* present =
+        kit::MakeObject(uiRoot, "UIPresent", presentPage ? Vec3{} : kPresentPos + Vec3{0, 0, -10});
     auto* gift = present->AddComponent<UIPresent>();
-    GameObject* showObj = kit::MakeObject(present, "show");
+    // The bob moves "show" itself, so a holder places it.
+    GameObject* holder =
+        presentPage ? kit::MakeObject(presentPage, "present", kPresentPos + Vec3{0, 0, -5}) : present;
+    GameObject* showObj = kit::MakeObject(holder, "show");
     gift->show = showObj;
     Button* click = kit::MakeButton(showObj, "btnClick", "", {}, {88, 88}, kit::palette::kEmber);
     kit::Icon(click->gameObject(), "icon", "Icon/Button/present", {0, 2, 0}, 64);

@@ -95,7 +95,7 @@ TEST(ForgeLayout, TheFloatingPiecesCoverNothingAtTheLongestNameInEachLanguage) {
             l.ExpectApart("*/UICashItemDlg/cashItemObject", other);
 
         // The present and its gift range, against every piece of the page.
-        for (const char* present : {"*/UIPresent/btnClick", "*/UIPresent/countBg"})
+        for (const char* present : {"*/strengthenDlg/present/btnClick", "*/strengthenDlg/present/countBg"})
             for (const char* piece :
                  {"*/rateUpDlg/btnStrengtehnRateUp", "*/rateUpDlg/textCount", "*/preventDlg/btnCheck",
                   "*/preventDlg/textCount", "*/strengthenDlg/btnStrengthenSpped", "*/strengthenDlg/coin",
@@ -108,6 +108,22 @@ TEST(ForgeLayout, TheFloatingPiecesCoverNothingAtTheLongestNameInEachLanguage) {
         for (const char* tab : {"tabForge", "tabCastle", "tabEvents", "tabWork", "tabShop"})
             l.ExpectApart("*/UIMisstionDlg/btnOpen", std::string("*/toggleTabList/") + tab);
     }
+}
+
+TEST(ForgeLayout, ThePresentShowsOnTheForgePageOnlyAndItsDelayRunsOnEveryPage) {
+    TestRun run{Main()};
+    run.Frames(3);
+    platform::GameObject* show = platform::FindPath(run.engine(), "*/strengthenDlg/present/show");
+    ASSERT_NE(show, nullptr);
+    auto* castle =
+        platform::FindPath(run.engine(), "*/toggleTabList/tabCastle")->GetComponent<platform::Toggle>();
+    castle->Click();
+    run.Frames(100 * 60);  // past the longest first delay, on the castle page
+    EXPECT_TRUE(show->activeSelf()) << "due while another page was up";
+    EXPECT_FALSE(show->activeInHierarchy()) << "it covers nothing on the castle page";
+    platform::FindPath(run.engine(), "*/toggleTabList/tabForge")->GetComponent<platform::Toggle>()->Click();
+    run.Frames(30);
+    EXPECT_TRUE(show->activeInHierarchy());
 }
 
 // Every widget of an effect draws before (under) every dialog's cover.
@@ -182,6 +198,14 @@ TEST(ForgeLayout, CountsKeepTheSmallestTypeSizeWithSeparators) {
         "1,000,000");
     EXPECT_EQ(platform::FindPath(run.engine(), "*/rateUpDlg/textCount")->GetComponent<platform::Text>()->text,
               "25,000");
+    // The shop tab's row of the shields says how many are held the same way.
+    platform::FindPath(run.engine(), "*/toggleTabList/tabShop")->GetComponent<platform::Toggle>()->Click();
+    run.Frames(30);
+    auto* held = platform::FindPath(run.engine(), "*/shopListDlg/item0/body/textHaveCount")
+                     ->GetComponent<platform::Text>();
+    EXPECT_EQ(held->text, "x1,000,000");
+    EXPECT_GE(held->fontSize, 22);
+    EXPECT_GE(held->size.x, 10 * 0.6f * static_cast<float>(held->fontSize));
 }
 
 TEST(ForgeLayout, TheEmptyPickerShowsItsSlotsAndAHintUntilAWeaponIsStored) {
