@@ -19,6 +19,11 @@ std::string MathUtil::GetTimeString(int64_t seconds) {
                                 {t / 86'400, (t % 86'400) / 3'600, (t % 3'600) / 60, t % 60});
 }
 
+std::string MathUtil::GetClockString(int64_t seconds) {
+    const int64_t t = seconds < 0 ? 0 : seconds;
+    return StringFormat::Format("{0:00}:{1:00}:{2:00}", {t / 3'600, (t % 3'600) / 60, t % 60});
+}
+
 std::string MathUtil::GetMoney(int64_t n) {
     const StringTable& texts = Tables::Get<StringTable>();
     if (texts.getLanguage() != eSTRING_TYPE::KOR) return GetlongGoldString(n);

@@ -13,9 +13,11 @@ public:
     static int32_t GetHour(int32_t t) { return (t % 86400) / 3600; }
     static int32_t GetMinute(int32_t t) { return (t % 3600) / 60; }
     static int32_t GetSecond(int32_t t) { return (t % 3600) % 60; }
-    // Time left, as every countdown shows it: days, hours, minutes and seconds (text 1055); a time
+    // Time left in words: days, hours, minutes and seconds (text 1055; the rank prize); a time
     // already past reads as zero.
     static std::string GetTimeString(int64_t seconds);
+    // A time left as a clock, "HH:MM:SS" with every hour counted ("30:00:00"); never negative.
+    static std::string GetClockString(int64_t seconds);
     // "#,#0" in the invariant culture: 1,234,567, 0, -1,234.
     static std::string GetGoldString(int32_t n);
     static std::string GetlongGoldString(int64_t n);

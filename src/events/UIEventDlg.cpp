@@ -46,11 +46,7 @@ void Show(GameObject* o, bool on) {
 
 }  // namespace
 
-std::string UIEventSlot::TimeText(int32_t seconds) {
-    if (seconds < 0) seconds = 0;
-    return StringFormat::Format("{0:00}:{1:00}:{2:00}",
-                                {seconds / 3600, MathUtil::GetMinute(seconds), MathUtil::GetSecond(seconds)});
-}
+std::string UIEventSlot::TimeText(int32_t seconds) { return MathUtil::GetClockString(seconds); }
 
 void UIEventSlot::AwakeLogic() {
     if (!FieldsBound(*this, "UIEventSlot::Awake()",

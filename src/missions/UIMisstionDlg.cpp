@@ -122,7 +122,7 @@ void UIMisstionDlg::Awake() {
         dlg.m_isStateIng = false;
         dlg.body->SetActive(dlg.m_eState == eSTATE::open);
     }));
-    gameObject()->localPosition = kClosedPos;
+    tweenPosition->gameObject()->localPosition = kClosedPos;
     body->SetActive(false);
 }
 

@@ -40,6 +40,7 @@ public:
 class UIMisstionDlg : public MonoSingletonBase<UIMisstionDlg> {
 public:
     enum class eSTATE { open = 0, close = 1 };
+    // Of the sliding panel (the object of `tweenPosition`); the open button stays put.
     static constexpr platform::Vec3 kClosedPos{573, 0, -800};
     static constexpr platform::Vec3 kOpenPos{79, 0, -800};
 

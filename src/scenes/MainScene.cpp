@@ -25,6 +25,11 @@ namespace pal = kit::palette;
 
 namespace {
 
+// The tab strip: five tabs from the left edge, the missions button at the right end.
+constexpr float kTabWidth = 116;
+constexpr float kTabPitch = 120;
+constexpr float kFirstTabX = -360 + 4 + kTabWidth / 2;
+
 // An item toggle of the page: icon, caption, count badge, and the lit ring shown while it is on.
 struct ItemToggle {
     Toggle* toggle;
@@ -35,7 +40,7 @@ ItemToggle MakeItemToggle(GameObject* panel, const char* toggleName, const char*
                           int32_t caption, Color accent) {
     Image* bg = kit::MakeImage(panel, toggleName, {}, {150, 150}, pal::kBorder);
     auto* t = bg->gameObject()->AddComponent<Toggle>();
-    kit::Icon(bg->gameObject(), "icon", icon, {0, 16, 0}, 84);
+    kit::Icon(bg->gameObject(), "icon", icon, {0, 4, 0}, 72);
     kit::Caption(bg->gameObject(), "caption", caption, {0, -52, 0}, {140, 32}, 22, pal::kText);
     // While on, the toggle is tinted and ringed in its colour.
     Image* lit =
@@ -43,7 +48,8 @@ ItemToggle MakeItemToggle(GameObject* panel, const char* toggleName, const char*
     lit->borderWidth = 5;
     lit->borderColor = accent;
     kit::PopIn(lit->gameObject(), {.from = 0.85f});
-    Text* count = kit::MakeText(panel, "textCount", "", {52, 56, -0.2f}, {60, 32}, 24, pal::kGold);
+    // The count held takes the toggle's top row: "1,000,000" stays at the smallest type size.
+    Text* count = kit::MakeText(panel, "textCount", "", {0, 58, -0.2f}, {136, 30}, 22, pal::kGold);
     count->bold = true;
     count->alignment = TextAlign::Right;
     lit->gameObject()->SetActive(false);
@@ -178,15 +184,17 @@ void BuildMainScene(Engine& engine) {
     // Top bar: gold, cash, the shop and the options buttons.
     GameObject* top = kit::MakeObject(mainObj, "topBar", {0, 520, -10});  // below the banner strip
     kit::MakeShape(top, "back", {}, {720, 88}, pal::kPanel, ImageShape::Rectangle);
-    kit::Icon(top, "gold", "Icon/Money/gold", {-318, 0, 0}, 48);
-    GameObject* gold = kit::MakeObject(top, "goldShow", {-170, 0, 0});
-    Text* goldText = kit::MakeText(gold, "textShow", "", {}, {240, 56}, 32, pal::kGold);
+    // Left to right: gold, cash, the owned product's time (UICashItemDlg, placed by the store's
+    // pieces at kCashItemPos), the shop and the options; nothing of the bar reaches the panels.
+    kit::Icon(top, "gold", "Icon/Money/gold", {-330, 0, 0}, 44);
+    GameObject* gold = kit::MakeObject(top, "goldShow", {-204, 0, 0});
+    Text* goldText = kit::MakeText(gold, "textShow", "", {}, {200, 56}, 32, pal::kGold);
     goldText->alignment = TextAlign::Left;
     goldText->bold = true;
     gold->AddComponent<UIHaveGoldShow>()->textShow = goldText;
-    kit::Icon(top, "cash", "Icon/Money/cash", {-14, 0, 0}, 44);
-    GameObject* cash = kit::MakeObject(top, "cashShow", {90, 0, 0});
-    Text* cashText = kit::MakeText(cash, "textShow", "", {}, {160, 56}, 32, pal::kCash);
+    kit::Icon(top, "cash", "Icon/Money/cash", {-82, 0, 0}, 40);
+    GameObject* cash = kit::MakeObject(top, "cashShow", {-22, 0, 0});
+    Text* cashText = kit::MakeText(cash, "textShow", "", {}, {76, 56}, 32, pal::kCash);
     cashText->alignment = TextAlign::Left;
     cashText->bold = true;
     cash->AddComponent<UIHaveCashShow>()->textShow = cashText;
@@ -201,29 +209,33 @@ void BuildMainScene(Engine& engine) {
     GameObject* tabs = kit::MakeObject(mainObj, "toggleTabList", {0, -582, -10});
     kit::MakeShape(tabs, "back", {}, {720, 116}, pal::kPanel, ImageShape::Rectangle);
     auto* group = tabs->AddComponent<ToggleGroup>();
-    // In state order, 144 apart: forge, castle, events, work, shop.
+    // In state order, kTabPitch apart from the left: forge, castle, events, work, shop; the right
+    // end is the missions button's (UIMisstionDlg::kOpenButtonPos).
     auto tab = [&](const char* name, int slot, const char* icon, int32_t caption) {
-        Image* bg = kit::MakeImage(tabs, name, {-288.0f + 144.0f * static_cast<float>(slot), 0, 0},
-                                   {140, 108}, pal::kBorder);
+        Image* bg = kit::MakeImage(tabs, name, {kFirstTabX + kTabPitch * static_cast<float>(slot), 0, 0},
+                                   {kTabWidth, 108}, pal::kBorder);
         auto* t = bg->gameObject()->AddComponent<Toggle>();
         t->group = group;
-        t->graphic =
-            kit::MakeShape(bg->gameObject(), "lit", {0, 0, -0.1f}, {140, 108}, pal::kEmber)->gameObject();
+        t->graphic = kit::MakeShape(bg->gameObject(), "lit", {0, 0, -0.1f}, {kTabWidth, 108}, pal::kEmber)
+                         ->gameObject();
         kit::Icon(bg->gameObject(), "icon", icon, {0, 14, -0.2f}, 60);
-        kit::Caption(bg->gameObject(), "caption", caption, {0, -36, -0.2f}, {136, 30}, 22);
+        kit::Caption(bg->gameObject(), "caption", caption, {0, -36, -0.2f}, {kTabWidth - 4, 30}, 22);
         main->toggleTabList.push_back(t);
         return t;
     };
     for (const MainTab& t : MainTabs()) tab(t.name, t.slot, t.icon, t.caption);
     main->toggleTabList.front()->SetIsOn(true, false);
     // Badges of the castle and events tabs, on their top-right corners.
-    main->imageCastleAlarm = kit::Badge(tabs, "imageCastleAlarm", {-90, 40, -0.3f}, 24)->gameObject();
-    main->imageEventAlarm = kit::Badge(tabs, "imageEventAlarm", {54, 40, -0.3f}, 24)->gameObject();
+    auto corner = [](int slot) {
+        return Vec3{kFirstTabX + kTabPitch * static_cast<float>(slot) + kTabWidth / 2 - 12, 40, -0.3f};
+    };
+    main->imageCastleAlarm = kit::Badge(tabs, "imageCastleAlarm", corner(1), 24)->gameObject();
+    main->imageEventAlarm = kit::Badge(tabs, "imageEventAlarm", corner(2), 24)->gameObject();
     for (GameObject* badge : {main->imageCastleAlarm, main->imageEventAlarm}) badge->SetActive(false);
 
     // The store's pieces (the top bar's shop button opens the shop through them, the owned-product
     // indicator, the present, the banner) and the mission panel sliding in from the right.
-    AddMainStorePieces(root, shop->gameObject());
+    AddMainStorePieces(root, shop->gameObject(), main->strengthenDlg->gameObject());
     AddMisstionPanel(root);
 }
 

@@ -14,6 +14,8 @@ namespace {
 
 constexpr float kRowHeight = 150;
 constexpr Vec2 kPanelSize{560, 980};
+// The right end of the main scene's tab strip (y -582), in front of it, behind every dialog.
+constexpr Vec3 kOpenButtonPos{304, -582, -20};
 
 // A row: the goal text on the left, the claim button with the reward on the right, and a
 // glowing edge while the reward can be claimed.
@@ -50,22 +52,23 @@ void AddMisstionPanel(GameObject* uiRoot) {
     Engine& engine = Engine::Current();
     // The components wake once every field is bound.
     engine.BeginBuild();
-    GameObject* root = kit::MakeObject(uiRoot, "UIMisstionDlg", UIMisstionDlg::kClosedPos);
-    auto* tween = root->AddComponent<TweenPosition>();
+    // The panel slides; its open button stays put at the right end of the tab strip, where it
+    // covers none of the pages.
+    GameObject* root = kit::MakeObject(uiRoot, "UIMisstionDlg");
+    GameObject* slide = kit::MakeObject(root, "slide", UIMisstionDlg::kClosedPos);
+    auto* tween = slide->AddComponent<TweenPosition>();
     tween->from = UIMisstionDlg::kClosedPos;
     tween->to = UIMisstionDlg::kOpenPos;
     tween->duration = 0.25f;
     tween->ease = Ease::EaseOut;
     tween->SetEnabled(false);
-    GameObject* body = kit::MakeObject(root, "body");
+    GameObject* body = kit::MakeObject(slide, "body");
     kit::Panel(body, "panel", {}, kPanelSize);
     auto* dlg = root->AddComponent<UIMisstionDlg>();
     dlg->tweenPosition = tween;
     dlg->body = body;
 
-    // The open tab on the panel's left edge stays in view while the panel is closed.
-    Button* open = kit::MakeButton(root, "btnOpen", "", {-kPanelSize.x / 2 - 50, -60, -1}, {100, 120},
-                                   kit::palette::kSteel);
+    Button* open = kit::MakeButton(root, "btnOpen", "", kOpenButtonPos, {96, 108}, kit::palette::kSteel);
     kit::Icon(open->gameObject(), "icon", "Icon/Button/mission", {}, 64);
     dlg->btnOpen = open;
     dlg->alarmImage = kit::Badge(open->gameObject(), "alarmImage", {38, 48, -1}, 26)->gameObject();

@@ -45,9 +45,10 @@ GameObject* BuildShopSlot(Engine& engine) {
     GameObject* body = kit::MakeObject(root, "body", {0, 0, -1});
     slot->imageIcon = kit::Icon(body, "imageIcon", "Icon/Item/shield", {-282, 0, 0}, 84);
     slot->textItemName =
-        Label(body, "textItemName", {-86, 26, 0}, {290, 36}, 28, pal::kText, TextAlign::Left, true);
+        Label(body, "textItemName", {-98, 26, 0}, {266, 36}, 28, pal::kText, TextAlign::Left, true);
+    // Room for "x1,000,000" at the smallest type size.
     slot->textHaveCount =
-        Label(body, "textHaveCount", {106, 26, 0}, {90, 32}, 22, pal::kGreen, TextAlign::Right);
+        Label(body, "textHaveCount", {105, 26, 0}, {136, 32}, 22, pal::kGreen, TextAlign::Right);
     slot->textItemDest = Label(body, "textItemDest", {-40, -18, 0}, {380, 56}, 22, pal::kMuted);
     slot->btnEvent = kit::MakeButton(root, "btnEvent", "", {252, 0, -1}, {148, 88}, pal::kEmber);
     Text* price = kit::CaptionOf(slot->btnEvent);

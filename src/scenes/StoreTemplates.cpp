@@ -151,7 +151,10 @@ GameObject* BuildDayCheckDlg(Engine& engine) {
     GameObject* root = engine.CreateObject("UIDayCheckDlg");
     GameObject* p = kit::ModalPanel(root, {660, 760}).panel;
     auto* dlg = root->AddComponent<UIDayCheckDlg>();
-    kit::Icon(p, "icon", "Icon/Button/check", {0, 310, 0}, 88);
+    kit::Icon(p, "icon", "Icon/Button/check", {-260, 322, 0}, 64);
+    dlg->textTitle = kit::MakeText(p, "textTitle", "", {0, 322, 0}, {440, 60}, 40);
+    dlg->textTitle->bold = true;
+    dlg->textReward = kit::MakeText(p, "textReward", "", {0, 266, 0}, {600, 44}, 28, kit::palette::kGold);
     for (int i = 0; i < 7; ++i) {
         const bool top = i < 4;
         const float x =
@@ -186,7 +189,7 @@ void RegisterStoreTemplates(Resources& resources) {
     resources.RegisterTemplate("UI/UIDayCheckDlg", BuildDayCheckDlg);
 }
 
-void AddMainStorePieces(GameObject* uiRoot, GameObject* shopButton) {
+void AddMainStorePieces(GameObject* uiRoot, GameObject* shopButton, GameObject* presentPage) {
     if (!uiRoot) return;
     // The components wake once every field is bound.
     Engine::Current().BeginBuild();
@@ -200,29 +203,36 @@ void AddMainStorePieces(GameObject* uiRoot, GameObject* shopButton) {
         shop->gameObject()->AddComponent<UIInappOpenButton>()->btnInapp = shop;
     }
 
-    // The owned-product indicator: an hourglass and the time to the next payment.
-    // Wide enough for days, hours, minutes and seconds in every language.
-    GameObject* item = kit::MakeObject(uiRoot, "UICashItemDlg", {212, 455, -10});
+    // The owned-product indicator: an hourglass and the time to the next payment, in the top
+    // bar between the cash and the shop button (the bar leaves it 144 px).
+    GameObject* item = kit::MakeObject(uiRoot, "UICashItemDlg", {92, 520, -11});
     auto* indicator = item->AddComponent<UICashItemDlg>();
-    Image* chip = kit::Panel(item, "cashItemObject", {}, {260, 56}, kit::palette::kCash);
+    Image* chip = kit::Panel(item, "cashItemObject", {}, {144, 56}, kit::palette::kCash);
     chip->raycastTarget = false;
-    kit::Icon(chip->gameObject(), "icon", "Icon/Button/hourglass", {-105, 0, 0}, 40);
+    kit::Icon(chip->gameObject(), "icon", "Icon/Button/hourglass", {-52, 0, 0}, 28);
     indicator->cashItemObject = chip->gameObject();
-    indicator->textRemainTime = kit::MakeText(chip->gameObject(), "textRemainTime", "", {22, 0, 0}, {206, 50},
+    indicator->textRemainTime = kit::MakeText(chip->gameObject(), "textRemainTime", "", {14, 0, 0}, {100, 48},
                                               22, kit::palette::kCash);
 
-    // The present floating at the right edge.
-    GameObject* present = kit::MakeObject(uiRoot, "UIPresent", {-290, 330, -10});
+    // The present: on the forge page, in its free spot at the left between the protection toggle
+    // and the sale line, its gift range beside it; floating over the other pages it would cover
+    // their rows. The component stays on the root, so its delay runs on every page.
+    constexpr Vec3 kPresentPos{-300, -72, 0};
+    GameObject* present =
+        kit::MakeObject(uiRoot, "UIPresent", presentPage ? Vec3{} : kPresentPos + Vec3{0, 0, -10});
     auto* gift = present->AddComponent<UIPresent>();
-    GameObject* showObj = kit::MakeObject(present, "show");
+    // The bob moves "show" itself, so a holder places it.
+    GameObject* holder =
+        presentPage ? kit::MakeObject(presentPage, "present", kPresentPos + Vec3{0, 0, -5}) : present;
+    GameObject* showObj = kit::MakeObject(holder, "show");
     gift->show = showObj;
-    Button* click = kit::MakeButton(showObj, "btnClick", "", {}, {110, 110}, kit::palette::kEmber);
-    kit::Icon(click->gameObject(), "icon", "Icon/Button/present", {0, 6, 0}, 76);
+    Button* click = kit::MakeButton(showObj, "btnClick", "", {}, {88, 88}, kit::palette::kEmber);
+    kit::Icon(click->gameObject(), "icon", "Icon/Button/present", {0, 2, 0}, 64);
     gift->btnClick = click;
-    Image* countBg = kit::MakeShape(showObj, "countBg", {0, -70, -1}, {96, 36}, kit::palette::kPanel);
+    Image* countBg = kit::MakeShape(showObj, "countBg", {90, 0, -1}, {80, 36}, kit::palette::kPanel);
     gift->textCount =
-        kit::MakeText(countBg->gameObject(), "textCount", "", {}, {92, 34}, 22, kit::palette::kCash);
-    kit::PingPong<TweenPosition>(showObj, {0, -6, 0}, {0, 6, 0}, 1.2f);
+        kit::MakeText(countBg->gameObject(), "textCount", "", {}, {76, 34}, 22, kit::palette::kCash);
+    kit::PingPong<TweenPosition>(showObj, {0, -4, 0}, {0, 4, 0}, 1.2f);
 
     kit::MakeObject(uiRoot, "bannerAds")->AddComponent<UIBannerAds>();
     Engine::Current().EndBuild();

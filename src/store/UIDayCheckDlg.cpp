@@ -9,6 +9,7 @@
 #include "core/MathUtil.h"
 #include "core/ResUtil.h"
 #include "core/ServerMgr.h"
+#include "core/StringFormat.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -80,9 +81,11 @@ void UIDayCheckDlg::OpenDlg() {
 
 void UIDayCheckDlg::Awake() {
     if (!FieldsBound(*this, "UIDayCheckDlg::Awake()",
-                     {ANVIL_BOUND(textGiveGold), ANVIL_BOUND(imageCheckDay), ANVIL_BOUND(btnClose)}))
+                     {ANVIL_BOUND(textTitle), ANVIL_BOUND(textReward), ANVIL_BOUND(textGiveGold),
+                      ANVIL_BOUND(imageCheckDay), ANVIL_BOUND(btnClose)}))
         return;
     MonoSingletonBase<UIDayCheckDlg>::Awake();
+    textTitle->text = store::Text(1480);
     for (int32_t i = 0; i < 7; ++i)
         textGiveGold[i]->text = MathUtil::GetlongGoldString(GetCheckDayCount(i + 1));
     if (platform::GameObject* caption = btnClose->gameObject()->FindChild("text"))
@@ -91,7 +94,14 @@ void UIDayCheckDlg::Awake() {
     gameObject()->AddComponent<UIBackAction>()->button = btnClose;
 }
 
-void UIDayCheckDlg::Open(int32_t day) { SetCheckDay(day); }
+void UIDayCheckDlg::Open(int32_t day) {
+    SetCheckDay(day);
+    // Day 7 pays cash, the others gold.
+    const int64_t amount = GetCheckDayCount(day);
+    textReward->text =
+        day == 7 ? StringFormat::Format(store::Text(1482), {day, MathUtil::GetlongGoldString(amount)})
+                 : StringFormat::Format(store::Text(1481), {day, MathUtil::GetlongGoldString(amount)});
+}
 
 void UIDayCheckDlg::SetCheckDay(int32_t day) {
     for (int32_t i = 0; i < 7; ++i) imageCheckDay[i]->SetActive(i < day);

@@ -26,6 +26,8 @@ public:
     static constexpr const char* kLastDateKey = "lastDate";
     static constexpr const char* kDayCheckKey = "daycheck";
 
+    platform::Text* textTitle = nullptr;
+    platform::Text* textReward = nullptr;  // what this check paid
     std::array<platform::Text*, 7> textGiveGold{};
     std::array<platform::GameObject*, 7> imageCheckDay{};
     platform::Button* btnClose = nullptr;
@@ -36,6 +38,7 @@ public:
     static int64_t GetCheckDayCount(int32_t day);
 
     void Awake() override;
+    // Marks the days reached and says what day `day` paid.
     void Open(int32_t day);
     void SetCheckDay(int32_t day);
     void Close();

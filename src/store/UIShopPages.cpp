@@ -195,7 +195,7 @@ std::string UIInappEtcDlg::OwnedProductsText() {
             if (!p->IsHaveInven()) continue;
             if (!out.empty()) out += "\n";
             out += p->GetDest() + "\n" +
-                   StringFormat::Format(store::Text(1487), {MathUtil::GetTimeString(p->GetRemainTime())});
+                   StringFormat::Format(store::Text(1487), {MathUtil::GetClockString(p->GetRemainTime())});
         }
     return out.empty() ? store::Text(1488) : out;
 }

@@ -37,7 +37,7 @@ void UICashItemDlg::Update(float) {
     if (!remain) return;
     cashItemObject->SetActive(true);
     // A payment due this frame is made by the manager; until then the time reads zero.
-    textRemainTime->text = MathUtil::GetTimeString(*remain);
+    textRemainTime->text = MathUtil::GetClockString(*remain);
 }
 
 void UIPresent::Awake() {

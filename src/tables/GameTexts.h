@@ -13,7 +13,7 @@ struct GameText {
     int placeholders;
 };
 
-inline constexpr std::array<GameText, 127> kGameTexts = {{
+inline constexpr std::array<GameText, 131> kGameTexts = {{
     {28, 0},
     {29, 0},
     {1000, 1},
@@ -129,6 +129,11 @@ inline constexpr std::array<GameText, 127> kGameTexts = {{
     {1476, 0},
     {1477, 0},
     {1478, 0},
+    // The daily check's title and its reward line (gold, cash); the weapon picker's empty hint.
+    {1480, 0},
+    {1481, 2},
+    {1482, 2},
+    {1483, 0},
     // The shop's third page: the advertisement, the owned products and their next payment, none
     // owned; and why an advertisement button is disabled.
     {1485, 0},

@@ -46,6 +46,7 @@ void UIEventEquipListDlg::Open() {
         Create(entry);
     }
     ResetData();
+    if (emptyHint) emptyHint->SetActive(m_itemList.empty());
 }
 
 void UIEventEquipListDlg::Create(InvenData* entry) {

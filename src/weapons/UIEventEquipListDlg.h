@@ -10,6 +10,8 @@ class UIEventEquipListDlg : public UIInvenListDlg {
 public:
     enum class eINVEN_STATE { strengthen = 0, battle = 1 };
     eINVEN_STATE invenState = eINVEN_STATE::strengthen;
+    // Empty slot frames and a hint, shown while there is no weapon to offer (optional).
+    platform::GameObject* emptyHint = nullptr;
 
     // Rebuilds the list from the inventory and marks this mode's current choice.
     void Open() override;

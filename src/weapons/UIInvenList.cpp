@@ -3,6 +3,7 @@
 #include <string>
 #include "core/GameDataManagement.h"
 #include "core/InvenManagement.h"
+#include "core/MathUtil.h"
 #include "core/ResUtil.h"
 #include "core/ServerMgr.h"
 #include "core/StringFormat.h"
@@ -45,7 +46,7 @@ void UIInvenSlot::Show() {
     if (itemCount) {
         const bool weapon = record && record->type == eITEM_TYPE::weapon;
         itemCount->text = weapon ? StringFormat::Format("+{0}", {invenData->strengthenGrade})
-                                 : std::to_string(invenData->count);
+                                 : MathUtil::GetGoldString(invenData->count);
     }
     if (imageUseing) imageUseing->SetActive(false);
 }

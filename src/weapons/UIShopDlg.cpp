@@ -64,7 +64,7 @@ void UIShopSlot::ResetData() {
     if (cashImage) cashImage->SetActive(r.buy_type == eBUY_TYPE::cash);
     if (textHaveCount) {
         const InvenData* held = HeldStack(r);
-        textHaveCount->text = held ? StringFormat::Format("x{0}", {held->count}) : std::string();
+        textHaveCount->text = held ? "x" + MathUtil::GetGoldString(held->count) : std::string();
     }
 }
 

@@ -54,7 +54,7 @@ void WakePanel(Panel& panel, const char* where, Toggle* toggle, std::initializer
 void ShowHeld(Toggle* toggle, platform::Text* count, const InvenData* held) {
     GameObject* o = toggle->gameObject();
     if (held) {
-        count->text = std::to_string(held->count);
+        count->text = MathUtil::GetGoldString(held->count);
         if (!o->activeSelf()) {
             o->SetActive(true);
             toggle->SetIsOn(false, false);

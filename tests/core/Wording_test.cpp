@@ -58,6 +58,7 @@ TEST(Wording, TheGamesTextsInEachLanguage) {
         return [=] { return UIStrengthen_rate::ChanceText(c, bonus); };
     };
     auto time = [](int64_t s) { return [=] { return MathUtil::GetTimeString(s); }; };
+    auto clock = [](int64_t s) { return [=] { return MathUtil::GetClockString(s); }; };
     using L = eSTRING_TYPE;
     const std::vector<Case> cases = {
         {L::ENG, text(1022, {"1"}), "You received 1 gem!"},
@@ -85,6 +86,10 @@ TEST(Wording, TheGamesTextsInEachLanguage) {
         {L::ENG, time(90'061), "1d 1h 1m 1s"},
         {L::ENG, time(-5), "0d 0h 0m 0s"},
         {L::JAP, time(43'110), "0日 11時間 58分 30秒"},
+        // The same as a clock (the owned products, the expeditions): every hour counted.
+        {L::ENG, clock(39'600), "11:00:00"},
+        {L::ENG, clock(90'061), "25:01:01"},
+        {L::ENG, clock(-5), "00:00:00"},
     };
     for (const Case& c : cases) {
         texts.SetStringType(c.language);

@@ -72,7 +72,7 @@ TEST(MisstionPanel, AFinishedLadderShowsItsTextsAndCannotBeClaimed) {
 TEST(MisstionPanel, TheOpenButtonSlidesOnceWhilePressedTwiceAndBackAgain) {
     StoreScene s;
     UIMisstionDlg* dlg = UIMisstionDlg::Instance();
-    platform::GameObject* panel = dlg->gameObject();
+    platform::GameObject* panel = dlg->tweenPosition->gameObject();
     EXPECT_FLOAT_EQ(panel->localPosition.x, 573);
     EXPECT_FALSE(dlg->body->activeSelf()) << "only the open button shows at rest";
     ASSERT_TRUE(s.Tap("*/UIMisstionDlg/btnOpen"));

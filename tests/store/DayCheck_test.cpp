@@ -2,6 +2,7 @@
 // last paid check, restarts later, and nothing happens earlier or with the clock set back.
 #include <gtest/gtest.h>
 
+#include "core/MathUtil.h"
 #include "core/ServerMgr.h"
 #include "game/GameInfoMgr.h"
 #include "platform/Device.h"
@@ -68,6 +69,12 @@ TEST(DayCheck, EachCaseOfTheStreak) {
             EXPECT_EQ(prefs.GetString("lastDate"), std::to_string(now));
             EXPECT_EQ(UIDayCheckDlg::Instance()->textGiveGold[6]->text, "2");
             EXPECT_EQ(UIDayCheckDlg::Instance()->textGiveGold[0]->text, "500,000");
+            // The dialog has a title of its own and says what this check paid.
+            EXPECT_EQ(UIDayCheckDlg::Instance()->textTitle->text, "Daily check-in");
+            const std::string paid =
+                c.cash ? std::to_string(c.cash) + " gems" : MathUtil::GetlongGoldString(c.gold) + " gold";
+            EXPECT_EQ(UIDayCheckDlg::Instance()->textReward->text,
+                      "Day " + std::to_string(c.day) + ": you received " + paid + "!");
         } else {
             EXPECT_EQ(prefs.GetString("lastDate"), std::to_string(c.lastDate));
         }

@@ -79,10 +79,10 @@ TEST(Products, AnOwnedPeriodicProductPaysOnTheFirstFrameThenEveryPeriodNeverTwic
     // The shop indicator shows the time to the next payment.
     s.Enter();
     EXPECT_TRUE(s.Visible("*/UICashItemDlg/cashItemObject"));
-    EXPECT_EQ(s.TextAt("*/UICashItemDlg/cashItemObject/textRemainTime"), "0d 12h 0m 0s");
+    EXPECT_EQ(s.TextAt("*/UICashItemDlg/cashItemObject/textRemainTime"), "12:00:00");
     s.run.rt().device().AdvanceClock(90);  // 43,110 s left
     s.run.Frames(1);
-    EXPECT_EQ(s.TextAt("*/UICashItemDlg/cashItemObject/textRemainTime"), "0d 11h 58m 30s");
+    EXPECT_EQ(s.TextAt("*/UICashItemDlg/cashItemObject/textRemainTime"), "11:58:30");
 }
 
 TEST(Products, TheShopsThirdPageListsTheOwnedPeriodicProductsWithTheirTimeLeft) {
@@ -93,15 +93,13 @@ TEST(Products, TheShopsThirdPageListsTheOwnedPeriodicProductsWithTheirTimeLeft) 
     ASSERT_TRUE(s.Tap("*/toggleTime"));
     ASSERT_TRUE(s.Tap("*/etcShopDlg/btnPassive"));
     const char* list = "*/etcShopDlg/passiveList/textPassiveList";
-    EXPECT_EQ(
-        s.TextAt(list),
-        "Gems every 12 hours\nNext payment in 0d 12h 0m 0s\nGems every 6 hours\nNext payment in 0d 6h 0m 0s");
+    EXPECT_EQ(s.TextAt(list),
+              "Gems every 12 hours\nNext payment in 12:00:00\nGems every 6 hours\nNext payment in 06:00:00");
     // It counts down while shown.
     s.run.rt().device().AdvanceClock(3'661);
     s.run.Frames(1);
     EXPECT_EQ(s.TextAt(list),
-              "Gems every 12 hours\nNext payment in 0d 10h 58m 59s\nGems every 6 hours\nNext payment in 0d "
-              "4h 58m 59s");
+              "Gems every 12 hours\nNext payment in 10:58:59\nGems every 6 hours\nNext payment in 04:58:59");
 }
 
 TEST(Products, AConsumableOwnedAtStartIsConsumedAndPaidOnce) {

@@ -400,6 +400,10 @@ public:
     // (fill amounts).
     void NineSlice(const Mask& m, LocalRect local, LocalRect cut, Color color) {
         if (!m.ref.texture) return;
+        if (m_it.flat && m_it.angle == 0 && m_it.sx > 0 && m_it.sy > 0) {
+            SnappedNineSlice(m, local, cut, color);
+            return;
+        }
         const float k = m_v.scale;
         const float cx = static_cast<float>(m.corner) / (k * std::abs(m_it.sx));
         const float cy = static_cast<float>(m.corner) / (k * std::abs(m_it.sy));
@@ -419,6 +423,54 @@ public:
     }
 
 private:
+    // An upright nine-slice on whole pixels: the rectangle is rounded once and every part takes
+    // its edges from that rounding, so neighbouring parts meet exactly at any scale (parts placed
+    // one by one at fractional pixels leave 1 px gaps or overlaps, seen as seams while a dialog
+    // pops in).
+    void SnappedNineSlice(const Mask& m, LocalRect local, LocalRect cut, Color color) {
+        struct Edges {
+            int x0, y0, x1, y1;  // output pixels, y down
+        };
+        auto snap = [&](const LocalRect& r) {
+            const Vec2 tl = m_it.Pixel(m_v, r.x0, r.y1), br = m_it.Pixel(m_v, r.x1, r.y0);
+            return Edges{static_cast<int>(std::lround(tl.x)), static_cast<int>(std::lround(tl.y)),
+                         static_cast<int>(std::lround(br.x)), static_cast<int>(std::lround(br.y))};
+        };
+        const Edges e = snap(local);
+        const int w = e.x1 - e.x0, h = e.y1 - e.y0;
+        if (w <= 0 || h <= 0) return;
+        const Edges c = snap(cut);
+        const int T = m.ref.width, C = m.corner;
+        // Corners keep their pixel size unless the rectangle is smaller than two of them.
+        const int left = std::min(C, w / 2), right = std::min(C, w - w / 2);
+        const int top = std::min(C, h / 2), bottom = std::min(C, h - h / 2);
+        const int xs[4] = {e.x0, e.x0 + left, e.x1 - right, e.x1};
+        const int ys[4] = {e.y0, e.y0 + top, e.y1 - bottom, e.y1};
+        const int us[4] = {0, left, T - right, T};
+        const int vs[4] = {0, top, T - bottom, T};
+        const SDL_Color sc = ToSdl(color);
+        SDL_SetTextureColorMod(m.ref.texture, sc.r, sc.g, sc.b);
+        SDL_SetTextureAlphaMod(m.ref.texture, sc.a);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) {
+                const int dx0 = xs[col], dx1 = xs[col + 1], dy0 = ys[row], dy1 = ys[row + 1];
+                if (dx1 <= dx0 || dy1 <= dy0) continue;
+                // The fill amount's cut, on the same whole pixels; the source follows in proportion.
+                const int kx0 = std::max(dx0, c.x0), kx1 = std::min(dx1, c.x1);
+                const int ky0 = std::max(dy0, c.y0), ky1 = std::min(dy1, c.y1);
+                if (kx1 <= kx0 || ky1 <= ky0) continue;
+                const float fu = static_cast<float>(us[col + 1] - us[col]) / static_cast<float>(dx1 - dx0);
+                const float fv = static_cast<float>(vs[row + 1] - vs[row]) / static_cast<float>(dy1 - dy0);
+                const int u0 = us[col] + static_cast<int>(std::lround(static_cast<float>(kx0 - dx0) * fu));
+                const int u1 = us[col] + static_cast<int>(std::lround(static_cast<float>(kx1 - dx0) * fu));
+                const int v0 = vs[row] + static_cast<int>(std::lround(static_cast<float>(ky0 - dy0) * fv));
+                const int v1 = vs[row] + static_cast<int>(std::lround(static_cast<float>(ky1 - dy0) * fv));
+                const SDL_Rect src{u0, v0, std::max(1, u1 - u0), std::max(1, v1 - v0)};
+                const SDL_Rect dst{kx0, ky0, kx1 - kx0, ky1 - ky0};
+                SDL_RenderCopy(m_r, m.ref.texture, &src, &dst);
+            }
+    }
+
     SDL_Renderer* m_r;
     const CanvasView& m_v;
     const Renderer::Item& m_it;

@@ -151,6 +151,33 @@ TEST_F(RendererTest, RoundedCornersBordersAndCircles) {
     ExpectColor(At(196, 46), Color::Black(), "outside the circle, inside its square");
 }
 
+// A rounded panel popping in is scaled and placed at fractional pixels: its nine parts must meet
+// exactly, or the black floor shows through as 1 px seams across it.
+TEST_F(RendererTest, ScaledRoundedPanelsHaveNoSeamsAtAnyScale) {
+    Image* panel = Add<Image>("panel", {0.37f, 0.61f, 0}, {600, 400}, kRed);
+    panel->shape = ImageShape::RoundedRect;
+    panel->cornerRadius = 16;
+    panel->borderWidth = 2;
+    panel->borderColor = kBlue;
+    for (const float scale : {0.8f, 0.8137f, 0.87f, 0.9291f, 0.973f, 1.0f}) {
+        SCOPED_TRACE(scale);
+        panel->gameObject()->localScale = {scale, scale, 1};
+        Draw();
+        // Along the middle row and column, inside the border: the fill only, never the floor.
+        const float halfW = 300 * scale - 6, halfH = 200 * scale - 6;
+        int dark = 0;
+        for (float x = -halfW; x <= halfW; x += 0.5f) dark += At(x, 0.61f).r < 0.5f;
+        for (float y = -halfH; y <= halfH; y += 0.5f) dark += At(0.37f, y).r < 0.5f;
+        // Just inside the corners too, where the slices meet.
+        for (float d = 18; d <= 40; d += 0.5f) {
+            dark += At(-halfW + 2, halfH - d).r < 0.5f;
+            dark += At(halfW - d, -halfH + 2).r < 0.5f;
+        }
+        EXPECT_EQ(dark, 0);
+    }
+    SaveIfAsked("seamless_panel");
+}
+
 TEST_F(RendererTest, PressedControlsSinkAndDarkenAndDisabledOnesTurnGrey) {
     Image* press = Add<Image>("press", {-150, 0, 0}, {200, 100}, kRed);
     Button* pressed = press->gameObject()->AddComponent<Button>();
