@@ -57,12 +57,14 @@ Button* CaptionButton(GameObject* parent, const std::string& name, int32_t text,
     kit::CaptionOf(b)->bold = true;
     return b;
 }
-// The layered actor: face (mirrored) > fade (death) > body (bob, lunge) > body picture, hit flash
-// and, for the hero, the weapon on its pivot. The pictures face left as drawn.
+// The layered actor: face (mirrored) > shake (critical hits) > fade (death) > body (bob, lunge) >
+// body picture, hit flash and, for the hero, the weapon on its pivot. The pictures face left as
+// drawn.
 GameObject* BuildActor(Engine& engine, const char* name, const std::string& sprite, float size, bool hero) {
     GameObject* root = engine.CreateObject(name);
     GameObject* face = kit::MakeObject(root, "face");
-    GameObject* fade = kit::MakeObject(face, "fade");
+    GameObject* shake = kit::MakeObject(face, "shake");
+    GameObject* fade = kit::MakeObject(shake, "fade");
     // A soft shadow on the ground, outside the bob.
     Image* shadow = kit::MakeImage(fade, "shadow", {0, 0.05f, 0.2f}, {size * 0.8f, size * 0.16f},
                                    {0, 0, 0, 0.35f}, ImageShape::Circle);
@@ -74,6 +76,7 @@ GameObject* BuildActor(Engine& engine, const char* name, const std::string& spri
     auto* puppet = root->AddComponent<ActorPuppet>();
     puppet->body = body;
     puppet->fade = fade;
+    puppet->shake = shake;
     puppet->flash = flash->gameObject();
     if (hero) {
         // The weapon is held forward (to the left as drawn), raised over the shoulder.
@@ -115,6 +118,7 @@ GameObject* BuildPannel(Engine& engine) {
     auto* pannel = root->AddComponent<UIPannelDamage>();
     pannel->textDamage = kit::MakeText(root, "textDamage", "", {}, {320, 56}, 36, pal::kRed);
     pannel->textDamage->bold = true;
+    pannel->criticalColor = pal::kGold;
     pannel->positionTween = root->AddComponent<TweenPosition>();
     pannel->positionTween->duration = 1.0f;
     pannel->positionTween->ease = Ease::EaseOut;
