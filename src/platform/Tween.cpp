@@ -94,6 +94,19 @@ void TweenPosition::Apply(float t) { gameObject()->localPosition = Vec3::Lerp(fr
 void TweenScale::Apply(float t) { gameObject()->localScale = Vec3::Lerp(from, to, t); }
 void TweenRotation::Apply(float t) { gameObject()->localRotation = Quat::FromEuler(Vec3::Lerp(from, to, t)); }
 
+void TweenShake::Apply(float t) {
+    if (t >= 1) {
+        gameObject()->localPosition = home;
+        return;
+    }
+    constexpr float kTwoPi = 6.2831853f;
+    const float decay = 1 - t;
+    const float phase = kTwoPi * shakes * t;
+    gameObject()->localPosition = {home.x + amplitude.x * decay * std::sin(phase),
+                                   home.y + amplitude.y * decay * std::sin(phase * 2),
+                                   home.z + amplitude.z * decay * std::sin(phase * 0.5f)};
+}
+
 void TweenAlpha::Apply(float t) {
     auto* g = gameObject()->GetComponent<AlphaGroup>();
     if (!g) g = gameObject()->AddComponent<AlphaGroup>();

@@ -72,6 +72,18 @@ protected:
     void Apply(float t) override;
 };
 
+// Shakes its object around `home`: a decaying side-to-side jolt (with a little vertical play) of
+// `amplitude` that dies out over the duration and leaves the object exactly at `home`.
+class TweenShake : public Tween {
+public:
+    Vec3 home;
+    Vec3 amplitude{0.2f, 0.08f, 0};
+    float shakes = 4;  // full swings over the duration
+
+protected:
+    void Apply(float t) override;
+};
+
 float ApplyEase(Ease e, float t);
 
 }  // namespace platform

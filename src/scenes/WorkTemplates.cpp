@@ -28,6 +28,9 @@ namespace {
 constexpr float kGroundY = 120;
 constexpr float kBattleX = 150;
 constexpr float kEntryX = 430;
+// The dragons' row above the hero's head, and each dragon's place in it.
+constexpr float kDragonY = 330;
+float DragonX(int i) { return -318.0f + 54.0f * static_cast<float>(i); }
 
 struct Look {
     const char* name;    // template "Actor/<name>"
@@ -57,12 +60,14 @@ Button* CaptionButton(GameObject* parent, const std::string& name, int32_t text,
     kit::CaptionOf(b)->bold = true;
     return b;
 }
-// The layered actor: face (mirrored) > fade (death) > body (bob, lunge) > body picture, hit flash
-// and, for the hero, the weapon on its pivot. The pictures face left as drawn.
+// The layered actor: face (mirrored) > shake (critical hits) > fade (death) > body (bob, lunge) >
+// body picture, hit flash and, for the hero, the weapon on its pivot. The pictures face left as
+// drawn.
 GameObject* BuildActor(Engine& engine, const char* name, const std::string& sprite, float size, bool hero) {
     GameObject* root = engine.CreateObject(name);
     GameObject* face = kit::MakeObject(root, "face");
-    GameObject* fade = kit::MakeObject(face, "fade");
+    GameObject* shake = kit::MakeObject(face, "shake");
+    GameObject* fade = kit::MakeObject(shake, "fade");
     // A soft shadow on the ground, outside the bob.
     Image* shadow = kit::MakeImage(fade, "shadow", {0, 0.05f, 0.2f}, {size * 0.8f, size * 0.16f},
                                    {0, 0, 0, 0.35f}, ImageShape::Circle);
@@ -74,6 +79,7 @@ GameObject* BuildActor(Engine& engine, const char* name, const std::string& spri
     auto* puppet = root->AddComponent<ActorPuppet>();
     puppet->body = body;
     puppet->fade = fade;
+    puppet->shake = shake;
     puppet->flash = flash->gameObject();
     if (hero) {
         // The weapon is held forward (to the left as drawn), raised over the shoulder.
@@ -115,6 +121,7 @@ GameObject* BuildPannel(Engine& engine) {
     auto* pannel = root->AddComponent<UIPannelDamage>();
     pannel->textDamage = kit::MakeText(root, "textDamage", "", {}, {320, 56}, 36, pal::kRed);
     pannel->textDamage->bold = true;
+    pannel->criticalColor = pal::kGold;
     pannel->positionTween = root->AddComponent<TweenPosition>();
     pannel->positionTween->duration = 1.0f;
     pannel->positionTween->ease = Ease::EaseOut;
@@ -189,8 +196,7 @@ void AddWorkDragons(GameObject* workPage, UIWorkDlg* dlg) {
     GameObject* flock = kit::MakeObject(workPage, "dragons_field", {0, 0, -1.5f});
     int i = 0;
     for (const Kind& k : kinds) {
-        const float x = -318.0f + 54.0f * static_cast<float>(i);
-        GameObject* o = kit::MakeObject(flock, std::string("dragon_") + k.name, {x, 322, 0});
+        GameObject* o = kit::MakeObject(flock, std::string("dragon_") + k.name, {DragonX(i), kDragonY, 0});
         GameObject* hover = kit::MakeObject(o, "hover");
         auto* bob = hover->AddComponent<TweenPosition>();
         bob->from = {0, -5, 0};
@@ -280,28 +286,28 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     dlg->imageHp_enemey = HpBar(hud, "imageHp_enemey", {kBattleX + 20, 400, 0}, pal::kRed);
     dlg->textHp_enemy =
         kit::MakeText(hud, "textHp_enemy", "", {kBattleX + 20, 372, 0}, {260, 30}, 22, pal::kText);
-    // The reward for this enemy, between the two.
-    GameObject* reward = kit::MakeObject(hud, "reward", {0, 300, 0});
+    // The reward for this enemy, at the top between the two (the field below is the actors').
+    GameObject* reward = kit::MakeObject(hud, "reward", {-30, 446, 0});
     dlg->textReceive_dest =
-        kit::MakeText(reward, "textReceive_dest", "", {0, 22, 0}, {200, 30}, 22, pal::kMuted);
-    Picture(reward, "coin", "Icon/Money/gold", {-78, -12, 0}, {30, 30});
+        kit::MakeText(reward, "textReceive_dest", "", {0, 16, 0}, {180, 24}, 18, pal::kMuted);
+    Picture(reward, "coin", "Icon/Money/gold", {-74, -12, 0}, {24, 24});
     dlg->textReceive_cost =
-        kit::MakeText(reward, "textReceive_cost", "", {18, -12, 0}, {170, 34}, 26, pal::kGold);
+        kit::MakeText(reward, "textReceive_cost", "", {14, -12, 0}, {150, 30}, 22, pal::kGold);
     dlg->textReceive_cost->bold = true;
     dlg->textReceive_cost->alignment = TextAlign::Left;
-    Image* vs = Picture(hud, "battle_image", "Icon/Tab/work", {0, 400, 0}, {48, 48});
+    Image* vs = Picture(hud, "battle_image", "Icon/Tab/work", {0, 396, 0}, {44, 44});
     vs->color = pal::kEmber;
     dlg->battle_image = vs->gameObject();
     dlg->battle_image->SetActive(false);
 
-    // Dragon levels (the dragons themselves hover above the hero once they are raised).
-    GameObject* dragons = kit::MakeObject(hud, "dragons", {0, 160, 0});
+    // Dragon levels, each under its dragon (the dragons hover above the hero once they are raised).
+    GameObject* dragons = kit::MakeObject(hud, "dragons", {0, kDragonY - 38, 0});
     int i = 0;
     for (Text** label :
          {&dlg->text_fire, &dlg->text_ice, &dlg->text_land, &dlg->text_silver, &dlg->text_steel}) {
         static const char* names[] = {"text_fire", "text_ice", "text_land", "text_silver", "text_steel"};
-        *label = kit::MakeText(dragons, names[i], "", {-300.0f + 50.0f * static_cast<float>(i), 0, 0},
-                               {60, 24}, 22, pal::kMuted);
+        *label = kit::MakeText(dragons, names[i], "", {DragonX(i), 0, 0}, {54, 20}, 16, pal::kMuted);
+        (*label)->bold = true;
         ++i;
     }
 
@@ -376,10 +382,11 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     dlg->equipListDlg = BuildWeaponPicker(page, -452, 124, UIEventEquipListDlg::eINVEN_STATE::battle);
     AddWorkDragons(page, dlg);
 
-    // The floating numbers start over the struck actor's head.
+    // The floating numbers rise from the struck actor; the hero's end at its head, under the
+    // dragons' row.
     auto* numbers = page->AddComponent<UIPannelMgr>();
-    numbers->hpPosition = {-kBattleX, kGroundY + 130, -50};
-    numbers->attackPosition = {kBattleX, kGroundY + 130, -50};
+    numbers->hpPosition = {-kBattleX, kGroundY + 60, -50};
+    numbers->attackPosition = {kBattleX, kGroundY + 95, -50};
     return dlg;
 }
 

@@ -99,7 +99,23 @@ void ActorPuppet::Awake() {
         m_topple = fade->AddComponent<TweenRotation>();
         m_topple->SetEnabled(false);
     }
+    if (shake) {
+        // A quarter of a second, about a sixth of the body's height side to side.
+        m_shakeTween = shake->AddComponent<TweenShake>();
+        m_shakeTween->home = shake->localPosition;
+        m_shakeTween->amplitude = {0.22f, 0.08f, 0};
+        m_shakeTween->shakes = 4;
+        m_shakeTween->duration = 0.3f;
+        m_shakeTween->ease = Ease::Linear;
+        m_shakeTween->SetEnabled(false);
+    }
 }
+
+void ActorPuppet::Shake() {
+    if (m_shakeTween) m_shakeTween->Restart();
+}
+
+bool ActorPuppet::isShaking() const { return m_shakeTween && m_shakeTween->enabled(); }
 
 void ActorPuppet::SetWeapon(std::shared_ptr<const Sprite> sprite) {
     if (!weapon) return;

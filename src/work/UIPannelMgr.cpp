@@ -24,8 +24,11 @@ void UIPannelDamage::Open(const std::string& dest, int64_t amount, Color color, 
     if (textDamage) {
         textDamage->color = color;
         textDamage->text = StringFormat::Format("{0} {1}", {dest, MathUtil::GetlongGoldString(amount)});
-        // A critical extra stands out by its size; its colour is the one it was queued with.
-        if (dest == kCriticalDest) textDamage->fontSize += 12;
+        // A critical extra stands out by its size and colour.
+        if (dest == kCriticalDest) {
+            textDamage->fontSize += kCriticalFontGrowth;
+            if (criticalColor.a > 0) textDamage->color = criticalColor;
+        }
     }
     gameObject()->localPosition = position;
     if (positionTween) {
@@ -38,6 +41,7 @@ void UIPannelDamage::Open(const std::string& dest, int64_t amount, Color color, 
 
 void UIPannelMgr::Create(const std::string& dest, int64_t amount, Color color) {
     m_list.push_back({amount, color, dest});
+    if (dest == UIPannelDamage::kCriticalDest) onCritical.Invoke();
 }
 
 void UIPannelMgr::Create_player(const std::string& dest, int64_t amount, Color color) {

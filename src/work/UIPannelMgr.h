@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/XcSingleton.h"
+#include "platform/Event.h"
 #include "platform/Math.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
@@ -26,8 +27,11 @@ public:
     platform::Text* textDamage = nullptr;
     platform::TweenPosition* positionTween = nullptr;
     platform::TweenAlpha* fadeTween = nullptr;  // optional: fades over the rise
-    // The word a critical extra carries; its label is drawn larger.
+    // The word a critical extra carries; its label is drawn larger, in `criticalColor` when the
+    // label sets one (alpha above 0), else in the colour it was queued with.
     static constexpr const char* kCriticalDest = "cri";
+    static constexpr int kCriticalFontGrowth = 14;
+    platform::Color criticalColor{0, 0, 0, 0};
 
     void Awake() override;
     void Open(const std::string& dest, int64_t amount, platform::Color color, platform::Vec3 position);
@@ -41,6 +45,10 @@ public:
 
     platform::Vec3 hpPosition{-150, 0, 0};     // where hero-side labels start
     platform::Vec3 attackPosition{150, 0, 0};  // where enemy-side labels start
+
+    // A critical extra was queued: the blow that carries it is landing now (the label itself
+    // may wait for its turn). The work screen shakes the struck enemy.
+    platform::Event<> onCritical;
 
     // Queue a label on the enemy side / on the hero side.
     void Create(const std::string& dest, int64_t amount, platform::Color color);

@@ -24,6 +24,7 @@
 #include "work/ActorPuppet.h"
 #include "work/BattleActors.h"
 #include "work/DragonEntity.h"
+#include "work/UIPannelMgr.h"
 #include "work/WorkManagement.h"
 
 namespace anvil {
@@ -95,8 +96,20 @@ void UIWorkDlg::Awake() {
 }
 
 void UIWorkDlg::Start() {
+    if (UIPannelMgr* panels = UIPannelMgr::Instance()) {
+        Weak<UIWorkDlg> self(this);
+        panels->onCritical.AddListener([self] {
+            if (self) self->OnCriticalHit();
+        });
+    }
     ResetButtons();
     ResetBattleState();
+}
+
+void UIWorkDlg::OnCriticalHit() {
+    MinionEntity* enemy = m_selectEntity.Get();
+    if (!enemy) return;
+    if (auto* puppet = enemy->gameObject()->GetComponent<ActorPuppet>()) puppet->Shake();
 }
 
 bool UIWorkDlg::isOpen() const { return gameObject()->activeSelf(); }

@@ -96,6 +96,8 @@ public:
     void OnEventResetEntityLevel_ok();
     void ResetButtons();
     void ResetBattleState();
+    // A critical blow is landing on the enemy: its pictures shake (the actor stays in place).
+    void OnCriticalHit();
 
     HeroEntity* getHeroEntity() const { return m_heroEntity.Get(); }
     MinionEntity* getSelectEntity() const { return m_selectEntity.Get(); }

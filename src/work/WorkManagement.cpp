@@ -10,6 +10,7 @@
 #include "core/ServerMgr.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "tables/EtcTable.h"
@@ -35,6 +36,26 @@ int32_t Span32(int64_t lo, int64_t hi) {
 }
 int64_t Add(int64_t a, int64_t b) {
     return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
+// The enemy's health and blows bend upward once every `rate` levels. Bending every few levels, the
+// health grows with the square of the level like the reward, so the gold of a fight only follows
+// the hero's damage and falls far behind the strengthening prices; the rates are data so that
+// the sheet can keep both curves straight (data/README.md, "Work mode"). A rate that is not
+// positive would divide by zero: it counts as the curves the game started with (health every 3
+// levels, blows every 2), with one log line.
+constexpr int32_t kEnemyHpRate = 35;
+constexpr int32_t kEnemyBlowRate = 36;
+int64_t EnemyRate(int32_t tunable, int64_t fallback) {
+    const int64_t rate = E(tunable);
+    if (rate > 0) return rate;
+    static bool logged[2] = {false, false};
+    bool& once = logged[tunable == kEnemyHpRate ? 0 : 1];
+    if (!once) {
+        once = true;
+        platform::Log::Error("WorkManagement::EnemyRate()[ rate <= 0 : " + std::to_string(tunable));
+    }
+    return fallback;
 }
 
 constexpr platform::Color kRed{1, 0, 0, 1};
@@ -93,7 +114,7 @@ int64_t WorkManagement::GetCri_value_max() const {
 int64_t WorkManagement::GetCriBuff() const { return Percent(GetCri_value(cri_level), m_cri_buff); }
 
 int64_t WorkManagement::GetMaxHp_Enemy() const {
-    return Define::GetLevelUp(int64_t{enemy_level}, int64_t{200}, int64_t{100}, int64_t{3});
+    return Define::GetLevelUp(int64_t{enemy_level}, int64_t{200}, int64_t{100}, EnemyRate(kEnemyHpRate, 3));
 }
 
 int64_t WorkManagement::GetAttackAmount_enemy_buff() const {
@@ -101,14 +122,16 @@ int64_t WorkManagement::GetAttackAmount_enemy_buff() const {
 }
 
 int64_t WorkManagement::GetAttackAmount_enemy() const {
-    const int64_t v = Add(Define::GetLevelUp(int64_t{enemy_level}, int64_t{1}, int64_t{2}, int64_t{2}),
-                          -GetAttackAmount_enemy_buff());
+    const int64_t v =
+        Add(Define::GetLevelUp(int64_t{enemy_level}, int64_t{1}, int64_t{2}, EnemyRate(kEnemyBlowRate, 2)),
+            -GetAttackAmount_enemy_buff());
     return v > 1 ? v : 1;
 }
 
 int64_t WorkManagement::GetMaxAttackAmount_enemy() const {
-    const int64_t v = Add(Define::GetLevelUp(int64_t{enemy_level}, int64_t{1}, int64_t{8}, int64_t{2}),
-                          -GetAttackAmount_enemy_buff());
+    const int64_t v =
+        Add(Define::GetLevelUp(int64_t{enemy_level}, int64_t{1}, int64_t{8}, EnemyRate(kEnemyBlowRate, 2)),
+            -GetAttackAmount_enemy_buff());
     return v > 1 ? v : 1;
 }
 

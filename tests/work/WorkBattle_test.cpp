@@ -3,14 +3,18 @@
 // a win paid once, a loss with give-up and the paid reset, and the level-ups' shortage path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/Define.h"
+#include "core/MathUtil.h"
 #include "game/GameInfoMgr.h"
+#include "game/TableMgr.h"
 #include "platform/Automation.h"
 #include "platform/Engine.h"
 #include "support/TestRun.h"
 #include "ui/UITalkText.h"
+#include "work/ActorPuppet.h"
 #include "work/BattleActors.h"
 #include "work/UIPannelMgr.h"
 #include "work/UIWorkDlg.h"
@@ -94,7 +98,7 @@ TEST_F(WorkBattle, AManualBattleStrikesOnTheClockAndPaysOnceWhenReceived) {
     EXPECT_GE(heroFrames, 48 + 6);
     EXPECT_LE(heroFrames, 48 + 7);
     EXPECT_EQ(EnemyFighter()->landedCount(), 1);
-    EXPECT_EQ(work.getHp_player(), 6000 - 1);  // a level-1 enemy hits for exactly 1
+    EXPECT_EQ(work.getHp_player(), work.GetMaxHp_Player() - 1);  // a level-1 enemy hits for exactly 1
     EXPECT_LT(work.getHp_enemy(), 200 - 119);
 
     // Blow after blow until the enemy falls; the reward waits for the button.
@@ -105,12 +109,14 @@ TEST_F(WorkBattle, AManualBattleStrikesOnTheClockAndPaysOnceWhenReceived) {
     EXPECT_TRUE(dlg->getSelectEntity()->gameObject()->GetComponent<Alive>()->IsDead());
     EXPECT_EQ(purse.getGold(), 0);
     EXPECT_TRUE(platform::FindPath(run.engine(), "*/workDlg/btnReceive")->activeInHierarchy());
+    // The first enemy pays the reward weight of every level (tunable 31).
+    const int64_t reward = TableMgr::Instance()->etcTable.GetLong(31);
     Tap("*/workDlg/btnReceive");
-    EXPECT_EQ(purse.getGold(), 2000);
+    EXPECT_EQ(purse.getGold(), reward);
     EXPECT_EQ(work.getBattleState(), eSTATE::READY);
-    EXPECT_EQ(dlg->talkText->fullText(), "You received 2,000 gold!");
+    EXPECT_EQ(dlg->talkText->fullText(), "You received " + MathUtil::GetlongGoldString(reward) + " gold!");
     dlg->OnClickReceive();  // in the wrong state now: nothing more
-    EXPECT_EQ(purse.getGold(), 2000);
+    EXPECT_EQ(purse.getGold(), reward);
 }
 
 TEST_F(WorkBattle, TheActionButtonAddsASecond) {
@@ -133,7 +139,7 @@ TEST_F(WorkBattle, AHitDuringTheHerosWindUpLosesTheBlow) {
     // wind-up, which it cuts off; the hero waits anew.
     dlg->getHeroEntity()->idleTime = -0.25f;
     EXPECT_GT(FramesUntilLanded(EnemyFighter(), 1), 0);
-    EXPECT_EQ(work.getHp_player(), 5999);
+    EXPECT_EQ(work.getHp_player(), work.GetMaxHp_Player() - 1);
     Step(16);
     EXPECT_EQ(HeroFighter()->landedCount(), 0);
     EXPECT_FALSE(HeroFighter()->IsFighting());
@@ -170,17 +176,20 @@ TEST_F(WorkBattle, GiveUpConfirmAndThePaidReset) {
 }
 
 TEST_F(WorkBattle, ALevelUpWithTooLittleGoldChangesNothingAndShowsItsPriceInTheShortageColour) {
-    purse.SetGold(999'999);
+    const int64_t hpPrice = work.GetHpUp_NeedGold(), criPrice = work.GetCri_NeedGold();
+    ASSERT_GT(hpPrice, 0);
+    purse.SetGold(hpPrice - 1);
     run.Frames(1);
     auto* cost =
         platform::FindPath(run.engine(), "*/workDlg/textHpLevel_cost")->GetComponent<platform::Text>();
     EXPECT_EQ(cost->color, dlg->shortageColor);
     Tap("*/workDlg/btnHpLevel");
     EXPECT_EQ(work.hp_level, 1);
-    EXPECT_EQ(purse.getGold(), 999'999);
-    purse.SetGold(1'000'000);
+    EXPECT_EQ(purse.getGold(), hpPrice - 1);
+    purse.SetGold(hpPrice);
     run.Frames(1);
     EXPECT_EQ(cost->color, dlg->priceColor);
+    purse.SetGold(criPrice);
     Tap("*/workDlg/btnCriLevel");
     EXPECT_EQ(work.cri_level, 2);
     EXPECT_EQ(purse.getGold(), 0);
@@ -201,6 +210,43 @@ TEST_F(WorkBattle, ThePanelsShowAtMostTwoNumbersASecondPerSide) {
     EXPECT_EQ(panels->queued(), 4u);
     Step(16);  // one more second: two more
     EXPECT_EQ(panels->queued(), 2u);
+}
+
+TEST_F(WorkBattle, ACriticalHitShakesTheStruckEnemysPicturesAndTheyComeBackToTheirPlace) {
+    Tap("*/workDlg/item0");
+    work.enemy_level = 300;  // far more health than forty blows take
+    Tap("*/workDlg/btnClick");
+    WalkIn();
+    platform::GameObject* enemy = dlg->getSelectEntity()->gameObject();
+    auto* puppet = enemy->GetComponent<ActorPuppet>();
+    ASSERT_NE(puppet, nullptr);
+    ASSERT_NE(puppet->shake, nullptr);
+    const platform::Vec3 place = enemy->localPosition, home = puppet->shake->localPosition;
+
+    // Blows until one is critical (it queues two numbers); an ordinary one does not shake.
+    auto* panels = UIPannelMgr::Instance();
+    bool critical = false;
+    for (int i = 0; i < 40 && !critical; ++i) {
+        const size_t queued = panels->queued();
+        work.Attack_enemy();
+        critical = panels->queued() - queued == 2;
+        if (!critical) {
+            EXPECT_FALSE(puppet->isShaking());
+        }
+    }
+    ASSERT_TRUE(critical);
+    EXPECT_TRUE(puppet->isShaking());
+
+    // The pictures jolt while the actor itself, which the battle moves, stays where it stands.
+    float farthest = 0;
+    for (int i = 0; i < 8; ++i) {
+        Step();
+        farthest = std::max(farthest, (puppet->shake->localPosition - home).Length());
+        EXPECT_EQ(enemy->localPosition, place);
+    }
+    EXPECT_GT(farthest, 0.05f);
+    EXPECT_FALSE(puppet->isShaking());
+    EXPECT_EQ(puppet->shake->localPosition, home);
 }
 
 TEST(UITalkTextReveal, OneCharacterEveryTenthOfASecond) {

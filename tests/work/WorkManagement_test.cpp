@@ -3,12 +3,14 @@
 // and the "workData" keys, including a file from before the work mode.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
 #include "core/Define.h"
 #include "core/ServerMgr.h"
 #include "game/GameInfoMgr.h"
+#include "game/TableMgr.h"
 #include "platform/Device.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
@@ -43,17 +45,43 @@ protected:
     }
 };
 
-TEST_F(WorkRules, EnemyNumbersFollowTheLevel) {
+// The shipped tunables with some replaced, for the life of the object.
+class TunablesOverride {
+public:
+    explicit TunablesOverride(std::initializer_list<std::pair<int32_t, int64_t>> values)
+        : m_saved(TableMgr::Instance()->etcTable) {
+        std::map<int32_t, int64_t> all;
+        for (const auto& [key, record] : m_saved.getRecordList()) all[key] = record.GetData_long();
+        for (auto [key, value] : values) all[key] = value;
+        std::vector<Row> rows;
+        for (auto [key, value] : all)
+            rows.push_back({{"index", std::to_string(key)}, {"value", std::to_string(value)}});
+        TableMgr::Instance()->etcTable = EtcTable(rows);
+    }
+    ~TunablesOverride() { TableMgr::Instance()->etcTable = m_saved; }
+
+private:
+    EtcTable m_saved;
+};
+
+TEST_F(WorkRules, EnemyNumbersFollowTheLevelAndTheCurvesRates) {
+    // Tunables 35 and 36: the enemy's health and blows bend upward once every that many levels.
     struct Case {
+        int64_t hpRate, blowRate;
         int32_t level;
         int64_t hp, lo, hi;
     };
-    for (const Case c :
-         {Case{1, 200, 1, 1}, Case{2, 300, 3, 9}, Case{4, 800, 13, 49}, Case{10, 3800, 91, 361}}) {
+    for (const Case c : {Case{3, 2, 1, 200, 1, 1}, Case{3, 2, 2, 300, 3, 9}, Case{3, 2, 4, 800, 13, 49},
+                         Case{3, 2, 10, 3800, 91, 361}, Case{1'000'000, 1'000'000, 4, 500, 7, 25},
+                         Case{1'000'000, 1'000'000, 10, 1100, 19, 73},
+                         Case{1'000'000, 1'000'000, 30'000, 3'000'100, 59'999, 239'993},
+                         // Rates that are not positive would divide by zero: the bending curves.
+                         Case{0, -1, 4, 800, 13, 49}}) {
+        TunablesOverride rates{{35, c.hpRate}, {36, c.blowRate}};
         work.enemy_level = c.level;
-        EXPECT_EQ(work.GetMaxHp_Enemy(), c.hp) << c.level;
-        EXPECT_EQ(work.GetAttackAmount_enemy(), c.lo) << c.level;
-        EXPECT_EQ(work.GetMaxAttackAmount_enemy(), c.hi) << c.level;
+        EXPECT_EQ(work.GetMaxHp_Enemy(), c.hp) << c.level << " rates " << c.hpRate;
+        EXPECT_EQ(work.GetAttackAmount_enemy(), c.lo) << c.level << " rates " << c.hpRate;
+        EXPECT_EQ(work.GetMaxAttackAmount_enemy(), c.hi) << c.level << " rates " << c.hpRate;
     }
     // The blows of a level-2 enemy are 3 to 8; of a level-1 enemy exactly 1.
     for (auto [level, want] :
@@ -83,26 +111,31 @@ TEST_F(WorkRules, HeroNumbersComeFromTheWeaponAndTheLevels) {
     EXPECT_EQ(work.getAttack_player_ori(), 0);
     EXPECT_FALSE(work.IsEnableAttackReady());
     inven.GetItem_SlotIdx(0)->count = 1;
-    // Critical value 500 + 600 per level above 1, plus the attack; the draw is [v, 2v).
+    const auto T = [](int32_t n) { return TableMgr::Instance()->etcTable.GetLong(n); };
+    // Critical value [26] + [27] per level above 1, plus the attack; the draw is [v, 2v).
     work.cri_level = 3;
-    EXPECT_EQ(work.GetCri_value(), 500 + 2 * 600 + 120);
-    EXPECT_EQ(work.GetCri_value_max(), 2 * (500 + 2 * 600 + 120));
-    // Health 1,000 + 1,000 per level (doubling past 70 levels), and the silver dragon's 5,000 at level 0.
+    EXPECT_EQ(work.GetCri_value(), T(26) + 2 * T(27) + 120);
+    EXPECT_EQ(work.GetCri_value_max(), 2 * (T(26) + 2 * T(27) + 120));
+    // Health [21] + [22] per level (doubling past 70 levels), and the silver dragon's 5,000 at level 0.
     work.hp_level = 1;
-    EXPECT_EQ(work.GetMaxHp_Player(), 6000);
+    EXPECT_EQ(work.GetMaxHp_Player(), T(21) + 5000);
     work.hp_level = 72;
-    EXPECT_EQ(work.GetMaxHp_Player(), 1000 + 71 * 1000 * 2 + 5000);
+    EXPECT_EQ(work.GetMaxHp_Player(), T(21) + 71 * T(22) * 2 + 5000);
     work.dragon_level_silver = 3;
     EXPECT_EQ(work.getMaxHp_Dragon(), 15000);
-    // Prices: 1,000,000 + (H - 1)H x 30,000 and 1,000,000 + (C - 1)C x 8,000.
+    // Prices: [23] + (H - 1)H x [24] and [28] + (C - 1)C x [29].
     work.hp_level = 10;
     work.cri_level = 10;
-    EXPECT_EQ(work.GetHpUp_NeedGold(), 1'000'000 + 90 * 30'000);
-    EXPECT_EQ(work.GetCri_NeedGold(), 1'000'000 + 90 * 8'000);
+    EXPECT_EQ(work.GetHpUp_NeedGold(), T(23) + 90 * T(24));
+    EXPECT_EQ(work.GetCri_NeedGold(), T(28) + 90 * T(29));
+    // The critical price is 32-bit: the shipped table keeps it inside up to the highest level.
+    work.cri_level = static_cast<int32_t>(T(30));
+    EXPECT_EQ(work.GetCri_NeedGold(), T(28) + (T(30) - 1) * T(30) * T(29));
 }
 
 TEST_F(WorkRules, RewardsRiseWithTheLevelAndTheNextIsTheOneShownBefore) {
-    const int64_t e31 = 2000, e32 = 300'000;
+    const int64_t e31 = TableMgr::Instance()->etcTable.GetLong(31),
+                  e32 = TableMgr::Instance()->etcTable.GetLong(32);
     work.enemy_level = 2;  // the first enemy has just fallen
     EXPECT_EQ(work.GetReward_Gold(), e31);
     work.enemy_level = 11;
