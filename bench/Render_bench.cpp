@@ -1,10 +1,14 @@
-// Frame costs of the intro scene: an idle frame (engine step and the renderer's fingerprint,
-// nothing drawn) and a full software draw at the logical size (what a screenshot costs).
+// Frame costs of the main screen (the forge, its weapon's glow moving), drawn by SDL's software
+// renderer at the logical size:
+//   BM_IdleFrame      an idle frame as the window makes it: the engine step, the fingerprint and
+//                     the part that changed drawn again
+//   BM_Fingerprint    the engine step and the fingerprint alone (nothing drawn)
+//   BM_SoftwareDraw   the whole canvas drawn (what a screenshot costs)
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-#include <filesystem>
+#include <string>
 
+#include "BenchDir.h"
 #include "app/App.h"
 #include "platform/sdl/CanvasView.h"
 #include "platform/sdl/FontSet.h"
@@ -13,45 +17,70 @@
 
 namespace {
 
-struct Intro {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("anvil-bench-" + std::to_string(getpid()));
+struct MainScreen {
+    anvil_bench::RunDir dir{"render"};
     std::unique_ptr<platform::Runtime> rt;
-    Intro() {
+    std::unique_ptr<platform::sdl::Offscreen> shot;
+    MainScreen() {
         anvil::AppOptions o;
-        o.dataDir = dir.string();
+        o.dataDir = dir.path().string();
+        o.scene = "MainScene";
         o.seed = 1;
         std::string error;
         rt = anvil::StartGame(o, &error);
+        if (!rt) return;
+        // Today's daily check counts as paid, so that its dialog does not cover the forge.
+        rt->prefs().SetString("lastDate", std::to_string(rt->device().NowTicks()));
+        rt->prefs().Save();
         rt->RunFrames(90);  // past the entrance tweens
+        auto font = platform::sdl::FindFont({}, rt->resources().root(), &error);
+        if (font) shot = platform::sdl::Offscreen::Create(*font, &error);
     }
-    ~Intro() {
+    ~MainScreen() {
+        shot.reset();
         rt.reset();
-        std::filesystem::remove_all(dir);
+    }
+    bool ready(benchmark::State& state) {
+        if (rt && shot && rt->engine().activeSceneName() == "MainScene") return true;
+        state.SkipWithError("the main screen did not open");
+        return false;
     }
 };
 
 void BM_IdleFrame(benchmark::State& state) {
-    Intro intro;
+    MainScreen s;
+    if (!s.ready(state)) return;
+    s.shot->RenderChanged(s.rt->engine());
+    double pixels = 0;
+    for (auto _ : state) {
+        s.rt->engine().Frame(1.0f / 30);  // the pace of an idle window
+        const SDL_Rect drawn = s.shot->RenderChanged(s.rt->engine());
+        pixels += static_cast<double>(drawn.w) * drawn.h;
+    }
+    state.counters["drawn_px"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Fingerprint(benchmark::State& state) {
+    MainScreen s;
+    if (!s.ready(state)) return;
     std::string error;
-    auto font = platform::sdl::FindFont({}, intro.rt->resources().root(), &error);
+    auto font = platform::sdl::FindFont({}, s.rt->resources().root(), &error);
     platform::sdl::FontSet fonts(*font, 0);
     platform::sdl::Renderer r(nullptr, fonts);  // fingerprints only
     const auto view = platform::sdl::CanvasView::Fit(720, 1280);
     for (auto _ : state) {
-        intro.rt->engine().Frame(1.0f / 60);
-        benchmark::DoNotOptimize(r.Prepare(intro.rt->engine(), view));
+        s.rt->engine().Frame(1.0f / 30);
+        benchmark::DoNotOptimize(r.Prepare(s.rt->engine(), view));
     }
 }
-BENCHMARK(BM_IdleFrame);
+BENCHMARK(BM_Fingerprint)->Unit(benchmark::kMicrosecond);
 
 void BM_SoftwareDraw(benchmark::State& state) {
-    Intro intro;
-    std::string error;
-    auto font = platform::sdl::FindFont({}, intro.rt->resources().root(), &error);
-    auto shot = platform::sdl::Offscreen::Create(*font, &error);
-    shot->Render(intro.rt->engine());  // textures made once
-    for (auto _ : state) shot->Render(intro.rt->engine());
+    MainScreen s;
+    if (!s.ready(state)) return;
+    s.shot->Render(s.rt->engine());  // textures made once
+    for (auto _ : state) s.shot->Render(s.rt->engine());
 }
 BENCHMARK(BM_SoftwareDraw)->Unit(benchmark::kMillisecond);
 

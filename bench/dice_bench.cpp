@@ -5,15 +5,13 @@
 //   dice_bench --benchmark_filter=Statistics   (ANVIL_DICE_THROWS=N, ANVIL_DICE_SEED=S to vary it)
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "BenchDir.h"
 #include "dice/DiceObject.h"
 #include "dice/DiceTableBuilder.h"
 #include "platform/Engine.h"
@@ -31,8 +29,7 @@ namespace {
 
 // A seeded headless run holding the table, two dice and a full-canvas view of them.
 struct Table {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("anvil-dice-bench-" + std::to_string(getpid()));
+    anvil_bench::RunDir dir{"dice"};
     std::unique_ptr<Runtime> rt;
     anvil::DiceTable table;
     std::array<anvil::DiceObject*, 2> dice{};
@@ -41,7 +38,7 @@ struct Table {
 
     explicit Table(uint64_t seed) {
         RuntimeOptions o;
-        o.dataDir = dir;
+        o.dataDir = dir.path();
         o.seeded = true;
         o.seed = seed;
         o.logToFile = false;
@@ -56,10 +53,7 @@ struct Table {
         }
         view = anvil::MakeDiceView(e.CreateObject("UIRoot"), table, {0, 0, 0}, {720, 1280});
     }
-    ~Table() {
-        rt.reset();
-        std::filesystem::remove_all(dir);
-    }
+    ~Table() { rt.reset(); }
     // As the dice table throws: each die from a marker drawn from those left, towards the table.
     void Throw() {
         std::vector<GameObject*> left = table.positionList;

@@ -2,8 +2,7 @@
 // order and hit test that a window backend adds on top.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
+#include "BenchDir.h"
 #include "platform/Input.h"
 #include "platform/Runtime.h"
 #include "platform/Widgets.h"
@@ -21,9 +20,9 @@ public:
     }
 };
 
-std::unique_ptr<Runtime> MakeScene() {
+std::unique_ptr<Runtime> MakeScene(const anvil_bench::RunDir& dir) {
     RuntimeOptions o;
-    o.dataDir = std::filesystem::temp_directory_path() / "anvil-bench-frame";
+    o.dataDir = dir.path();
     o.seeded = true;
     o.logToFile = false;
     std::string error;
@@ -45,20 +44,23 @@ std::unique_ptr<Runtime> MakeScene() {
 }
 
 void BM_Frame(benchmark::State& state) {
-    auto rt = MakeScene();
+    const anvil_bench::RunDir dir("frame");
+    auto rt = MakeScene(dir);
     for (auto _ : state) rt->engine().Frame(1.0f / 60.0f);
     state.SetLabel("2000 objects, 200 widgets");
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawOrder(benchmark::State& state) {
-    auto rt = MakeScene();
+    const anvil_bench::RunDir dir("frame");
+    auto rt = MakeScene(dir);
     for (auto _ : state) benchmark::DoNotOptimize(CollectWidgets(rt->engine()));
 }
 BENCHMARK(BM_DrawOrder)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWithTap(benchmark::State& state) {
-    auto rt = MakeScene();
+    const anvil_bench::RunDir dir("frame");
+    auto rt = MakeScene(dir);
     for (auto _ : state) {
         rt->engine().input().PointerDown({0, 0});
         rt->engine().input().PointerUp({0, 0});

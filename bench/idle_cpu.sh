@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# CPU of the game left idle in its window, per screen: the intro, the main screen, and the main
-# screen with the shop open. Runs the release build under Xvfb with SDL's software renderer (the
-# case of a machine without a GPU) for SECONDS (default 10) after a 3 s settle, and prints the
-# share of one core the process used. Needs xvfb (and xdotool for the shop), installed if missing.
+# CPU of the game left idle in its window, per screen: the intro, the main screen (the forge with
+# its weapon's glow), the main screen with the shop or the options open, its castle, events and
+# work tabs, and the dice table. Runs the release build under Xvfb with SDL's software renderer
+# (the case of a machine without a GPU) for SECONDS (default 10) after a 5 s settle (past the
+# slower pace that follows 2 s without input), and prints the share of one core the process
+# used. Goal: at most 10 % on every screen. Needs xvfb (and xdotool for the taps), installed if
+# missing.
+#   bench/idle_cpu.sh [SECONDS [SCREEN...]]   (ANVIL_BENCH_DISPLAY picks the X display, default :93)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
+shift $(($# > 0 ? 1 : 0))
+display=${ANVIL_BENCH_DISPLAY:-:93}
 exe=./build/release/anvil
 [ -x "$exe" ] || { echo "build the release configuration first (./run play --help)" >&2; exit 1; }
 for tool in Xvfb xdotool; do
@@ -14,26 +20,26 @@ for tool in Xvfb xdotool; do
 done
 work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-Xvfb :93 -screen 0 720x1280x24 >/dev/null 2>&1 &
+Xvfb $display -screen 0 720x1280x24 >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
 "$exe" --headless --data-dir "$work/data" --frames 5 >/dev/null 2>&1  # first start: the daily check paid
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 measure() {  # name scene [click x y]
     local name=$1 scene=$2
-    DISPLAY=:93 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
-        "$exe" --data-dir "$work/data" --scene "$scene" --quit-after $((seconds + 6)) >/dev/null 2>&1 &
+    DISPLAY=$display SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
+        "$exe" --data-dir "$work/data" --scene "$scene" --quit-after $((seconds + 8)) >/dev/null 2>&1 &
     local pid=$!
     sleep 2
     if [ $# -ge 5 ]; then  # a canvas point, mapped into the letterboxed window
         local win geo
-        win=$(DISPLAY=:93 xdotool search --sync --pid $pid | head -1)
-        eval "$(DISPLAY=:93 xdotool getwindowgeometry --shell "$win")"
+        win=$(DISPLAY=$display xdotool search --sync --pid $pid | head -1)
+        eval "$(DISPLAY=$display xdotool getwindowgeometry --shell "$win")"
         geo=$(awk -v W="$WIDTH" -v H="$HEIGHT" -v cx="$4" -v cy="$5" 'BEGIN { k = W / 720 < H / 1280 ? W / 720 : H / 1280;
             printf "%d %d", (W - 720 * k) / 2 + (cx + 360) * k, (H - 1280 * k) / 2 + (640 - cy) * k }')
-        DISPLAY=:93 xdotool mousemove --window "$win" $geo click 1
+        DISPLAY=$display xdotool mousemove --window "$win" $geo click 1
     fi
-    sleep 1
+    sleep 3
     local hz before after
     hz=$(getconf CLK_TCK)
     before=$(ticks $pid)
@@ -44,7 +50,16 @@ measure() {  # name scene [click x y]
     awk -v n="$name" -v b="$before" -v a="$after" -v hz="$hz" -v s="$seconds" \
         'BEGIN { printf "%-12s %5.1f %% of a core\n", n, 100 * (a - b) / hz / s }'
 }
-measure intro IntroScene
-measure main MainScene
-# The shop button of the top bar (canvas x 306, y 520).
-measure shop MainScene click 306 520
+# Canvas points (x right, y up from the centre): the top bar's shop and options buttons, the tabs.
+declare -A screens=(
+    [intro]="IntroScene" [main]="MainScene" [shop]="MainScene click 212 520" [options]="MainScene click 310 520"
+    [castle]="MainScene click -144 -582" [events]="MainScene click 0 -582"
+    [work]="MainScene click 144 -582" [dice]="DiceScene"
+)
+for name in "${@:-intro main shop options castle events work dice}"; do
+    for one in $name; do
+        [ -n "${screens[$one]:-}" ] || { echo "unknown screen $one (${!screens[*]})" >&2; exit 2; }
+        # shellcheck disable=SC2086
+        measure "$one" ${screens[$one]}
+    done
+done

@@ -2,8 +2,8 @@
 // journal, the renames), so that its files become visible together. Measured against writing the
 // same byte strings in place with plain write and fsync: one management (main and backup), and a
 // sale (purse and inventory, each with its backup, and the preferences). Goal for loading the
-// seven files of a typical player: under 1 ms. The files go to a folder beside this program, on
-// real storage.
+// seven files of a typical player: under 1 ms. Each run writes to a folder of its own on real
+// storage (BenchDir.h), removed afterwards.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchDir.h"
 #include "core/DezovurUtil.h"
 #include "core/JsonText.h"
 #include "core/ServerMgr.h"
@@ -29,21 +30,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path BenchDir(const std::string& tag) {
-    std::error_code ec;
-    fs::path base = fs::read_symlink("/proc/self/exe", ec).parent_path();
-    if (ec || base.empty()) base = fs::current_path();
-    const fs::path dir = base / ("savefile-bench-" + tag + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir, ec);
-    fs::create_directories(dir);
-    return dir;
-}
-
 // A game running on `dir`, its save files loaded.
 struct Game {
+    anvil_bench::RunDir folder;
     fs::path dir;
     std::unique_ptr<platform::Runtime> rt;
-    explicit Game(const std::string& tag) : dir(BenchDir(tag)) {
+    explicit Game(const std::string& tag) : folder("savefile-" + tag), dir(folder.path()) {
         platform::RuntimeOptions o;
         o.dataDir = dir;
         o.logToFile = false;
@@ -52,11 +44,7 @@ struct Game {
         rt = platform::Runtime::Create(std::move(o), &error);
         platform::Log::SetConsoleLevel(platform::LogLevel::Error);
     }
-    ~Game() {
-        rt.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    ~Game() { rt.reset(); }
 };
 
 void PlainWrite(const fs::path& path, const std::string& bytes) {

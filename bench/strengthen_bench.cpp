@@ -1,18 +1,17 @@
 // One strengthening attempt through the page's handler, headless, on the main scene: with its
 // effects, texts and the save files it puts into the save point; and the same without the saves.
-// BM_TapFrame: the whole frame in which the player taps the strengthen button, its save files
-// going to a folder beside this program (real storage, not a memory-backed /tmp); the frame hands
+// BM_TapFrame: the whole frame in which the player taps the strengthen button; the frame hands
 // its save point to the writer thread. BM_TapFrame_WaitingForTheDisk: the same frame followed by
-// the wait for that save point, what a frame would cost if it wrote its own files.
+// the wait for that save point, what a frame would cost if it wrote its own files. Each run plays
+// in a data folder of its own on real storage (BenchDir.h), removed afterwards.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "BenchDir.h"
 #include "app/App.h"
 #include "core/Define.h"
 #include "core/ServerMgr.h"
@@ -28,25 +27,15 @@ namespace {
 
 class NoSave : public ServerBase {};
 
-std::filesystem::path DiskDir() {
-    std::error_code ec;
-    std::filesystem::path base = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-    if (ec || base.empty()) base = std::filesystem::current_path();
-    return base / ("strengthen-bench-" + std::to_string(::getpid()));
-}
-
 struct Forge {
+    anvil_bench::RunDir dir{"strengthen"};
     std::unique_ptr<platform::Runtime> rt;
-    std::filesystem::path dir;
 
-    explicit Forge(bool saves, std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                                              "anvil-bench-strengthen")
-        : dir(std::move(folder)) {
+    explicit Forge(bool saves) {
         SingletonRegistry::DestroyAll();
         ServerMgr::isLogin = false;
-        std::filesystem::remove_all(dir);
         AppOptions o;
-        o.dataDir = dir.string();
+        o.dataDir = dir.path().string();
         o.scene = "MainScene";
         o.seed = 42;
         std::string error;
@@ -63,7 +52,6 @@ struct Forge {
     ~Forge() {
         rt.reset();
         SingletonRegistry::DestroyAll();
-        std::filesystem::remove_all(dir);
     }
     // One press; a broken weapon is given up at once, and the climb starts over now and then so
     // that every attempt is a real one.
@@ -89,7 +77,7 @@ void BM_Attempt_NoSaves(benchmark::State& state) { Run(state, false); }
 // taps is 60 frames: the slowest frame of each second is reported too (a dropped frame is one
 // over 16.7 ms).
 void TapFrames(benchmark::State& state, bool waitForTheDisk) {
-    Forge forge(true, DiskDir());
+    Forge forge(true);
     forge.rt->RunFrames(60);  // the panels have slid into place
     UIStrengthenDlg& page = *UIStrengthenDlg::Instance();
     platform::Engine& engine = forge.rt->engine();

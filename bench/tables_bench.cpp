@@ -3,12 +3,11 @@
 //   BM_LoadFullSizeTables   tables of the size the full game content will have
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BenchDir.h"
 #include "game/TableMgr.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -28,13 +27,6 @@ std::unique_ptr<platform::Runtime> MakeRuntime(const fs::path& res, const fs::pa
     return rt;
 }
 
-fs::path TempDir(const char* tag) {
-    auto dir =
-        fs::temp_directory_path() / ("anvil-bench-" + std::string(tag) + "-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir;
-}
-
 void LoadAll(benchmark::State& state) {
     for (auto _ : state) {
         anvil::TableMgr mgr{anvil::TableMgr::Empty{}};
@@ -44,13 +36,10 @@ void LoadAll(benchmark::State& state) {
 }
 
 void BM_LoadBuiltTables(benchmark::State& state) {
-    const fs::path data = TempDir("data");
-    {
-        auto rt = MakeRuntime(platform::Runtime::DefaultResDir(), data);
-        if (!rt) return state.SkipWithError("no runtime");
-        LoadAll(state);
-    }
-    fs::remove_all(data);
+    const anvil_bench::RunDir data("tables-data");
+    auto rt = MakeRuntime(platform::Runtime::DefaultResDir(), data.path());
+    if (!rt) return state.SkipWithError("no runtime");
+    LoadAll(state);
 }
 BENCHMARK(BM_LoadBuiltTables)->Unit(benchmark::kMicrosecond);
 
@@ -121,7 +110,7 @@ std::vector<anvil::Row> Rows(const std::string& table, int n) {
 }
 
 void BM_LoadFullSizeTables(benchmark::State& state) {
-    const fs::path res = TempDir("res"), data = TempDir("data");
+    const anvil_bench::RunDir res("tables-res"), data("tables-data");
     {
         platform::Log::SetConsoleEnabled(false);
         anvil::TableMgr full{anvil::TableMgr::Empty{}};
@@ -130,13 +119,11 @@ void BM_LoadFullSizeTables(benchmark::State& state) {
             {"CastleTable", 30},   {"MisstionTable", 140}, {"TalkTable", 200}, {"EtcTable", 120}};
         for (const auto& [table, n] : sizes) full.Load(table, Rows(table, n));
         platform::Log::SetConsoleEnabled(true);
-        if (!full.Save(res)) return state.SkipWithError("cannot write the tables");
-        auto rt = MakeRuntime(res, data);
+        if (!full.Save(res.path())) return state.SkipWithError("cannot write the tables");
+        auto rt = MakeRuntime(res.path(), data.path());
         if (!rt) return state.SkipWithError("no runtime");
         LoadAll(state);
     }
-    fs::remove_all(res);
-    fs::remove_all(data);
 }
 BENCHMARK(BM_LoadFullSizeTables)->Unit(benchmark::kMicrosecond);
 

@@ -1,8 +1,7 @@
 // The money text and the formatter, which some screens run for every label every frame.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
+#include "BenchDir.h"
 #include "core/MathUtil.h"
 #include "core/StringFormat.h"
 #include "game/TableMgr.h"
@@ -12,9 +11,9 @@ using namespace anvil;
 
 namespace {
 
-std::unique_ptr<platform::Runtime> MakeRun() {
+std::unique_ptr<platform::Runtime> MakeRun(const anvil_bench::RunDir& dir) {
     platform::RuntimeOptions o;
-    o.dataDir = std::filesystem::temp_directory_path() / "anvil-bench-text";
+    o.dataDir = dir.path();
     o.logToFile = false;
     std::string error;
     auto rt = platform::Runtime::Create(std::move(o), &error);
@@ -29,7 +28,8 @@ std::unique_ptr<platform::Runtime> MakeRun() {
 }
 
 void BM_GetMoney(benchmark::State& state) {
-    auto rt = MakeRun();
+    const anvil_bench::RunDir dir("text");
+    auto rt = MakeRun(dir);
     TableMgr::Instance()->stringTable.SetStringType(state.range(0) ? eSTRING_TYPE::KOR : eSTRING_TYPE::ENG);
     int64_t n = 123'456'789'012;
     for (auto _ : state) {

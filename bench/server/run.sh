@@ -22,7 +22,9 @@ cmake --build --preset release --target anvil-server server_bench_tool >/dev/nul
 server_exe=build/release/server/anvil-server
 tool=build/release/bench/server_bench_tool
 
-work=$(mktemp -d /tmp/anvil-server-bench.XXXXXX)
+# The SQLite store's file lies in the build folder, on real storage: a memory-backed /tmp would
+# make its commits free.
+work=$(mktemp -d "$PWD/build/release/anvil-server-bench.XXXXXX")
 # The cluster's folder stands apart: as root it belongs to the postgres user, who cannot enter $work.
 pg_dir=$(mktemp -d /tmp/anvil-server-bench-pg.XXXXXX)
 server_pid=""

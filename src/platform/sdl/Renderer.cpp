@@ -126,6 +126,7 @@ struct Renderer::Item {
     int list = -1;      // a 3D view's triangles in Renderer::m_lists
     uint64_t hash = 0;  // of everything that decides how this widget looks
     SDL_Rect bounds{};  // the output pixels it can touch (within its clip)
+    SDL_Rect opaque{};  // output pixels it surely covers with solid colour (may be empty)
 
     // A point of the widget's own plane (unscaled local units) in output pixels.
     Vec2 Pixel(const CanvasView& v, float lx, float ly) const {
@@ -156,6 +157,36 @@ SDL_Rect Bounds(const Renderer::Item& it, const CanvasView& v) {
     return r;
 }
 
+// The output pixels a widget surely paints over with solid colour: an upright flat shape of full
+// alpha, less its rounded corners and a pixel or two of edge smoothing and rounding. Whatever lies
+// below it there cannot be seen.
+SDL_Rect OpaqueRect(const Renderer::Item& it, const CanvasView& v) {
+    const auto* img = dynamic_cast<const Image*>(it.widget);
+    if (!img || img->sprite || img->shape == ImageShape::Circle || img->fillAmount < 1) return {};
+    if (!it.flat || it.angle != 0 || ToSdl(it.color).a != 255) return {};
+    const Vec2 a = it.Pixel(v, -img->size.x / 2, img->size.y / 2),
+               b = it.Pixel(v, img->size.x / 2, -img->size.y / 2);
+    const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y),
+                y1 = std::max(a.y, b.y);
+    int inset = 2;
+    if (img->shape == ImageShape::RoundedRect) {
+        const float k = v.scale, minScale = std::min(std::abs(it.sx), std::abs(it.sy));
+        const float r = std::min(img->cornerRadius * minScale * k, std::min(x1 - x0, y1 - y0) / 2);
+        inset += static_cast<int>(std::ceil(r));
+    }
+    const int l = static_cast<int>(std::ceil(x0)) + inset, t = static_cast<int>(std::ceil(y0)) + inset;
+    const int r = static_cast<int>(std::floor(x1)) - inset, btm = static_cast<int>(std::floor(y1)) - inset;
+    if (r <= l || btm <= t) return {};
+    SDL_Rect out{l, t, r - l, btm - t};
+    Intersect(out, it.clip);
+    return out;
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return outer.w > 0 && outer.h > 0 && inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
+}
+
 void Unite(SDL_Rect& into, const SDL_Rect& r) {
     if (r.w <= 0 || r.h <= 0) return;
     if (into.w <= 0 || into.h <= 0)
@@ -175,13 +206,19 @@ Renderer::Renderer(SDL_Renderer* renderer, FontSet& fonts, bool outputKeepsPixel
       m_bitmaps(std::make_unique<BitmapCache>(renderer)),
       m_outputKeeps(outputKeepsPixels) {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    m_software = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+                 std::strcmp(info.name, "software") == 0;
+    m_sprites->KeepPixels(m_software);
 }
 
 Renderer::~Renderer() {
     if (m_kept) SDL_DestroyTexture(m_kept);
 }
 
-RenderStats Renderer::stats() const { return {m_items.size(), m_texts->renders(), m_sprites->loads()}; }
+RenderStats Renderer::stats() const {
+    return {m_items.size(), m_texts->renders(), m_sprites->loads(), m_sprites->exactCopies()};
+}
 
 uint64_t Renderer::Prepare(const Engine& engine, const CanvasView& view) {
     m_view = view;
@@ -276,6 +313,7 @@ uint64_t Renderer::Prepare(const Engine& engine, const CanvasView& view) {
         }
         it.hash = ih.value();
         it.bounds = Bounds(it, m_view);
+        it.opaque = OpaqueRect(it, m_view);
         h.Add(it.hash);
         m_items.push_back(it);
     }
@@ -290,8 +328,9 @@ public:
     Painter(SDL_Renderer* r, const CanvasView& v, const Renderer::Item& it) : m_r(r), m_v(v), m_it(it) {}
 
     // A textured quad: `local` of the widget's plane shows `src` of the texture.
+    // `exact`: the texture is made at the drawn size; it lands on whole pixels, one texel each.
     void Quad(SDL_Texture* tex, int texW, int texH, LocalRect local, SrcRect src, Color color,
-              bool snap = false) {
+              bool snap = false, bool exact = false) {
         if (!tex || local.x1 <= local.x0 || local.y1 <= local.y0) return;
         const SDL_Color c = ToSdl(color);
         if (m_it.flat) {
@@ -309,13 +348,17 @@ public:
                 flip |= SDL_FLIP_VERTICAL;
             }
             SDL_FRect dst{centre.x + ax, centre.y + ay, bx - ax, by - ay};
-            if (snap && m_it.angle == 0) {
+            if ((snap || exact) && m_it.angle == 0) {
                 dst.x = std::round(dst.x);
                 dst.y = std::round(dst.y);
             }
             const SDL_Rect s{static_cast<int>(std::lround(src.x0)), static_cast<int>(std::lround(src.y0)),
                              std::max(1, static_cast<int>(std::lround(src.x1 - src.x0))),
                              std::max(1, static_cast<int>(std::lround(src.y1 - src.y0)))};
+            if (exact && m_it.angle == 0) {
+                dst.w = static_cast<float>(s.w);
+                dst.h = static_cast<float>(s.h);
+            }
             SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(tex, c.a);
             if (m_it.angle == 0 && flip == SDL_FLIP_NONE) {
@@ -354,7 +397,10 @@ public:
         const Vec2 a = m_it.Pixel(m_v, local.x0, local.y1), b = m_it.Pixel(m_v, local.x1, local.y0);
         const SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
         SDL_SetRenderDrawColor(m_r, c.r, c.g, c.b, c.a);
+        // An opaque fill is a plain copy: blending costs the software renderer per pixel.
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(m_r, &r);
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_BLEND);
     }
 
     // A fan from the centre of `local` over the part swept clockwise from the top.
@@ -397,8 +443,10 @@ public:
     }
 
     // A mask in nine slices over `local`; corners keep their pixel size. `cut` limits it
-    // (fill amounts).
-    void NineSlice(const Mask& m, LocalRect local, LocalRect cut, Color color) {
+    // (fill amounts). The middle slice of a filled mask is solid and a ring's is empty: a flat
+    // fill, or nothing.
+    void NineSlice(const Mask& m, LocalRect local, LocalRect cut, Color color, SDL_Texture* white,
+                   bool ring) {
         if (!m.ref.texture) return;
         if (m_it.flat && m_it.angle == 0 && m_it.sx > 0 && m_it.sy > 0) {
             SnappedNineSlice(m, local, cut, color);
@@ -418,6 +466,10 @@ public:
                 SrcRect s{ss[col], ss[row], ss[col + 1], ss[row + 1]};
                 if (r.x1 - r.x0 <= 0 || r.y1 - r.y0 <= 0) continue;
                 if (!ClipQuad(r, s, cut)) continue;
+                if (row == 1 && col == 1) {
+                    if (!ring) Fill(white, r, color);
+                    continue;
+                }
                 Quad(m.ref.texture, m.ref.width, m.ref.height, r, s, color);
             }
     }
@@ -507,23 +559,45 @@ bool Renderer::DrawDamaged() {
         m_forgotten = false;
         damage = {0, 0, w, h};
     } else {
-        // What changed since the last frame: where a widget was, and where it is now.
-        std::unordered_map<const Widget*, const Shown*> before;
+        // What changed since the last frame: where a widget was, and where it is now. A change
+        // wholly under a solid shape that stayed as it was, and above it in both frames, shows
+        // nowhere (a glow behind an open dialog's panel).
+        std::unordered_map<const Widget*, size_t> before;
         before.reserve(m_shown.size());
-        for (const Shown& s : m_shown) before.emplace(s.widget, &s);
-        for (const Item& it : m_items) {
+        for (size_t i = 0; i < m_shown.size(); ++i) before.emplace(m_shown[i].widget, i);
+        struct Cover {
+            size_t now, then;
+            SDL_Rect rect;
+        };
+        std::vector<Cover> covers;
+        std::vector<size_t> then(m_items.size(), SIZE_MAX);
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            const Item& it = m_items[i];
             auto found = before.find(it.widget);
-            if (found == before.end()) {
-                Unite(damage, it.bounds);
+            if (found == before.end()) continue;
+            then[i] = found->second;
+            before.erase(found);
+            const Shown& was = m_shown[then[i]];
+            if (was.hash == it.hash && it.opaque.w > 0) covers.push_back({i, then[i], it.opaque});
+        }
+        auto hidden = [&](const SDL_Rect& r, size_t now, size_t was) {
+            for (const Cover& c : covers)
+                if (c.now > now && (was == SIZE_MAX || c.then > was) && Contains(c.rect, r)) return true;
+            return false;
+        };
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            const Item& it = m_items[i];
+            if (then[i] == SIZE_MAX) {
+                if (!hidden(it.bounds, i, SIZE_MAX)) Unite(damage, it.bounds);
                 continue;
             }
-            if (found->second->hash != it.hash) {
-                Unite(damage, it.bounds);
-                Unite(damage, found->second->bounds);
-            }
-            before.erase(found);
+            const Shown& was = m_shown[then[i]];
+            if (was.hash == it.hash) continue;
+            if (!hidden(it.bounds, i, then[i])) Unite(damage, it.bounds);
+            if (!hidden(was.bounds, i, then[i])) Unite(damage, was.bounds);
         }
-        for (const auto& [widget, gone] : before) Unite(damage, gone->bounds);
+        // Widgets gone since: their place in the order is unknown, so they are not hidden.
+        for (const auto& [widget, index] : before) Unite(damage, m_shown[index].bounds);
     }
     m_shown.clear();
     for (const Item& it : m_items) m_shown.push_back({it.widget, it.hash, it.bounds});
@@ -557,14 +631,24 @@ bool Renderer::DrawDamaged() {
 void Renderer::DrawItems(const SDL_Rect* region) {
     ++m_frame;
     m_region = region ? *region : SDL_Rect{0, 0, m_view.pixelWidth, m_view.pixelHeight};
+    // Solid shapes in the region: what lies wholly under one of them is not drawn.
+    std::vector<std::pair<size_t, SDL_Rect>> solid;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        SDL_Rect r = m_items[i].opaque;
+        if (r.w > 0 && Intersect(r, m_region)) solid.emplace_back(i, r);
+    }
     SDL_Rect current{-1, -1, -1, -1};
-    for (const Item& it : m_items) {
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const Item& it = m_items[i];
         SDL_Rect clip = it.clip;
+        SDL_Rect touched = it.bounds;
         if (region) {
-            SDL_Rect touched = it.bounds;
             if (!Intersect(touched, *region)) continue;
             Intersect(clip, *region);
         }
+        if (std::any_of(solid.begin(), solid.end(),
+                        [&](const auto& s) { return s.first > i && Contains(s.second, touched); }))
+            continue;
         if (std::memcmp(&current, &clip, sizeof current) != 0) {
             current = clip;
             SDL_RenderSetClipRect(m_renderer, &current);
@@ -583,6 +667,7 @@ void Renderer::DrawItems(const SDL_Rect* region) {
     if (m_frame % 60 == 0) {
         m_texts->Sweep(m_frame);
         m_bitmaps->Sweep();
+        m_sprites->Sweep(m_frame);
     }
 }
 
@@ -612,13 +697,29 @@ void Renderer::DrawImage(const Item& it) {
                     r = {-w / 2, -dh / 2, w / 2, dh / 2};
                 }
             }
-            SrcRect s{0, 0, static_cast<float>(tex.width), static_cast<float>(tex.height)};
-            if (img.fillMethod == FillMethod::Radial360 && img.fillAmount < 1) {
-                paint.Radial(tex.texture, tex.width, tex.height, r, img.fillAmount, it.color);
+            const bool radial = img.fillMethod == FillMethod::Radial360 && img.fillAmount < 1;
+            TextureRef use = tex;
+            Color tint = it.color;
+            bool exact = false;
+            if (m_software && !radial && it.flat && it.angle == 0) {
+                const int dw = static_cast<int>(std::lround((r.x1 - r.x0) * std::abs(it.sx) * k));
+                const int dh = static_cast<int>(std::lround((r.y1 - r.y0) * std::abs(it.sy) * k));
+                const SDL_Color c = ToSdl(it.color);
+                const uint32_t rgb = static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
+                const TextureRef copy = m_sprites->GetExact(img.sprite->file, dw, dh, it.grey, rgb, m_frame);
+                if (copy.texture) {
+                    use = copy;
+                    tint = {1, 1, 1, it.color.a};
+                    exact = true;
+                }
+            }
+            SrcRect s{0, 0, static_cast<float>(use.width), static_cast<float>(use.height)};
+            if (radial) {
+                paint.Radial(use.texture, use.width, use.height, r, img.fillAmount, tint);
             } else {
                 LocalRect q = r;
                 if (ClipQuad(q, s, FillCut(r, img)))
-                    paint.Quad(tex.texture, tex.width, tex.height, q, s, it.color);
+                    paint.Quad(use.texture, use.width, use.height, q, s, tint, false, exact);
             }
         }
     } else if (img.shape == ImageShape::Rectangle) {
@@ -637,7 +738,7 @@ void Renderer::DrawImage(const Item& it) {
         if (img.fillMethod == FillMethod::Radial360 && img.fillAmount < 1)
             paint.Radial(m.ref.texture, m.ref.width, m.ref.height, full, img.fillAmount, it.color);
         else
-            paint.NineSlice(m, full, FillCut(full, img), it.color);
+            paint.NineSlice(m, full, FillCut(full, img), it.color, m_masks->White(), false);
     }
 
     if (img.borderWidth > 0) {
@@ -654,7 +755,8 @@ void Renderer::DrawImage(const Item& it) {
             const float l = 0.30f * bc.r + 0.59f * bc.g + 0.11f * bc.b;
             bc = {l, l, l, bc.a};
         }
-        paint.NineSlice(m_masks->Get(static_cast<int>(std::lround(r)), b), full, full, bc);
+        paint.NineSlice(m_masks->Get(static_cast<int>(std::lround(r)), b), full, full, bc, m_masks->White(),
+                        true);
     }
 }
 

@@ -70,6 +70,9 @@ private:
     std::vector<DrawList> m_lists;  // triangles of this frame's 3D views, by Item::list
     CanvasView m_view;
     uint64_t m_frame = 0;
+    // The software renderer scales and tints pixel by pixel each time: upright pictures are drawn
+    // from copies made at their exact size and colour instead.
+    bool m_software = false;
 
     // What the last DrawDamaged showed of each widget.
     struct Shown {

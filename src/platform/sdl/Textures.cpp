@@ -61,8 +61,12 @@ TextureRef ToTexture(SDL_Renderer* r, SDL_Surface* s) {
 
 SpriteCache::~SpriteCache() {
     for (auto& [key, variants] : m_entries)
-        for (auto& v : variants)
+        for (auto& v : variants) {
             if (v.ref.texture) SDL_DestroyTexture(v.ref.texture);
+            if (v.pixels) SDL_FreeSurface(v.pixels);
+        }
+    for (auto& [key, e] : m_exact)
+        if (e.ref.texture) SDL_DestroyTexture(e.ref.texture);
 }
 
 SDL_Surface* SpriteCache::Decode(const std::filesystem::path& file, int step) {
@@ -80,9 +84,9 @@ SDL_Surface* SpriteCache::Decode(const std::filesystem::path& file, int step) {
     return conv;
 }
 
-TextureRef SpriteCache::Get(const std::filesystem::path& file, int pixelSize, bool grey) {
+const SpriteCache::Variant* SpriteCache::Find(const std::filesystem::path& file, int pixelSize, bool grey) {
     const std::string name = file.string();
-    if (m_failed.count(name)) return {};
+    if (m_failed.count(name)) return nullptr;
     const bool svg = IsSvg(file);
     const int step = svg ? StepFor(std::max(pixelSize, 1)) : 0;
     auto& variants = m_entries[{name, grey}];
@@ -90,21 +94,103 @@ TextureRef SpriteCache::Get(const std::filesystem::path& file, int pixelSize, bo
     const Variant* best = nullptr;
     for (auto& v : variants)
         if (v.step >= step && (!best || v.step < best->step)) best = &v;
-    if (best) return best->ref;
+    if (best) return best;
 
     SDL_Surface* s = Decode(file, step);
     if (!s) {
         Log::Error("SpriteCache::Get()[ cannot decode: " + std::string(IMG_GetError()) + " ] : " + name);
         m_failed[name] = true;
-        return {};
+        return nullptr;
     }
     if (grey) MakeGrey(s);
     TextureRef ref = ToTexture(m_renderer, s);
-    SDL_FreeSurface(s);
     ++m_loads;
+    if (!ref.texture) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    if (!m_keepPixels) {
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    variants.push_back({step, ref, s});
+    return &variants.back();
+}
+
+TextureRef SpriteCache::Get(const std::filesystem::path& file, int pixelSize, bool grey) {
+    const Variant* v = Find(file, pixelSize, grey);
+    return v ? v->ref : TextureRef{};
+}
+
+namespace {
+
+// Exact copies unused for this many frames are let go; beyond the budget the oldest go first.
+constexpr uint64_t kExactKeepFrames = 600;
+constexpr size_t kExactBudgetBytes = size_t{48} << 20;
+
+void MultiplyColour(SDL_Surface* s, uint32_t tint) {
+    const uint32_t tr = tint >> 16 & 0xFF, tg = tint >> 8 & 0xFF, tb = tint & 0xFF;
+    if (SDL_LockSurface(s) != 0) return;
+    // The same product as the renderer's colour modulation: c * t / 255.
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t p = row[x];
+            const uint32_t r = (p >> 16 & 0xFF) * tr / 255, g = (p >> 8 & 0xFF) * tg / 255,
+                           b = (p & 0xFF) * tb / 255;
+            row[x] = (p & 0xFF000000u) | r << 16 | g << 8 | b;
+        }
+    }
+    SDL_UnlockSurface(s);
+}
+
+}  // namespace
+
+TextureRef SpriteCache::GetExact(const std::filesystem::path& file, int width, int height, bool grey,
+                                 uint32_t tint, uint64_t frame) {
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return {};
+    ExactKey key{file.string(), grey, width, height, tint & 0xFFFFFFu};
+    if (auto it = m_exact.find(key); it != m_exact.end()) {
+        it->second.used = frame;
+        return it->second.ref;
+    }
+    // From the rasterisation the scaled drawing would use, stretched once as the renderer would
+    // stretch it each frame: the same look.
+    const Variant* v = Find(file, std::max(width, height), grey);
+    if (!v || !v->pixels) return {};
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return {};
+    SDL_SetSurfaceBlendMode(v->pixels, SDL_BLENDMODE_NONE);
+    const bool stretched = v->pixels->w == width && v->pixels->h == height
+                               ? SDL_BlitSurface(v->pixels, nullptr, s, nullptr) == 0
+                               : SDL_SoftStretchLinear(v->pixels, nullptr, s, nullptr) == 0;
+    if (!stretched) {
+        SDL_FreeSurface(s);
+        return {};
+    }
+    if (key.tint != 0xFFFFFFu) MultiplyColour(s, key.tint);
+    TextureRef ref = ToTexture(m_renderer, s);
+    SDL_FreeSurface(s);
     if (!ref.texture) return {};
-    variants.push_back({step, ref});
+    m_exact[key] = {ref, frame};
+    m_exactBytes += static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     return ref;
+}
+
+void SpriteCache::Sweep(uint64_t frame) {
+    auto drop = [&](auto it) {
+        m_exactBytes -= static_cast<size_t>(it->first.width) * static_cast<size_t>(it->first.height) * 4;
+        SDL_DestroyTexture(it->second.ref.texture);
+        return m_exact.erase(it);
+    };
+    for (auto it = m_exact.begin(); it != m_exact.end();)
+        it = it->second.used + kExactKeepFrames < frame ? drop(it) : std::next(it);
+    while (m_exactBytes > kExactBudgetBytes && !m_exact.empty()) {
+        auto oldest = m_exact.begin();
+        for (auto it = m_exact.begin(); it != m_exact.end(); ++it)
+            if (it->second.used < oldest->second.used) oldest = it;
+        drop(oldest);
+    }
 }
 
 float MaskCoverage(int size, int radius, int border, int x, int y) {

@@ -3,6 +3,7 @@
 // anti-aliased masks that rounded rectangles, pills and circles are drawn from.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -45,17 +46,44 @@ public:
     // The picture in `file` for drawing about `pixelSize` wide or high; empty when it cannot
     // be decoded (logged once per file).
     TextureRef Get(const std::filesystem::path& file, int pixelSize, bool grey);
+    // The same picture made once at exactly `width` x `height` pixels with its colour multiplied
+    // by `tint` (r, g, b packed 0xRRGGBB), so that a software renderer copies it pixel for pixel
+    // instead of scaling and tinting it each frame. Pictures drawn at changing sizes (a breathing
+    // glow) keep one such copy per size while they are used; `frame` counts the uses.
+    TextureRef GetExact(const std::filesystem::path& file, int width, int height, bool grey, uint32_t tint,
+                        uint64_t frame);
+    // Lets go of exact copies unused for a while, and of the oldest beyond a memory budget.
+    void Sweep(uint64_t frame);
+    // Keeps each picture's pixels beside its texture, as exact copies need (software renderer).
+    void KeepPixels(bool keep) { m_keepPixels = keep; }
     size_t loads() const { return m_loads; }
+    size_t exactCopies() const { return m_exact.size(); }
 
 private:
     struct Variant {
         int step;  // the size an SVG was rasterised for; 0 for PNG
         TextureRef ref;
+        SDL_Surface* pixels = nullptr;  // its pixels, kept for the exact copies
+    };
+    struct ExactKey {
+        std::string file;
+        bool grey;
+        int width, height;
+        uint32_t tint;
+        auto operator<=>(const ExactKey&) const = default;
+    };
+    struct Exact {
+        TextureRef ref;
+        uint64_t used = 0;
     };
     std::map<std::pair<std::string, bool>, std::vector<Variant>> m_entries;
+    std::map<ExactKey, Exact> m_exact;
+    size_t m_exactBytes = 0;
+    bool m_keepPixels = false;
     std::map<std::string, bool> m_failed;
     size_t m_loads = 0;
     SDL_Surface* Decode(const std::filesystem::path& file, int step);
+    const Variant* Find(const std::filesystem::path& file, int pixelSize, bool grey);
 };
 
 // A white mask: a rounded square whose corners have radius `radius` px, filled or a ring of

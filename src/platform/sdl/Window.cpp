@@ -147,6 +147,10 @@ bool Window::OpenSurfaceRenderer() {
     m_draw.reset();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     m_renderer = nullptr;
+    // The window's own pixels, sent to the display as they are: left to itself SDL would show the
+    // surface through a GPU texture, and without a GPU that texture is a whole-window copy in
+    // emulated OpenGL at every update, however small the changed part.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Surface* surface = SDL_GetWindowSurface(m_window))
         m_renderer = SDL_CreateSoftwareRenderer(surface);
     if (!m_renderer) return false;

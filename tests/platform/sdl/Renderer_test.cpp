@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/Bitmap.h"
 #include "platform/Runtime.h"
@@ -429,6 +430,105 @@ TEST_F(RendererTest, DrawingOnlyWhatChangedGivesTheSamePicture) {
     panel->gameObject()->SetActive(false);  // gone: what lay below shows again
     partial->RenderChanged(engine());
     same("panel hidden");
+}
+
+}  // namespace
+
+namespace {
+
+// A change wholly under a solid panel that stays above it draws nothing (a glow behind an open
+// dialog); once it shows, or moves above the panel, or the panel goes, it is drawn again, with
+// the same pixels as a full drawing.
+TEST_F(RendererTest, ChangesUnderASolidPanelDrawNothingUntilTheyShow) {
+    std::string error;
+    auto font = sdl::FindFont({}, m_rt->resources().root(), &error);
+    ASSERT_TRUE(font) << error;
+    auto partial = sdl::Offscreen::Create(*font, &error);
+    ASSERT_TRUE(partial) << error;
+    Image* glow = Add<Image>("glow", {0, 0, 0}, {120, 120}, Color::FromHex("#F08A24"));
+    glow->shape = ImageShape::Circle;
+    Image* panel = Add<Image>("panel", {0, 0, -5}, {500, 500}, Color::FromHex("#24202A"));
+    panel->cornerRadius = 24;
+    panel->borderWidth = 2;
+    panel->borderColor = Color::White();
+    Text* label = Add<Text>("label", {0, 150, -6}, {360, 60}, Color::White());
+    label->text = "Shop";
+    label->fontSize = 40;
+    auto same = [&](const char* step) {
+        Draw();
+        for (int y = 0; y < 1280; y += 3)
+            for (int x = 0; x < 720; x += 3) {
+                const Color a = m_shot->PixelAt(x, y), b = partial->PixelAt(x, y);
+                ASSERT_TRUE(std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f &&
+                            std::abs(a.b - b.b) < 0.01f)
+                    << step << " at " << x << "," << y;
+            }
+    };
+    partial->RenderChanged(engine());
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+    };
+    const Step steps[] = {
+        {"breathing under the panel",
+         [&] {
+             glow->gameObject()->localScale = {1.3f, 1.3f, 1};
+         },
+         false},
+        {"fading under the panel", [&] { glow->color.a = 0.6f; }, false},
+        {"a label on the panel", [&] { label->text = "Shop!"; }, true},
+        {"out from under the panel's edge", [&] { glow->gameObject()->localPosition.x = 240; }, true},
+        {"back under it", [&] { glow->gameObject()->localPosition.x = 0; }, true},  // its old place shows
+        {"under it again",
+         [&] {
+             glow->gameObject()->localScale = {1, 1, 1};
+         },
+         false},
+        {"raised above the panel", [&] { glow->gameObject()->localPosition.z = -10; }, true},
+        {"lowered below it", [&] { glow->gameObject()->localPosition.z = 0; }, true},
+        {"a see-through panel", [&] { panel->color.a = 0.9f; }, true},
+        {"changing below a see-through panel",
+         [&] {
+             glow->gameObject()->localScale = {1.2f, 1.2f, 1};
+         },
+         true},
+        {"the panel solid again", [&] { panel->color.a = 1; }, true},
+        {"the panel gone", [&] { panel->gameObject()->SetActive(false); }, true},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        const SDL_Rect r = partial->RenderChanged(engine());
+        EXPECT_EQ(r.w > 0, s.drawn) << s.what;
+        same(s.what);
+    }
+}
+
+// Pictures drawn at a size that changes every frame (a breathing glow) are copied at each size
+// once and look as the scaled drawing did; copies no longer used are let go.
+TEST_F(RendererTest, PicturesAtChangingSizesAreKeptAtEachSizeForAWhile) {
+    Image* glow = Add<Image>("glow", {0, 0, 0}, {200, 200}, Color::FromHex("#F08A24"));
+    glow->sprite = m_rt->resources().FindSprite("Icon/Dice/1");
+    ASSERT_TRUE(glow->sprite);
+    // The same picture turned by a hair is scaled and tinted by the renderer itself.
+    Image* turned = Add<Image>("turned", {0, 300, 0}, {200, 200}, Color::FromHex("#F08A24"));
+    turned->sprite = glow->sprite;
+    turned->gameObject()->localRotation = Quat::FromEuler({0, 0, 0.01f});
+    for (int i = 0; i < 40; ++i) {
+        const float s = 0.9f + 0.2f * static_cast<float>(i % 20) / 20;
+        glow->gameObject()->localScale = turned->gameObject()->localScale = {s, s, 1};
+        Draw();
+        if (i % 10 == 3) {
+            for (const Vec2 p : {Vec2{-50, 50}, Vec2{0, 0}, Vec2{40, -60}, Vec2{-85 * s, 0}})
+                ExpectColor(At(p.x, p.y), At(p.x, p.y + 300), "scale " + std::to_string(s), 0.08f);
+        }
+    }
+    const size_t copies = m_shot->stats().exactCopies;
+    EXPECT_GE(copies, 10u);
+    EXPECT_LE(copies, 25u) << "one copy per drawn size, made again for none";
+    glow->gameObject()->localScale = {1, 1, 1};
+    for (int i = 0; i < 700; ++i) Draw();
+    EXPECT_LE(m_shot->stats().exactCopies, 2u) << "sizes no longer drawn are let go";
 }
 
 }  // namespace
