@@ -1,5 +1,5 @@
 // The dice table: what one frame of two rolling dice costs (a physics step, the 3D view's
-// triangles, and the software drawing of the whole canvas), and how 3,000 throws of the pair
+// triangles, and the dice scene's frame drawn by the software renderer), and how 3,000 throws of the pair
 // (6,000 dice) come out: the count of each face, how long a throw takes to be read, how often a
 // die is thrown again and how often one leaves the felt.
 //   dice_bench --benchmark_filter=Statistics   (ANVIL_DICE_THROWS=N, ANVIL_DICE_SEED=S to vary it)
@@ -14,8 +14,12 @@
 #include <memory>
 #include <vector>
 
+#include "app/App.h"
+#include "core/GameDataManagement.h"
 #include "dice/DiceObject.h"
 #include "dice/DiceTableBuilder.h"
+#include "dice/UIDiceController.h"
+#include "dice/UIDiceDlg.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -92,22 +96,61 @@ void BM_StepAndBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_StepAndBuild)->Unit(benchmark::kMicrosecond);
 
-// The same, then the whole canvas drawn by the software renderer (what a screenshot costs);
-// with the argument 0 the view paints no background of its own, leaving only its triangles.
-void BM_StepAndSoftwareDraw(benchmark::State& state) {
-    Table t(7);
-    if (state.range(0) == 0) t.view->background.a = 0;
+// The dice scene as the player sees it, mid-roll: one engine frame of one 50 Hz physics step
+// (the pair always in flight: thrown again every second of game time), then the frame drawn by
+// the software renderer into memory. Argument 1: only what changed is drawn again, as the window
+// does; 0: the whole canvas, as a screenshot is. CPU time of the whole process.
+void BM_DiceSceneFrame(benchmark::State& state) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("anvil-dice-scene-bench-" + std::to_string(getpid()));
+    anvil::AppOptions o;
+    o.dataDir = dir.string();
+    o.scene = "DiceScene";
+    o.language = "en";
+    o.seed = 7;
     std::string error;
-    auto font = sdl::FindFont({}, t.rt->resources().root(), &error);
-    auto shot = sdl::Offscreen::Create(*font, &error);
-    uint64_t steps = 0;
-    for (auto _ : state) {
-        if (steps++ % 50 == 0) t.Throw();
-        t.Step();
-        shot->Render(t.rt->engine());
+    auto rt = anvil::StartGame(o, &error);
+    if (!rt) {
+        state.SkipWithError(error.c_str());
+        return;
     }
+    Log::SetConsoleEnabled(false);
+    rt->RunFrames(90);  // past the entrance tweens
+    anvil::GameDataManagement::Instance()->SetGold(900'000'000'000);
+    anvil::UIDiceDlg::Instance()->StartThrow();
+    auto font = sdl::FindFont({}, rt->resources().root(), &error);
+    auto shot = sdl::Offscreen::Create(*font, &error);
+    const bool changedOnly = state.range(0) == 1;
+    shot->Render(rt->engine());
+    shot->RenderChanged(rt->engine());  // textures made, the kept picture drawn once
+    uint64_t steps = 0, rolling = 0;
+    double drawnPixels = 0;
+    for (auto _ : state) {
+        if (++steps % 50 == 0) anvil::UIDiceController::Instance()->Roll();
+        rt->engine().Frame(Engine::kFixedStep);
+        if (changedOnly) {
+            const SDL_Rect r = shot->RenderChanged(rt->engine());
+            drawnPixels += static_cast<double>(r.w) * r.h;
+        } else {
+            shot->Render(rt->engine());
+            drawnPixels += 720.0 * 1280;
+        }
+        for (const anvil::DiceObject* d : anvil::UIDiceController::Instance()->diceObjectList)
+            rolling += d->rolling;
+    }
+    state.counters["rolling"] = static_cast<double>(rolling) / (2.0 * static_cast<double>(steps));
+    state.counters["drawn_px"] = drawnPixels / static_cast<double>(steps);
+    shot.reset();
+    rt.reset();
+    Log::SetConsoleEnabled(true);
+    std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_StepAndSoftwareDraw)->ArgName("background")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DiceSceneFrame)
+    ->ArgName("changed_only")
+    ->Arg(1)
+    ->Arg(0)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The throws themselves, once: counters carry the outcome.
 void BM_ThrowStatistics(benchmark::State& state) {

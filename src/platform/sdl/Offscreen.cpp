@@ -33,7 +33,8 @@ std::unique_ptr<Offscreen> Offscreen::Create(const std::filesystem::path& fontFi
         if (error) *error = std::string("cannot make a software renderer: ") + SDL_GetError();
         return nullptr;
     }
-    o->m_draw = std::make_unique<Renderer>(o->m_renderer, *o->m_fonts);
+    // The memory surface keeps its pixels: drawing what changed draws straight into it.
+    o->m_draw = std::make_unique<Renderer>(o->m_renderer, *o->m_fonts, /*outputKeepsPixels=*/true);
     return o;
 }
 

@@ -192,10 +192,13 @@ SDL_Texture* BitmapCache::Get(const std::shared_ptr<const Bitmap>& bitmap, bool*
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(px.data()), bitmap->width(),
                                                             bitmap->height(), 32, bitmap->width() * 4,
                                                             SDL_PIXELFORMAT_ABGR8888);
-        if (s) {
-            // Made in the renderer's own format, so drawing it needs no conversion.
-            e.texture = SDL_CreateTextureFromSurface(m_renderer, s);
-            SDL_FreeSurface(s);
+        // In the output's own format: the software renderer copies a picture of that format
+        // straight, where any other is converted pixel by pixel as it is drawn.
+        SDL_Surface* native = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (s) SDL_FreeSurface(s);
+        if (native) {
+            e.texture = SDL_CreateTextureFromSurface(m_renderer, native);
+            SDL_FreeSurface(native);
         }
         if (!e.texture) Log::Error(std::string("BitmapCache::Get()[ ") + SDL_GetError() + " ]");
         it = m_entries.emplace(bitmap.get(), e).first;
