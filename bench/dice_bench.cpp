@@ -20,11 +20,13 @@
 #include "dice/DiceTableBuilder.h"
 #include "dice/UIDiceController.h"
 #include "dice/UIDiceDlg.h"
+#include "platform/Automation.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
+#include "platform/Tween.h"
 #include "platform/View3D.h"
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/Offscreen.h"
@@ -96,10 +98,13 @@ void BM_StepAndBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_StepAndBuild)->Unit(benchmark::kMicrosecond);
 
-// The dice scene as the player sees it, mid-roll: one engine frame of one 50 Hz physics step
-// (the pair always in flight: thrown again every second of game time), then the frame drawn by
-// the software renderer into memory. Argument 1: only what changed is drawn again, as the window
-// does; 0: the whole canvas, as a screenshot is. CPU time of the whole process.
+// The dice scene as the player sees it, mid-roll: one engine frame of one 50 Hz physics step,
+// then the frame drawn by the software renderer into memory. in_flight 1: the pair is thrown
+// again every second of game time, so it is always falling or rolling; 0: as played, thrown
+// again once both have been read (the last frames of a throw are at rest). changed_only 1: only what changed
+// is drawn again, as the window does; 0: the whole canvas, as a screenshot is. spinner 0: the play screen's
+// turning die icon stands still, leaving the physics step and the table's drawing alone (the dice, their
+// shadows and what they uncover). CPU time of the whole process.
 void BM_DiceSceneFrame(benchmark::State& state) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("anvil-dice-scene-bench-" + std::to_string(getpid()));
@@ -118,19 +123,30 @@ void BM_DiceSceneFrame(benchmark::State& state) {
     rt->RunFrames(90);  // past the entrance tweens
     anvil::GameDataManagement::Instance()->SetGold(900'000'000'000);
     anvil::UIDiceDlg::Instance()->StartThrow();
+    if (state.range(1) == 0)
+        if (GameObject* spinner = FindPath(rt->engine(), "*/spinner"))
+            spinner->GetComponent<TweenRotation>()->SetEnabled(false);
     auto font = sdl::FindFont({}, rt->resources().root(), &error);
     auto shot = sdl::Offscreen::Create(*font, &error);
     const bool changedOnly = state.range(0) == 1;
+    const bool inFlight = state.range(2) == 1;
     shot->Render(rt->engine());
     shot->RenderChanged(rt->engine());  // textures made, the kept picture drawn once
     uint64_t steps = 0, rolling = 0;
     double drawnPixels = 0;
     for (auto _ : state) {
-        if (++steps % 50 == 0) anvil::UIDiceController::Instance()->Roll();
+        anvil::UIDiceController* table = anvil::UIDiceController::Instance();
+        ++steps;
+        if (inFlight && steps % 50 == 0) {
+            table->Roll();
+        } else if (!inFlight && anvil::UIDiceDlg::Instance()->getState() != anvil::UIDiceDlg::eSTATE::play) {
+            anvil::GameDataManagement::Instance()->SetGold(900'000'000'000);  // the stake grows with each win
+            anvil::UIDiceDlg::Instance()->StartThrow();
+        }
         rt->engine().Frame(Engine::kFixedStep);
         if (changedOnly) {
-            const SDL_Rect r = shot->RenderChanged(rt->engine());
-            drawnPixels += static_cast<double>(r.w) * r.h;
+            shot->RenderChanged(rt->engine());
+            for (const SDL_Rect& r : shot->lastDamageRects()) drawnPixels += static_cast<double>(r.w) * r.h;
         } else {
             shot->Render(rt->engine());
             drawnPixels += 720.0 * 1280;
@@ -146,9 +162,11 @@ void BM_DiceSceneFrame(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_DiceSceneFrame)
-    ->ArgName("changed_only")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"changed_only", "spinner", "in_flight"})
+    ->Args({1, 0, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 1})
+    ->Args({0, 1, 1})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 

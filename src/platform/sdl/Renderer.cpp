@@ -640,7 +640,7 @@ void Renderer::RememberShown() {
 void Renderer::EndFrame() {
     if (m_frame % 60 == 0) {
         m_texts->Sweep(m_frame);
-        m_bitmaps->Sweep();
+        m_bitmaps->Sweep(m_frame);
     }
 }
 
@@ -757,6 +757,7 @@ void Renderer::DrawItems(const SDL_Rect* region) {
             SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
         }
     }
+    SDL_Rect current{-1, -1, -1, -1};
     for (size_t i = first; i < m_items.size(); ++i) {
         const Item& it = m_items[i];
         SDL_Rect clip = it.clip;
@@ -765,8 +766,12 @@ void Renderer::DrawItems(const SDL_Rect* region) {
             if (!Intersect(touched, *region)) continue;
             Intersect(clip, *region);
         }
-        SDL_RenderSetClipRect(m_renderer, &clip);
+        if (std::memcmp(&current, &clip, sizeof current) != 0) {
+            current = clip;
+            SDL_RenderSetClipRect(m_renderer, &current);
+        }
         DrawItem(it, i);
+        if (it.kind == Item::Kind::View3D) current = {-1, -1, -1, -1};  // it narrowed the clip
     }
     SDL_RenderSetClipRect(m_renderer, nullptr);
 }
@@ -989,7 +994,10 @@ void Renderer::DrawView3D(const Item& it, size_t index) {
     if (clip.w <= 0 || clip.h <= 0 || !Intersect(clip, m_region)) return;
     const DrawList& list = m_lists[static_cast<size_t>(it.list)];
     uint32_t from = 0;
-    if (Backdrop* b = ReadyBackdrop(it, index, true)) {
+    // A whole frame is drawn afresh (it is the picture parts are checked against); a part of
+    // one may start from the backdrop.
+    const bool whole = m_region.w >= m_view.pixelWidth && m_region.h >= m_view.pixelHeight;
+    if (Backdrop* b = whole ? nullptr : ReadyBackdrop(it, index, true)) {
         SDL_RenderSetClipRect(m_renderer, &clip);
         SDL_RenderCopy(m_renderer, b->texture, &clip, &clip);
         from = it.backdropVertex;
@@ -1001,6 +1009,12 @@ void Renderer::DrawView3D(const Item& it, size_t index) {
 }
 
 namespace {}  // namespace
+
+namespace {
+bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+}  // namespace
 
 void Renderer::DrawTriangles(const DrawList& list, uint32_t from, uint32_t to) {
     std::vector<SDL_Vertex>& v = m_vertexScratch;
@@ -1030,10 +1044,37 @@ void Renderer::DrawTriangles(const DrawList& list, uint32_t from, uint32_t to) {
         bool seeThrough = false;
         SDL_Texture* tex = m_bitmaps->Get(run.texture, &seeThrough);
         if (run.texture && !tex) continue;
-        // Opaque pictures are copied rather than blended: the software renderer does that much faster.
-        if (tex)
-            SDL_SetTextureBlendMode(tex, seeThrough || run.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(m_renderer, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
+        const bool blend = seeThrough || run.blend;
+        if (!tex || blend) {
+            if (tex) SDL_SetTextureBlendMode(tex, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_RenderGeometry(m_renderer, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
+            continue;
+        }
+        // Opaque pictures are copied rather than blended, and a lit face that keeps its shade
+        // (a table's rim) is drawn from a picture tinted once: the software renderer copies an
+        // untinted picture several times faster than it tints one pixel by pixel.
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        size_t batch = 0;
+        SDL_Texture* batchTex = tex;
+        for (size_t at = 0; at < v.size(); at += 3) {
+            SDL_Texture* use = tex;
+            const SDL_Color c = v[at].color;
+            const bool uniform = SameColor(c, v[at + 1].color) && SameColor(c, v[at + 2].color);
+            if (uniform && !(c.r == 255 && c.g == 255 && c.b == 255))
+                if (SDL_Texture* tinted = m_bitmaps->GetTinted(run.texture, c, m_frame)) {
+                    use = tinted;
+                    for (size_t k = at; k < at + 3; ++k) v[k].color = {255, 255, 255, 255};
+                }
+            if (use != batchTex) {
+                if (at > batch)
+                    SDL_RenderGeometry(m_renderer, batchTex, v.data() + batch, static_cast<int>(at - batch),
+                                       nullptr, 0);
+                batch = at;
+                batchTex = use;
+            }
+        }
+        SDL_RenderGeometry(m_renderer, batchTex, v.data() + batch, static_cast<int>(v.size() - batch),
+                           nullptr, 0);
     }
 }
 
