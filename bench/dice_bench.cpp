@@ -1,7 +1,8 @@
 // The dice table: what one frame of two rolling dice costs (a physics step, the 3D view's
-// triangles, and the dice scene's frame drawn by the software renderer), and how 3,000 throws of the pair
-// (6,000 dice) come out: the count of each face, how long a throw takes to be read, how often a
-// die is thrown again and how often one leaves the felt.
+// triangles, and the dice scene's frame drawn by the software renderer), and how 3,000 throws of
+// the pair (6,000 dice) come out: the count of each face, how long a throw takes to be read, how
+// often a die is thrown again and how often one leaves the felt.
+//   dice_bench --benchmark_filter=DiceScene     (the frame: drawing what changed, or all of it)
 //   dice_bench --benchmark_filter=Statistics   (ANVIL_DICE_THROWS=N, ANVIL_DICE_SEED=S to vary it)
 #include <benchmark/benchmark.h>
 

@@ -47,7 +47,9 @@ public:
     void Draw();
     // Draws only the part of the picture that changed since the last call into a picture kept
     // between frames, then copies the whole kept picture to the output. The first call, and one
-    // after the output changed size, draws everything. False when nothing had changed.
+    // after the output changed size, draws everything. A 3D view changes as the things it shows
+    // (each model, each shadow): a rolling die costs where it was and is, not the whole view.
+    // False when nothing had changed.
     bool DrawDamaged();
     // The output pixels the last DrawDamaged drew: all of them in one rectangle, and the few
     // rectangles it drew them as (none when nothing had changed).
@@ -147,7 +149,7 @@ private:
     // Fills the triangles of a draw list (canvas units) from its vertex `from` up to `to` with
     // SDL's geometry drawing.
     void DrawTriangles(const DrawList& list, uint32_t from = 0, uint32_t to = UINT32_MAX);
-    // Draws the `index`th item within `region` (its clip already set).
+    // Draws the `index`th item of this frame (its clip already set).
     void DrawItem(const Item& item, size_t index);
 };
 
