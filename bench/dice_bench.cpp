@@ -1,7 +1,8 @@
 // The dice table: what one frame of two rolling dice costs (a physics step, the 3D view's
-// triangles, and the software drawing of the whole canvas), and how 3,000 throws of the pair
-// (6,000 dice) come out: the count of each face, how long a throw takes to be read, how often a
-// die is thrown again and how often one leaves the felt.
+// triangles, and the dice scene's frame drawn by the software renderer), and how 3,000 throws of
+// the pair (6,000 dice) come out: the count of each face, how long a throw takes to be read, how
+// often a die is thrown again and how often one leaves the felt.
+//   dice_bench --benchmark_filter=DiceScene     (the frame: drawing what changed, or all of it)
 //   dice_bench --benchmark_filter=Statistics   (ANVIL_DICE_THROWS=N, ANVIL_DICE_SEED=S to vary it)
 #include <benchmark/benchmark.h>
 
@@ -12,13 +13,19 @@
 #include <vector>
 
 #include "BenchDir.h"
+#include "app/App.h"
+#include "core/GameDataManagement.h"
 #include "dice/DiceObject.h"
 #include "dice/DiceTableBuilder.h"
+#include "dice/UIDiceController.h"
+#include "dice/UIDiceDlg.h"
+#include "platform/Automation.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
+#include "platform/Tween.h"
 #include "platform/View3D.h"
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/Offscreen.h"
@@ -86,22 +93,75 @@ void BM_StepAndBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_StepAndBuild)->Unit(benchmark::kMicrosecond);
 
-// The same, then the whole canvas drawn by the software renderer (what a screenshot costs);
-// with the argument 0 the view paints no background of its own, leaving only its triangles.
-void BM_StepAndSoftwareDraw(benchmark::State& state) {
-    Table t(7);
-    if (state.range(0) == 0) t.view->background.a = 0;
+// The dice scene as the player sees it, mid-roll: one engine frame of one 50 Hz physics step,
+// then the frame drawn by the software renderer into memory. in_flight 1: the pair is thrown
+// again every second of game time, so it is always falling or rolling; 0: as played, thrown
+// again once both have been read (the last frames of a throw are at rest). changed_only 1: only what changed
+// is drawn again, as the window does; 0: the whole canvas, as a screenshot is. spinner 0: the play screen's
+// turning die icon stands still, leaving the physics step and the table's drawing alone (the dice, their
+// shadows and what they uncover). CPU time of the whole process.
+void BM_DiceSceneFrame(benchmark::State& state) {
+    const anvil_bench::RunDir dir("dice-scene");
+    anvil::AppOptions o;
+    o.dataDir = dir.path().string();
+    o.scene = "DiceScene";
+    o.language = "en";
+    o.seed = 7;
     std::string error;
-    auto font = sdl::FindFont({}, t.rt->resources().root(), &error);
-    auto shot = sdl::Offscreen::Create(*font, &error);
-    uint64_t steps = 0;
-    for (auto _ : state) {
-        if (steps++ % 50 == 0) t.Throw();
-        t.Step();
-        shot->Render(t.rt->engine());
+    auto rt = anvil::StartGame(o, &error);
+    if (!rt) {
+        state.SkipWithError(error.c_str());
+        return;
     }
+    Log::SetConsoleEnabled(false);
+    rt->RunFrames(90);  // past the entrance tweens
+    anvil::GameDataManagement::Instance()->SetGold(900'000'000'000);
+    anvil::UIDiceDlg::Instance()->StartThrow();
+    if (state.range(1) == 0)
+        if (GameObject* spinner = FindPath(rt->engine(), "*/spinner"))
+            spinner->GetComponent<TweenRotation>()->SetEnabled(false);
+    auto font = sdl::FindFont({}, rt->resources().root(), &error);
+    auto shot = sdl::Offscreen::Create(*font, &error);
+    const bool changedOnly = state.range(0) == 1;
+    const bool inFlight = state.range(2) == 1;
+    shot->Render(rt->engine());
+    shot->RenderChanged(rt->engine());  // textures made, the kept picture drawn once
+    uint64_t steps = 0, rolling = 0;
+    double drawnPixels = 0;
+    for (auto _ : state) {
+        anvil::UIDiceController* table = anvil::UIDiceController::Instance();
+        ++steps;
+        if (inFlight && steps % 50 == 0) {
+            table->Roll();
+        } else if (!inFlight && anvil::UIDiceDlg::Instance()->getState() != anvil::UIDiceDlg::eSTATE::play) {
+            anvil::GameDataManagement::Instance()->SetGold(900'000'000'000);  // the stake grows with each win
+            anvil::UIDiceDlg::Instance()->StartThrow();
+        }
+        rt->engine().Frame(Engine::kFixedStep);
+        if (changedOnly) {
+            shot->RenderChanged(rt->engine());
+            for (const SDL_Rect& r : shot->lastDamageRects()) drawnPixels += static_cast<double>(r.w) * r.h;
+        } else {
+            shot->Render(rt->engine());
+            drawnPixels += 720.0 * 1280;
+        }
+        for (const anvil::DiceObject* d : anvil::UIDiceController::Instance()->diceObjectList)
+            rolling += d->rolling;
+    }
+    state.counters["rolling"] = static_cast<double>(rolling) / (2.0 * static_cast<double>(steps));
+    state.counters["drawn_px"] = drawnPixels / static_cast<double>(steps);
+    shot.reset();
+    rt.reset();
+    Log::SetConsoleEnabled(true);
 }
-BENCHMARK(BM_StepAndSoftwareDraw)->ArgName("background")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DiceSceneFrame)
+    ->ArgNames({"changed_only", "spinner", "in_flight"})
+    ->Args({1, 0, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 1})
+    ->Args({0, 1, 1})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The throws themselves, once: counters carry the outcome.
 void BM_ThrowStatistics(benchmark::State& state) {

@@ -142,6 +142,7 @@ void Emit(const Posed& p, const Lens& lens, const Light3D& light, Color tint, Dr
     const Model3D& m = *p.model;
     const Vec3 toLight = Normalized(light.direction * -1.0f, {0, 1, 0});
     const Color modelTint = Mul(tint, m.color);
+    out.BeginPart(reinterpret_cast<uintptr_t>(&m));
     for (size_t t = 0; t < m.triangles.size(); ++t) {
         const Model3D::Triangle& tri = m.triangles[t];
         const Vec3 a = p.points[t * 3], b = p.points[t * 3 + 1], c = p.points[t * 3 + 2];
@@ -195,8 +196,11 @@ void EmitShadow(const Posed& p, const View3D& view, const Lens& lens, Color tint
     const Vec3 q[4] = {c - u + v, c + u + v, c + u - v, c - u - v};
     for (const Vec3& corner : q)
         if (lens.Depth(corner) < lens.nearClip) return;
-    const Color col{0, 0, 0, alpha};
+    // The picture is black already: only its alpha is tinted (a colour tint would cost the
+    // software renderer a multiply per channel and pixel for nothing).
+    const Color col{1, 1, 1, alpha};
     const auto& pic = View3D::ShadowPicture();
+    out.BeginPart(reinterpret_cast<uintptr_t>(&m) | 1);  // beside its caster's own part
     const DrawList::Vertex vs[4] = {{lens.ToCanvas(q[0]), col, {0, 1}},
                                     {lens.ToCanvas(q[1]), col, {1, 1}},
                                     {lens.ToCanvas(q[2]), col, {1, 0}},
@@ -208,6 +212,13 @@ void EmitShadow(const Posed& p, const View3D& view, const Lens& lens, Color tint
 }  // namespace
 
 // ---- draw lists ----------------------------------------------------------------------------
+
+void DrawList::BeginPart(uintptr_t key) {
+    Part p;
+    p.key = key;
+    p.firstVertex = static_cast<uint32_t>(vertices.size());
+    parts.push_back(p);
+}
 
 void DrawList::AddTriangle(const std::shared_ptr<const Bitmap>& texture, const Vertex& a, const Vertex& b,
                            const Vertex& c, bool blend) {
@@ -222,6 +233,7 @@ void DrawList::AddTriangle(const std::shared_ptr<const Bitmap>& texture, const V
     vertices.push_back(b);
     vertices.push_back(c);
     runs.back().vertexCount += 3;
+    if (!parts.empty()) parts.back().vertexCount += 3;
 }
 
 // ---- models --------------------------------------------------------------------------------

@@ -35,13 +35,26 @@ struct DrawList {
         uint32_t vertexCount = 0;
         bool blend = false;  // some of it is see-through
     };
+    // The triangles of one thing shown (a model, a shadow), so that a backend can tell what
+    // moved from one frame to the next and draw again only there; `key` names the thing in
+    // every frame. Triangles added before any part belong to none.
+    struct Part {
+        uintptr_t key = 0;
+        uint32_t firstVertex = 0;
+        uint32_t vertexCount = 0;
+    };
     std::vector<Vertex> vertices;  // three per triangle
     std::vector<Run> runs;
+    std::vector<Part> parts;  // in drawing order
 
+    // Empties the list, keeping its memory for the next frame.
     void Clear() {
         vertices.clear();
         runs.clear();
+        parts.clear();
     }
+    // The triangles added from now on show the thing named `key`.
+    void BeginPart(uintptr_t key);
     void AddTriangle(const std::shared_ptr<const Bitmap>& texture, const Vertex& a, const Vertex& b,
                      const Vertex& c, bool blend);
     size_t triangleCount() const { return vertices.size() / 3; }

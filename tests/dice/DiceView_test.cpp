@@ -12,6 +12,7 @@
 #include "platform/GameObject.h"
 #include "platform/Runtime.h"
 #include "platform/View3D.h"
+#include "platform/Widgets.h"
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/Offscreen.h"
 #include "support/TestRun.h"
@@ -106,4 +107,51 @@ TEST_F(DiceViewTest, TwoDiceOnTheFeltMidRollAndAtRest) {
         EXPECT_TRUE(IsFelt(At(p))) << p.x << "," << p.z;
     const Color rim = At({0, L::kRimHeight, -L::kFeltDepth / 2 - L::kRimWidth / 2});
     EXPECT_TRUE(IsWood(rim)) << rim.r << "," << rim.g << "," << rim.b;
+}
+
+// Drawing only what changed, frame after frame of a throw, gives exactly the picture of drawing
+// everything: the dice and their shadows leave no trail where they were, the table kept beneath
+// them matches the table drawn afresh (also after what lies beneath it changed), and little more
+// than the dice is drawn again.
+TEST_F(DiceViewTest, DrawingOnlyWhatMovedGivesTheWholePictureThroughAThrow) {
+    // As the dice scene has it: a band of the canvas, the table over the screen's own backdrop.
+    view->gameObject()->localPosition = {0, 96, 5};
+    view->size = {720, 600};
+    view->camera.fieldOfView = 23;
+    view->background = {0, 0, 0, 0};
+    GameObject* back = e().CreateObject("back", view->gameObject()->parent());
+    back->localPosition = {0, 0, 10};
+    auto* fill = back->AddComponent<Image>();
+    fill->size = {720, 1280};
+    fill->color = Color::FromHex("#17141A");
+
+    std::string error;
+    auto font = sdl::FindFont({}, rt->resources().root(), &error);
+    auto partial = sdl::Offscreen::Create(*font, &error);
+    ASSERT_TRUE(partial) << error;
+    auto same = [&](int frame) {
+        shot->Render(e());
+        const std::vector<uint32_t> whole = shot->Pixels(), part = partial->Pixels();
+        ASSERT_EQ(whole.size(), part.size());
+        for (size_t i = 0; i < whole.size(); ++i)
+            ASSERT_EQ(whole[i], part[i]) << "frame " << frame << " at " << i % 720 << "," << i / 720;
+    };
+    partial->RenderChanged(e());
+    same(0);
+    double drawn = 0;
+    int frames = 0;
+    for (int round = 0; round < 2; ++round) {  // the second throw starts where the first left them
+        Throw();
+        for (int f = 0; f < 120; ++f, ++frames) {
+            // What lies beneath the table changes now and then: the kept table must follow.
+            if (f == 60) fill->color = round == 0 ? Color::FromHex("#202A30") : Color::FromHex("#17141A");
+            e().Frame(Engine::kFixedStep);
+            partial->RenderChanged(e());
+            for (const SDL_Rect& r : partial->lastDamageRects()) drawn += static_cast<double>(r.w) * r.h;
+            same(frames + 1);
+            if (HasFatalFailure()) return;
+        }
+    }
+    // Mostly the dice' neighbourhood, not the view.
+    EXPECT_LT(drawn / frames, 720.0 * 600 / 4);
 }

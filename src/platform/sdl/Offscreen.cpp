@@ -5,6 +5,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <cstring>
+
 #include "platform/Engine.h"
 #include "platform/FileUtil.h"
 #include "platform/sdl/CanvasView.h"
@@ -33,7 +35,8 @@ std::unique_ptr<Offscreen> Offscreen::Create(const std::filesystem::path& fontFi
         if (error) *error = std::string("cannot make a software renderer: ") + SDL_GetError();
         return nullptr;
     }
-    o->m_draw = std::make_unique<Renderer>(o->m_renderer, *o->m_fonts);
+    // The memory surface keeps its pixels: drawing what changed draws straight into it.
+    o->m_draw = std::make_unique<Renderer>(o->m_renderer, *o->m_fonts, /*outputKeepsPixels=*/true);
     return o;
 }
 
@@ -62,6 +65,17 @@ SDL_Rect Offscreen::RenderChanged(const Engine& engine) {
     const bool drawn = m_draw->DrawDamaged();
     SDL_RenderFlush(m_renderer);
     return drawn ? m_draw->lastDamage() : SDL_Rect{0, 0, 0, 0};
+}
+
+const std::vector<SDL_Rect>& Offscreen::lastDamageRects() const { return m_draw->lastDamageRects(); }
+
+std::vector<uint32_t> Offscreen::Pixels() const {
+    std::vector<uint32_t> out(static_cast<size_t>(m_surface->w) * static_cast<size_t>(m_surface->h));
+    for (int y = 0; y < m_surface->h; ++y)
+        std::memcpy(out.data() + static_cast<size_t>(y) * static_cast<size_t>(m_surface->w),
+                    static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch,
+                    static_cast<size_t>(m_surface->w) * 4);
+    return out;
 }
 
 Color Offscreen::PixelAt(int x, int y) const {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/sdl/RenderStats.h"
@@ -37,8 +38,12 @@ public:
     int height() const;
     // Colour of a pixel of the last frame (x right, y down from the top left).
     Color PixelAt(int x, int y) const;
-    // Draws only what changed since the last call, as the window does; the pixels it drew again.
+    // Draws only what changed since the last call, as the window does; the pixels it drew again
+    // (all within one rectangle; lastDamageRects: the few rectangles they were drawn as).
     SDL_Rect RenderChanged(const Engine& engine);
+    const std::vector<SDL_Rect>& lastDamageRects() const;
+    // The last frame's pixels, row by row (ARGB), to compare two pictures whole.
+    std::vector<uint32_t> Pixels() const;
     // Writes the last frame as a PNG, atomically; an error text, empty on success.
     std::string SavePng(const std::filesystem::path& file) const;
     RenderStats stats() const;

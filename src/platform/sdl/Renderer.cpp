@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 #include "platform/Device.h"
 #include "platform/Engine.h"
@@ -123,9 +122,13 @@ struct Renderer::Item {
     bool flat = true;  // turned only about the view axis
     float angle = 0;   // on-screen degrees, clockwise (SDL's sense)
     SDL_Rect clip{};
-    int list = -1;      // a 3D view's triangles in Renderer::m_lists
-    uint64_t hash = 0;  // of everything that decides how this widget looks
-    SDL_Rect bounds{};  // the output pixels it can touch (within its clip)
+    int list = -1;                            // a 3D view's triangles in Renderer::m_lists
+    uint64_t hash = 0;                        // of everything that decides how this widget looks
+    uint64_t look = 0;                        // a 3D view: of the same, the triangles aside
+    uint32_t firstPiece = 0, pieceCount = 0;  // a 3D view's pieces in Renderer::m_pieces
+    uint64_t backdropKey = 0;                 // a 3D view: what its backdrop would show (0: none kept)
+    uint32_t backdropVertex = 0;              // its triangles drawn over the backdrop start here
+    SDL_Rect bounds{};                        // the output pixels it can touch (within its clip)
     SDL_Rect opaque{};  // output pixels it surely covers with solid colour (may be empty)
 
     // A point of the widget's own plane (unscaled local units) in output pixels.
@@ -137,11 +140,24 @@ struct Renderer::Item {
 
 namespace {
 
+// The output pixels a 3D view draws on: its rectangle, within its clip (nothing it shows leaves
+// the rectangle).
+SDL_Rect ViewPixels(const Renderer::Item& it, const CanvasView& v) {
+    const Rect r = it.widget->WorldRect();
+    const Vec2 tl = v.ToPixel({r.x - r.w / 2, r.y + r.h / 2});
+    const Vec2 br = v.ToPixel({r.x + r.w / 2, r.y - r.h / 2});
+    SDL_Rect px{static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y)),
+                static_cast<int>(std::ceil(br.x - tl.x)), static_cast<int>(std::ceil(br.y - tl.y))};
+    Intersect(px, it.clip);
+    return px;
+}
+
 // The output pixels a widget can touch: its rectangle as placed (turned and scaled) with a few
-// pixels of smoothing around it, within its clip. Meshes and 3D views may reach past their
-// rectangle: for them, the clip.
+// pixels of smoothing around it, within its clip. Meshes may reach past their rectangle: for
+// them, the clip.
 SDL_Rect Bounds(const Renderer::Item& it, const CanvasView& v) {
-    if (it.kind == Renderer::Item::Kind::Mesh || it.kind == Renderer::Item::Kind::View3D) return it.clip;
+    if (it.kind == Renderer::Item::Kind::Mesh) return it.clip;
+    if (it.kind == Renderer::Item::Kind::View3D) return ViewPixels(it, v);
     const Vec2 size = it.widget->size;
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (const float lx : {-size.x / 2, size.x / 2})
@@ -195,6 +211,46 @@ void Unite(SDL_Rect& into, const SDL_Rect& r) {
         SDL_UnionRect(&into, &r, &into);
 }
 
+int64_t Area(const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; }
+
+// Adds `r` to a damage kept as a few rectangles: two that overlap, or whose joint rectangle
+// would be hardly larger than the two apart, become one (each rectangle is drawn in a pass of
+// its own); past kMaxRects, the two that join most cheaply are joined.
+void AddDamage(std::vector<SDL_Rect>& rects, SDL_Rect r) {
+    constexpr size_t kMaxRects = 6;
+    if (r.w <= 0 || r.h <= 0) return;
+    for (size_t i = 0; i < rects.size();) {
+        SDL_Rect joint;
+        SDL_UnionRect(&rects[i], &r, &joint);
+        if (SDL_HasIntersection(&rects[i], &r) || Area(joint) * 4 <= (Area(rects[i]) + Area(r)) * 5) {
+            r = joint;
+            rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;  // the larger rectangle may now meet one already passed
+        } else {
+            ++i;
+        }
+    }
+    rects.push_back(r);
+    while (rects.size() > kMaxRects) {
+        size_t bi = 0, bj = 1;
+        int64_t best = INT64_MAX;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                SDL_Rect joint;
+                SDL_UnionRect(&rects[i], &rects[j], &joint);
+                const int64_t growth = Area(joint) - Area(rects[i]) - Area(rects[j]);
+                if (growth < best) best = growth, bi = i, bj = j;
+            }
+        const SDL_Rect b = rects[bj];
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+        const SDL_Rect a = rects[bi];
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bi));
+        SDL_Rect joint;
+        SDL_UnionRect(&a, &b, &joint);
+        AddDamage(rects, joint);
+    }
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, FontSet& fonts, bool outputKeepsPixels)
@@ -214,6 +270,8 @@ Renderer::Renderer(SDL_Renderer* renderer, FontSet& fonts, bool outputKeepsPixel
 
 Renderer::~Renderer() {
     if (m_kept) SDL_DestroyTexture(m_kept);
+    for (Backdrop& b : m_backdrops)
+        if (b.texture) SDL_DestroyTexture(b.texture);
 }
 
 RenderStats Renderer::stats() const {
@@ -223,7 +281,8 @@ RenderStats Renderer::stats() const {
 uint64_t Renderer::Prepare(const Engine& engine, const CanvasView& view) {
     m_view = view;
     m_items.clear();
-    m_lists.clear();
+    m_listCount = 0;
+    m_pieces.clear();
     // Faces follow the device language, so shared ideographs take the local shapes.
     if (const int face = FaceFor(engine.device().language()); face != m_fonts.face()) {
         m_fonts.SetFace(face);
@@ -239,6 +298,9 @@ uint64_t Renderer::Prepare(const Engine& engine, const CanvasView& view) {
                               static_cast<int>(std::floor(view.offsetY)),
                               static_cast<int>(std::ceil(CanvasView::kWidth * view.scale)),
                               static_cast<int>(std::ceil(CanvasView::kHeight * view.scale))};
+    for (Backdrop& b : m_backdrops) b.used = false;
+    Hasher under;  // everything drawn so far: what lies beneath the next widget
+    under.AddAll(view.pixelWidth, view.pixelHeight, view.scale, view.offsetX, view.offsetY, ToSdl(letterbox));
     for (Widget* w : CollectWidgets(engine)) {
         Item it;
         it.widget = w;
@@ -300,24 +362,65 @@ uint64_t Renderer::Prepare(const Engine& engine, const CanvasView& view) {
             if (!m->faces.empty()) ih.Bytes(m->faces.data(), m->faces.size() * sizeof(Mesh::Face));
         } else if (auto* v = dynamic_cast<const View3D*>(w)) {
             // What the view shows follows objects elsewhere in the tree: its triangles are the picture.
-            DrawList& list = m_lists.emplace_back();
-            Color tint = it.color;
-            v->Build(w->WorldRect(), tint, list);
-            it.list = static_cast<int>(m_lists.size()) - 1;
-            ih.AddAll(v->background, list.vertices.size());
+            if (m_listCount == m_lists.size()) m_lists.emplace_back();
+            DrawList& list = m_lists[m_listCount];
+            list.Clear();
+            v->Build(w->WorldRect(), it.color, list);
+            it.list = static_cast<int>(m_listCount++);
+            ih.Add(v->background);
+            it.look = ih.value();
+            ih.Add(list.vertices.size());
             if (!list.vertices.empty())
                 ih.Bytes(list.vertices.data(), list.vertices.size() * sizeof(DrawList::Vertex));
             for (const auto& r : list.runs) {
-                ih.AddAll(r.texture.get(), r.vertexCount);
+                ih.AddAll(r.texture.get(), r.vertexCount, r.blend);
             }
+            AddPieces(it, list);
+            KeyBackdrop(it, list, under.value());
         }
         it.hash = ih.value();
         it.bounds = Bounds(it, m_view);
         it.opaque = OpaqueRect(it, m_view);
         h.Add(it.hash);
+        under.AddAll(it.hash, it.bounds);
         m_items.push_back(it);
     }
+    // Views gone from the screen leave their backdrops.
+    for (auto b = m_backdrops.begin(); b != m_backdrops.end();) {
+        if (b->used) {
+            ++b;
+            continue;
+        }
+        if (b->texture) SDL_DestroyTexture(b->texture);
+        b = m_backdrops.erase(b);
+    }
     return h.value();
+}
+
+void Renderer::KeyBackdrop(Item& it, const DrawList& list, uint64_t under) {
+    if (!m_renderer || it.pieceCount == 0) return;
+    // The leading pieces that have never changed lie beneath everything else the view draws.
+    uint32_t kept = 0;
+    Hasher k;
+    k.AddAll(under, it.look, ViewPixels(it, m_view));
+    for (; kept < it.pieceCount; ++kept) {
+        const Piece& p = m_pieces[it.firstPiece + kept];
+        if (std::find(m_movedKeys.begin(), m_movedKeys.end(), p.key) != m_movedKeys.end()) break;
+        k.AddAll(p.key, p.hash);
+    }
+    it.backdropVertex =
+        kept < list.parts.size() ? list.parts[kept].firstVertex : static_cast<uint32_t>(list.vertices.size());
+    it.backdropKey = k.value() | 1;  // never 0
+    auto b = std::find_if(m_backdrops.begin(), m_backdrops.end(),
+                          [&](const Backdrop& x) { return x.widget == it.widget; });
+    if (b == m_backdrops.end()) {
+        m_backdrops.emplace_back();
+        b = m_backdrops.end() - 1;
+        b->widget = it.widget;
+    }
+    b->steady = b->lastKey == it.backdropKey;
+    b->lastKey = it.backdropKey;
+    b->used = true;
 }
 
 namespace {
@@ -538,17 +641,130 @@ LocalRect FillCut(const LocalRect& r, const Image& img) {
 
 }  // namespace
 
+void Renderer::AddPieces(Item& it, const DrawList& list) {
+    // Only a list whose every triangle belongs to a part can be followed piece by piece.
+    size_t covered = 0;
+    for (const DrawList::Part& part : list.parts) covered += part.vertexCount;
+    if (list.parts.empty() || covered != list.vertices.size()) return;
+    const SDL_Rect view = ViewPixels(it, m_view);
+    it.firstPiece = static_cast<uint32_t>(m_pieces.size());
+    for (const DrawList::Part& part : list.parts) {
+        const uint32_t end = part.firstVertex + part.vertexCount;
+        Hasher h;
+        h.Add(part.vertexCount);
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (uint32_t i = part.firstVertex; i < end; ++i) {
+            const DrawList::Vertex& v = list.vertices[i];
+            h.AddAll(v.position, v.color, v.uv);
+            const Vec2 p = m_view.ToPixel(v.position);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        for (const DrawList::Run& run : list.runs) {
+            const uint32_t a = std::max(run.firstVertex, part.firstVertex);
+            const uint32_t b = std::min(run.firstVertex + run.vertexCount, end);
+            if (a < b) h.AddAll(run.texture.get(), run.blend, a - part.firstVertex, b - a);
+        }
+        SDL_Rect r{0, 0, 0, 0};
+        if (part.vertexCount > 0) {
+            if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1) &&
+                x1 - x0 < 1e6f && y1 - y0 < 1e6f) {
+                // A pixel around the triangles: the rasteriser's rounding.
+                constexpr int kMargin = 2;
+                const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+                r = {left - kMargin, top - kMargin, static_cast<int>(std::ceil(x1)) - left + 2 * kMargin + 1,
+                     static_cast<int>(std::ceil(y1)) - top + 2 * kMargin + 1};
+                Intersect(r, view);
+            } else {
+                r = view;
+            }
+        }
+        m_pieces.push_back({part.key, h.value(), r});
+    }
+    it.pieceCount = static_cast<uint32_t>(m_pieces.size()) - it.firstPiece;
+}
+
+void Renderer::Moved(uintptr_t key) {
+    if (std::find(m_movedKeys.begin(), m_movedKeys.end(), key) != m_movedKeys.end()) return;
+    // A long-lived list of what moves; bounded, in case models come and go without end.
+    if (m_movedKeys.size() >= 256) m_movedKeys.erase(m_movedKeys.begin());
+    m_movedKeys.push_back(key);
+}
+
+void Renderer::DamagePieces(const Item& now, const Shown& was) {
+    const Piece* old = m_shownPieces.data() + was.firstPiece;
+    const Piece* cur = m_pieces.data() + now.firstPiece;
+    constexpr uint32_t kNone = UINT32_MAX;
+    // For each piece now, the place of the same thing among those shown (kNone: new).
+    m_pieceMatch.assign(now.pieceCount, kNone);
+    std::vector<char>& matched = m_pieceSeen;
+    matched.assign(was.pieceCount, 0);
+    for (uint32_t i = 0; i < now.pieceCount; ++i) {
+        for (uint32_t j = 0; j < was.pieceCount; ++j)
+            if (!matched[j] && old[j].key == cur[i].key) {
+                matched[j] = 1;
+                m_pieceMatch[i] = j;
+                break;
+            }
+        const uint32_t j = m_pieceMatch[i];
+        if (j == kNone) {
+            AddDamage(m_damage, cur[i].bounds);
+            Moved(cur[i].key);
+        } else if (old[j].hash != cur[i].hash) {
+            AddDamage(m_damage, cur[i].bounds);
+            AddDamage(m_damage, old[j].bounds);
+            Moved(cur[i].key);
+        }
+    }
+    for (uint32_t j = 0; j < was.pieceCount; ++j)
+        if (!matched[j]) {
+            AddDamage(m_damage, old[j].bounds);
+            Moved(old[j].key);
+        }
+    // Two unchanged pieces drawn the other way round now look different only where they meet.
+    for (uint32_t i = 0; i < now.pieceCount; ++i)
+        for (uint32_t k = i + 1; k < now.pieceCount; ++k) {
+            const uint32_t a = m_pieceMatch[i], b = m_pieceMatch[k];
+            if (a == kNone || b == kNone || a < b) continue;
+            if (old[a].hash != cur[i].hash || old[b].hash != cur[k].hash) continue;  // drawn again anyway
+            SDL_Rect meet = cur[i].bounds;
+            if (Intersect(meet, cur[k].bounds)) AddDamage(m_damage, meet);
+        }
+}
+
+void Renderer::RememberShown() {
+    m_shown.clear();
+    for (const Item& it : m_items)
+        m_shown.push_back({it.widget, it.hash, it.bounds, it.look, it.firstPiece, it.pieceCount});
+    m_shownPieces = m_pieces;
+}
+
+void Renderer::EndFrame() {
+    if (m_frame % 60 == 0) {
+        m_texts->Sweep(m_frame);
+        m_bitmaps->Sweep(m_frame);
+        m_sprites->Sweep(m_frame);
+    }
+}
+
 void Renderer::Draw() {
+    ++m_frame;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     const SDL_Color bars = ToSdl(letterbox);
     SDL_SetRenderDrawColor(m_renderer, bars.r, bars.g, bars.b, 255);
     SDL_RenderClear(m_renderer);
     DrawItems(nullptr);
+    if (m_outputKeeps) {
+        // The output holds this picture now: the next DrawDamaged starts from it.
+        RememberShown();
+        m_keptW = m_view.pixelWidth, m_keptH = m_view.pixelHeight;
+        m_forgotten = false;
+    }
+    EndFrame();
 }
 
 bool Renderer::DrawDamaged() {
     const int w = m_view.pixelWidth, h = m_view.pixelHeight;
-    SDL_Rect damage{0, 0, 0, 0};
+    m_damage.clear();
     const bool sizeChanged = m_keptW != w || m_keptH != h;
     if (m_forgotten || sizeChanged || (!m_outputKeeps && !m_kept)) {
         if (!m_outputKeeps && (!m_kept || sizeChanged)) {
@@ -557,7 +773,7 @@ bool Renderer::DrawDamaged() {
         }
         m_keptW = w, m_keptH = h;
         m_forgotten = false;
-        damage = {0, 0, w, h};
+        m_damage.push_back({0, 0, w, h});
     } else {
         // What changed since the last frame: where a widget was, and where it is now. A change
         // wholly under a solid shape that stayed as it was, and above it in both frames, shows
@@ -588,37 +804,39 @@ bool Renderer::DrawDamaged() {
         for (size_t i = 0; i < m_items.size(); ++i) {
             const Item& it = m_items[i];
             if (then[i] == SIZE_MAX) {
-                if (!hidden(it.bounds, i, SIZE_MAX)) Unite(damage, it.bounds);
+                if (!hidden(it.bounds, i, SIZE_MAX)) AddDamage(m_damage, it.bounds);
                 continue;
             }
             const Shown& was = m_shown[then[i]];
             if (was.hash == it.hash) continue;
-            if (!hidden(it.bounds, i, then[i])) Unite(damage, it.bounds);
-            if (!hidden(was.bounds, i, then[i])) Unite(damage, was.bounds);
+            // A 3D view that only moved things inside it: where those things were and are.
+            if (it.kind == Item::Kind::View3D && it.look == was.look && it.pieceCount > 0 &&
+                was.pieceCount > 0 && std::memcmp(&it.bounds, &was.bounds, sizeof(SDL_Rect)) == 0) {
+                DamagePieces(it, was);
+                continue;
+            }
+            if (!hidden(it.bounds, i, then[i])) AddDamage(m_damage, it.bounds);
+            if (!hidden(was.bounds, i, then[i])) AddDamage(m_damage, was.bounds);
         }
         // Widgets gone since: their place in the order is unknown, so they are not hidden.
-        for (const auto& [widget, index] : before) Unite(damage, m_shown[index].bounds);
+        for (const auto& [widget, index] : before) AddDamage(m_damage, m_shown[index].bounds);
     }
-    m_shown.clear();
-    for (const Item& it : m_items) m_shown.push_back({it.widget, it.hash, it.bounds});
+    RememberShown();
     if (!m_outputKeeps && !m_kept) {  // no picture can be kept on this renderer: draw it all
         Draw();
         m_lastDamage = {0, 0, w, h};
+        m_damage.assign(1, m_lastDamage);
         return true;
     }
-    const bool drawn = damage.w > 0 && damage.h > 0;
-    m_lastDamage = drawn ? damage : SDL_Rect{0, 0, 0, 0};
+    m_lastDamage = {0, 0, 0, 0};
+    for (const SDL_Rect& r : m_damage) Unite(m_lastDamage, r);
+    const bool drawn = !m_damage.empty();
     if (drawn) {
+        ++m_frame;
         if (!m_outputKeeps) SDL_SetRenderTarget(m_renderer, m_kept);
-        // Clear the damaged part alone: the bars' colour, without blending.
-        SDL_RenderSetClipRect(m_renderer, &damage);
-        const SDL_Color bars = ToSdl(letterbox);
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(m_renderer, bars.r, bars.g, bars.b, 255);
-        SDL_RenderFillRect(m_renderer, &damage);
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-        DrawItems(&damage);
+        for (const SDL_Rect& damage : m_damage) DrawItems(&damage);
         if (!m_outputKeeps) SDL_SetRenderTarget(m_renderer, nullptr);
+        EndFrame();
     }
     SDL_RenderSetClipRect(m_renderer, nullptr);
     if (m_outputKeeps)
@@ -629,16 +847,40 @@ bool Renderer::DrawDamaged() {
 }
 
 void Renderer::DrawItems(const SDL_Rect* region) {
-    ++m_frame;
     m_region = region ? *region : SDL_Rect{0, 0, m_view.pixelWidth, m_view.pixelHeight};
+    // A part of a 3D view whose backdrop is kept starts from the backdrop: what lies beneath the
+    // view need not be drawn.
+    size_t first = 0;
+    if (region) {
+        for (size_t i = m_items.size(); i-- > 0;) {
+            const Item& it = m_items[i];
+            if (it.kind != Item::Kind::View3D || it.backdropKey == 0) continue;
+            const SDL_Rect view = ViewPixels(it, m_view);
+            SDL_Rect inside = *region;
+            if (!Intersect(inside, view) || std::memcmp(&inside, region, sizeof inside) != 0) continue;
+            if (ReadyBackdrop(it, i, false)) {
+                first = i;
+                break;
+            }
+        }
+        if (first == 0) {
+            // Clear the damaged part alone: the bars' colour, without blending.
+            const SDL_Color bars = ToSdl(letterbox);
+            SDL_RenderSetClipRect(m_renderer, region);
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(m_renderer, bars.r, bars.g, bars.b, 255);
+            SDL_RenderFillRect(m_renderer, region);
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        }
+    }
     // Solid shapes in the region: what lies wholly under one of them is not drawn.
     std::vector<std::pair<size_t, SDL_Rect>> solid;
-    for (size_t i = 0; i < m_items.size(); ++i) {
+    for (size_t i = first; i < m_items.size(); ++i) {
         SDL_Rect r = m_items[i].opaque;
         if (r.w > 0 && Intersect(r, m_region)) solid.emplace_back(i, r);
     }
     SDL_Rect current{-1, -1, -1, -1};
-    for (size_t i = 0; i < m_items.size(); ++i) {
+    for (size_t i = first; i < m_items.size(); ++i) {
         const Item& it = m_items[i];
         SDL_Rect clip = it.clip;
         SDL_Rect touched = it.bounds;
@@ -653,22 +895,67 @@ void Renderer::DrawItems(const SDL_Rect* region) {
             current = clip;
             SDL_RenderSetClipRect(m_renderer, &current);
         }
-        switch (it.kind) {
-            case Item::Kind::Image: DrawImage(it); break;
-            case Item::Kind::Text: DrawText(it); break;
-            case Item::Kind::Mesh: DrawMesh(it); break;
-            case Item::Kind::View3D:
-                DrawView3D(it);
-                current = {-1, -1, -1, -1};  // it narrowed the clip to its rectangle
-                break;
-        }
+        DrawItem(it, i);
+        if (it.kind == Item::Kind::View3D) current = {-1, -1, -1, -1};  // it narrowed the clip
     }
     SDL_RenderSetClipRect(m_renderer, nullptr);
-    if (m_frame % 60 == 0) {
-        m_texts->Sweep(m_frame);
-        m_bitmaps->Sweep();
-        m_sprites->Sweep(m_frame);
+}
+
+void Renderer::DrawItem(const Item& it, size_t index) {
+    switch (it.kind) {
+        case Item::Kind::Image: DrawImage(it); break;
+        case Item::Kind::Text: DrawText(it); break;
+        case Item::Kind::Mesh: DrawMesh(it); break;
+        case Item::Kind::View3D: DrawView3D(it, index); break;
     }
+}
+
+Renderer::Backdrop* Renderer::ReadyBackdrop(const Item& it, size_t index, bool make) {
+    if (it.backdropKey == 0) return nullptr;
+    auto b = std::find_if(m_backdrops.begin(), m_backdrops.end(),
+                          [&](const Backdrop& x) { return x.widget == it.widget; });
+    if (b == m_backdrops.end()) return nullptr;
+    if (b->key == it.backdropKey && b->texture) return &*b;
+    // Made only once it holds for two frames running: a backdrop that changes every frame would
+    // cost a whole view each time.
+    if (!make || !b->steady) return nullptr;
+    const int w = m_view.pixelWidth, h = m_view.pixelHeight;
+    if (!b->texture || b->textureW != w || b->textureH != h) {
+        if (b->texture) SDL_DestroyTexture(b->texture);
+        b->texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        b->textureW = w, b->textureH = h;
+        b->key = 0;
+        if (!b->texture) return nullptr;
+        SDL_SetTextureBlendMode(b->texture, SDL_BLENDMODE_NONE);
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(m_renderer);
+    const SDL_Rect region = m_region;
+    const SDL_Rect area = ViewPixels(it, m_view);
+    if (SDL_SetRenderTarget(m_renderer, b->texture) != 0) return nullptr;
+    // The same drawing as on the output, within the view's rectangle, up to the view's
+    // unchanging pieces.
+    m_region = area;
+    const SDL_Color bars = ToSdl(letterbox);
+    SDL_RenderSetClipRect(m_renderer, &area);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, bars.r, bars.g, bars.b, 255);
+    SDL_RenderFillRect(m_renderer, &area);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    for (size_t i = 0; i < index; ++i) {
+        const Item& under = m_items[i];
+        SDL_Rect clip = under.clip;
+        SDL_Rect touched = under.bounds;
+        if (!Intersect(touched, area) || !Intersect(clip, area)) continue;
+        SDL_RenderSetClipRect(m_renderer, &clip);
+        DrawItem(under, i);
+    }
+    SDL_RenderSetClipRect(m_renderer, &area);
+    DrawViewBackground(it);
+    DrawTriangles(m_lists[static_cast<size_t>(it.list)], 0, it.backdropVertex);
+    SDL_SetRenderTarget(m_renderer, target);
+    m_region = region;
+    b->key = it.backdropKey;
+    return &*b;
 }
 
 void Renderer::DrawImage(const Item& it) {
@@ -825,50 +1112,111 @@ void Renderer::DrawMesh(const Item& it) {
     DrawTriangles(list);
 }
 
-void Renderer::DrawView3D(const Item& it) {
-    if (it.list < 0) return;
-    // The view is a window into its world: nothing it draws leaves its rectangle.
+void Renderer::DrawViewBackground(const Item& it) {
+    const auto& view = static_cast<const View3D&>(*it.widget);
+    if (view.background.a <= 0) return;
     const Rect r = it.widget->WorldRect();
     const Vec2 tl = m_view.ToPixel({r.x - r.w / 2, r.y + r.h / 2});
     const Vec2 br = m_view.ToPixel({r.x + r.w / 2, r.y - r.h / 2});
-    SDL_Rect clip{static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y)),
-                  static_cast<int>(std::ceil(br.x - tl.x)), static_cast<int>(std::ceil(br.y - tl.y))};
-    if (!Intersect(clip, it.clip) || !Intersect(clip, m_region)) return;
-    SDL_RenderSetClipRect(m_renderer, &clip);
-    const auto& view = static_cast<const View3D&>(*it.widget);
-    if (view.background.a > 0) {
-        Color bg = view.background;
-        bg.a *= it.color.a;
-        const SDL_Color c = ToSdl(bg);
-        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
-        const SDL_FRect fr{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
-        // An opaque fill is a plain copy: blending a whole screen costs the software renderer dearly.
-        if (c.a == 255) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRectF(m_renderer, &fr);
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    }
-    DrawTriangles(m_lists[static_cast<size_t>(it.list)]);
+    Color bg = view.background;
+    bg.a *= it.color.a;
+    const SDL_Color c = ToSdl(bg);
+    SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+    const SDL_FRect fr{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+    // An opaque fill is a plain copy: blending a whole screen costs the software renderer dearly.
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRectF(m_renderer, &fr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
-void Renderer::DrawTriangles(const DrawList& list) {
-    std::vector<SDL_Vertex> v;
+void Renderer::DrawView3D(const Item& it, size_t index) {
+    if (it.list < 0) return;
+    // The view is a window into its world: nothing it draws leaves its rectangle.
+    SDL_Rect clip = ViewPixels(it, m_view);
+    if (clip.w <= 0 || clip.h <= 0 || !Intersect(clip, m_region)) return;
+    const DrawList& list = m_lists[static_cast<size_t>(it.list)];
+    uint32_t from = 0;
+    // A whole frame is drawn afresh (it is the picture parts are checked against); a part of
+    // one may start from the backdrop.
+    const bool whole = m_region.w >= m_view.pixelWidth && m_region.h >= m_view.pixelHeight;
+    if (Backdrop* b = whole ? nullptr : ReadyBackdrop(it, index, true)) {
+        SDL_RenderSetClipRect(m_renderer, &clip);
+        SDL_RenderCopy(m_renderer, b->texture, &clip, &clip);
+        from = it.backdropVertex;
+    } else {
+        SDL_RenderSetClipRect(m_renderer, &clip);
+        DrawViewBackground(it);
+    }
+    DrawTriangles(list, from);
+}
+
+namespace {}  // namespace
+
+namespace {
+bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+}  // namespace
+
+void Renderer::DrawTriangles(const DrawList& list, uint32_t from, uint32_t to) {
+    std::vector<SDL_Vertex>& v = m_vertexScratch;
+    // Triangles wholly outside the part being drawn are left out.
+    const float rx0 = static_cast<float>(m_region.x) - 1, ry0 = static_cast<float>(m_region.y) - 1;
+    const float rx1 = static_cast<float>(m_region.x + m_region.w) + 1,
+                ry1 = static_cast<float>(m_region.y + m_region.h) + 1;
     for (const DrawList::Run& run : list.runs) {
+        v.clear();
+        const uint32_t end =
+            std::min({run.firstVertex + run.vertexCount, static_cast<uint32_t>(list.vertices.size()), to});
+        for (uint32_t i = std::max(run.firstVertex, from); i + 2 < end; i += 3) {
+            SDL_Vertex tri[3];
+            for (int k = 0; k < 3; ++k) {
+                const DrawList::Vertex& in = list.vertices[i + static_cast<uint32_t>(k)];
+                const Vec2 px = m_view.ToPixel(in.position);
+                tri[k] = {{px.x, px.y}, ToSdl(in.color), {in.uv.x, in.uv.y}};
+            }
+            const float x0 = std::min({tri[0].position.x, tri[1].position.x, tri[2].position.x});
+            const float x1 = std::max({tri[0].position.x, tri[1].position.x, tri[2].position.x});
+            const float y0 = std::min({tri[0].position.y, tri[1].position.y, tri[2].position.y});
+            const float y1 = std::max({tri[0].position.y, tri[1].position.y, tri[2].position.y});
+            if (x1 < rx0 || x0 > rx1 || y1 < ry0 || y0 > ry1) continue;
+            v.insert(v.end(), tri, tri + 3);
+        }
+        if (v.empty()) continue;
         bool seeThrough = false;
         SDL_Texture* tex = m_bitmaps->Get(run.texture, &seeThrough);
         if (run.texture && !tex) continue;
-        v.clear();
-        v.reserve(run.vertexCount);
-        for (uint32_t i = run.firstVertex; i < run.firstVertex + run.vertexCount && i < list.vertices.size();
-             ++i) {
-            const DrawList::Vertex& in = list.vertices[i];
-            const Vec2 px = m_view.ToPixel(in.position);
-            v.push_back({{px.x, px.y}, ToSdl(in.color), {in.uv.x, in.uv.y}});
+        const bool blend = seeThrough || run.blend;
+        if (!tex || blend) {
+            if (tex) SDL_SetTextureBlendMode(tex, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_RenderGeometry(m_renderer, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
+            continue;
         }
-        if (v.empty()) continue;
-        // Opaque pictures are copied rather than blended: the software renderer does that much faster.
-        if (tex)
-            SDL_SetTextureBlendMode(tex, seeThrough || run.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(m_renderer, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
+        // Opaque pictures are copied rather than blended, and a lit face that keeps its shade
+        // (a table's rim) is drawn from a picture tinted once: the software renderer copies an
+        // untinted picture several times faster than it tints one pixel by pixel.
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        size_t batch = 0;
+        SDL_Texture* batchTex = tex;
+        for (size_t at = 0; at < v.size(); at += 3) {
+            SDL_Texture* use = tex;
+            const SDL_Color c = v[at].color;
+            const bool uniform = SameColor(c, v[at + 1].color) && SameColor(c, v[at + 2].color);
+            if (uniform && !(c.r == 255 && c.g == 255 && c.b == 255))
+                if (SDL_Texture* tinted = m_bitmaps->GetTinted(run.texture, c, m_frame)) {
+                    use = tinted;
+                    for (size_t k = at; k < at + 3; ++k) v[k].color = {255, 255, 255, 255};
+                }
+            if (use != batchTex) {
+                if (at > batch)
+                    SDL_RenderGeometry(m_renderer, batchTex, v.data() + batch, static_cast<int>(at - batch),
+                                       nullptr, 0);
+                batch = at;
+                batchTex = use;
+            }
+        }
+        SDL_RenderGeometry(m_renderer, batchTex, v.data() + batch, static_cast<int>(v.size() - batch),
+                           nullptr, 0);
     }
 }
 

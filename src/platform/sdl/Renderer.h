@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL_rect.h>
+#include <SDL_render.h>
 
 #include <cstdint>
 #include <memory>
@@ -46,10 +47,14 @@ public:
     void Draw();
     // Draws only the part of the picture that changed since the last call into a picture kept
     // between frames, then copies the whole kept picture to the output. The first call, and one
-    // after the output changed size, draws everything. False when nothing had changed.
+    // after the output changed size, draws everything. A 3D view changes as the things it shows
+    // (each model, each shadow): a rolling die costs where it was and is, not the whole view.
+    // False when nothing had changed.
     bool DrawDamaged();
-    // The output pixels the last DrawDamaged drew.
+    // The output pixels the last DrawDamaged drew: all of them in one rectangle, and the few
+    // rectangles it drew them as (none when nothing had changed).
     SDL_Rect lastDamage() const { return m_lastDamage; }
+    const std::vector<SDL_Rect>& lastDamageRects() const { return m_damage; }
     // The next DrawDamaged draws everything (the output lost its pixels).
     void Forget() { m_forgotten = true; }
     RenderStats stats() const;
@@ -67,20 +72,57 @@ private:
     std::unique_ptr<TextCache> m_texts;
     std::unique_ptr<BitmapCache> m_bitmaps;
     std::vector<Item> m_items;
-    std::vector<DrawList> m_lists;  // triangles of this frame's 3D views, by Item::list
+    // Triangles of this frame's 3D views, by Item::list; the first m_listCount are in use (the
+    // others keep their memory for later frames).
+    std::vector<DrawList> m_lists;
+    size_t m_listCount = 0;
     CanvasView m_view;
     uint64_t m_frame = 0;
     // The software renderer scales and tints pixel by pixel each time: upright pictures are drawn
     // from copies made at their exact size and colour instead.
     bool m_software = false;
 
+    // One thing a 3D view shows (a model, a shadow): how it looks and the pixels it can touch.
+    struct Piece {
+        uintptr_t key;
+        uint64_t hash;
+        SDL_Rect bounds;
+    };
+    std::vector<Piece> m_pieces;  // this frame's, by Item::firstPiece
+
     // What the last DrawDamaged showed of each widget.
     struct Shown {
         const Widget* widget;
         uint64_t hash;
         SDL_Rect bounds;
+        uint64_t look;  // a 3D view's own look, its pieces aside
+        uint32_t firstPiece, pieceCount;
     };
     std::vector<Shown> m_shown;
+    std::vector<Piece> m_shownPieces;
+    std::vector<SDL_Rect> m_damage;           // the rectangles the last DrawDamaged drew
+    std::vector<SDL_Vertex> m_vertexScratch;  // one run's vertices, kept between frames
+    // The picture beneath a 3D view's moving pieces: what is drawn before the view, its
+    // background and its leading pieces that have never changed, within its rectangle. A frame
+    // that draws part of the view again copies it instead of drawing all that again.
+    struct Backdrop {
+        const Widget* widget = nullptr;
+        SDL_Texture* texture = nullptr;  // as large as the output, so pixels stay where they are
+        int textureW = 0, textureH = 0;
+        uint64_t key = 0;      // what the texture shows (0: nothing yet)
+        uint64_t lastKey = 0;  // what the last frame would have kept
+        bool steady = false;   // the same two frames running: worth keeping
+        bool used = false;     // wanted this frame
+    };
+    std::vector<Backdrop> m_backdrops;
+    std::vector<uintptr_t> m_movedKeys;  // pieces seen to change: never kept in a backdrop
+    // The backdrop of the 3D view `it` (the `index`th item) ready to copy, made now if due;
+    // null when it is not kept.
+    Backdrop* ReadyBackdrop(const Item& it, size_t index, bool make);
+
+    // Scratch lists of DrawDamaged, kept so that a frame allocates nothing.
+    std::vector<uint32_t> m_pieceMatch;
+    std::vector<char> m_shownSeen, m_pieceSeen;
     SDL_Texture* m_kept = nullptr;
     bool m_outputKeeps = false;
     bool m_forgotten = true;
@@ -88,14 +130,30 @@ private:
     SDL_Rect m_region{};  // the part being drawn
     SDL_Rect m_lastDamage{};
 
+    // Splits a 3D view's triangles into its pieces (m_pieces), each with its look and pixels.
+    void AddPieces(Item& it, const DrawList& list);
+    // What the backdrop of the 3D view `it` would show now, beneath `under` (Item::backdropKey).
+    void KeyBackdrop(Item& it, const DrawList& list, uint64_t under);
+    // Notes a piece seen to change.
+    void Moved(uintptr_t key);
+    // Adds to the damage where a 3D view's pieces changed between what was shown and now.
+    void DamagePieces(const Item& now, const Shown& was);
     // Draws the items that touch `region` (everything when null), clipped to it.
     void DrawItems(const SDL_Rect* region);
+    // Remembers what the output now shows (after drawing all of it), for DrawDamaged.
+    void RememberShown();
+    // The end of a drawn frame: caches drop what has not been used for a while.
+    void EndFrame();
     void DrawImage(const Item& item);
     void DrawText(const Item& item);
     void DrawMesh(const Item& item);
-    void DrawView3D(const Item& item);
-    // Fills the triangles of a draw list (canvas units) with SDL's geometry drawing.
-    void DrawTriangles(const DrawList& list);
+    void DrawView3D(const Item& item, size_t index);
+    void DrawViewBackground(const Item& item);
+    // Fills the triangles of a draw list (canvas units) from its vertex `from` up to `to` with
+    // SDL's geometry drawing.
+    void DrawTriangles(const DrawList& list, uint32_t from = 0, uint32_t to = UINT32_MAX);
+    // Draws the `index`th item of this frame (its clip already set).
+    void DrawItem(const Item& item, size_t index);
 };
 
 }  // namespace platform::sdl

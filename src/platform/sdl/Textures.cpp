@@ -259,6 +259,44 @@ MaskCache::~MaskCache() {
 BitmapCache::~BitmapCache() {
     for (auto& [key, e] : m_entries)
         if (e.texture) SDL_DestroyTexture(e.texture);
+    for (auto& [key, t] : m_tinted)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+}
+
+SDL_Texture* BitmapCache::GetTinted(const std::shared_ptr<const Bitmap>& bitmap, SDL_Color tint,
+                                    uint64_t frame) {
+    if (!bitmap) return nullptr;
+    const uint32_t packed = static_cast<uint32_t>(tint.a) << 24 | static_cast<uint32_t>(tint.r) << 16 |
+                            static_cast<uint32_t>(tint.g) << 8 | tint.b;
+    Tinted& t = m_tinted[{bitmap.get(), packed}];
+    if (t.bitmap.lock() != bitmap) {  // new, or a gone bitmap's address taken again
+        if (t.texture) SDL_DestroyTexture(t.texture);
+        t = Tinted{};
+        t.bitmap = bitmap;
+        t.lastAsked = frame;
+        return nullptr;
+    }
+    const bool steady = t.lastAsked + 1 >= frame;
+    t.lastAsked = frame;
+    if (t.texture || !steady) return t.texture;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, bitmap->width(), bitmap->height(), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    const auto& px = bitmap->pixels();  // ABGR: red in the low byte
+    for (int y = 0; y < bitmap->height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < bitmap->width(); ++x) {
+            const uint32_t p =
+                px[static_cast<size_t>(y) * static_cast<size_t>(bitmap->width()) + static_cast<size_t>(x)];
+            const uint32_t r = (p & 0xFF) * tint.r / 255, g = (p >> 8 & 0xFF) * tint.g / 255,
+                           b = (p >> 16 & 0xFF) * tint.b / 255;
+            row[x] = (p & 0xFF000000u) | r << 16 | g << 8 | b;
+        }
+    }
+    t.texture = SDL_CreateTextureFromSurface(m_renderer, s);
+    SDL_FreeSurface(s);
+    if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+    return t.texture;
 }
 
 SDL_Texture* BitmapCache::Get(const std::shared_ptr<const Bitmap>& bitmap, bool* seeThrough) {
@@ -278,10 +316,13 @@ SDL_Texture* BitmapCache::Get(const std::shared_ptr<const Bitmap>& bitmap, bool*
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(px.data()), bitmap->width(),
                                                             bitmap->height(), 32, bitmap->width() * 4,
                                                             SDL_PIXELFORMAT_ABGR8888);
-        if (s) {
-            // Made in the renderer's own format, so drawing it needs no conversion.
-            e.texture = SDL_CreateTextureFromSurface(m_renderer, s);
-            SDL_FreeSurface(s);
+        // In the output's own format: the software renderer copies a picture of that format
+        // straight, where any other is converted pixel by pixel as it is drawn.
+        SDL_Surface* native = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (s) SDL_FreeSurface(s);
+        if (native) {
+            e.texture = SDL_CreateTextureFromSurface(m_renderer, native);
+            SDL_FreeSurface(native);
         }
         if (!e.texture) Log::Error(std::string("BitmapCache::Get()[ ") + SDL_GetError() + " ]");
         it = m_entries.emplace(bitmap.get(), e).first;
@@ -290,11 +331,19 @@ SDL_Texture* BitmapCache::Get(const std::shared_ptr<const Bitmap>& bitmap, bool*
     return it->second.texture;
 }
 
-void BitmapCache::Sweep() {
+void BitmapCache::Sweep(uint64_t frame) {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (it->second.bitmap.expired()) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_tinted.begin(); it != m_tinted.end();) {
+        if (it->second.bitmap.expired() || it->second.lastAsked + 60 < frame) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = m_tinted.erase(it);
         } else {
             ++it;
         }

@@ -3,6 +3,8 @@
 // anti-aliased masks that rounded rectangles, pills and circles are drawn from.
 #pragma once
 
+#include <SDL_pixels.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -114,8 +116,13 @@ public:
 
     // The texture of `bitmap`; `seeThrough` tells whether any of its pixels is not opaque.
     SDL_Texture* Get(const std::shared_ptr<const Bitmap>& bitmap, bool* seeThrough);
-    // Frees the textures of bitmaps nobody holds any more.
-    void Sweep();
+    // An opaque `bitmap` tinted by `tint` (each channel times tint / 255, rounded down, as SDL's
+    // software renderer tints as it draws), for a tint asked for in frame `frame` and the one
+    // before: drawn untinted, it gives the same pixels at the cost of a plain copy. Null while
+    // the tint is new, so that a tint changing every frame makes no textures.
+    SDL_Texture* GetTinted(const std::shared_ptr<const Bitmap>& bitmap, SDL_Color tint, uint64_t frame);
+    // Frees the textures of bitmaps nobody holds any more, and tints unused since `frame` - 60.
+    void Sweep(uint64_t frame = 0);
     size_t size() const { return m_entries.size(); }
 
 private:
@@ -125,6 +132,12 @@ private:
         bool seeThrough = false;
     };
     std::map<const Bitmap*, Entry> m_entries;
+    struct Tinted {
+        std::weak_ptr<const Bitmap> bitmap;
+        SDL_Texture* texture = nullptr;
+        uint64_t lastAsked = 0;
+    };
+    std::map<std::pair<const Bitmap*, uint32_t>, Tinted> m_tinted;
 };
 
 // Coverage of the rounded-square mask at a pixel (exposed for tests): 0 outside, 1 inside.

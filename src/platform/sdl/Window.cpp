@@ -324,8 +324,10 @@ void Window::Run() {
                 if (m_dirty) m_draw->Forget();  // exposed or resized: draw it all
                 m_draw->DrawDamaged();
                 if (m_onSurface) {
-                    const SDL_Rect damage = m_draw->lastDamage();
-                    if (damage.w > 0 && damage.h > 0) SDL_UpdateWindowSurfaceRects(m_window, &damage, 1);
+                    const auto& damage = m_draw->lastDamageRects();
+                    if (!damage.empty())
+                        SDL_UpdateWindowSurfaceRects(m_window, damage.data(),
+                                                     static_cast<int>(damage.size()));
                 } else {
                     SDL_RenderPresent(m_renderer);
                 }
