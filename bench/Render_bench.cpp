@@ -9,6 +9,7 @@
 #include <string>
 
 #include "BenchDir.h"
+#include "BenchGame.h"
 #include "app/App.h"
 #include "platform/sdl/CanvasView.h"
 #include "platform/sdl/FontSet.h"
@@ -22,16 +23,9 @@ struct MainScreen {
     std::unique_ptr<platform::Runtime> rt;
     std::unique_ptr<platform::sdl::Offscreen> shot;
     MainScreen() {
-        anvil::AppOptions o;
-        o.dataDir = dir.path().string();
-        o.scene = "MainScene";
-        o.seed = 1;
         std::string error;
-        rt = anvil::StartGame(o, &error);
+        rt = anvil_bench::StartOnMainScene(dir.path(), 1, &error);
         if (!rt) return;
-        // Today's daily check counts as paid, so that its dialog does not cover the forge.
-        rt->prefs().SetString("lastDate", std::to_string(rt->device().NowTicks()));
-        rt->prefs().Save();
         rt->RunFrames(90);  // past the entrance tweens
         auto font = platform::sdl::FindFont({}, rt->resources().root(), &error);
         if (font) shot = platform::sdl::Offscreen::Create(*font, &error);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BenchDir.h"
+#include "BenchGame.h"
 #include "app/App.h"
 #include "core/Define.h"
 #include "core/ServerMgr.h"
@@ -32,17 +33,8 @@ struct Forge {
     std::unique_ptr<platform::Runtime> rt;
 
     explicit Forge(bool saves) {
-        SingletonRegistry::DestroyAll();
-        ServerMgr::isLogin = false;
-        AppOptions o;
-        o.dataDir = dir.path().string();
-        o.scene = "MainScene";
-        o.seed = 42;
         std::string error;
-        rt = StartGame(o, &error);
-        // Today's daily check counts as paid, so that its dialog does not cover the page.
-        rt->prefs().SetString("lastDate", std::to_string(rt->device().NowTicks()));
-        rt->prefs().Save();
+        rt = anvil_bench::StartOnMainScene(dir.path(), 42, &error);
         rt->RunFrames(3);
         GameInfoMgr::Instance()->gameData.SetGold(4'000'000'000'000'000'000);
         if (!saves)

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "BenchDir.h"
+#include "BenchGame.h"
 #include "app/App.h"
 #include "core/Define.h"
 #include "core/ServerMgr.h"
@@ -31,22 +33,12 @@ using namespace anvil;
 namespace {
 
 struct Battle {
+    anvil_bench::RunDir dir{"work"};
     std::unique_ptr<platform::Runtime> rt;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "anvil-bench-work";
 
     Battle() {
-        SingletonRegistry::DestroyAll();
-        ServerMgr::isLogin = false;
-        std::filesystem::remove_all(dir);
-        AppOptions o;
-        o.dataDir = dir.string();
-        o.scene = "MainScene";
-        o.seed = 42;
         std::string error;
-        rt = StartGame(o, &error);
-        // Today's daily check counts as paid, so that its dialog does not cover the panel.
-        rt->prefs().SetString("lastDate", std::to_string(rt->device().NowTicks()));
-        rt->prefs().Save();
+        rt = anvil_bench::StartOnMainScene(dir.path(), 42, &error);
         rt->RunFrames(3);
         GameInfoMgr& info = *GameInfoMgr::Instance();
         info.invenData.SetItem(InvenData(0, Define::GetStgItemRecord(300)->index, 1, 300));
@@ -65,7 +57,6 @@ struct Battle {
     ~Battle() {
         rt.reset();
         SingletonRegistry::DestroyAll();
-        std::filesystem::remove_all(dir);
     }
     void Tap(const std::string& path) {
         if (platform::GameObject* o = platform::FindPath(rt->engine(), path))
