@@ -506,6 +506,14 @@ public:
         if (c.a == 255) SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_BLEND);
     }
 
+    // Whole output pixels in `c`; an opaque fill is a plain copy.
+    void FillPixels(const SDL_Rect& r, SDL_Color c) {
+        SDL_SetRenderDrawColor(m_r, c.r, c.g, c.b, c.a);
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(m_r, &r);
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_BLEND);
+    }
+
     // A fan from the centre of `local` over the part swept clockwise from the top.
     void Radial(SDL_Texture* tex, int texW, int texH, LocalRect local, float amount, Color color) {
         if (!tex || amount <= 0) return;
@@ -552,7 +560,7 @@ public:
                    bool ring) {
         if (!m.ref.texture) return;
         if (m_it.flat && m_it.angle == 0 && m_it.sx > 0 && m_it.sy > 0) {
-            SnappedNineSlice(m, local, cut, color);
+            SnappedNineSlice(m, local, cut, color, ring);
             return;
         }
         const float k = m_v.scale;
@@ -582,7 +590,7 @@ private:
     // its edges from that rounding, so neighbouring parts meet exactly at any scale (parts placed
     // one by one at fractional pixels leave 1 px gaps or overlaps, seen as seams while a dialog
     // pops in).
-    void SnappedNineSlice(const Mask& m, LocalRect local, LocalRect cut, Color color) {
+    void SnappedNineSlice(const Mask& m, LocalRect local, LocalRect cut, Color color, bool ring) {
         struct Edges {
             int x0, y0, x1, y1;  // output pixels, y down
         };
@@ -622,6 +630,11 @@ private:
                 const int v1 = vs[row] + static_cast<int>(std::lround(static_cast<float>(ky1 - dy0) * fv));
                 const SDL_Rect src{u0, v0, std::max(1, u1 - u0), std::max(1, v1 - v0)};
                 const SDL_Rect dst{kx0, ky0, kx1 - kx0, ky1 - ky0};
+                if (row == 1 && col == 1) {
+                    // The middle is solid (or, for a ring, empty): a fill, never a stretched picture.
+                    if (!ring) FillPixels(dst, sc);
+                    continue;
+                }
                 SDL_RenderCopy(m_r, m.ref.texture, &src, &dst);
             }
     }
