@@ -13,7 +13,7 @@ struct GameText {
     int placeholders;
 };
 
-inline constexpr std::array<GameText, 122> kGameTexts = {{
+inline constexpr std::array<GameText, 127> kGameTexts = {{
     {28, 0},
     {29, 0},
     {1000, 1},
@@ -129,6 +129,12 @@ inline constexpr std::array<GameText, 122> kGameTexts = {{
     {1476, 0},
     {1477, 0},
     {1478, 0},
+    // The options screen's cloud copy: the buttons, then the outcomes.
+    {1490, 0},
+    {1491, 0},
+    {1492, 0},
+    {1493, 0},
+    {1494, 0},
     // The house advertisements' lines, one per promoted mode.
     {2901, 0},
     {2902, 0},
