@@ -1,6 +1,7 @@
 // server_bench_tool: the store's side of the server benchmarks (bench/server/run.sh).
 //   seed     adds players p<i> with the user key "%032x" of i (so load scripts can sign as them)
-//   upserts  score raises straight into the store from many threads: the store's own rate
+//   upserts  score raises straight into the store from many threads, each the call a score report
+//            makes (by user key): the store's own rate
 //   places   top ten and one player's own place, one after the other: latency percentiles
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -100,13 +101,13 @@ int main(int argc, char** argv) {
     if (*seed) Seed(*store, from, to, seedThreads);
 
     if (*upserts) {
-        // Player ids of the range and their grades now, looked up once.
-        std::vector<std::int64_t> ids;
+        // The range's user key hashes and grades now, looked up once.
+        std::vector<std::string> ids;
         std::vector<int> grades;
         for (std::int64_t i = first; i < first + count; ++i) {
             auto account = store->FindAccount("p" + std::to_string(i));
             if (!account) continue;
-            ids.push_back(account->id);
+            ids.push_back(TokenHash(BenchToken(i)));
             auto place = store->PlaceOf(account->id);
             grades.push_back(place ? static_cast<int>(place->value) : 0);
         }
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
                 for (int round = 0; round < 3900 && !stop; ++round) {
                     for (std::size_t i = static_cast<std::size_t>(t); i < ids.size() && !stop; i += threads) {
                         if (grades[i] >= 3900) continue;
-                        store->ReportScore(ids[i], ++grades[i], NowMs());
+                        store->ReportScoreByToken(ids[i], ++grades[i], NowMs());
                         ++n;
                     }
                 }
