@@ -118,6 +118,9 @@ constexpr Sql kPlace{"place",
 constexpr Sql kRanked{"ranked", "SELECT COALESCE(SUM(players), 0) FROM grade_counts"};
 // The leaderboard reply from one snapshot and one pass over the counts: a row of kind 0 (1 when
 // the key is held, and the number ranked), the top as kind 1, the holder's own place as kind 2.
+// The top is cut at a fixed kBoardMost and then at $1: with a LIMIT of $1 the generic plan
+// guesses a tenth of the table (a parallel scan of it), so every call would be planned anew.
+constexpr int kBoardMost = 100;  // as the LIMIT in the text below
 constexpr Sql kBoard{
     "board",
     "WITH me AS (SELECT id, nickname FROM players WHERE token_hash = $2), "
@@ -127,8 +130,9 @@ constexpr Sql kBoard{
     "SELECT 0 AS kind, (SELECT COUNT(*) FROM me) AS place, counts.ranked AS grade, NULL AS nickname "
     "FROM counts "
     "UNION ALL "
-    "(SELECT 1, row_number() OVER w, s.grade, p.nickname FROM scores s JOIN players p ON p.id = s.player_id "
-    "WINDOW w AS (ORDER BY s.grade DESC, s.reach_seq) ORDER BY s.grade DESC, s.reach_seq LIMIT $1) "
+    "SELECT 1, t.place, t.grade, p.nickname FROM (SELECT player_id, grade, "
+    "row_number() OVER (ORDER BY grade DESC, reach_seq) AS place FROM scores "
+    "ORDER BY grade DESC, reach_seq LIMIT 100) t JOIN players p ON p.id = t.player_id WHERE t.place <= $1 "
     "UNION ALL "
     "SELECT 2, 1 + counts.above + "
     "(SELECT COUNT(*) FROM scores t WHERE t.grade = mine.grade AND t.reach_seq < mine.reach_seq), "
@@ -372,6 +376,7 @@ public:
     }
 
     Board Leaderboard(int count, std::string_view tokenHash) override {
+        if (count > kBoardMost) return Store::Leaderboard(count, tokenHash);
         Lease c(*this);
         auto r = c->Run(kBoard, Params().Add(std::int64_t{count}).Add(tokenHash));
         Board board;
