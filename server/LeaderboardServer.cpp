@@ -39,6 +39,8 @@ void Refuse(httplib::Response& res, const Refusal& refusal) {
     Reply(res, refusal.status, {{"error", refusal.error}});
 }
 
+Refusal UnknownKey() { return {401, "unknown or replaced TbID; sign in again"}; }
+
 json EntryJson(const RankEntry& e) {
     return {{"rank", e.rank}, {"value", e.value}, {"displayName", e.displayName}};
 }
@@ -198,7 +200,7 @@ void LeaderboardServer::Routes() {
         std::string token;
         if (auto r = ReadBearer(header, token)) return r;
         player = m_store.PlayerByToken(TokenHash(token));
-        if (!player) return Refusal{401, "unknown or replaced TbID; sign in again"};
+        if (!player) return UnknownKey();
         return Refusal{};
     };
 
@@ -239,13 +241,21 @@ void LeaderboardServer::Routes() {
                   Refuse(res, {409, "this UserID is being registered; try again"});
               }));
 
+    // The key and the report in one call to the store; the refusals come in the usual order
+    // (the key first), so a report that does not read asks about the key on its own.
     http.Post("/score", route([this, authenticate](const httplib::Request& req, httplib::Response& res) {
-                  std::optional<std::int64_t> player;
-                  if (auto r = authenticate(req, false, player)) return Refuse(res, r);
+                  std::string token;
+                  if (auto r = ReadBearer(req.get_header_value("Authorization"), token))
+                      return Refuse(res, r);
                   ScoreReport report;
-                  if (auto r = ReadScoreReport(req.body, report)) return Refuse(res, r);
-                  ScoreUpdate update = m_store.ReportScore(*player, report.grade, NowMs());
-                  Reply(res, 200, {{"best", update.best}, {"raised", update.raised}});
+                  if (auto r = ReadScoreReport(req.body, report)) {
+                      std::optional<std::int64_t> player;
+                      if (auto unknown = authenticate(req, false, player)) return Refuse(res, unknown);
+                      return Refuse(res, r);
+                  }
+                  auto update = m_store.ReportScoreByToken(TokenHash(token), report.grade, NowMs());
+                  if (!update) return Refuse(res, UnknownKey());
+                  Reply(res, 200, {{"best", update->best}, {"raised", update->raised}});
               }));
 
     http.Get(
@@ -254,16 +264,19 @@ void LeaderboardServer::Routes() {
             if (auto r = ReadCount("top", req.get_param_value("top"), req.has_param("top"), 10,
                                    m_config.topMax, count))
                 return Refuse(res, r);
-            std::optional<std::int64_t> player;
-            if (auto r = authenticate(req, true, player)) return Refuse(res, r);
-            json top = json::array();
-            for (const RankEntry& e : m_store.Top(count)) top.push_back(EntryJson(e));
-            json own = nullptr;
-            if (player) {
-                if (auto place = m_store.PlaceOf(*player)) own = EntryJson(*place);
+            // The key is optional here; one that is given must be known.
+            std::string token;
+            const std::string header = req.get_header_value("Authorization");
+            if (!header.empty()) {
+                if (auto r = ReadBearer(header, token)) return Refuse(res, r);
             }
-            Reply(res, 200,
-                  {{"top", std::move(top)}, {"player", std::move(own)}, {"ranked", m_store.RankedCount()}});
+            Board board = m_store.Leaderboard(count, token.empty() ? std::string() : TokenHash(token));
+            if (!token.empty() && !board.keyKnown) return Refuse(res, UnknownKey());
+            json top = json::array();
+            for (const RankEntry& e : board.top) top.push_back(EntryJson(e));
+            json own = nullptr;
+            if (board.own) own = EntryJson(*board.own);
+            Reply(res, 200, {{"top", std::move(top)}, {"player", std::move(own)}, {"ranked", board.ranked}});
         }));
 
     http.Get("/achievements",

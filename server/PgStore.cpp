@@ -1,6 +1,5 @@
 // PgStore: the PostgreSQL store; see PgStore.h.
 #include "PgStore.h"
-#include "Transaction.h"
 
 #include <libpq-fe.h>
 
@@ -47,6 +46,47 @@ CREATE TABLE IF NOT EXISTS cloud(
   saved_at BIGINT NOT NULL,
   forms TEXT NOT NULL);
 CREATE SEQUENCE IF NOT EXISTS reach_seq;
+-- A score report in one call (one trip from the server): keeps the higher grade, and a raise
+-- records its moment and moves the counts. The score row is locked first: after waiting for
+-- another transaction's lock, READ COMMITTED hands back the newest version of the locked row. A
+-- first report that loses its race to another reads the winner's row (each statement of the
+-- function takes a fresh snapshot). The count rows are locked in the order given, the higher
+-- grade first, so two raises never wait on each other in a circle.
+CREATE OR REPLACE FUNCTION report_score(player BIGINT, reported INTEGER, now_ms BIGINT,
+                                        OUT best INTEGER, OUT raised BOOLEAN)
+LANGUAGE plpgsql AS $fn$
+DECLARE
+  old INTEGER;
+BEGIN
+  SELECT grade INTO old FROM scores WHERE player_id = player FOR UPDATE;
+  IF NOT FOUND THEN
+    INSERT INTO scores(player_id, grade, reach_seq, reached_at)
+      VALUES(player, reported, nextval('reach_seq'), now_ms) ON CONFLICT(player_id) DO NOTHING;
+    IF FOUND THEN
+      INSERT INTO grade_counts(grade, players) VALUES(reported, 1)
+        ON CONFLICT(grade) DO UPDATE SET players = grade_counts.players + 1;
+      best := reported;
+      raised := true;
+      RETURN;
+    END IF;
+    SELECT grade INTO old FROM scores WHERE player_id = player FOR UPDATE;
+    IF NOT FOUND THEN
+      RAISE EXCEPTION 'the score row vanished';
+    END IF;
+  END IF;
+  IF old >= reported THEN
+    best := old;
+    raised := false;
+    RETURN;
+  END IF;
+  UPDATE scores SET grade = reported, reach_seq = nextval('reach_seq'), reached_at = now_ms
+    WHERE player_id = player;
+  INSERT INTO grade_counts(grade, players) VALUES(reported, 1), (old, -1)
+    ON CONFLICT(grade) DO UPDATE SET players = grade_counts.players + EXCLUDED.players;
+  best := reported;
+  raised := true;
+END
+$fn$;
 )sql";
 
 struct Sql {
@@ -62,27 +102,11 @@ constexpr Sql kSignIn{"sign_in",
                       "UPDATE players SET token_hash = $2, nickname = $3, "
                       "pass_hash = CASE WHEN $4 = '' THEN pass_hash ELSE $4 END WHERE id = $1"};
 constexpr Sql kByToken{"by_token", "SELECT id FROM players WHERE token_hash = $1"};
-// Locking the score row itself matters: after waiting for another transaction's lock, READ
-// COMMITTED hands back the newest version of the locked row, while any other row a statement
-// joins would still be read from before the wait.
-constexpr Sql kLockGrade{"lock_grade", "SELECT grade FROM scores WHERE player_id = $1 FOR UPDATE"};
-// A first score and its count in one statement; no row when another first report won the race.
-constexpr Sql kFirstScore{
-    "first_score",
-    "WITH s AS (INSERT INTO scores(player_id, grade, reach_seq, reached_at) "
-    "VALUES($1, $2, nextval('reach_seq'), $3) ON CONFLICT(player_id) DO NOTHING "
-    "RETURNING grade) "
-    "INSERT INTO grade_counts(grade, players) SELECT grade, 1 FROM s "
-    "ON CONFLICT(grade) DO UPDATE SET players = grade_counts.players + 1 RETURNING grade"};
-// A raise from grade $4 and the move of its count in one statement. The count rows are locked in
-// the order given, always the higher grade first, so two raises never wait on each other in a
-// circle.
-constexpr Sql kRaiseScore{
-    "raise_score",
-    "WITH s AS (UPDATE scores SET grade = $2, reach_seq = nextval('reach_seq'), "
-    "reached_at = $3 WHERE player_id = $1) "
-    "INSERT INTO grade_counts(grade, players) VALUES($2, 1), ($4, -1) "
-    "ON CONFLICT(grade) DO UPDATE SET players = grade_counts.players + EXCLUDED.players"};
+constexpr Sql kReport{"report", "SELECT best, raised FROM report_score($1, $2, $3)"};
+// The key's holder and the report in one statement; no row for an unknown key.
+constexpr Sql kReportByToken{"report_by_token",
+                             "SELECT r.best, r.raised FROM players p "
+                             "CROSS JOIN LATERAL report_score(p.id, $2, $3) r WHERE p.token_hash = $1"};
 constexpr Sql kTop{"top",
                    "SELECT p.nickname, s.grade FROM scores s JOIN players p ON p.id = s.player_id "
                    "ORDER BY s.grade DESC, s.reach_seq LIMIT $1"};
@@ -92,6 +116,28 @@ constexpr Sql kPlace{"place",
                      "(SELECT COUNT(*) FROM scores t WHERE t.grade = s.grade AND t.reach_seq < s.reach_seq) "
                      "FROM scores s JOIN players p ON p.id = s.player_id WHERE s.player_id = $1"};
 constexpr Sql kRanked{"ranked", "SELECT COALESCE(SUM(players), 0) FROM grade_counts"};
+// The leaderboard reply from one snapshot and one pass over the counts: a row of kind 0 (1 when
+// the key is held, and the number ranked), the top as kind 1, the holder's own place as kind 2.
+// The top is cut at a fixed kBoardMost and then at $1: with a LIMIT of $1 the generic plan
+// guesses a tenth of the table (a parallel scan of it), so every call would be planned anew.
+constexpr int kBoardMost = 100;  // as the LIMIT in the text below
+constexpr Sql kBoard{
+    "board",
+    "WITH me AS (SELECT id, nickname FROM players WHERE token_hash = $2), "
+    "mine AS (SELECT me.nickname, s.grade, s.reach_seq FROM me JOIN scores s ON s.player_id = me.id), "
+    "counts AS (SELECT COALESCE(SUM(players), 0) AS ranked, "
+    "COALESCE(SUM(players) FILTER (WHERE grade > (SELECT grade FROM mine)), 0) AS above FROM grade_counts) "
+    "SELECT 0 AS kind, (SELECT COUNT(*) FROM me) AS place, counts.ranked AS grade, NULL AS nickname "
+    "FROM counts "
+    "UNION ALL "
+    "SELECT 1, t.place, t.grade, p.nickname FROM (SELECT player_id, grade, "
+    "row_number() OVER (ORDER BY grade DESC, reach_seq) AS place FROM scores "
+    "ORDER BY grade DESC, reach_seq LIMIT 100) t JOIN players p ON p.id = t.player_id WHERE t.place <= $1 "
+    "UNION ALL "
+    "SELECT 2, 1 + counts.above + "
+    "(SELECT COUNT(*) FROM scores t WHERE t.grade = mine.grade AND t.reach_seq < mine.reach_seq), "
+    "mine.grade, mine.nickname FROM mine, counts "
+    "ORDER BY kind, place"};
 constexpr Sql kAchievements{"achievements",
                             "SELECT id, percent FROM achievements WHERE player_id = $1 ORDER BY id"};
 constexpr Sql kRaiseAchievement{
@@ -108,10 +154,10 @@ constexpr Sql kFirstCloud{"first_cloud",
                           "INSERT INTO cloud(player_id, revision, saved_at, forms) VALUES($1, 1, $2, $3) "
                           "ON CONFLICT(player_id) DO NOTHING RETURNING revision"};
 constexpr Sql kCloudRevision{"cloud_revision", "SELECT revision FROM cloud WHERE player_id = $1"};
-constexpr std::array kPrepared = {kFindAccount, kRegister,     kSignIn,       kByToken,
-                                  kLockGrade,   kFirstScore,   kRaiseScore,   kTop,
-                                  kPlace,       kRanked,       kAchievements, kRaiseAchievement,
-                                  kLoadCloud,   kReplaceCloud, kFirstCloud,   kCloudRevision};
+constexpr std::array kPrepared = {kFindAccount, kRegister,      kSignIn,       kByToken,
+                                  kReport,      kReportByToken, kTop,          kPlace,
+                                  kRanked,      kBoard,         kAchievements, kRaiseAchievement,
+                                  kLoadCloud,   kReplaceCloud,  kFirstCloud,   kCloudRevision};
 
 // One query result.
 class Result {
@@ -243,9 +289,6 @@ private:
     PGconn* m_pg = nullptr;
 };
 
-using Tx = Transaction<Connection>;
-constexpr const char* kBegin = "BEGIN";
-
 class PgStore final : public Store {
 public:
     PgStore(const std::string& url, int connections) : m_url(url) {
@@ -298,26 +341,9 @@ public:
 
     ScoreUpdate ReportScore(std::int64_t playerId, int grade, std::int64_t nowMs) override {
         Lease c(*this);
-        Tx tx(*c, kBegin);
-        auto r = c->Run(kLockGrade, Params().Add(playerId));
-        if (r.Rows() == 0) {
-            auto first = c->Run(kFirstScore, Params().Add(playerId).Add(std::int64_t{grade}).Add(nowMs));
-            if (first.Rows() == 1) {
-                tx.Commit();
-                return {grade, true};
-            }
-            // Another first report of this player committed meanwhile: a new statement sees it.
-            r = c->Run(kLockGrade, Params().Add(playerId));
-            if (r.Rows() == 0) throw StoreError("postgresql: the score row vanished");
-        }
-        std::int64_t old = r.Int(0, 0);
-        if (old >= grade) {
-            tx.Commit();
-            return {old, false};
-        }
-        c->Run(kRaiseScore, Params().Add(playerId).Add(std::int64_t{grade}).Add(nowMs).Add(old));
-        tx.Commit();
-        return {grade, true};
+        auto r = c->Run(kReport, Params().Add(playerId).Add(std::int64_t{grade}).Add(nowMs));
+        if (r.Rows() == 0) throw StoreError("postgresql: the score was not stored");
+        return {r.Int(0, 0), r.Text(0, 1) == "t"};
     }
 
     std::vector<RankEntry> Top(int count) override {
@@ -339,6 +365,32 @@ public:
         Lease c(*this);
         auto r = c->Run(kRanked);
         return r.Rows() ? r.Int(0, 0) : 0;
+    }
+
+    std::optional<ScoreUpdate> ReportScoreByToken(std::string_view tokenHash, int grade,
+                                                  std::int64_t nowMs) override {
+        Lease c(*this);
+        auto r = c->Run(kReportByToken, Params().Add(tokenHash).Add(std::int64_t{grade}).Add(nowMs));
+        if (r.Rows() == 0) return std::nullopt;
+        return ScoreUpdate{r.Int(0, 0), r.Text(0, 1) == "t"};
+    }
+
+    Board Leaderboard(int count, std::string_view tokenHash) override {
+        if (count > kBoardMost) return Store::Leaderboard(count, tokenHash);
+        Lease c(*this);
+        auto r = c->Run(kBoard, Params().Add(std::int64_t{count}).Add(tokenHash));
+        Board board;
+        for (int i = 0; i < r.Rows(); ++i) {
+            switch (r.Int(i, 0)) {
+                case 0:
+                    board.keyKnown = !tokenHash.empty() && r.Int(i, 1) > 0;
+                    board.ranked = r.Int(i, 2);
+                    break;
+                case 1: board.top.push_back({r.Int(i, 1), r.Int(i, 2), r.Text(i, 3)}); break;
+                case 2: board.own = RankEntry{r.Int(i, 1), r.Int(i, 2), r.Text(i, 3)}; break;
+            }
+        }
+        return board;
     }
 
     std::vector<AchievementProgress> Achievements(std::int64_t playerId) override {

@@ -14,6 +14,24 @@ bool IsPostgresUrl(std::string_view database) {
 
 }  // namespace
 
+std::optional<ScoreUpdate> Store::ReportScoreByToken(std::string_view tokenHash, int grade,
+                                                     std::int64_t nowMs) {
+    auto player = PlayerByToken(tokenHash);
+    if (!player) return std::nullopt;
+    return ReportScore(*player, grade, nowMs);
+}
+
+Board Store::Leaderboard(int count, std::string_view tokenHash) {
+    Board board;
+    std::optional<std::int64_t> player;
+    if (!tokenHash.empty()) player = PlayerByToken(tokenHash);
+    board.keyKnown = player.has_value();
+    board.top = Top(count);
+    if (player) board.own = PlaceOf(*player);
+    board.ranked = RankedCount();
+    return board;
+}
+
 std::unique_ptr<Store> OpenStore(std::string_view database, const std::filesystem::path& dataDir,
                                  const StoreOptions& options) {
     if (IsPostgresUrl(database)) return OpenPgStore(std::string(database), options.connections);

@@ -38,6 +38,14 @@ struct ScoreUpdate {
     bool raised = false;
 };
 
+// What the leaderboard endpoint shows: places 1 to N, the caller's own place and the count.
+struct Board {
+    std::vector<RankEntry> top;
+    bool keyKnown = false;         // a player holds the user key asked about
+    std::optional<RankEntry> own;  // that player's place, once they have a score
+    std::int64_t ranked = 0;
+};
+
 struct AchievementProgress {
     std::string id;
     double percent = 0;
@@ -85,6 +93,14 @@ public:
     virtual std::optional<RankEntry> PlaceOf(std::int64_t playerId) = 0;
     // Players with a score.
     virtual std::int64_t RankedCount() = 0;
+
+    // The two requests the game makes most, each as one call so that a store across a network
+    // may answer it in one trip (and from one snapshot). By default they are made of the calls above.
+    // ReportScore for the holder of the user key; none when no player holds it.
+    virtual std::optional<ScoreUpdate> ReportScoreByToken(std::string_view tokenHash, int grade,
+                                                          std::int64_t nowMs);
+    // Top(count), and with a non-empty key hash its holder's place, and RankedCount().
+    virtual Board Leaderboard(int count, std::string_view tokenHash);
 
     // Stored progress only (achievements never reported are absent).
     virtual std::vector<AchievementProgress> Achievements(std::int64_t playerId) = 0;

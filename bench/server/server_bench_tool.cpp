@@ -1,7 +1,8 @@
 // server_bench_tool: the store's side of the server benchmarks (bench/server/run.sh).
 //   seed     adds players p<i> with the user key "%032x" of i (so load scripts can sign as them)
-//   upserts  score raises straight into the store from many threads: the store's own rate
-//   places   top ten and one player's own place, one after the other: latency percentiles
+//   upserts  score raises straight into the store from many threads, each the call a score report
+//            makes (by user key): the store's own rate
+//   places   top ten and one player's own place (the call a leaderboard request makes): latency percentiles
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
@@ -100,13 +101,13 @@ int main(int argc, char** argv) {
     if (*seed) Seed(*store, from, to, seedThreads);
 
     if (*upserts) {
-        // Player ids of the range and their grades now, looked up once.
-        std::vector<std::int64_t> ids;
+        // The range's user key hashes and grades now, looked up once.
+        std::vector<std::string> ids;
         std::vector<int> grades;
         for (std::int64_t i = first; i < first + count; ++i) {
             auto account = store->FindAccount("p" + std::to_string(i));
             if (!account) continue;
-            ids.push_back(account->id);
+            ids.push_back(TokenHash(BenchToken(i)));
             auto place = store->PlaceOf(account->id);
             grades.push_back(place ? static_cast<int>(place->value) : 0);
         }
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
                 for (int round = 0; round < 3900 && !stop; ++round) {
                     for (std::size_t i = static_cast<std::size_t>(t); i < ids.size() && !stop; i += threads) {
                         if (grades[i] >= 3900) continue;
-                        store->ReportScore(ids[i], ++grades[i], NowMs());
+                        store->ReportScoreByToken(ids[i], ++grades[i], NowMs());
                         ++n;
                     }
                 }
@@ -140,18 +141,15 @@ int main(int argc, char** argv) {
     if (*places) {
         std::mt19937 rng(42);
         std::uniform_int_distribution<std::int64_t> pick(0, players - 1);
-        std::vector<std::int64_t> ids;
-        while (static_cast<int>(ids.size()) < samples) {
-            if (auto account = store->FindAccount("p" + std::to_string(pick(rng))))
-                ids.push_back(account->id);
-        }
+        // The store call of one leaderboard request, for seeded players picked at random.
+        std::vector<std::string> keys;
+        while (static_cast<int>(keys.size()) < samples) keys.push_back(TokenHash(BenchToken(pick(rng))));
         std::vector<double> ms;
-        for (std::int64_t id : ids) {
+        for (const std::string& key : keys) {
             auto start = Clock::now();
-            auto top = store->Top(10);
-            auto own = store->PlaceOf(id);
+            Board board = store->Leaderboard(10, key);
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            if (top.size() != 10 || !own) {
+            if (board.top.size() != 10 || !board.own) {
                 std::fprintf(stderr, "places: the store has too few players\n");
                 return 1;
             }

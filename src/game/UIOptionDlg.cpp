@@ -8,17 +8,43 @@
 #include "core/StringFormat.h"
 #include "game/GameInfoMgr.h"
 #include "game/UILanguageDlg.h"
+#include "online/CloudMgr.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
 #include "ui/Binding.h"
 #include "ui/UIBackAction.h"
+#include "ui/UIMsgBoxMgr.h"
 #include "ui/UIShowText.h"
 #include "weapons/UIBookDlg.h"
 
 namespace anvil {
+
+namespace {
+
+constexpr int32_t kSaveAsk = 1364, kLoadAsk = 1365;
+constexpr int32_t kSaved = 1492, kSaveFailed = 1493, kLoadFailed = 1494;
+
+bool SignedIn() { return CloudMgr::Exists() && CloudMgr::Instance()->IsLogin(); }
+bool CopyUnderWay() { return CloudMgr::Exists() && CloudMgr::Instance()->cloudCopyBusy(); }
+
+// A box in front of the options screen (both would stand at the same depth).
+void InFront(UIMsgBox* box) {
+    if (box) box->gameObject()->localPosition.z = UIOptionDlg::kFrontDepth;
+}
+
+// The overlay while the server answers, in front of the screen too.
+void Waiting() {
+    UIMsgBoxMgr& boxes = *UIMsgBoxMgr::Instance();
+    boxes.OpenLoadingImg();
+    if (boxes.loadingImg) boxes.loadingImg->localPosition.z = UIOptionDlg::kFrontDepth;
+}
+
+}  // namespace
 
 void UIOptionDlg::OpenDlg() {
     UIOptionDlg* dlg = Instance();
@@ -42,6 +68,8 @@ void UIOptionDlg::Awake() {
     for (size_t i = 0; i < btnGames.size(); ++i)
         OnClick(btnGames[i], this, [i](UIOptionDlg& d) { d.OnClickGame(i); });
     OnClick(btnReview, this, &UIOptionDlg::OnClickReview);
+    OnClick(btnSave, this, &UIOptionDlg::OnClickSave);
+    OnClick(btnLoad, this, &UIOptionDlg::OnClickLoad);
     OnToggle(toggle_Sound, this, &UIOptionDlg::OnChangeSound);
     OnToggle(toggle_push, this, &UIOptionDlg::OnChangePush);
     // A page the build gave no address has no button.
@@ -50,10 +78,21 @@ void UIOptionDlg::Awake() {
     for (size_t i = 0; i < btnGames.size(); ++i)
         btnGames[i]->gameObject()->SetActive(!linkUrls[static_cast<size_t>(eLINK::game1) + i].empty());
     if (btnReview) btnReview->gameObject()->SetActive(!GameInfoMgr::GetReviewURL().empty());
+    ShowCloudButtons();
     gameObject()->AddComponent<UIBackAction>()->button = btnClose;
 }
 
 void UIOptionDlg::Start() { toggle_push->SetIsOn(engine().prefs().GetInt(kPushKey, 1) == 1, false); }
+
+void UIOptionDlg::Update(float) { ShowCloudButtons(); }
+
+void UIOptionDlg::ShowCloudButtons() {
+    // The cloud copy lives at the game server: signed out (no address, offline, a retired key),
+    // there is nothing to save to or load from.
+    const bool online = SignedIn();
+    for (platform::Button* b : {btnSave, btnLoad})
+        if (b && b->gameObject()->activeSelf() != online) b->gameObject()->SetActive(online);
+}
 
 void UIOptionDlg::Open() {
     if (!enabled()) return;
@@ -62,6 +101,7 @@ void UIOptionDlg::Open() {
     tweenScale->Restart();
     textVersion->text = StringFormat::Format("version : {0}", {engine().device().version()});
     toggle_Sound->SetIsOn(SoundMgr::Instance()->getEffectSoundVolume() > 0, false);
+    ShowCloudButtons();
 }
 
 void UIOptionDlg::Close() { engine().Destroy(gameObject()); }
@@ -101,6 +141,36 @@ void UIOptionDlg::OnClickLanguage() {
 void UIOptionDlg::OnClickBook() {
     UIBookDlg::OpenDlg();
     if (UIBookDlg* dlg = UIBookDlg::Instance()) dlg->gameObject()->localPosition.z = kFrontDepth;
+}
+
+void UIOptionDlg::OnClickSave() {
+    if (!SignedIn() || CopyUnderWay()) return;
+    const std::string ask = Tables::Get<StringTable>().GetText(kSaveAsk);
+    InFront(UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "", ask, [] {
+        if (!SignedIn() || CopyUnderWay()) return;
+        Waiting();
+        // The screen may be gone by the reply: nothing here refers to it.
+        CloudMgr::Instance()->SaveCloudCopy([](bool ok) {
+            UIMsgBoxMgr::Instance()->CloseLoadingImg();
+            InFront(UIMsgBoxMgr::Instance()->Notice(ok ? kSaved : kSaveFailed));
+        });
+    }));
+}
+
+void UIOptionDlg::OnClickLoad() {
+    if (!SignedIn() || CopyUnderWay()) return;
+    const std::string ask = Tables::Get<StringTable>().GetText(kLoadAsk);
+    InFront(UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "", ask, [] {
+        if (!SignedIn() || CopyUnderWay()) return;
+        Waiting();
+        // Taken: the scene reloads and shows the copy (the overlay goes with the old scene). Not
+        // taken: nothing changed, and the player hears so.
+        CloudMgr::Instance()->LoadCloudCopy([](bool ok) {
+            if (ok) return;
+            UIMsgBoxMgr::Instance()->CloseLoadingImg();
+            InFront(UIMsgBoxMgr::Instance()->Notice(kLoadFailed));
+        });
+    }));
 }
 
 void UIOptionDlg::OpenLink(const std::string& url) {

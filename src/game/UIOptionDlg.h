@@ -1,5 +1,6 @@
 // UIOptionDlg: the options screen: the sound and notification switches, the version, the weapon
-// book, the language screen, and the pages of the game and its maker opened in the browser.
+// book, the language screen, the pages of the game and its maker opened in the browser, and the
+// cloud copy's save and load (shown while signed in to the game server).
 #pragma once
 
 #include <array>
@@ -34,12 +35,17 @@ public:
     platform::Text* textVersion = nullptr;
     platform::Toggle* toggle_Sound = nullptr;
     platform::Toggle* toggle_push = nullptr;
+    // The cloud copy (optional): shown only while signed in.
+    platform::Button* btnSave = nullptr;
+    platform::Button* btnLoad = nullptr;
 
     // Opens the screen, made under "AttachUI" when there is none.
     static void OpenDlg();
 
     void Awake() override;
     void Start() override;
+    // Follows the sign-in: the cloud buttons come and go while the screen is open.
+    void Update(float seconds) override;
     void Open();
     void Close();
     // Every text label of the screen reads its text again (after a language choice).
@@ -56,9 +62,14 @@ public:
     void OnClickReview();
     void OnClickLanguage();
     void OnClickBook();
+    // Confirm (texts 1364, 1365), then upload the seven save forms or take the cloud's copy (the
+    // game then reloads). A press while a copy is under way is ignored.
+    void OnClickSave();
+    void OnClickLoad();
 
 private:
     static void OpenLink(const std::string& url);
+    void ShowCloudButtons();
 };
 
 }  // namespace anvil

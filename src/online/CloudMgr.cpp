@@ -290,6 +290,11 @@ void CloudMgr::LoadCloudCopy(std::function<void(bool)> done) {
     if (ServerCloud* cloud = CloudCopyTo(done)) cloud->ReadData();
 }
 
+bool CloudMgr::cloudCopyBusy() const {
+    auto* cloud = dynamic_cast<ServerCloud*>(m_cloud);
+    return cloud && cloud->onCloudDone != nullptr;
+}
+
 void CloudMgr::SetServerUrl(const std::string& url) {
     platform::Prefs& prefs = platform::Engine::Current().prefs();
     prefs.SetString(kServerUrlKey, url);

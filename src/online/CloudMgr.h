@@ -114,6 +114,8 @@ public:
     // `done(ok)` is told the end.
     void SaveCloudCopy(std::function<void(bool)> done);
     void LoadCloudCopy(std::function<void(bool)> done);
+    // An upload or download of the cloud copy waits for its reply.
+    bool cloudCopyBusy() const;
     void CheckScore(float seconds);
     void AddAction(std::unique_ptr<CloudState> action) { m_ActionList.push_back(std::move(action)); }
     void EndAction() { m_ActionList.clear(); }

@@ -40,38 +40,43 @@ Toggle* SwitchRow(GameObject* panel, const std::string& name, const char* icon, 
 
 GameObject* BuildOptionDlg(Engine& engine) {
     GameObject* root = engine.CreateObject("UIOptionDlg");
-    kit::Modal modal = kit::ModalPanel(root, {600, 960});
+    kit::Modal modal = kit::ModalPanel(root, {600, 1080});
     GameObject* p = modal.panel;
-    kit::Icon(p, "icon", "Icon/Button/option", {-240, 416, -1}, 56);
-    kit::Caption(p, "textTitle", 1430, {0, 416, -1}, {360, 60}, 40, pal::kGold)->bold = true;
+    kit::Icon(p, "icon", "Icon/Button/option", {-240, 476, -1}, 56);
+    kit::Caption(p, "textTitle", 1430, {0, 476, -1}, {360, 60}, 40, pal::kGold)->bold = true;
     auto* dlg = root->AddComponent<UIOptionDlg>();
     dlg->tweenScale = modal.popIn;
-    dlg->btnClose = kit::CloseButton(p, {246, 416, -1});
+    dlg->btnClose = kit::CloseButton(p, {246, 476, -1});
 
-    dlg->toggle_Sound = SwitchRow(p, "toggle_Sound", "Icon/Button/sound_on", 1431, 300);
-    dlg->toggle_push = SwitchRow(p, "toggle_push", "Icon/Button/hourglass", 1432, 190);
+    dlg->toggle_Sound = SwitchRow(p, "toggle_Sound", "Icon/Button/sound_on", 1431, 360);
+    dlg->toggle_push = SwitchRow(p, "toggle_push", "Icon/Button/hourglass", 1432, 250);
 
-    dlg->btnBook = kit::CaptionButton(p, "btnBook", 1433, {-137, 70, -1}, {266, 100}, pal::kEmber, 28);
-    dlg->btnLanguage = kit::CaptionButton(p, "btnLanguage", 1434, {137, 70, -1}, {266, 100}, pal::kSteel, 28);
+    dlg->btnBook = kit::CaptionButton(p, "btnBook", 1433, {-137, 130, -1}, {266, 100}, pal::kEmber, 28);
+    dlg->btnLanguage =
+        kit::CaptionButton(p, "btnLanguage", 1434, {137, 130, -1}, {266, 100}, pal::kSteel, 28);
 
-    kit::Caption(p, "textLinks", 1464, {0, -36, -1}, {540, 44}, 22, pal::kMuted);
-    dlg->btnNaver = kit::CaptionButton(p, "btnNaver", 1435, {-137, -210, -1}, {266, 88}, pal::kSteel, 24);
+    kit::Caption(p, "textLinks", 1464, {0, 24, -1}, {540, 44}, 22, pal::kMuted);
+    dlg->btnNaver = kit::CaptionButton(p, "btnNaver", 1435, {-137, -150, -1}, {266, 88}, pal::kSteel, 24);
     dlg->btnFacebook =
-        kit::CaptionButton(p, "btnFacebook", 1436, {137, -210, -1}, {266, 88}, pal::kSteel, 24);
+        kit::CaptionButton(p, "btnFacebook", 1436, {137, -150, -1}, {266, 88}, pal::kSteel, 24);
     for (int i = 0; i < 3; ++i) {
         Button* b =
             kit::MakeButton(p, "btnGame" + std::to_string(i + 1), "",
-                            {-180.0f + 180.0f * static_cast<float>(i), -310, -1}, {170, 88}, pal::kSteel);
+                            {-180.0f + 180.0f * static_cast<float>(i), -250, -1}, {170, 88}, pal::kSteel);
         Text* t = kit::CaptionOf(b);
         t->fontSize = 24;
         t->bold = true;
         t->gameObject()->AddComponent<UIShowText>()->tableIdx = i == 0 ? 1437 : 1459 + i;
         dlg->btnGames[static_cast<size_t>(i)] = b;
     }
-    dlg->btnReview = kit::CaptionButton(p, "btnReview", 1438, {0, -110, -1}, {540, 88}, pal::kGold, 28);
+    dlg->btnReview = kit::CaptionButton(p, "btnReview", 1438, {0, -50, -1}, {540, 88}, pal::kGold, 28);
     kit::CaptionOf(dlg->btnReview)->color = pal::kBackground;
 
-    dlg->textVersion = kit::MakeText(p, "textVersion", "", {0, -420, -1}, {540, 40}, 22, pal::kMuted);
+    // The cloud copy, last: while signed out the row is hidden and leaves no hole between others.
+    dlg->btnSave = kit::CaptionButton(p, "btnSave", 1490, {-137, -370, -1}, {266, 100}, pal::kEmber, 26);
+    dlg->btnLoad = kit::CaptionButton(p, "btnLoad", 1491, {137, -370, -1}, {266, 100}, pal::kSteel, 26);
+
+    dlg->textVersion = kit::MakeText(p, "textVersion", "", {0, -484, -1}, {540, 40}, 22, pal::kMuted);
     return root;
 }
 

@@ -13,7 +13,7 @@ struct GameText {
     int placeholders;
 };
 
-inline constexpr std::array<GameText, 131> kGameTexts = {{
+inline constexpr std::array<GameText, 136> kGameTexts = {{
     {28, 0},
     {29, 0},
     {1000, 1},
@@ -141,6 +141,12 @@ inline constexpr std::array<GameText, 131> kGameTexts = {{
     {1487, 1},
     {1488, 0},
     {1489, 0},
+    // The options screen's cloud copy: the buttons, then the outcomes.
+    {1490, 0},
+    {1491, 0},
+    {1492, 0},
+    {1493, 0},
+    {1494, 0},
     // The house advertisements' lines, one per promoted mode.
     {2901, 0},
     {2902, 0},

@@ -1,6 +1,7 @@
 // The game against a real anvil-server (the built program, started on a free port): sign-in at
-// start, the score commit's timing, the rank list and its weekly prize, and play while the
-// server is down.
+// start, the score commit's timing, the rank list and its weekly prize, the options' cloud copy,
+// and play while the server is down. Each case runs against a server on SQLite and, when
+// ANVIL_TEST_PG_URL names a PostgreSQL database, against one on PostgreSQL (a schema per case).
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -18,16 +19,21 @@
 
 #include "core/GameDataManagement.h"
 #include "core/ServerMgr.h"
+#include "game/UIOptionDlg.h"
 #include "online/CloudMgr.h"
 #include "online/HttpMgr.h"
 #include "online/RankManagement.h"
 #include "online/UINickNameDlg.h"
 #include "online/UIRankList.h"
+#include "platform/Automation.h"
 #include "platform/HttpClient.h"
 #include "platform/Input.h"
+#include "server/ServerHarness.h"
 #include "support/Process.h"
 #include "support/SaveFiles.h"
 #include "support/TestRun.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
 #include "ui/UIMsgBox.h"
 
 namespace {
@@ -51,10 +57,14 @@ int FreePort() {
     return ntohs(a.sin_port);
 }
 
-// anvil-server as a child process on its own SQLite file; its access lines go to a file.
+// anvil-server as a child process on a store of its own ("sqlite": a fresh file; "postgresql": a
+// fresh schema of ANVIL_TEST_PG_URL's database), kept across restarts; its access lines go to a file.
 class Server {
 public:
-    explicit Server(int port = 0) : m_dir(testing_support::MakeTempDir("online-server")) { Start(port); }
+    explicit Server(const std::string& store, int port = 0)
+        : m_dir(testing_support::MakeTempDir("online-server")), m_store(store) {
+        Start(port);
+    }
     ~Server() {
         Stop();
         std::error_code ec;
@@ -66,7 +76,7 @@ public:
                                       "--listen",
                                       "127.0.0.1:" + std::to_string(port),
                                       "--database",
-                                      "sqlite:" + (m_dir / "board.db").string(),
+                                      m_store.Database(),
                                       "--rate-limit",
                                       "0",
                                       "--cheap-password-hashes"};
@@ -101,6 +111,7 @@ public:
     }
     std::string Output() const { return testing_support::ReadBytes(m_out); }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    int Port() const { return m_port; }
     // Score reports the server has answered (its access lines), in this start.
     int ScoreReports() const {
         const std::string out = Output();
@@ -131,6 +142,7 @@ public:
 
 private:
     fs::path m_dir, m_out;
+    server_test::StorePlace m_store;
     pid_t m_pid = -1;
     int m_port = 0;
     int m_starts = 0;
@@ -144,7 +156,8 @@ int64_t BoardValue(const json& board, const std::string& name) {
     return -1;
 }
 
-class OnlineGame : public ::testing::Test {
+// What the cases do with the game: start it, play, wait for the network, press.
+class GameDriver {
 protected:
     std::unique_ptr<TestRun> run;
 
@@ -166,10 +179,40 @@ protected:
         ASSERT_TRUE(cloud().IsLogin());
     }
     void SetGrade(int g) { anvil::GameDataManagement::Instance()->SetStrengthenGrade(g); }
+    platform::GameObject* Find(const std::string& path) { return platform::FindPath(run->engine(), path); }
+    bool Shown(const std::string& path) {
+        platform::GameObject* o = Find(path);
+        return o && o->activeInHierarchy();
+    }
+    void Tap(const std::string& path) {
+        platform::GameObject* o = Find(path);
+        ASSERT_TRUE(o && o->activeInHierarchy()) << path << " is not on the screen";
+        auto* b = o->GetComponent<platform::Button>();
+        ASSERT_NE(b, nullptr) << path;
+        b->Click();
+        run->Frames(1);
+    }
+    // The message box on the screen (the newest when several are).
+    anvil::UIMsgBox* Box() {
+        std::vector<anvil::UIMsgBox*> boxes;
+        run->engine().FindWithTag("AttachUI")->GetComponentsInChildren(boxes);
+        return boxes.empty() ? nullptr : boxes.back();
+    }
 };
 
-TEST_F(OnlineGame, SignsInAtStartUnderAGeneratedNameWithASecretThatIsNotTheId) {
-    Server server;
+// The store under the server is the case's parameter.
+class OnlineGame : public ::testing::TestWithParam<std::string>, protected GameDriver {
+protected:
+    void SetUp() override {
+        if (GetParam() == "postgresql" && !server_test::PgUrl())
+            GTEST_SKIP() << "ANVIL_TEST_PG_URL is not set: start a cluster with server/scripts/pg-cluster "
+                            "and export its URL to play against a server on PostgreSQL";
+    }
+};
+class OfflineGame : public ::testing::Test, protected GameDriver {};
+
+TEST_P(OnlineGame, SignsInAtStartUnderAGeneratedNameWithASecretThatIsNotTheId) {
+    Server server(GetParam());
     StartGame(server.Url());
     SignIn();
     EXPECT_TRUE(std::regex_match(Nick(), std::regex("Smith[0-9]{4}"))) << Nick();
@@ -190,8 +233,8 @@ TEST_F(OnlineGame, SignsInAtStartUnderAGeneratedNameWithASecretThatIsNotTheId) {
     EXPECT_TRUE(cloud().IsLogin());
 }
 
-TEST_F(OnlineGame, TheNameDialogIsOfferedOnceAndRenamesThePlayer) {
-    Server server;
+TEST_P(OnlineGame, TheNameDialogIsOfferedOnceAndRenamesThePlayer) {
+    Server server(GetParam());
     StartGame(server.Url());
     SignIn();
     run->Frames(2);
@@ -230,8 +273,8 @@ TEST_F(OnlineGame, TheNameDialogIsOfferedOnceAndRenamesThePlayer) {
     EXPECT_EQ(ui->GetComponentInChildren<anvil::UINickNameDlg>(), nullptr);
 }
 
-TEST_F(OnlineGame, TheCloudCopyComesBackWholeAndABrokenOneIsNotTaken) {
-    Server server;
+TEST_P(OnlineGame, TheCloudCopyComesBackWholeAndABrokenOneIsNotTaken) {
+    Server server(GetParam());
     StartGame(server.Url());
     SignIn();
     auto& purse = *anvil::GameDataManagement::Instance();
@@ -269,8 +312,120 @@ TEST_F(OnlineGame, TheCloudCopyComesBackWholeAndABrokenOneIsNotTaken) {
     EXPECT_EQ(saved, false);
 }
 
-TEST_F(OnlineGame, TheFirstReportGoesTenSecondsAfterARiseAndTheNextNotBefore300) {
-    Server server;
+// The options screen's save and load, played through its buttons: the copy goes up, local play
+// changes the state, and loading brings the saved state back (in memory and in the save files).
+TEST_P(OnlineGame, TheOptionsSaveTheCloudCopyAndLoadItBack) {
+    Server server(GetParam());
+    StartGame(server.Url());
+    SignIn();
+    run->Frames(30);
+    if (auto* nick = run->engine().FindWithTag("AttachUI")->GetComponentInChildren<anvil::UINickNameDlg>()) {
+        nick->btnClose->Click();
+        run->Frames(10);
+    }
+    auto& purse = *anvil::GameDataManagement::Instance();
+    purse.SetGold(123'456);
+    SetGrade(77);
+    const auto text = [](int32_t n) { return anvil::Tables::Get<anvil::StringTable>().GetText(n); };
+    httplib::Client c(server.Url());
+    const auto revision = [&] {
+        auto r = c.Get("/cloud", {{"Authorization", "Bearer " + anvil::HttpMgr::Instance()->getUserKey()}});
+        return r && r->status == 200 ? json::parse(r->body)["revision"].get<int>() : -1;
+    };
+
+    Tap("*/topBar/btnOption");
+    run->Frames(20);
+    // Cancel sends nothing.
+    Tap("*/UIOptionDlg/btnSave");
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_EQ(Box()->text->text, text(1364));
+    Box()->btnCancel->Click();
+    run->Frames(2);
+    Net();
+    EXPECT_EQ(revision(), 0);
+    Tap("*/UIOptionDlg/btnSave");
+    Box()->btnOk->Click();
+    run->Frames(1);
+    Net();
+    run->Frames(2);
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_EQ(Box()->text->text, text(1492));
+    Box()->btnCenterOk->Click();
+    run->Frames(2);
+    EXPECT_EQ(revision(), 1);
+
+    // Play goes on after the save.
+    purse.SetGold(1);
+    SetGrade(3);
+    anvil::ServerMgr::Save(anvil::save::gameData);
+    run->Frames(1);
+
+    Tap("*/UIOptionDlg/btnLoad");
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_EQ(Box()->text->text, text(1365));
+    Box()->btnOk->Click();
+    run->Frames(1);
+    Net();
+    run->Frames(30);
+    EXPECT_EQ(purse.getGold(), 123'456);
+    EXPECT_EQ(purse.getStrengthenGrade(), 77);
+    // The game reloaded: a fresh main scene, the options screen closed, no box left open.
+    EXPECT_EQ(run->engine().activeSceneName(), "MainScene");
+    EXPECT_FALSE(Shown("*/UIOptionDlg"));
+    EXPECT_EQ(Box(), nullptr);
+    anvil::ServerMgr::WaitForSaves();
+    EXPECT_EQ(testing_support::JsonOfSaveFile(testing_support::ReadBytes(run->dataDir() / "GameData.bytes")),
+              purse.GetData());
+    EXPECT_EQ(revision(), 1);
+}
+
+// The cloud buttons follow the sign-in while the screen is open, and a load that finds nothing
+// to take changes nothing and says so.
+TEST_P(OnlineGame, TheOptionsCloudButtonsFollowTheSignIn) {
+    Server server(GetParam());
+    StartGame(server.Url());
+    SignIn();
+    run->Frames(30);
+    if (auto* nick = run->engine().FindWithTag("AttachUI")->GetComponentInChildren<anvil::UINickNameDlg>()) {
+        nick->btnClose->Click();
+        run->Frames(10);
+    }
+    Tap("*/topBar/btnOption");
+    run->Frames(20);
+    EXPECT_TRUE(Shown("*/UIOptionDlg/btnSave"));
+    EXPECT_TRUE(Shown("*/UIOptionDlg/btnLoad"));
+    auto& purse = *anvil::GameDataManagement::Instance();
+    purse.SetGold(4'321);
+    Tap("*/UIOptionDlg/btnLoad");
+    Box()->btnOk->Click();
+    run->Frames(1);
+    Net();
+    run->Frames(2);
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_EQ(Box()->text->text, anvil::Tables::Get<anvil::StringTable>().GetText(1494));
+    EXPECT_EQ(purse.getGold(), 4'321);
+    Box()->btnCenterOk->Click();
+    run->Frames(2);
+
+    // Signed out while the screen is open (the server went away and the key with it).
+    const int port = server.Port();
+    server.Stop();
+    anvil::HttpMgr::Instance()->ForgetUserKey();
+    run->Frames(1);
+    EXPECT_TRUE(Shown("*/UIOptionDlg"));
+    EXPECT_FALSE(Shown("*/UIOptionDlg/btnSave"));
+    EXPECT_FALSE(Shown("*/UIOptionDlg/btnLoad"));
+    // Back again: the sign-in's next chance brings them back.
+    server.Start(port);
+    cloud().Login();
+    Net();
+    run->Frames(1);
+    EXPECT_TRUE(Shown("*/UIOptionDlg/btnSave"));
+    EXPECT_TRUE(Shown("*/UIOptionDlg/btnLoad"));
+}
+
+TEST_P(OnlineGame, TheFirstReportGoesTenSecondsAfterARiseAndTheNextNotBefore300) {
+    Server server(GetParam());
     StartGame(server.Url());
     SignIn();
     SetGrade(50);
@@ -300,8 +455,8 @@ TEST_F(OnlineGame, TheFirstReportGoesTenSecondsAfterARiseAndTheNextNotBefore300)
     EXPECT_EQ(BoardValue(server.Board(), Nick()), 80);
 }
 
-TEST_F(OnlineGame, ARankListOfFourShowsFourRowsAndThePlayersOwn) {
-    Server server;
+TEST_P(OnlineGame, ARankListOfFourShowsFourRowsAndThePlayersOwn) {
+    Server server(GetParam());
     server.AddPlayer("Alder", 300);
     server.AddPlayer("Birch", 200);
     server.AddPlayer("대장장이", 150);
@@ -325,8 +480,8 @@ TEST_F(OnlineGame, ARankListOfFourShowsFourRowsAndThePlayersOwn) {
     EXPECT_EQ(dlg->playerSlot->cost->text, "7");
 }
 
-TEST_F(OnlineGame, PlaceOnePaysTenCashOnceAWeek) {
-    Server server;
+TEST_P(OnlineGame, PlaceOnePaysTenCashOnceAWeek) {
+    Server server(GetParam());
     server.AddPlayer("Alder", 10);
     StartGame(server.Url());
     SignIn();
@@ -358,7 +513,7 @@ TEST_F(OnlineGame, PlaceOnePaysTenCashOnceAWeek) {
               std::to_string(anvil::RankManagement::Instance()->remainTime));
 }
 
-TEST_F(OnlineGame, WithTheServerDownPlayGoesOnAndTheReportArrivesOnceItIsBack) {
+TEST_P(OnlineGame, WithTheServerDownPlayGoesOnAndTheReportArrivesOnceItIsBack) {
     const int port = FreePort();
     StartGame("http://127.0.0.1:" + std::to_string(port));
     run->Frames(2);
@@ -371,7 +526,7 @@ TEST_F(OnlineGame, WithTheServerDownPlayGoesOnAndTheReportArrivesOnceItIsBack) {
     EXPECT_EQ(run->engine().FindWithTag("AttachUI")->GetComponentInChildren<anvil::UIMsgBox>(), nullptr);
     EXPECT_EQ(anvil::GameDataManagement::Instance()->getStrengthenGrade(), 42);
 
-    Server server(port);
+    Server server(GetParam(), port);
     // The next chance: a sign-in again, then the report 10 seconds later.
     for (int i = 0; i < 45 && BoardValue(server.Board(), Nick()) != 42; ++i) {
         Play(1);
@@ -394,7 +549,7 @@ TEST_F(OnlineGame, WithTheServerDownPlayGoesOnAndTheReportArrivesOnceItIsBack) {
     EXPECT_EQ(BoardValue(server.Board(), Nick()), 60);
 }
 
-TEST_F(OnlineGame, WithoutAnAddressTheServiceIsNotSignedInAndInert) {
+TEST_F(OfflineGame, WithoutAnAddressTheServiceIsNotSignedInAndInert) {
     StartGame("");
     run->Frames(2);
     EXPECT_FALSE(anvil::CloudMgr::Exists());
@@ -406,12 +561,20 @@ TEST_F(OnlineGame, WithoutAnAddressTheServiceIsNotSignedInAndInert) {
     Play(20);
     EXPECT_EQ(http().InFlight(), 0u);
     EXPECT_EQ(mgr.m_commitScore, 0);
+    // Nothing to save to or load from: the options screen has no cloud buttons.
+    run->Frames(30);
+    Tap("*/topBar/btnOption");
+    run->Frames(20);
+    EXPECT_TRUE(Shown("*/UIOptionDlg"));
+    EXPECT_FALSE(Shown("*/UIOptionDlg/btnSave"));
+    EXPECT_FALSE(Shown("*/UIOptionDlg/btnLoad"));
 }
 
 // The game program against the server by script: net-wait lets the replies land between
 // headless frames, and the address given once is kept for the next start.
-TEST(OnlineScript, NetWaitLetsAScriptPlayAgainstTheServerAndTheAddressIsKept) {
-    Server server;
+class OnlineScript : public OnlineGame {};
+TEST_P(OnlineScript, NetWaitLetsAScriptPlayAgainstTheServerAndTheAddressIsKept) {
+    Server server(GetParam());
     const fs::path dir = testing_support::MakeTempDir("online-app");
     auto anvil = [&](std::vector<std::string> extra, const std::string& script) {
         std::vector<std::string> argv{testing_support::BuiltProgram("anvil").string(),
@@ -444,5 +607,9 @@ TEST(OnlineScript, NetWaitLetsAScriptPlayAgainstTheServerAndTheAddressIsKept) {
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
+
+std::string StoreName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+INSTANTIATE_TEST_SUITE_P(Stores, OnlineGame, ::testing::Values("sqlite", "postgresql"), StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, OnlineScript, ::testing::Values("sqlite", "postgresql"), StoreName);
 
 }  // namespace

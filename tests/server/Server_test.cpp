@@ -215,6 +215,8 @@ TEST_P(ServerTest, EachBadReportIsRefusedAndNothingIsWritten) {
     }
     EXPECT_EQ(Report("", 5)->status, 401);
     EXPECT_EQ(Report(std::string(32, 'a'), 5)->status, 401);
+    // The key is judged before the report.
+    EXPECT_EQ(Report(std::string(32, 'a'), R"({"grade":-1})")->status, 401);
     EXPECT_EQ(m_client->Post("/score", {{"Authorization", "Basic abc"}}, R"({"grade":5})", "application/json")
                   ->status,
               401);
