@@ -144,25 +144,17 @@ void UIOptionDlg::OnClickBook() {
 }
 
 void UIOptionDlg::OnClickSave() {
-    if (!SignedIn() || CopyUnderWay()) return;
-    const std::string ask = Tables::Get<StringTable>().GetText(kSaveAsk);
-    InFront(UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "", ask, [] {
-        if (!SignedIn() || CopyUnderWay()) return;
-        Waiting();
+    AskForCopy(kSaveAsk, [] {
         // The screen may be gone by the reply: nothing here refers to it.
         CloudMgr::Instance()->SaveCloudCopy([](bool ok) {
             UIMsgBoxMgr::Instance()->CloseLoadingImg();
             InFront(UIMsgBoxMgr::Instance()->Notice(ok ? kSaved : kSaveFailed));
         });
-    }));
+    });
 }
 
 void UIOptionDlg::OnClickLoad() {
-    if (!SignedIn() || CopyUnderWay()) return;
-    const std::string ask = Tables::Get<StringTable>().GetText(kLoadAsk);
-    InFront(UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "", ask, [] {
-        if (!SignedIn() || CopyUnderWay()) return;
-        Waiting();
+    AskForCopy(kLoadAsk, [] {
         // Taken: the scene reloads and shows the copy (the overlay goes with the old scene). Not
         // taken: nothing changed, and the player hears so.
         CloudMgr::Instance()->LoadCloudCopy([](bool ok) {
@@ -170,6 +162,18 @@ void UIOptionDlg::OnClickLoad() {
             UIMsgBoxMgr::Instance()->CloseLoadingImg();
             InFront(UIMsgBoxMgr::Instance()->Notice(kLoadFailed));
         });
+    });
+}
+
+// The question `ask` in front of the screen; OK, while still signed in with no copy under way,
+// shows the overlay and starts `copy`.
+void UIOptionDlg::AskForCopy(int32_t ask, void (*copy)()) {
+    if (!SignedIn() || CopyUnderWay()) return;
+    const std::string text = Tables::Get<StringTable>().GetText(ask);
+    InFront(UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "", text, [copy] {
+        if (!SignedIn() || CopyUnderWay()) return;
+        Waiting();
+        copy();
     }));
 }
 

@@ -66,6 +66,7 @@ public:
     // game then reloads). A press while a copy is under way is ignored.
     void OnClickSave();
     void OnClickLoad();
+    static void AskForCopy(int32_t ask, void (*copy)());
 
 private:
     static void OpenLink(const std::string& url);
