@@ -1,5 +1,6 @@
 // The renderer, drawn off-screen and read back pixel by pixel: shapes, order, fills, states,
 // clipping, labels, pictures, meshes and 3D views.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/Offscreen.h"
 #include "platform/sdl/Renderer.h"
+#include "platform/sdl/Textures.h"
 #include "support/TestRun.h"
 
 using namespace platform;
@@ -385,6 +387,30 @@ TEST_F(RendererTest, A3DViewDrawsLitPicturesOfTheFacesTurnedToItInsideItsRectang
     Draw();
     ExpectColor(At(300, 0), Color::Black(), "still outside the view's rectangle");
     ExpectColor(At(0, 190), kBlue, "the face fills the view");
+}
+
+// A tinted copy of a picture is made for a tint asked for in two frames running, never for one
+// asked for only in the frame at hand, however many parts that frame is drawn in (a rolling
+// die's faces change their shade every frame).
+TEST(BitmapCacheTest, ATintIsCopiedOnceAskedForInTwoFramesRunning) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(out) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(out);
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    {
+        sdl::BitmapCache cache(renderer);
+        auto face = std::make_shared<const Bitmap>(8, 8, Color::White());
+        const SDL_Color shade{200, 200, 200, 255}, other{180, 180, 180, 255};
+        for (int part = 0; part < 3; ++part) EXPECT_EQ(cache.GetTinted(face, shade, 10), nullptr) << part;
+        SDL_Texture* copy = cache.GetTinted(face, shade, 11);
+        EXPECT_NE(copy, nullptr) << "the same shade in the next frame";
+        EXPECT_EQ(cache.GetTinted(face, shade, 11), copy);
+        EXPECT_EQ(cache.GetTinted(face, other, 12), nullptr);
+        EXPECT_EQ(cache.GetTinted(face, other, 14), nullptr) << "not asked for in the frame between";
+        EXPECT_NE(cache.GetTinted(face, other, 15), nullptr);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(out);
 }
 
 // See-through pieces of a 3D view (a faded model, a soft shadow) are blended over what lies
