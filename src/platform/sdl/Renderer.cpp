@@ -270,6 +270,7 @@ Renderer::Renderer(SDL_Renderer* renderer, FontSet& fonts, bool outputKeepsPixel
 
 Renderer::~Renderer() {
     if (m_kept) SDL_DestroyTexture(m_kept);
+    if (m_blendTexture) SDL_DestroyTexture(m_blendTexture);
     for (Backdrop& b : m_backdrops)
         if (b.texture) SDL_DestroyTexture(b.texture);
 }
@@ -1177,11 +1178,8 @@ void Renderer::DrawTriangles(const DrawList& list, uint32_t from, uint32_t to) {
     const float rx0 = static_cast<float>(m_region.x) - 1, ry0 = static_cast<float>(m_region.y) - 1;
     const float rx1 = static_cast<float>(m_region.x + m_region.w) + 1,
                 ry1 = static_cast<float>(m_region.y + m_region.h) + 1;
-    for (const DrawList::Run& run : list.runs) {
-        v.clear();
-        const uint32_t end =
-            std::min({run.firstVertex + run.vertexCount, static_cast<uint32_t>(list.vertices.size()), to});
-        for (uint32_t i = std::max(run.firstVertex, from); i + 2 < end; i += 3) {
+    auto collect = [&](uint32_t a, uint32_t b) {
+        for (uint32_t i = a; i + 2 < b; i += 3) {
             SDL_Vertex tri[3];
             for (int k = 0; k < 3; ++k) {
                 const DrawList::Vertex& in = list.vertices[i + static_cast<uint32_t>(k)];
@@ -1195,16 +1193,45 @@ void Renderer::DrawTriangles(const DrawList& list, uint32_t from, uint32_t to) {
             if (x1 < rx0 || x0 > rx1 || y1 < ry0 || y0 > ry1) continue;
             v.insert(v.end(), tri, tri + 3);
         }
-        if (v.empty()) continue;
+    };
+    for (const DrawList::Run& run : list.runs) {
+        v.clear();
+        const uint32_t begin = std::max(run.firstVertex, from);
+        const uint32_t end =
+            std::min({run.firstVertex + run.vertexCount, static_cast<uint32_t>(list.vertices.size()), to});
+        if (begin >= end) continue;
         bool seeThrough = false;
         SDL_Texture* tex = m_bitmaps->Get(run.texture, &seeThrough);
         if (run.texture && !tex) continue;
         const bool blend = seeThrough || run.blend;
         if (!tex || blend) {
             if (tex) SDL_SetTextureBlendMode(tex, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-            SDL_RenderGeometry(m_renderer, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
+            auto fill = [&] {
+                if (!v.empty())
+                    SDL_RenderGeometry(m_renderer, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
+                v.clear();
+            };
+            uint32_t at = begin;
+            if (blend && m_software) {
+                // Piece by piece, in order; what BlendPiece cannot draw stays with SDL's.
+                for (const DrawList::Part& part : list.parts) {
+                    const uint32_t a = std::max(part.firstVertex, at);
+                    const uint32_t b = std::min(part.firstVertex + part.vertexCount, end);
+                    if (a >= b) continue;
+                    collect(at, a);
+                    fill();
+                    if (BlendPiece(run.texture.get(), list, a, b))
+                        at = b;
+                    else
+                        at = a;
+                }
+            }
+            collect(at, end);
+            fill();
             continue;
         }
+        collect(begin, end);
+        if (v.empty()) continue;
         // Opaque pictures are copied rather than blended, and a lit face that keeps its shade
         // (a table's rim) is drawn from a picture tinted once: the software renderer copies an
         // untinted picture several times faster than it tints one pixel by pixel.
@@ -1231,6 +1258,157 @@ void Renderer::DrawTriangles(const DrawList& list, uint32_t from, uint32_t to) {
         SDL_RenderGeometry(m_renderer, batchTex, v.data() + batch, static_cast<int>(v.size() - batch),
                            nullptr, 0);
     }
+}
+
+bool Renderer::BlendPiece(const Bitmap* picture, const DrawList& list, uint32_t from, uint32_t to) {
+    // Each triangle as planes over the output's pixels: its three edges (positive inside) and
+    // its picture's column and row.
+    struct Plane {
+        float a = 0, b = 0, c = 0;
+    };
+    struct Tri {
+        Plane edge[3], u, v;
+        bool keepsEdge[3];    // a pixel centre on this edge is inside (of two triangles sharing an
+                              // edge, one has it): no pixel is drawn twice, none left out
+        int x0, y0, x1, y1;   // the pixels whose centres may lie inside: [x0, x1) x [y0, y1)
+        uint32_t r, g, b, a;  // its colour, 0..255
+    };
+    std::array<Tri, 16> tris;  // a piece is a quad, or a few faces of a box
+    size_t count = 0;
+    const int pw = picture ? picture->width() : 1, ph = picture ? picture->height() : 1;
+    int ax0 = INT32_MAX, ay0 = INT32_MAX, ax1 = INT32_MIN, ay1 = INT32_MIN;
+    for (uint32_t i = from; i + 2 < to; i += 3) {
+        if (count == tris.size()) return false;
+        const DrawList::Vertex* in = &list.vertices[i];
+        const SDL_Color c = ToSdl(in[0].color);
+        if (!SameColor(c, ToSdl(in[1].color)) || !SameColor(c, ToSdl(in[2].color))) return false;
+        float x[3], y[3];
+        for (int k = 0; k < 3; ++k) {
+            const Vec2 p = m_view.ToPixel(in[k].position);
+            x[k] = p.x, y[k] = p.y;
+            // Far off, or a picture repeated without end: left to SDL.
+            if (!std::isfinite(x[k]) || !std::isfinite(y[k]) || std::abs(x[k]) > 1e6f ||
+                std::abs(y[k]) > 1e6f || !(std::abs(in[k].uv.x) <= 16) || !(std::abs(in[k].uv.y) <= 16))
+                return false;
+        }
+        const float area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+        if (std::abs(area) < 1e-6f || c.a == 0) continue;  // nothing to see
+        Tri& t = tris[count];
+        const float s = area > 0 ? 1.0f : -1.0f;
+        for (int k = 0; k < 3; ++k) {
+            // The edge facing corner k, positive towards it: the corner's share of a point
+            // (times the area). Built from its two ends alone, so that the triangle across it
+            // has exactly the opposite plane.
+            const int p = (k + 1) % 3, q = (k + 2) % 3;
+            t.edge[k] = {s * (y[p] - y[q]), s * (x[q] - x[p]), s * (x[p] * y[q] - x[q] * y[p])};
+            t.keepsEdge[k] = t.edge[k].a > 0 || (t.edge[k].a == 0 && t.edge[k].b > 0);
+        }
+        t.u = t.v = {};
+        const float inv = 1 / std::abs(area);
+        for (int k = 0; k < 3; ++k) {
+            const float pu = in[k].uv.x * static_cast<float>(pw) * inv,
+                        pv = in[k].uv.y * static_cast<float>(ph) * inv;
+            t.u.a += t.edge[k].a * pu, t.u.b += t.edge[k].b * pu, t.u.c += t.edge[k].c * pu;
+            t.v.a += t.edge[k].a * pv, t.v.b += t.edge[k].b * pv, t.v.c += t.edge[k].c * pv;
+        }
+        t.x0 = static_cast<int>(std::floor(std::min({x[0], x[1], x[2]})));
+        t.y0 = static_cast<int>(std::floor(std::min({y[0], y[1], y[2]})));
+        t.x1 = static_cast<int>(std::ceil(std::max({x[0], x[1], x[2]}))) + 1;
+        t.y1 = static_cast<int>(std::ceil(std::max({y[0], y[1], y[2]}))) + 1;
+        t.r = c.r, t.g = c.g, t.b = c.b, t.a = c.a;
+        ax0 = std::min(ax0, t.x0), ay0 = std::min(ay0, t.y0), ax1 = std::max(ax1, t.x1),
+        ay1 = std::max(ay1, t.y1);
+        ++count;
+    }
+    if (count == 0) return true;
+    SDL_Rect area{ax0, ay0, ax1 - ax0, ay1 - ay0};
+    if (!Intersect(area, m_region)) return true;
+    if (area.w > m_blendW || area.h > m_blendH || !m_blendTexture) {
+        if (m_blendTexture) SDL_DestroyTexture(m_blendTexture);
+        m_blendW = std::max(area.w, m_blendW), m_blendH = std::max(area.h, m_blendH);
+        m_blendTexture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           m_blendW, m_blendH);
+        if (!m_blendTexture) {
+            m_blendW = m_blendH = 0;
+            return false;
+        }
+        SDL_SetTextureBlendMode(m_blendTexture, SDL_BLENDMODE_BLEND);
+    }
+    m_blendPixels.assign(static_cast<size_t>(area.w) * static_cast<size_t>(area.h), 0);
+    const uint32_t* texels = picture ? picture->pixels().data() : nullptr;
+    for (size_t k = 0; k < count; ++k) {
+        const Tri& t = tris[k];
+        std::array<uint32_t, 256> alpha;  // the picture's alpha times the colour's, in place
+        for (uint32_t a = 0; a < 256; ++a) alpha[a] = (a * t.a / 255) << 24;
+        const int y0 = std::max(t.y0, area.y), y1 = std::min(t.y1, area.y + area.h);
+        for (int y = y0; y < y1; ++y) {
+            // Along the row, edge e is a * x + rows[e] at a pixel centre x.
+            const float py = static_cast<float>(y) + 0.5f;
+            float rows[3];
+            for (int e = 0; e < 3; ++e) rows[e] = t.edge[e].b * py + t.edge[e].c;
+            auto inside = [&](int x) {
+                const float px = static_cast<float>(x) + 0.5f;
+                for (int e = 0; e < 3; ++e) {
+                    const float d = t.edge[e].a * px + rows[e];
+                    if (d < 0 || (d == 0 && !t.keepsEdge[e])) return false;
+                }
+                return true;
+            };
+            // The row's pixels inside, from where the edges cross it, then checked one by one at
+            // either end (a triangle's pixels on a row are one run).
+            float lo = static_cast<float>(t.x0), hi = static_cast<float>(t.x1);
+            for (int e = 0; e < 3; ++e) {
+                const float a = t.edge[e].a;
+                if (a == 0) continue;
+                const float cross = -rows[e] / a - 0.5f;
+                if (a > 0)
+                    lo = std::max(lo, cross);
+                else
+                    hi = std::min(hi, cross);
+            }
+            int xa = std::max(t.x0, static_cast<int>(std::floor(lo))),
+                xb = std::min(t.x1, static_cast<int>(std::ceil(hi)) + 1);
+            while (xa < xb && !inside(xa)) ++xa;
+            while (xb > xa && !inside(xb - 1)) --xb;
+            // The picture's column and row in 1/65536ths, stepped along from the row's first pixel
+            // inside (wherever the part being drawn starts).
+            const int first = xa;
+            xa = std::max(xa, area.x), xb = std::min(xb, area.x + area.w);
+            if (xa >= xb) continue;
+            const float firstX = static_cast<float>(first) + 0.5f;
+            const int64_t du = std::llround(t.u.a * 65536.0f), dv = std::llround(t.v.a * 65536.0f);
+            int64_t u = std::llround((t.u.a * firstX + t.u.b * py + t.u.c) * 65536.0f) + du * (xa - first);
+            int64_t v = std::llround((t.v.a * firstX + t.v.b * py + t.v.c) * 65536.0f) + dv * (xa - first);
+            uint32_t* out =
+                m_blendPixels.data() + static_cast<size_t>(y - area.y) * static_cast<size_t>(area.w) - area.x;
+            auto texel = [&] {
+                const int64_t tx = std::clamp<int64_t>(u >> 16, 0, pw - 1),
+                              ty = std::clamp<int64_t>(v >> 16, 0, ph - 1);
+                u += du, v += dv;
+                return texels[ty * pw + tx];
+            };
+            // The picture's 0xAABBGGRR times the colour, as the output's 0xAARRGGBB (without
+            // branches: a soft shadow's pixels go from clear to dark and back along a row).
+            if (texels && t.r == 255 && t.g == 255 && t.b == 255) {  // a shadow: alpha alone
+                for (int x = xa; x < xb; ++x) {
+                    const uint32_t p = texel();
+                    out[x] = alpha[p >> 24] | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
+                }
+            } else {
+                for (int x = xa; x < xb; ++x) {
+                    const uint32_t p = texels ? texel() : 0xFFFFFFFFu;
+                    out[x] = alpha[p >> 24] | ((p & 0xFF) * t.r / 255) << 16 |
+                             ((p >> 8 & 0xFF) * t.g / 255) << 8 | ((p >> 16 & 0xFF) * t.b / 255);
+                }
+            }
+        }
+    }
+    const SDL_Rect src{0, 0, area.w, area.h};
+    if (SDL_UpdateTexture(m_blendTexture, &src, m_blendPixels.data(), area.w * 4) != 0) return false;
+    SDL_SetTextureColorMod(m_blendTexture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(m_blendTexture, 255);
+    SDL_RenderCopy(m_renderer, m_blendTexture, &src, &area);
+    return true;
 }
 
 }  // namespace platform::sdl

@@ -102,6 +102,10 @@ private:
     std::vector<Piece> m_shownPieces;
     std::vector<SDL_Rect> m_damage;           // the rectangles the last DrawDamaged drew
     std::vector<SDL_Vertex> m_vertexScratch;  // one run's vertices, kept between frames
+    // BlendPiece's picture: its pixels, and the texture they go through.
+    std::vector<uint32_t> m_blendPixels;
+    SDL_Texture* m_blendTexture = nullptr;
+    int m_blendW = 0, m_blendH = 0;
     // The picture beneath a 3D view's moving pieces: what is drawn before the view, its
     // background and its leading pieces that have never changed, within its rectangle. A frame
     // that draws part of the view again copies it instead of drawing all that again.
@@ -150,8 +154,17 @@ private:
     void DrawView3D(const Item& item, size_t index);
     void DrawViewBackground(const Item& item);
     // Fills the triangles of a draw list (canvas units) from its vertex `from` up to `to` with
-    // SDL's geometry drawing.
+    // SDL's geometry drawing, or on the software renderer the see-through ones of a 3D view's
+    // piece with BlendPiece.
     void DrawTriangles(const DrawList& list, uint32_t from = 0, uint32_t to = UINT32_MAX);
+    // The software renderer fills a see-through textured triangle several times slower than it
+    // copies a see-through picture: the triangles of one piece (a soft shadow, a faded model),
+    // vertices `from` to `to` of `list` showing `picture` (none: white), are worked out here
+    // into a picture of their own, then copied over the part being drawn with one plain blend.
+    // Each pixel's value depends on the triangles alone, never on the part being drawn, so
+    // drawing in parts gives the same picture as drawing the whole. False (nothing drawn) for
+    // triangles it cannot draw so: a colour that varies across one.
+    bool BlendPiece(const Bitmap* picture, const DrawList& list, uint32_t from, uint32_t to);
     // Draws the `index`th item of this frame (its clip already set).
     void DrawItem(const Item& item, size_t index);
 };

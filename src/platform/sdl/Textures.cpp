@@ -273,12 +273,13 @@ SDL_Texture* BitmapCache::GetTinted(const std::shared_ptr<const Bitmap>& bitmap,
         if (t.texture) SDL_DestroyTexture(t.texture);
         t = Tinted{};
         t.bitmap = bitmap;
-        t.lastAsked = frame;
+        t.firstAsked = t.lastAsked = frame;
         return nullptr;
     }
-    const bool steady = t.lastAsked + 1 >= frame;
+    // Asked for again within one frame (a frame drawn in several parts) it is still new.
+    if (t.lastAsked + 1 < frame) t.firstAsked = frame;
     t.lastAsked = frame;
-    if (t.texture || !steady) return t.texture;
+    if (t.texture || t.firstAsked == frame) return t.texture;
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormat(0, bitmap->width(), bitmap->height(), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;

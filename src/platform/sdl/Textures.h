@@ -135,6 +135,7 @@ private:
     struct Tinted {
         std::weak_ptr<const Bitmap> bitmap;
         SDL_Texture* texture = nullptr;
+        uint64_t firstAsked = 0;  // of the frames running in which it was asked for
         uint64_t lastAsked = 0;
     };
     std::map<std::pair<const Bitmap*, uint32_t>, Tinted> m_tinted;

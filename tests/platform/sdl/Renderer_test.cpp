@@ -1,5 +1,6 @@
 // The renderer, drawn off-screen and read back pixel by pixel: shapes, order, fills, states,
 // clipping, labels, pictures, meshes and 3D views.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/Offscreen.h"
 #include "platform/sdl/Renderer.h"
+#include "platform/sdl/Textures.h"
 #include "support/TestRun.h"
 
 using namespace platform;
@@ -385,6 +387,97 @@ TEST_F(RendererTest, A3DViewDrawsLitPicturesOfTheFacesTurnedToItInsideItsRectang
     Draw();
     ExpectColor(At(300, 0), Color::Black(), "still outside the view's rectangle");
     ExpectColor(At(0, 190), kBlue, "the face fills the view");
+}
+
+// A tinted copy of a picture is made for a tint asked for in two frames running, never for one
+// asked for only in the frame at hand, however many parts that frame is drawn in (a rolling
+// die's faces change their shade every frame).
+TEST(BitmapCacheTest, ATintIsCopiedOnceAskedForInTwoFramesRunning) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(out) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(out);
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    {
+        sdl::BitmapCache cache(renderer);
+        auto face = std::make_shared<const Bitmap>(8, 8, Color::White());
+        const SDL_Color shade{200, 200, 200, 255}, other{180, 180, 180, 255};
+        for (int part = 0; part < 3; ++part) EXPECT_EQ(cache.GetTinted(face, shade, 10), nullptr) << part;
+        SDL_Texture* copy = cache.GetTinted(face, shade, 11);
+        EXPECT_NE(copy, nullptr) << "the same shade in the next frame";
+        EXPECT_EQ(cache.GetTinted(face, shade, 11), copy);
+        EXPECT_EQ(cache.GetTinted(face, other, 12), nullptr);
+        EXPECT_EQ(cache.GetTinted(face, other, 14), nullptr) << "not asked for in the frame between";
+        EXPECT_NE(cache.GetTinted(face, other, 15), nullptr);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(out);
+}
+
+// See-through pieces of a 3D view (a faded model, a soft shadow) are blended over what lies
+// beneath them once, in their own colours, with no seam where their triangles meet.
+TEST_F(RendererTest, SeeThroughPiecesOfA3DViewBlendOnceWithoutSeams) {
+    View3D* view = Add<View3D>("view", {0, 0, 0}, {400, 400}, Color::White());
+    const Color bg = Color::FromHex("#404040");
+    view->background = bg;
+    view->camera.position = {0, 0, 5};
+    view->camera.fieldOfView = 60;
+    GameObject* world = engine().CreateObject("world");
+    view->world = world;
+    auto* box = engine().CreateObject("box", world)->AddComponent<Model3D>();
+    // The front, some 170 units wide, red on its left half and blue on its right.
+    auto picture = std::make_shared<Bitmap>(8, 8, kRed);
+    picture->FillRect(4, 0, 8, 8, kBlue);
+    const int front = box->AddMaterial({picture, Color::White(), false});
+    const int plain = box->AddMaterial({nullptr, Color::White(), false});
+    const int faces[6] = {plain, plain, plain, plain, front, plain};
+    box->AddBox({0, 0, 0}, {2, 2, 2}, faces);
+    box->color.a = 0.5f;
+    Draw();
+    SaveIfAsked("view3d-faded");
+    auto half = [&](Color c) { return Color{(c.r + bg.r) / 2, (c.g + bg.g) / 2, (c.b + bg.b) / 2, 1}; };
+    auto near = [](Color a, Color b) {
+        return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
+    };
+    // Every pixel of either half, across the diagonal the face's two triangles share.
+    int wrong = 0;
+    std::string first;
+    for (float y = -70; y <= 70; ++y)
+        for (float x = 8; x <= 70; ++x)
+            for (const auto& [at, want] :
+                 {std::pair{Vec2{-x, y}, half(kRed)}, std::pair{Vec2{x, y}, half(kBlue)}})
+                if (!near(At(at.x, at.y), want) && wrong++ == 0)
+                    first = std::to_string(at.x) + "," + std::to_string(at.y);
+    EXPECT_EQ(wrong, 0) << "first at " << first;
+    ExpectColor(At(0, 150), bg, "the background around the box");
+
+    // A soft shadow on a white floor seen from above: dark beside its caster, none far away.
+    box->gameObject()->SetActive(false);
+    view->camera.position = {0, 5, 2};
+    view->camera.target = {0, 0, 0};
+    view->light.direction = {0, -1, 0};
+    auto* floor = engine().CreateObject("floor", world)->AddComponent<Model3D>();
+    floor->ground = true;
+    floor->AddQuad({-3, 0, 3}, {3, 0, 3}, {3, 0, -3}, {-3, 0, -3},
+                   floor->AddMaterial({nullptr, Color::White(), false}));
+    GameObject* casterObj = engine().CreateObject("caster", world);
+    casterObj->localPosition = {0, 0.1f, 0};
+    auto* caster = casterObj->AddComponent<Model3D>();
+    const int grey = caster->AddMaterial({nullptr, Color::FromHex("#808080"), false});
+    const int greyFaces[6] = {grey, grey, grey, grey, grey, grey};
+    caster->AddBox({0, 0, 0}, {0.2f, 0.2f, 0.2f}, greyFaces);
+    caster->shadowSize = 1;
+    Draw();
+    SaveIfAsked("view3d-shadow");
+    auto floorAt = [&](Vec3 p) {
+        Vec2 c;
+        EXPECT_TRUE(view->Project(p, view->WorldRect(), &c));
+        return At(c.x, c.y);
+    };
+    const Color beside = floorAt({0.3f, 0, 0}), far = floorAt({1.5f, 0, 0});
+    ExpectColor(far, Color::White(), "the floor away from the shadow");
+    EXPECT_LT(beside.r, 0.75f) << "the shadow beside the caster";
+    EXPECT_NEAR(beside.r, beside.b, 0.01f) << "a grey shadow";
+    EXPECT_LT(beside.r, floorAt({0.3f, 0, 0.3f}).r - 0.02f) << "fainter towards its corners";
 }
 
 namespace {
