@@ -112,8 +112,20 @@ public:
     std::string Output() const { return testing_support::ReadBytes(m_out); }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
     int Port() const { return m_port; }
-    // Score reports the server has answered (its access lines), in this start.
+    // Score reports the server has answered (its access lines), in this start. The server writes
+    // the line just after its reply, so the count is read once it has held still for 200 ms.
     int ScoreReports() const {
+        int n = ScoreLines(), still = 0;
+        for (auto until = std::chrono::steady_clock::now() + 3s;
+             still < 10 && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(20ms);
+            const int m = ScoreLines();
+            still = m == n ? still + 1 : 0;
+            n = m;
+        }
+        return n;
+    }
+    int ScoreLines() const {
         const std::string out = Output();
         int n = 0;
         for (size_t at = out.find("POST /score"); at != std::string::npos;
