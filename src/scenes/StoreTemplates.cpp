@@ -65,17 +65,19 @@ void BuildGoldPage(GameObject* host, GameObject* content, Button* close) {
                 ->gameObject();
         auto* slot = c->AddComponent<UIGoldShopSlot>();
         kit::Icon(c, "icon", "Icon/Money/gold", {-230, 0, 0}, 88);
-        slot->textCash = kit::MakeText(c, "textCash", "", {-60, 0, 0}, {240, 70}, 40, kit::palette::kGold);
+        // The amount ends 10 px before the button: written with separators it can be 14
+        // characters long, and shrinks to its box rather than run under the price.
+        slot->textCash = kit::MakeText(c, "textCash", "", {-55, 0, 0}, {250, 70}, 40, kit::palette::kGold);
         slot->textCash->bold = true;
         slot->textCash->alignment = TextAlign::Left;
-        slot->btnBuy = kit::MakeButton(c, "btnBuy", "", {165, 0, 0}, {230, 96}, kit::palette::kSteel);
+        slot->btnBuy = kit::MakeButton(c, "btnBuy", "", {180, 0, 0}, {200, 96}, kit::palette::kSteel);
         Text* caption = kit::CaptionOf(slot->btnBuy);
         caption->gameObject()->SetName("textCost");
-        caption->gameObject()->localPosition = {25, 0, 0};
-        caption->size = {160, 80};
+        caption->gameObject()->localPosition = {20, 0, 0};
+        caption->size = {130, 80};
         slot->textCost = caption;
         slot->textCost->bold = true;
-        kit::Icon(slot->btnBuy->gameObject(), "iconCash", "Icon/Money/cash", {-80, 0, 0}, 44);
+        kit::Icon(slot->btnBuy->gameObject(), "iconCash", "Icon/Money/cash", {-65, 0, 0}, 44);
         slots.push_back(slot);
     }
     Text* note = kit::MakeText(content, "textDest", "", {0, -420, 0}, {560, 40}, 22, kit::palette::kMuted);
