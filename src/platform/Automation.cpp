@@ -177,6 +177,14 @@ bool ScriptRunner::Execute(const std::string& rawLine, std::string& error, bool&
         if (!o) error = cmd + ": no object at " + arg0;
         return o != nullptr;
     };
+    // The button or toggle at the path (on the object or below it).
+    auto needControl = [&](Selectable*& s) {
+        GameObject* o;
+        if (!needObject(o)) return false;
+        s = ControlAt(o);
+        if (!s) error = cmd + ": no button or toggle at " + arg0;
+        return s != nullptr;
+    };
 
     // One day of game time at the most per command: more would run for hours or overflow.
     constexpr double kMostSeconds = 86400;
@@ -237,13 +245,8 @@ bool ScriptRunner::Execute(const std::string& rawLine, std::string& error, bool&
         return true;
     }
     if (cmd == "tap") {
-        GameObject* o;
-        if (!needObject(o)) return false;
-        Selectable* s = ControlAt(o);
-        if (!s) {
-            error = "tap: no button or toggle at " + arg0;
-            return false;
-        }
+        Selectable* s;
+        if (!needControl(s)) return false;
         if (!s->gameObject()->activeInHierarchy()) {
             error = "tap: " + arg0 + " is hidden";
             return false;
@@ -307,13 +310,8 @@ bool ScriptRunner::Execute(const std::string& rawLine, std::string& error, bool&
         return true;
     }
     if (cmd == "interactable") {
-        GameObject* o;
-        if (!needObject(o)) return false;
-        Selectable* s = ControlAt(o);
-        if (!s) {
-            error = "interactable: no button or toggle at " + arg0;
-            return false;
-        }
+        Selectable* s;
+        if (!needControl(s)) return false;
         m_out << (s->interactable() ? "true" : "false") << "\n";
         return true;
     }

@@ -32,9 +32,20 @@ constexpr float kFirstTabX = -360 + 4 + kTabWidth / 2;
 
 // An item toggle of the page: icon, caption, count badge, and the lit ring shown while it is on.
 struct ItemToggle {
+    GameObject* panel;
     Toggle* toggle;
     GameObject* lit;
     Text* count;
+
+    // The panel's component `P`, given the toggle, the ring and the count in its own fields.
+    template <class P>
+    P* Panel(Toggle* P::*toggleField, GameObject* P::*litField) const {
+        P* p = panel->AddComponent<P>();
+        p->*toggleField = toggle;
+        p->*litField = lit;
+        p->textCount = count;
+        return p;
+    }
 };
 ItemToggle MakeItemToggle(GameObject* panel, const char* toggleName, const char* litName, const char* icon,
                           int32_t caption, Color accent) {
@@ -53,7 +64,7 @@ ItemToggle MakeItemToggle(GameObject* panel, const char* toggleName, const char*
     count->bold = true;
     count->alignment = TextAlign::Right;
     lit->gameObject()->SetActive(false);
-    return {t, lit->gameObject(), count};
+    return {panel, t, lit->gameObject(), count};
 }
 
 UIStrengthenDestroyDlg* BuildDestroyDlg(GameObject* page) {
@@ -90,21 +101,14 @@ UIStrengthenDlg* BuildStrengthenPage(GameObject* parent) {
     dlg->attach = kit::MakeObject(page, "attach", {0, 142, 0});
 
     // Left column: the rate-up and protection toggles; right column: the start items.
-    GameObject* rate = kit::MakeObject(page, "rateUpDlg", {-268, 232, 0});
-    dlg->rateUpDlg = rate->AddComponent<UIStrengthen_rate>();
-    ItemToggle r =
-        MakeItemToggle(rate, "btnStrengtehnRateUp", "imageShowRate", "Icon/Item/rate_up", 1409, pal::kGreen);
-    dlg->rateUpDlg->btnStrengtehnRateUp = r.toggle;
-    dlg->rateUpDlg->imageShowRate = r.lit;
-    dlg->rateUpDlg->textCount = r.count;
-
-    GameObject* prevent = kit::MakeObject(page, "preventDlg", {-268, 58, 0});
-    dlg->preventDlg = prevent->AddComponent<UIStrengthen_Prevent>();
-    ItemToggle s =
-        MakeItemToggle(prevent, "btnCheck", "imageShowPrevent", "Icon/Item/shield", 1410, pal::kSteel);
-    dlg->preventDlg->btnCheck = s.toggle;
-    dlg->preventDlg->imageShowPrevent = s.lit;
-    dlg->preventDlg->textCount = s.count;
+    ItemToggle r = MakeItemToggle(kit::MakeObject(page, "rateUpDlg", {-268, 232, 0}), "btnStrengtehnRateUp",
+                                  "imageShowRate", "Icon/Item/rate_up", 1409, pal::kGreen);
+    dlg->rateUpDlg = r.Panel<UIStrengthen_rate>(&UIStrengthen_rate::btnStrengtehnRateUp,
+                                                &UIStrengthen_rate::imageShowRate);
+    ItemToggle s = MakeItemToggle(kit::MakeObject(page, "preventDlg", {-268, 58, 0}), "btnCheck",
+                                  "imageShowPrevent", "Icon/Item/shield", 1410, pal::kSteel);
+    dlg->preventDlg = s.Panel<UIStrengthen_Prevent>(&UIStrengthen_Prevent::btnCheck,
+                                                    &UIStrengthen_Prevent::imageShowPrevent);
 
     dlg->btnStrengthenSpped =
         kit::CaptionButton(page, "btnStrengthenSpped", 1403, {268, 232, 0}, {150, 150}, pal::kSteel, 22);
