@@ -7,10 +7,13 @@
 #include "game/GameInfoMgr.h"
 #include "game/TableMgr.h"
 #include "game/UILanguageDlg.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "store/AdsMgr.h"
 #include "store/InappMgr.h"
 #include "store/UIDayCheckDlg.h"
+#include "ui/UIBackAction.h"
 #include "ui/UIShowText.h"
 #include "ui/UITalkDlg.h"
 
@@ -23,6 +26,8 @@ void UIIntroDlg::Awake() {
 }
 
 void UIIntroDlg::Update(float) {
+    // Back answers the dialog shown last (the language, the daily check).
+    if (engine().input().GetBackKeyDown()) UIBackAction::Answer();
     if (m_firstFrameDone) {
         StartTalkWhenFree();
         return;
@@ -30,10 +35,10 @@ void UIIntroDlg::Update(float) {
     m_firstFrameDone = true;
     GameInfoMgr::Instance();  // the managements are tied to their files before they load
     if (!ServerMgr::isLogin) ServerMgr::Instance()->LoadData();
-    // The first start offers the language before anything else speaks; the daily check opens in
-    // front of it.
-    UILanguageDlg::CheckDlg();
+    // The first start offers the language before anything else speaks: it opens last, in front of
+    // the daily check, so it is read and answered (Back included) first.
     UIDayCheckDlg::OpenDlg();
+    UILanguageDlg::CheckDlg();
 }
 
 void UIIntroDlg::StartTalkWhenFree() {

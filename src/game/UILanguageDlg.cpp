@@ -46,7 +46,9 @@ void UILanguageDlg::Awake() {
 
 void UILanguageDlg::Open() {
     if (!enabled()) return;
-    gameObject()->localPosition = {0, 0, -1000};
+    // In front of the dialogs that open it or open with it (the options, the daily check): at one
+    // depth their parts would interleave.
+    gameObject()->localPosition = {0, 0, UIOptionDlg::kFrontDepth};
     tweenScale->Restart();
 }
 

@@ -19,6 +19,7 @@
 #include "platform/Input.h"
 #include "platform/Prefs.h"
 #include "platform/Widgets.h"
+#include "store/UIDayCheckDlg.h"
 #include "support/TestRun.h"
 #include "ui/UIShowText.h"
 #include "ui/UITalkDlg.h"
@@ -188,6 +189,37 @@ TEST_F(Options, ChoosingEnglishOnAKoreanDeviceMakesTheMainScreenEnglishWithSepar
     EXPECT_EQ(s.Label("*/UIOptionDlg/textTitle"), "Options");
     // The panel's own texts follow too: the weapon's name on the forge.
     EXPECT_EQ(s.Label("*/strengthenDlg/textGrade"), "+1 " + texts.GetRecord(2001)->strText_eng);
+}
+
+// At the first start the language screen and the daily check open together: every part of the
+// language screen stands in front of every part of the daily check (at one depth the check's marks
+// showed through the language panel), and Back answers the language screen first.
+TEST_F(Options, AtTheFirstStartTheLanguageScreenStandsWhollyInFrontOfTheDailyCheck) {
+    AppOptions o;
+    o.dataDir = dir.string();
+    o.scene = "IntroScene";
+    o.clock = kClock;
+    o.language = "en";
+    TestRun run(o, /*dailyCheck=*/true, /*languageDlg=*/true);
+    run.Frames(30);
+    ASSERT_NE(UILanguageDlg::Instance(), nullptr);
+    ASSERT_NE(UIDayCheckDlg::Instance(), nullptr);
+    auto within = [](const platform::Widget* w, const platform::Component* dlg) {
+        for (const platform::GameObject* o = w->gameObject(); o; o = o->parent())
+            if (o == dlg->gameObject()) return true;
+        return false;
+    };
+    size_t lastCheck = 0, firstLanguage = SIZE_MAX, i = 0;
+    for (const platform::Widget* w : platform::CollectWidgets(run.engine())) {
+        if (within(w, UIDayCheckDlg::Instance())) lastCheck = i;
+        if (within(w, UILanguageDlg::Instance()) && firstLanguage == SIZE_MAX) firstLanguage = i;
+        ++i;
+    }
+    EXPECT_LT(lastCheck, firstLanguage);
+    run.engine().input().BackKey();
+    run.Frames(2);
+    EXPECT_EQ(UILanguageDlg::Instance(), nullptr);
+    EXPECT_NE(UIDayCheckDlg::Instance(), nullptr);
 }
 
 TEST_F(Options, TheLanguageScreenShowsAtTheFirstStartOnlyAndClosingItChoosesNothing) {
