@@ -190,6 +190,16 @@ protected:
         Net();
         ASSERT_TRUE(cloud().IsLogin());
     }
+    // Signed in, with the name dialog offered after the first sign-in closed.
+    void SignInAndDismissTheNameDialog() {
+        SignIn();
+        run->Frames(30);
+        if (auto* nick =
+                run->engine().FindWithTag("AttachUI")->GetComponentInChildren<anvil::UINickNameDlg>()) {
+            nick->btnClose->Click();
+            run->Frames(10);
+        }
+    }
     void SetGrade(int g) { anvil::GameDataManagement::Instance()->SetStrengthenGrade(g); }
     platform::GameObject* Find(const std::string& path) { return platform::FindPath(run->engine(), path); }
     bool Shown(const std::string& path) {
@@ -329,12 +339,7 @@ TEST_P(OnlineGame, TheCloudCopyComesBackWholeAndABrokenOneIsNotTaken) {
 TEST_P(OnlineGame, TheOptionsSaveTheCloudCopyAndLoadItBack) {
     Server server(GetParam());
     StartGame(server.Url());
-    SignIn();
-    run->Frames(30);
-    if (auto* nick = run->engine().FindWithTag("AttachUI")->GetComponentInChildren<anvil::UINickNameDlg>()) {
-        nick->btnClose->Click();
-        run->Frames(10);
-    }
+    SignInAndDismissTheNameDialog();
     auto& purse = *anvil::GameDataManagement::Instance();
     purse.SetGold(123'456);
     SetGrade(77);
@@ -396,12 +401,7 @@ TEST_P(OnlineGame, TheOptionsSaveTheCloudCopyAndLoadItBack) {
 TEST_P(OnlineGame, TheOptionsCloudButtonsFollowTheSignIn) {
     Server server(GetParam());
     StartGame(server.Url());
-    SignIn();
-    run->Frames(30);
-    if (auto* nick = run->engine().FindWithTag("AttachUI")->GetComponentInChildren<anvil::UINickNameDlg>()) {
-        nick->btnClose->Click();
-        run->Frames(10);
-    }
+    SignInAndDismissTheNameDialog();
     Tap("*/topBar/btnOption");
     run->Frames(20);
     EXPECT_TRUE(Shown("*/UIOptionDlg/btnSave"));

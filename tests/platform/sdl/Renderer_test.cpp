@@ -32,10 +32,8 @@ protected:
         std::string error;
         m_rt = Runtime::Create(std::move(o), &error);
         ASSERT_TRUE(m_rt) << error;
-        auto font = sdl::FindFont({}, m_rt->resources().root(), &error);
-        ASSERT_TRUE(font) << error;
-        m_shot = sdl::Offscreen::Create(*font, &error);
-        ASSERT_TRUE(m_shot) << error;
+        m_shot = NewOffscreen();
+        ASSERT_TRUE(m_shot);
         // A black floor under everything, as a scene's background would be.
         Image* floor = Add<Image>("floor", {0, 0, 100}, {720, 1280}, Color::Black());
         floor->raycastTarget = false;
@@ -44,6 +42,15 @@ protected:
         m_shot.reset();
         m_rt.reset();
         std::filesystem::remove_all(m_dir);
+    }
+
+    // A second off-screen output of the same size (null, with the failure added, when none).
+    std::unique_ptr<sdl::Offscreen> NewOffscreen() {
+        std::string error;
+        auto font = sdl::FindFont({}, m_rt->resources().root(), &error);
+        std::unique_ptr<sdl::Offscreen> out = font ? sdl::Offscreen::Create(*font, &error) : nullptr;
+        if (!out) ADD_FAILURE() << error;
+        return out;
     }
 
     template <class W>
@@ -485,11 +492,8 @@ namespace {
 // Drawing only what changed gives, frame after frame, the same pixels as drawing everything,
 // and draws again no more than the changed widget's neighbourhood.
 TEST_F(RendererTest, DrawingOnlyWhatChangedGivesTheSamePicture) {
-    std::string error;
-    auto font = sdl::FindFont({}, m_rt->resources().root(), &error);
-    ASSERT_TRUE(font) << error;
-    auto partial = sdl::Offscreen::Create(*font, &error);
-    ASSERT_TRUE(partial) << error;
+    auto partial = NewOffscreen();
+    ASSERT_TRUE(partial);
     Image* panel = Add<Image>("panel", {0, 200, 0}, {400, 300}, Color::FromHex("#24202A"));
     panel->cornerRadius = 16;
     Image* glow = Add<Image>("glow", {-100, -200, -1}, {80, 80}, Color::FromHex("#F08A24"));
@@ -533,11 +537,8 @@ namespace {
 // dialog); once it shows, or moves above the panel, or the panel goes, it is drawn again, with
 // the same pixels as a full drawing.
 TEST_F(RendererTest, ChangesUnderASolidPanelDrawNothingUntilTheyShow) {
-    std::string error;
-    auto font = sdl::FindFont({}, m_rt->resources().root(), &error);
-    ASSERT_TRUE(font) << error;
-    auto partial = sdl::Offscreen::Create(*font, &error);
-    ASSERT_TRUE(partial) << error;
+    auto partial = NewOffscreen();
+    ASSERT_TRUE(partial);
     Image* glow = Add<Image>("glow", {0, 0, 0}, {120, 120}, Color::FromHex("#F08A24"));
     glow->shape = ImageShape::Circle;
     Image* panel = Add<Image>("panel", {0, 0, -5}, {500, 500}, Color::FromHex("#24202A"));
