@@ -53,6 +53,19 @@ protected:
         return out;
     }
 
+    // A full drawing of the scene into the fixture's output has the pixels of `partial` (every
+    // third pixel each way).
+    void ExpectSamePicture(const sdl::Offscreen& partial, const char* step) {
+        Draw();
+        for (int y = 0; y < 1280; y += 3)
+            for (int x = 0; x < 720; x += 3) {
+                const Color a = m_shot->PixelAt(x, y), b = partial.PixelAt(x, y);
+                ASSERT_TRUE(std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f &&
+                            std::abs(a.b - b.b) < 0.01f)
+                    << step << " at " << x << "," << y;
+            }
+    }
+
     template <class W>
     W* Add(const std::string& name, Vec3 pos, Vec2 size, Color color, GameObject* parent = nullptr) {
         GameObject* o = engine().CreateObject(name, parent);
@@ -500,16 +513,7 @@ TEST_F(RendererTest, DrawingOnlyWhatChangedGivesTheSamePicture) {
     Text* label = Add<Text>("label", {0, 200, -2}, {360, 60}, Color::White());
     label->text = "+57 Flame Edge";
     label->fontSize = 40;
-    auto same = [&](const char* step) {
-        Draw();
-        for (int y = 0; y < 1280; y += 3)
-            for (int x = 0; x < 720; x += 3) {
-                const Color a = m_shot->PixelAt(x, y), b = partial->PixelAt(x, y);
-                ASSERT_TRUE(std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f &&
-                            std::abs(a.b - b.b) < 0.01f)
-                    << step << " at " << x << "," << y;
-            }
-    };
+    auto same = [&](const char* step) { ExpectSamePicture(*partial, step); };
     const SDL_Rect first = partial->RenderChanged(engine());
     EXPECT_EQ(first.w, 720);
     same("first frame");
@@ -548,16 +552,7 @@ TEST_F(RendererTest, ChangesUnderASolidPanelDrawNothingUntilTheyShow) {
     Text* label = Add<Text>("label", {0, 150, -6}, {360, 60}, Color::White());
     label->text = "Shop";
     label->fontSize = 40;
-    auto same = [&](const char* step) {
-        Draw();
-        for (int y = 0; y < 1280; y += 3)
-            for (int x = 0; x < 720; x += 3) {
-                const Color a = m_shot->PixelAt(x, y), b = partial->PixelAt(x, y);
-                ASSERT_TRUE(std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f &&
-                            std::abs(a.b - b.b) < 0.01f)
-                    << step << " at " << x << "," << y;
-            }
-    };
+    auto same = [&](const char* step) { ExpectSamePicture(*partial, step); };
     partial->RenderChanged(engine());
     struct Step {
         const char* what;
