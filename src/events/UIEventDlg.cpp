@@ -6,7 +6,6 @@
 #include "core/MathUtil.h"
 #include "core/ResUtil.h"
 #include "core/StringFormat.h"
-#include "missions/UIMisstionDlg.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -235,28 +234,14 @@ void UIEventDlg::Awake() {
     MonoSingletonBase<UIEventDlg>::Awake();
 }
 
-namespace {
-
-// The mission panel's tab rests over the right edge of the panel area, where every entry has its
-// button: the page takes the whole width while it is shown.
-void ShowMisstionPanel(bool on) {
-    if (UIMisstionDlg* missions = UIMisstionDlg::Instance()) missions->gameObject()->SetActive(on);
-}
-
-}  // namespace
-
 void UIEventDlg::Open() {
     if (!enabled()) return;
     gameObject()->SetActive(true);
-    ShowMisstionPanel(false);
     eventListDlg->Open();
     infoDlg->Open();
 }
 
-void UIEventDlg::Close() {
-    if (isOpen()) ShowMisstionPanel(true);
-    gameObject()->SetActive(false);
-}
+void UIEventDlg::Close() { gameObject()->SetActive(false); }
 
 void UIEventDlg::OnResolved() {
     infoDlg->ResetData();

@@ -449,14 +449,14 @@ TEST_F(Events, TheBadgeShowsExactlyWhileAFinishedEventWaits) {
     EXPECT_FALSE(badge->activeSelf());
 }
 
-TEST_F(Events, ThePageTakesTheWholeWidthAndTheMissionTabReturnsOnTheForge) {
+// The missions button stands at the tab strip's end, clear of the page: it stays on this tab too.
+TEST_F(Events, TheMissionsButtonStaysWhileThePageIsShown) {
     platform::GameObject* missions = UIMisstionDlg::Instance()->gameObject();
-    EXPECT_TRUE(missions->activeSelf());
     OpenTab();
-    EXPECT_FALSE(missions->activeSelf()) << "its tab would cover the entries' buttons";
+    EXPECT_TRUE(missions->activeInHierarchy());
     ASSERT_TRUE(Tap("*/toggleTabList/tabForge"));
     run->Frames(1);
-    EXPECT_TRUE(missions->activeSelf());
+    EXPECT_TRUE(missions->activeInHierarchy());
     EXPECT_FALSE(UIEventDlg::Instance()->isOpen());
 }
 
