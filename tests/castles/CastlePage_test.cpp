@@ -47,24 +47,13 @@ protected:
     CastleManagement& castles() { return GameInfoMgr::Instance()->castleData; }
     GameDataManagement& purse() { return GameInfoMgr::Instance()->gameData; }
     CastleData& castle(int32_t i) { return *castles().GetData(i); }
-    platform::GameObject* Find(const std::string& path) { return platform::FindPath(run.engine(), path); }
-    std::string Label(const std::string& path) {
-        platform::GameObject* o = Find(path);
-        auto* t = o ? o->GetComponent<platform::Text>() : nullptr;
-        return t ? t->text : "(missing " + path + ")";
-    }
+    platform::GameObject* Find(const std::string& path) { return run.Find(path); }
+    std::string Label(const std::string& path) { return run.Label(path); }
     std::string Entry(int i, const std::string& field) {
         return Label("*/castleDlg/item" + std::to_string(i) + "/" + field);
     }
     // Presses the button or toggle at or below the path; false when there is none that can act.
-    bool Press(const std::string& path) {
-        platform::GameObject* o = Find(path);
-        auto* s = o ? o->GetComponentInChildren<platform::Selectable>() : nullptr;
-        if (!s || !s->CanAct()) return false;
-        s->Click();
-        run.Frames(1);
-        return true;
-    }
+    bool Press(const std::string& path) { return run.Press(path); }
     UICastleDlg& page() { return *UICastleDlg::Instance(); }
     void OpenTab() { ASSERT_TRUE(Press("*/tabCastle")); }
 };

@@ -106,7 +106,7 @@ protected:
     S State(int slot) { return events().GetEventData(slot)->state; }
     std::string Slot(int i) { return "*/eventDlg/scroll/top/content/slots/item" + std::to_string(i); }
 
-    platform::GameObject* Find(const std::string& path) { return platform::FindPath(engine(), path); }
+    platform::GameObject* Find(const std::string& path) { return run->Find(path); }
     bool Tap(const std::string& path) {
         platform::GameObject* o = Find(path);
         auto* s = o ? o->GetComponentInChildren<platform::Selectable>() : nullptr;

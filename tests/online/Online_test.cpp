@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -80,34 +81,13 @@ public:
                                       "--rate-limit",
                                       "0",
                                       "--cheap-password-hashes"};
-        m_pid = fork();
-        if (m_pid == 0) {
-            int out = open(m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-            dup2(out, 2);
-            std::vector<char*> raw;
-            for (auto& a : argv) raw.push_back(a.data());
-            raw.push_back(nullptr);
-            execv(raw[0], raw.data());
-            _exit(127);
-        }
-        static const std::regex line(R"(listening on http://127\.0\.0\.1:(\d+))");
-        for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
-            std::smatch m;
-            std::string out = Output();
-            if (std::regex_search(out, m, line)) {
-                m_port = std::stoi(m[1]);
-                return;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        ADD_FAILURE() << "anvil-server did not start: " << Output();
+        m_process.emplace(argv, m_out);
+        m_port = m_process->WaitForPort();
+        if (m_port == 0) ADD_FAILURE() << "anvil-server did not start: " << Output();
     }
     void Stop() {
-        if (m_pid <= 0) return;
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
+        if (m_process) m_process->StopWith(SIGTERM);
+        m_process.reset();
     }
     std::string Output() const { return testing_support::ReadBytes(m_out); }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
@@ -155,7 +135,7 @@ public:
 private:
     fs::path m_dir, m_out;
     server_test::StorePlace m_store;
-    pid_t m_pid = -1;
+    std::optional<testing_support::BackgroundProcess> m_process;
     int m_port = 0;
     int m_starts = 0;
 };

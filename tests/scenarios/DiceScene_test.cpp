@@ -54,24 +54,13 @@ protected:
     }
     DiceManagement& dice() { return *DiceManagement::Instance(); }
     UIDiceDlg& dlg() { return *UIDiceDlg::Instance(); }
-    platform::GameObject* Find(const std::string& path) { return platform::FindPath(run->engine(), path); }
-    std::string Label(const std::string& path) {
-        platform::GameObject* o = Find(path);
-        auto* t = o ? o->GetComponent<platform::Text>() : nullptr;
-        return t ? t->text : "(missing " + path + ")";
-    }
+    platform::GameObject* Find(const std::string& path) { return run->Find(path); }
+    std::string Label(const std::string& path) { return run->Label(path); }
     bool Visible(const std::string& path) {
         platform::GameObject* o = Find(path);
         return o && o->activeInHierarchy();
     }
-    bool Press(const std::string& path) {
-        platform::GameObject* o = Find(path);
-        auto* s = o ? o->GetComponentInChildren<platform::Selectable>() : nullptr;
-        if (!s || !s->CanAct() || !o->activeInHierarchy()) return false;
-        s->Click();
-        run->Frames(1);
-        return true;
-    }
+    bool Press(const std::string& path) { return run->Press(path); }
     // Frames until the throw is read (at most ten seconds of game time).
     bool WaitForResult() {
         for (int i = 0; i < 600 && dlg().getState() == UIDiceDlg::eSTATE::play; ++i) run->Frames(1);

@@ -57,12 +57,8 @@ protected:
     GameDataManagement& purse() { return GameInfoMgr::Instance()->gameData; }
     InvenManagement& inven() { return GameInfoMgr::Instance()->invenData; }
     MisstionManagement& missions() { return GameInfoMgr::Instance()->misstionData; }
-    platform::GameObject* Find(const std::string& path) { return platform::FindPath(run.engine(), path); }
-    std::string Label(const std::string& path) {
-        platform::GameObject* o = Find(path);
-        auto* t = o ? o->GetComponent<platform::Text>() : nullptr;
-        return t ? t->text : "(missing " + path + ")";
-    }
+    platform::GameObject* Find(const std::string& path) { return run.Find(path); }
+    std::string Label(const std::string& path) { return run.Label(path); }
     // The message box on top, if any (boxes close at the end of the frame).
     std::string BoxText() { return Find("*/MsgBox") ? Label("*/MsgBox/panel/text") : "(no box)"; }
     void PressBox(const char* button) {

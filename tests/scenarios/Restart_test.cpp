@@ -58,12 +58,8 @@ public:
     UIStrengthenDlg& page() { return *UIStrengthenDlg::Instance(); }
     GameDataManagement& purse() { return GameInfoMgr::Instance()->gameData; }
     InvenManagement& inven() { return GameInfoMgr::Instance()->invenData; }
-    platform::GameObject* Find(const std::string& path) { return platform::FindPath(run->engine(), path); }
-    std::string Label(const std::string& path) {
-        platform::GameObject* o = Find(path);
-        auto* t = o ? o->GetComponent<platform::Text>() : nullptr;
-        return t ? t->text : "(missing " + path + ")";
-    }
+    platform::GameObject* Find(const std::string& path) { return run->Find(path); }
+    std::string Label(const std::string& path) { return run->Label(path); }
     // The next attempt's draw succeeds or fails against the chance of the working grade.
     void Attempt(bool succeed) {
         const int32_t chance = Define::GetStgSuccRate(page().getGrade());

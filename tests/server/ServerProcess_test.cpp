@@ -20,67 +20,29 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The server program running in the background, its output going to a file.
+// The server program running in the background, its output going to a file in a folder of its own.
 class ServerProcess {
 public:
     explicit ServerProcess(const std::vector<std::string>& args)
-        : m_dir(testing_support::MakeTempDir("server")) {
-        m_out = m_dir / "out";
-        std::vector<std::string> argv{ANVIL_SERVER_EXE};
-        argv.insert(argv.end(), args.begin(), args.end());
-        m_pid = fork();
-        if (m_pid == 0) {
-            int out = open(m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-            dup2(out, 2);
-            std::vector<char*> raw;
-            for (auto& a : argv) raw.push_back(a.data());
-            raw.push_back(nullptr);
-            execv(raw[0], raw.data());
-            _exit(127);
-        }
-    }
+        : m_dir(testing_support::MakeTempDir("server")), m_process(Argv(args), m_dir / "out") {}
     ~ServerProcess() {
-        if (m_pid > 0 && !m_exited) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
+        m_process.StopWith(SIGKILL);
         std::error_code ec;
         fs::remove_all(m_dir, ec);
     }
     const fs::path& Dir() const { return m_dir; }
-    std::string Output() const { return testing_support::ReadBytes(m_out); }
-
-    // The port from the "listening on" line, or 0 when it does not come within 20 seconds.
-    int WaitForPort() {
-        static const std::regex line(R"(listening on https?://127\.0\.0\.1:(\d+))");
-        for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
-            std::smatch m;
-            std::string out = Output();
-            if (std::regex_search(out, m, line)) return std::stoi(m[1]);
-            std::this_thread::sleep_for(20ms);
-        }
-        return 0;
-    }
-    // The exit status after `sig`, or -1 when it did not exit by itself within 20 seconds.
-    int StopWith(int sig) {
-        kill(m_pid, sig);
-        for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_exited = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
-    }
+    std::string Output() const { return m_process.Output(); }
+    int WaitForPort() const { return m_process.WaitForPort(); }
+    int StopWith(int sig) { return m_process.StopWith(sig); }
 
 private:
+    static std::vector<std::string> Argv(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{ANVIL_SERVER_EXE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return argv;
+    }
     fs::path m_dir;
-    fs::path m_out;
-    pid_t m_pid = -1;
-    bool m_exited = false;
+    testing_support::BackgroundProcess m_process;
 };
 
 TEST(ServerProcess, ServesOnTheEmbeddedStoreAndStopsCleanlyOnATerminateSignal) {

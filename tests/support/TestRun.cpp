@@ -7,6 +7,9 @@
 
 #include "core/ServerMgr.h"
 #include "core/XcSingleton.h"
+#include "platform/Automation.h"
+#include "platform/GameObject.h"
+#include "platform/Widgets.h"
 
 namespace testing_support {
 
@@ -46,6 +49,23 @@ TestRun::TestRun(anvil::AppOptions options, bool dailyCheck, bool languageDlg) {
         changed = true;
     }
     if (changed) m_rt->prefs().Save();
+}
+
+platform::GameObject* TestRun::Find(const std::string& path) { return platform::FindPath(engine(), path); }
+
+std::string TestRun::Label(const std::string& path) {
+    platform::GameObject* o = Find(path);
+    auto* t = o ? o->GetComponent<platform::Text>() : nullptr;
+    return t ? t->text : "(missing " + path + ")";
+}
+
+bool TestRun::Press(const std::string& path) {
+    platform::GameObject* o = Find(path);
+    auto* s = o ? o->GetComponentInChildren<platform::Selectable>() : nullptr;
+    if (!s || !s->CanAct() || !s->gameObject()->activeInHierarchy()) return false;
+    s->Click();
+    Frames(1);
+    return true;
 }
 
 TestRun::~TestRun() {

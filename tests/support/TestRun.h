@@ -26,6 +26,13 @@ public:
     platform::Engine& engine() { return m_rt->engine(); }
     const std::filesystem::path& dataDir() const { return m_dir; }
     void Frames(int n) { m_rt->RunFrames(n); }
+    // The object at `path` ("*/..." as in scripts), or null.
+    platform::GameObject* Find(const std::string& path);
+    // The text of the label at `path`, or "(missing PATH)".
+    std::string Label(const std::string& path);
+    // Presses the button or toggle on or under `path` and runs a frame; false (nothing pressed)
+    // when there is none, it is hidden or it cannot act.
+    bool Press(const std::string& path);
 
 private:
     std::filesystem::path m_dir;

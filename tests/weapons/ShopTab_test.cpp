@@ -53,20 +53,9 @@ protected:
     }
     GameDataManagement& purse() { return GameInfoMgr::Instance()->gameData; }
     InvenManagement& inven() { return GameInfoMgr::Instance()->invenData; }
-    platform::GameObject* Find(const std::string& path) { return platform::FindPath(run.engine(), path); }
-    std::string Label(const std::string& path) {
-        platform::GameObject* o = Find(path);
-        auto* t = o ? o->GetComponent<platform::Text>() : nullptr;
-        return t ? t->text : "(missing " + path + ")";
-    }
-    bool Press(const std::string& path) {
-        platform::GameObject* o = Find(path);
-        auto* s = o ? o->GetComponentInChildren<platform::Selectable>() : nullptr;
-        if (!s || !s->CanAct()) return false;
-        s->Click();
-        run.Frames(1);
-        return true;
-    }
+    platform::GameObject* Find(const std::string& path) { return run.Find(path); }
+    std::string Label(const std::string& path) { return run.Label(path); }
+    bool Press(const std::string& path) { return run.Press(path); }
     void OpenTab() {
         Press("*/tabForge");
         ASSERT_TRUE(Press("*/tabShop"));

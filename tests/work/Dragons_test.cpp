@@ -44,20 +44,9 @@ protected:
     GameDataManagement& purse = GameInfoMgr::Instance()->gameData;
 
     void SetUp() override { run.Frames(3); }
-    platform::GameObject* Find(const std::string& path) { return platform::FindPath(run.engine(), path); }
-    std::string Label(const std::string& path) {
-        platform::GameObject* o = Find(path);
-        auto* t = o ? o->GetComponent<platform::Text>() : nullptr;
-        return t ? t->text : "(missing " + path + ")";
-    }
-    bool Press(const std::string& path) {
-        platform::GameObject* o = Find(path);
-        auto* s = o ? o->GetComponentInChildren<platform::Selectable>() : nullptr;
-        if (!s || !s->CanAct()) return false;
-        s->Click();
-        run.Frames(1);
-        return true;
-    }
+    platform::GameObject* Find(const std::string& path) { return run.Find(path); }
+    std::string Label(const std::string& path) { return run.Label(path); }
+    bool Press(const std::string& path) { return run.Press(path); }
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) run.engine().Frame(kDt);
     }
