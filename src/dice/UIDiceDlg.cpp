@@ -224,8 +224,7 @@ void UIDiceDlg::Awake() {
                       ANVIL_BOUND(goldPannel)}))
         return;
     MonoSingletonBase<UIDiceDlg>::Awake();
-    OnClick(btnClose, this, &UIDiceDlg::OnClickClose);
-    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
+    BindClose(btnClose, this, &UIDiceDlg::OnClickClose);
 }
 
 void UIDiceDlg::Start() {

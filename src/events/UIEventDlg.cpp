@@ -15,6 +15,7 @@
 #include "tables/StringTable.h"
 #include "tables/Tables.h"
 #include "ui/Binding.h"
+#include "ui/UIBackAction.h"
 #include "ui/UIMsgBoxMgr.h"
 
 namespace anvil {
@@ -270,7 +271,7 @@ void UIEventInappDlg::Awake() {
         if (product->IsExist(kSku)) amount = product->getAmount();
     textCash->text = MathUtil::GetlongGoldString(amount);
     OnClick(btnBuy, this, &UIEventInappDlg::OnClickBuy);
-    OnClick(btnClose, this, &UIEventInappDlg::Close);
+    BindClose(btnClose, this, &UIEventInappDlg::Close);
 }
 
 void UIEventInappDlg::OnClickBuy() {

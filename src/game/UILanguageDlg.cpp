@@ -33,7 +33,7 @@ void UILanguageDlg::Awake() {
              ANVIL_BOUND(textKor), ANVIL_BOUND(textEng), ANVIL_BOUND(textJap), ANVIL_BOUND(tweenScale)}))
         return;
     MonoSingletonBase<UILanguageDlg>::Awake();
-    OnClick(btnClose, this, &UILanguageDlg::Close);
+    BindClose(btnClose, this, &UILanguageDlg::Close);
     OnClick(btnKor, this, &UILanguageDlg::OnClick_kor);
     OnClick(btnEng, this, &UILanguageDlg::OnClick_eng);
     OnClick(btnJap, this, &UILanguageDlg::OnClick_jap);
@@ -41,7 +41,6 @@ void UILanguageDlg::Awake() {
     textEng->text = texts.GetText(1061);
     textKor->text = texts.GetText(1060);
     textJap->text = texts.GetText(1062);
-    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
 }
 
 void UILanguageDlg::Open() {

@@ -60,7 +60,7 @@ void UIOptionDlg::Awake() {
              ANVIL_BOUND(toggle_Sound), ANVIL_BOUND(toggle_push)}))
         return;
     MonoSingletonBase<UIOptionDlg>::Awake();
-    OnClick(btnClose, this, &UIOptionDlg::Close);
+    BindClose(btnClose, this, &UIOptionDlg::Close);
     OnClick(btnBook, this, &UIOptionDlg::OnClickBook);
     OnClick(btnLanguage, this, &UIOptionDlg::OnClickLanguage);
     OnClick(btnNaver, this, &UIOptionDlg::OnClick_naver);
@@ -79,7 +79,6 @@ void UIOptionDlg::Awake() {
         btnGames[i]->gameObject()->SetActive(!linkUrls[static_cast<size_t>(eLINK::game1) + i].empty());
     if (btnReview) btnReview->gameObject()->SetActive(!GameInfoMgr::GetReviewURL().empty());
     ShowCloudButtons();
-    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
 }
 
 void UIOptionDlg::Start() { toggle_push->SetIsOn(engine().prefs().GetInt(kPushKey, 1) == 1, false); }

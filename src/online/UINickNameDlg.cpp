@@ -34,9 +34,8 @@ void UINickNameDlg::Awake() {
             {ANVIL_BOUND(inputName), ANVIL_BOUND(textHint), ANVIL_BOUND(btnOk), ANVIL_BOUND(btnClose)}))
         return;
     OnClick(btnOk, this, &UINickNameDlg::OnClickOk);
-    OnClick(btnClose, this, &UINickNameDlg::Close);
+    BindClose(btnClose, this, &UINickNameDlg::Close);
     inputName->onSubmit.AddListener(WeakCall(this, &UINickNameDlg::OnClickOk));
-    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
 }
 
 void UINickNameDlg::OnClickOk() {

@@ -71,8 +71,7 @@ void UIRankListDlg::Awake() {
                      {ANVIL_BOUND(rankList), ANVIL_BOUND(playerSlot), ANVIL_BOUND(textNoRank),
                       ANVIL_BOUND(textRemainTime), ANVIL_BOUND(btnClose)}))
         return;
-    OnClick(btnClose, this, &UIRankListDlg::Close);
-    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
+    BindClose(btnClose, this, &UIRankListDlg::Close);
 }
 
 void UIRankListDlg::Open() {
@@ -114,8 +113,7 @@ void UIAchievementDlg::Awake() {
                      {ANVIL_BOUND(textName), ANVIL_BOUND(textPercent), ANVIL_BOUND(imageBar),
                       ANVIL_BOUND(imageDone), ANVIL_BOUND(btnClose)}))
         return;
-    OnClick(btnClose, this, &UIAchievementDlg::Close);
-    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
+    BindClose(btnClose, this, &UIAchievementDlg::Close);
 }
 
 void UIAchievementDlg::Open(const std::vector<AchievementProgress>& list) {

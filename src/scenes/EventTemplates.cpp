@@ -8,7 +8,6 @@
 #include "platform/Engine.h"
 #include "platform/Tween.h"
 #include "scenes/WidgetKit.h"
-#include "ui/UIBackAction.h"
 
 namespace anvil {
 
@@ -123,7 +122,6 @@ void RegisterEventTemplates(Resources& resources) {
         kit::Caption(p, "textDest", 2687, {0, -90, 0}, {520, 80}, 22, pal::kMuted);
         dlg->btnBuy = kit::CaptionButton(p, "btnBuy", 2688, {0, -230, 0}, {320, 96}, pal::kEmber, 32);
         dlg->btnClose = kit::CloseButton(p, {240, 260, 0});
-        root->AddComponent<UIBackAction>()->button = dlg->btnClose;
         return root;
     });
 }

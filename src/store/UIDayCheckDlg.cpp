@@ -90,8 +90,7 @@ void UIDayCheckDlg::Awake() {
         textGiveGold[i]->text = MathUtil::GetlongGoldString(GetCheckDayCount(i + 1));
     if (platform::GameObject* caption = btnClose->gameObject()->FindChild("text"))
         if (auto* t = caption->GetComponent<platform::Text>()) t->text = store::Text(1008);
-    OnClick(btnClose, this, &UIDayCheckDlg::Close);
-    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
+    BindClose(btnClose, this, &UIDayCheckDlg::Close);
 }
 
 void UIDayCheckDlg::Open(int32_t day) {

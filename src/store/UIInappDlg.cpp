@@ -30,8 +30,7 @@ void UIInappDlg::Awake() {
     OnToggle(toggleTime, this, &UIInappDlg::OnToggleTime);
     cashShopDlg->SetActive(true);
     goldShopDlg->SetActive(false);
-    OnClick(btnClose, this, &UIInappDlg::Close);
-    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
+    BindClose(btnClose, this, &UIInappDlg::Close);
 }
 
 void UIInappDlg::Open(eSTATE state) {

@@ -5,6 +5,7 @@
 
 #include "platform/Component.h"
 #include "platform/Widgets.h"
+#include "ui/Binding.h"
 
 namespace anvil {
 
@@ -19,5 +20,13 @@ public:
     // Gives the back key to the dialog shown last: true when one took it (pressed or held).
     static bool Answer();
 };
+
+// The dialog's close button: a press runs `close` on `screen` (as OnClick), and the back key
+// presses it while the dialog is shown.
+template <class Screen, class Handler>
+void BindClose(platform::Button* button, Screen* screen, Handler close) {
+    OnClick(button, screen, std::move(close));
+    screen->gameObject()->template AddComponent<UIBackAction>()->button = button;
+}
 
 }  // namespace anvil

@@ -29,14 +29,13 @@ void UIBookDlg::Awake() {
              ANVIL_BOUND(attach), ANVIL_BOUND(textGrade), ANVIL_BOUND(textName)}))
         return;
     MonoSingletonBase<UIBookDlg>::Awake();
-    OnClick(btnClose, this, &UIBookDlg::Close);
+    BindClose(btnClose, this, &UIBookDlg::Close);
     OnClick(btnLeft, this, &UIBookDlg::OnClickLeft);
     OnClick(btnRight, this, &UIBookDlg::OnClickRight);
     tweenScale->onFinished.AddListener(WeakCall(this, [](UIBookDlg& d) {
         d.m_index = 1;
         d.ShowPage(1);
     }));
-    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
 }
 
 void UIBookDlg::OnDestroy() { ReleaseModel(); }

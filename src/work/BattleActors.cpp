@@ -202,6 +202,10 @@ void CharController::Command_Attack(Alive* target) {
     currentTarget = target;
 }
 
+bool CharController::ReadyToStrike() const {
+    return !(walker && walker->enabled()) && fighter && !fighter->IsFighting();
+}
+
 void CharController::OnActorEvent(const ActorEvent& e) {
     using namespace actor_event;
     if (e.name == OnWalkStarted) {
@@ -231,7 +235,7 @@ void CharController::OnActorEvent(const ActorEvent& e) {
 
 // ---- Hero and Minion
 
-void Hero::Awake() {
+void Combatant::Awake() {
     if (!charController) charController = gameObject()->GetComponent<CharController>();
     if (!alive) alive = gameObject()->GetComponent<Alive>();
 }
@@ -245,9 +249,8 @@ void Hero::OnActorEvent(const ActorEvent& e) {
 }
 
 void Minion::Awake() {
-    if (!charController) charController = gameObject()->GetComponent<CharController>();
+    Combatant::Awake();
     if (!fighter) fighter = gameObject()->GetComponent<Fighter>();
-    if (!alive) alive = gameObject()->GetComponent<Alive>();
 }
 
 void Minion::OnActorEvent(const ActorEvent& e) {
@@ -263,19 +266,25 @@ void Minion::OnActorEvent(const ActorEvent& e) {
 
 // ---- the entities
 
+CharController* StrikeClock::Waiting(const Combatant* actor, float seconds) {
+    if (!actor || !actor->charController || !InBattle() || !actor->charController->ReadyToStrike())
+        return nullptr;
+    idleTime += BattleSeconds(seconds);
+    return actor->charController;
+}
+
+void StrikeClock::Strike(CharController& c) {
+    idleTime = 0;
+    c.fighter->Fight(target.Get());
+}
+
 void HeroEntity::Awake() {
     if (!hero) hero = gameObject()->GetComponent<Hero>();
 }
 
 void HeroEntity::Update(float seconds) {
-    if (!hero || !hero->charController || !InBattle()) return;
-    const CharController& c = *hero->charController;
-    if ((c.walker && c.walker->enabled()) || !c.fighter || c.fighter->IsFighting()) return;
-    idleTime += BattleSeconds(seconds);
-    if (idleTime >= kAttackWait || WorkManagement::Instance()->IsAuto_attack()) {
-        idleTime = 0;
-        c.fighter->Fight(target.Get());
-    }
+    CharController* c = Waiting(hero, seconds);
+    if (c && (idleTime >= kAttackWait || WorkManagement::Instance()->IsAuto_attack())) Strike(*c);
 }
 
 void MinionEntity::Awake() {
@@ -283,15 +292,10 @@ void MinionEntity::Awake() {
 }
 
 void MinionEntity::Update(float seconds) {
-    if (!minion || !minion->charController || !InBattle()) return;
-    const CharController& c = *minion->charController;
-    if ((c.walker && c.walker->enabled()) || !c.fighter || c.fighter->IsFighting()) return;
-    idleTime += BattleSeconds(seconds);
-    if (m_maxAttackTime <= idleTime) {
-        m_maxAttackTime = engine().random().Range(0.0f, 2.0f);
-        idleTime = 0;
-        c.fighter->Fight(target.Get());
-    }
+    CharController* c = Waiting(minion, seconds);
+    if (!c || idleTime < m_maxAttackTime) return;
+    m_maxAttackTime = engine().random().Range(0.0f, 2.0f);
+    Strike(*c);
 }
 
 }  // namespace anvil

@@ -145,52 +145,65 @@ public:
     void Command_WalkTo(platform::Vec3 position);
     void Command_Attack(Alive* target);
     bool IsDead() const { return !alive || alive->IsDead(); }
+    // Standing still with a fighter that is not already striking: free to start a blow.
+    bool ReadyToStrike() const;
 
     void Awake() override;
     void OnActorEvent(const ActorEvent& e) override;
 };
 
-class Hero : public ActorComponent {
+// What the hero and a minion share: the controller they command and the health they stand on.
+class Combatant : public ActorComponent {
 public:
     CharController* charController = nullptr;
     Alive* alive = nullptr;
     bool IsDead() const { return !alive || alive->IsDead(); }
     void Awake() override;
+};
+
+class Hero : public Combatant {
+public:
     void OnActorEvent(const ActorEvent& e) override;
 };
 
-class Minion : public ActorComponent {
+class Minion : public Combatant {
 public:
-    CharController* charController = nullptr;
     Fighter* fighter = nullptr;
-    Alive* alive = nullptr;
-    bool IsDead() const { return !alive || alive->IsDead(); }
     void Awake() override;
     void OnActorEvent(const ActorEvent& e) override;
 };
 
-// When the hero strikes: every 3 seconds of waiting, or at once with the automatic-attack item.
-class HeroEntity : public ActorComponent {
+// What the two strike clocks share: the opponent, the time waited, and the blow itself.
+class StrikeClock : public ActorComponent {
 public:
-    static constexpr float kAttackWait = 3.0f;
-    Hero* hero = nullptr;
     platform::Weak<Alive> target;
     float idleTime = 0;
 
     void SetTarget(Alive* a) { target = a; }
+
+protected:
+    // The actor's controller when it may start a blow now (in battle, standing, not striking
+    // already), with this frame's battle time added to the wait; otherwise null.
+    CharController* Waiting(const Combatant* actor, float seconds);
+    void Strike(CharController& c);
+};
+
+// When the hero strikes: every 3 seconds of waiting, or at once with the automatic-attack item.
+class HeroEntity : public StrikeClock {
+public:
+    static constexpr float kAttackWait = 3.0f;
+    Hero* hero = nullptr;
+
     void Awake() override;
     void Update(float seconds) override;
 };
 
 // When the enemy strikes: 3 seconds the first time, then a fresh wait of 0 to 2 seconds.
-class MinionEntity : public ActorComponent {
+class MinionEntity : public StrikeClock {
 public:
     Minion* minion = nullptr;
-    platform::Weak<Alive> target;
     float m_maxAttackTime = 3.0f;
-    float idleTime = 0;
 
-    void SetTarget(Alive* a) { target = a; }
     void Awake() override;
     void Update(float seconds) override;
 };

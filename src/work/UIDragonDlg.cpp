@@ -39,13 +39,9 @@ void UIDragonDlg::Awake() {
             {ANVIL_BOUND(btnClose), ANVIL_BOUND(btnEnter), ANVIL_BOUND(arrow), ANVIL_BOUND(textCost)}))
         return;
     MonoSingletonBase<UIDragonDlg>::Awake();
-    OnClick(btnClose, this, &UIDragonDlg::Close);
+    BindClose(btnClose, this, &UIDragonDlg::Close);
     OnClick(btnEnter, this, &UIDragonDlg::OnClickEnter);
-    Weak<UIDragonDlg> self(this);
-    arrow->onFinished.AddListener([self] {
-        if (self) self->OnFinished();
-    });
-    gameObject()->AddComponent<UIBackAction>()->button = btnClose;
+    arrow->onFinished.AddListener(WeakCall(this, &UIDragonDlg::OnFinished));
 }
 
 bool UIDragonDlg::isOpen() const { return gameObject()->activeSelf(); }
