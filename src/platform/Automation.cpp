@@ -190,29 +190,29 @@ bool ScriptRunner::Execute(const std::string& rawLine, std::string& error, bool&
     constexpr double kMostSeconds = 86400;
     constexpr double kNetWaitSeconds = 10;
     constexpr int64_t kMostFrames = 86400 * 60;
+    // An amount from 0 to `most` read from the arguments by `parse`; otherwise the error names
+    // what was expected, or the limit (`mostText`).
+    auto needUpTo = [&](auto& value, auto parse, auto most, const char* what, const std::string& mostText) {
+        if (!parse(args, value) || value < 0) {
+            error = cmd + ": " + what + " is needed, got '" + args + "'";
+            return false;
+        }
+        if (value > most) {
+            error = cmd + ": at most " + mostText + " (one day of game time), got " + args;
+            return false;
+        }
+        return true;
+    };
     if (cmd == "frames") {
         int64_t n = 0;
-        if (!ParseInt64(args, n) || n < 0) {
-            error = "frames: a count of frames is needed, got '" + args + "'";
+        if (!needUpTo(n, ParseInt64, kMostFrames, "a count of frames", std::to_string(kMostFrames)))
             return false;
-        }
-        if (n > kMostFrames) {
-            error = "frames: at most " + std::to_string(kMostFrames) + " (one day of game time), got " + args;
-            return false;
-        }
         m_rt.RunFrames(static_cast<int>(n));
         return true;
     }
     if (cmd == "wait") {
         double s = 0;
-        if (!ParseDouble(args, s) || s < 0) {
-            error = "wait: a number of seconds is needed, got '" + args + "'";
-            return false;
-        }
-        if (s > kMostSeconds) {
-            error = "wait: at most 86400 seconds (one day of game time), got " + args;
-            return false;
-        }
+        if (!needUpTo(s, ParseDouble, kMostSeconds, "a number of seconds", "86400 seconds")) return false;
         const double until = engine.time() + s;
         while (engine.time() + 1e-9 < until) m_rt.RunFrames(1);
         return true;

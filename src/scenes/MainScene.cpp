@@ -1,6 +1,7 @@
 // Layout of the main scene and its strengthening page (the other pages have files of their own).
 #include "scenes/MainScene.h"
 #include <string>
+#include <utility>
 #include "game/UIMainDlg.h"
 #include "platform/Resources.h"
 #include "platform/Tween.h"
@@ -190,17 +191,19 @@ void BuildMainScene(Engine& engine) {
     kit::MakeShape(top, "back", {}, {720, 88}, pal::kPanel, ImageShape::Rectangle);
     // Left to right: gold, cash, the owned product's time (UICashItemDlg, placed by the store's
     // pieces at kCashItemPos), the shop and the options; nothing of the bar reaches the panels.
-    kit::Icon(top, "gold", "Icon/Money/gold", {-330, 0, 0}, 44);
-    GameObject* gold = kit::MakeObject(top, "goldShow", {-204, 0, 0});
-    Text* goldText = kit::MakeText(gold, "textShow", "", {}, {200, 56}, 32, pal::kGold);
-    goldText->alignment = TextAlign::Left;
-    goldText->bold = true;
+    // A balance: its coin "<money>", then its amount "textShow" on "<money>Show".
+    auto balance = [top](const std::string& money, float iconSize, float iconX, float x, float width,
+                         Color color) {
+        kit::Icon(top, money, ("Icon/Money/" + money).c_str(), {iconX, 0, 0}, iconSize);
+        GameObject* o = kit::MakeObject(top, money + "Show", {x, 0, 0});
+        Text* amount = kit::MakeText(o, "textShow", "", {}, {width, 56}, 32, color);
+        amount->alignment = TextAlign::Left;
+        amount->bold = true;
+        return std::pair{o, amount};
+    };
+    auto [gold, goldText] = balance("gold", 44, -330, -204, 200, pal::kGold);
     gold->AddComponent<UIHaveGoldShow>()->textShow = goldText;
-    kit::Icon(top, "cash", "Icon/Money/cash", {-82, 0, 0}, 40);
-    GameObject* cash = kit::MakeObject(top, "cashShow", {-22, 0, 0});
-    Text* cashText = kit::MakeText(cash, "textShow", "", {}, {76, 56}, 32, pal::kCash);
-    cashText->alignment = TextAlign::Left;
-    cashText->bold = true;
+    auto [cash, cashText] = balance("cash", 40, -82, -22, 76, pal::kCash);
     cash->AddComponent<UIHaveCashShow>()->textShow = cashText;
     Image* shop = kit::MakeImage(top, "btnInapp", {212, 0, 0}, {88, 88}, pal::kSteel);
     main->btnInapp = shop->gameObject()->AddComponent<Button>();

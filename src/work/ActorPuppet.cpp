@@ -4,6 +4,7 @@
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
 #include "platform/Tween.h"
+#include "ui/Binding.h"
 
 namespace anvil {
 using namespace platform;
@@ -65,10 +66,7 @@ void ActorPuppet::Awake() {
     if (!anim) anim = gameObject()->GetComponent<Animator>();
     if (anim) {
         anim->SetController(MakeController());
-        Weak<ActorPuppet> self(this);
-        anim->onStateEnter.AddListener([self](const std::string& state) {
-            if (self) self->Enter(state);
-        });
+        anim->onStateEnter.AddListener(WeakCall(this, &ActorPuppet::Enter));
     }
     if (body) {
         m_bodyTween = body->AddComponent<TweenPosition>();
@@ -78,22 +76,23 @@ void ActorPuppet::Awake() {
         m_swingTween = weaponPivot->AddComponent<TweenRotation>();
         m_swingTween->SetEnabled(false);
     }
+    // A fade from shown to gone, waiting to be played.
+    auto fadeOut = [](GameObject* o, float duration) {
+        auto* t = o->AddComponent<TweenAlpha>();
+        t->from = 1;
+        t->to = 0;
+        t->duration = duration;
+        t->SetEnabled(false);
+        return t;
+    };
     if (flash) {
-        m_flashTween = flash->AddComponent<TweenAlpha>();
-        m_flashTween->from = 1;
-        m_flashTween->to = 0;
-        m_flashTween->duration = 0.1f;
+        m_flashTween = fadeOut(flash, 0.1f);
         m_flashTween->ease = Ease::Linear;
-        m_flashTween->SetEnabled(false);
         flash->SetActive(false);
     }
     if (fade) {
-        m_fadeTween = fade->AddComponent<TweenAlpha>();
-        m_fadeTween->from = 1;
-        m_fadeTween->to = 0;
-        m_fadeTween->duration = 1.0f;
+        m_fadeTween = fadeOut(fade, 1.0f);
         m_fadeTween->delay = 0.4f;
-        m_fadeTween->SetEnabled(false);
         m_sinkTween = fade->AddComponent<TweenPosition>();
         m_sinkTween->SetEnabled(false);
         m_topple = fade->AddComponent<TweenRotation>();

@@ -18,6 +18,7 @@
 #include "tables/EtcTable.h"
 #include "tables/StringTable.h"
 #include "tables/Tables.h"
+#include "ui/Binding.h"
 #include "ui/UIList.h"
 #include "ui/UIMsgBoxMgr.h"
 #include "ui/UITalkText.h"
@@ -251,10 +252,7 @@ void UIWorkDlg::BuyLevel(int64_t price, int32_t& level) {
     if (Purse().getGold() < price) return;
     Purse().SpendGold(price);
     level += 1;
-    ServerMgr::Save(save::gameData);
-    ServerMgr::Save(save::workData);
-    ResetButtons();
-    ResetBattleState();
+    Settle(true);
 }
 
 void UIWorkDlg::OnClickReceive() {
@@ -263,10 +261,7 @@ void UIWorkDlg::OnClickReceive() {
     const int64_t reward = work.GetReward_Gold();
     Purse().AddGold(reward);
     work.SetBattleState(eSTATE::READY);
-    ServerMgr::Save(save::gameData);
-    ServerMgr::Save(save::workData);
-    ResetButtons();
-    ResetBattleState();
+    Settle(true);
     if (talkText) talkText->Open(StringFormat::Format(Text(1014), {MathUtil::GetMoney(reward)}));
 }
 
@@ -275,27 +270,21 @@ void UIWorkDlg::OnClickFailed() {
     if (work.getBattleState() != eSTATE::BATTLE) return;
     work.isAutomatic = false;
     work.SetBattleState(eSTATE::RESULT_FAILED);
-    ServerMgr::Save(save::workData);
-    ResetButtons();
-    ResetBattleState();
+    Settle(false);
 }
 
 void UIWorkDlg::OnClickFailed_result() {
     WorkManagement& work = Work();
     if (work.getBattleState() != eSTATE::RESULT_FAILED) return;
     work.SetBattleState(eSTATE::READY);
-    ServerMgr::Save(save::workData);
-    ResetButtons();
-    ResetBattleState();
+    Settle(false);
 }
 
 void UIWorkDlg::OnClickResetEntityLevel() {
     if (Work().getBattleState() != eSTATE::RESULT_FAILED) return;
-    Weak<UIWorkDlg> self(this);
     UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "",
-                                        StringFormat::Format(Text(1331), {Define::reset_need_cost}), [self] {
-                                            if (self) self->OnEventResetEntityLevel_ok();
-                                        });
+                                        StringFormat::Format(Text(1331), {Define::reset_need_cost}),
+                                        WeakCall(this, &UIWorkDlg::OnEventResetEntityLevel_ok));
 }
 
 void UIWorkDlg::OnEventResetEntityLevel_ok() {
@@ -308,7 +297,13 @@ void UIWorkDlg::OnEventResetEntityLevel_ok() {
     Purse().SpendCash(Define::reset_need_cost);
     work.enemy_level = 1;
     work.SetBattleState(eSTATE::READY);
-    ServerMgr::Save(save::gameData);
+    Settle(true);
+}
+
+// After a change of the work state: the purse's file first when it changed too, then the work
+// file, then the buttons and the battle field follow.
+void UIWorkDlg::Settle(bool purseChanged) {
+    if (purseChanged) ServerMgr::Save(save::gameData);
     ServerMgr::Save(save::workData);
     ResetButtons();
     ResetBattleState();

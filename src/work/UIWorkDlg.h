@@ -94,6 +94,8 @@ public:
     void OnClickFailed_result();
     void OnClickResetEntityLevel();
     void OnEventResetEntityLevel_ok();
+    // After a change of the work state: its saves, then the buttons and the field follow.
+    void Settle(bool purseChanged);
     void ResetButtons();
     void ResetBattleState();
     // A critical blow is landing on the enemy: its pictures shake (the actor stays in place).
