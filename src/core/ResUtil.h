@@ -43,6 +43,14 @@ public:
         return screen;
     }
 
+    // A single-instance screen opened: the one shown already, or one made as OpenDialog makes it.
+    template <class Screen>
+    static void OpenSingleton(const std::string& path, const char* noRoot) {
+        Screen* screen = Screen::Instance();
+        if (!screen) screen = OpenDialog<Screen>(path, noRoot);
+        if (screen) screen->Open();
+    }
+
 private:
     static platform::GameObject* CreateUnderUiRoot(const std::string& path, const char* noRoot);
     static void DropDialog(platform::GameObject* obj, const char* line);

@@ -16,10 +16,7 @@
 namespace anvil {
 
 void UILanguageDlg::OpenDlg() {
-    UILanguageDlg* dlg = Instance();
-    if (!dlg)
-        dlg = ResUtil::OpenDialog<UILanguageDlg>("UI/UILanguageDlg", "UILanguageDlg()[ null == attachUI ]");
-    if (dlg) dlg->Open();
+    ResUtil::OpenSingleton<UILanguageDlg>("UI/UILanguageDlg", "UILanguageDlg()[ null == attachUI ]");
 }
 
 void UILanguageDlg::CheckDlg() {

@@ -47,9 +47,7 @@ void Waiting() {
 }  // namespace
 
 void UIOptionDlg::OpenDlg() {
-    UIOptionDlg* dlg = Instance();
-    if (!dlg) dlg = ResUtil::OpenDialog<UIOptionDlg>("UI/UIOptionDlg", "UIOptionDlg()[ null == attachUI ]");
-    if (dlg) dlg->Open();
+    ResUtil::OpenSingleton<UIOptionDlg>("UI/UIOptionDlg", "UIOptionDlg()[ null == attachUI ]");
 }
 
 void UIOptionDlg::Awake() {

@@ -10,7 +10,6 @@
 namespace anvil {
 
 using namespace platform;
-namespace pal = kit::palette;
 
 namespace {
 

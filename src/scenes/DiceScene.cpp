@@ -16,7 +16,6 @@
 
 namespace anvil {
 using namespace platform;
-namespace pal = kit::palette;
 
 namespace {
 

@@ -12,7 +12,6 @@
 namespace anvil {
 
 using namespace platform;
-namespace pal = kit::palette;
 
 namespace {
 

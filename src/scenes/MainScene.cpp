@@ -22,7 +22,6 @@
 
 namespace anvil {
 using namespace platform;
-namespace pal = kit::palette;
 
 namespace {
 

@@ -13,7 +13,6 @@
 namespace anvil {
 
 using namespace platform;
-namespace pal = kit::palette;
 
 namespace {
 

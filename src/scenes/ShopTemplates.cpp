@@ -18,7 +18,6 @@
 
 namespace anvil {
 using namespace platform;
-namespace pal = kit::palette;
 
 namespace {
 

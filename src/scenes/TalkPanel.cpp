@@ -14,7 +14,6 @@
 namespace anvil {
 
 using namespace platform;
-namespace pal = kit::palette;
 
 namespace {
 

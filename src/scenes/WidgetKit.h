@@ -179,3 +179,8 @@ L* SideList(platform::GameObject* o, platform::Vec2 size, float pitch, const cha
 platform::GameObject* MakeUiRoot(platform::Engine& engine);
 
 }  // namespace anvil::kit
+
+namespace anvil {
+// The builders name the palette's colours briefly: pal::kGold.
+namespace pal = kit::palette;
+}  // namespace anvil

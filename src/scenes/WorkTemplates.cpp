@@ -20,7 +20,6 @@
 
 namespace anvil {
 using namespace platform;
-namespace pal = kit::palette;
 
 namespace {
 

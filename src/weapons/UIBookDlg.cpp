@@ -17,9 +17,7 @@
 namespace anvil {
 
 void UIBookDlg::OpenDlg() {
-    UIBookDlg* dlg = Instance();
-    if (!dlg) dlg = ResUtil::OpenDialog<UIBookDlg>("UI/UIBookDlg", "UIBookDlg()[ null == attachUI ]");
-    if (dlg) dlg->Open();
+    ResUtil::OpenSingleton<UIBookDlg>("UI/UIBookDlg", "UIBookDlg()[ null == attachUI ]");
 }
 
 void UIBookDlg::Awake() {
