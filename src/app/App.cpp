@@ -22,8 +22,8 @@
 #include "platform/sdl/Offscreen.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/Window.h"
+#include "scenes/Builders.h"
 #include "scenes/Scenes.h"
-#include "scenes/Templates.h"
 #include "store/HouseAdCreatives.h"
 #include "store/InappMgr.h"
 

@@ -1,5 +1,5 @@
 // The castle page: the store card at the top, the scrolling castle list below; and its entries.
-#include "scenes/CastleTemplates.h"
+#include "scenes/Builders.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // Inventory slot templates and the effects of the forge.
-#include "scenes/CoreTemplates.h"
 #include <cmath>
 #include <string>
 #include "platform/Resources.h"
 #include "platform/Tween.h"
+#include "scenes/Builders.h"
 #include "scenes/WidgetKit.h"
 #include "ui/EffectSystem.h"
 #include "weapons/UIInvenList.h"

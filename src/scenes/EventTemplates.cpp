@@ -1,11 +1,12 @@
 // The events page: the experience panel and complete-all row above the list of expedition cards;
 // the card template; the events tab; the one-time offer dialog.
-#include "scenes/EventTemplates.h"
+#include "scenes/Builders.h"
 
 #include <string>
 
 #include "events/UIEventDlg.h"
 #include "platform/Engine.h"
+#include "platform/Resources.h"
 #include "platform/Tween.h"
 #include "scenes/WidgetKit.h"
 

@@ -1,5 +1,5 @@
 // The mission panel and its rows.
-#include "scenes/MisstionTemplates.h"
+#include "scenes/Builders.h"
 
 #include "missions/UIMisstionDlg.h"
 #include "platform/Resources.h"

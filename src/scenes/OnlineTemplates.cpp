@@ -1,4 +1,4 @@
-#include "scenes/OnlineTemplates.h"
+#include "scenes/Builders.h"
 
 #include <string>
 

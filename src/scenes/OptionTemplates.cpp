@@ -1,5 +1,5 @@
 // Options, language and weapon book templates.
-#include "scenes/OptionTemplates.h"
+#include "scenes/Builders.h"
 
 #include <string>
 

@@ -7,9 +7,9 @@
 #include "platform/Device.h"
 #include "platform/Resources.h"
 #include "platform/Tween.h"
+#include "scenes/Builders.h"
 #include "scenes/DiceScene.h"
 #include "scenes/MainScene.h"
-#include "scenes/TalkPanel.h"
 #include "scenes/WidgetKit.h"
 
 namespace anvil {

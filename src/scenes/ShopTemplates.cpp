@@ -1,6 +1,6 @@
 // The shop page (talk bubble, rows for sale, the storage strip, the Dragons button), the dragon
 // wheel over it, and the shop's row.
-#include "scenes/ShopTemplates.h"
+#include "scenes/Builders.h"
 
 #include "game/UIBtnSceneLoad.h"
 
@@ -9,7 +9,6 @@
 
 #include "platform/Resources.h"
 #include "platform/Tween.h"
-#include "scenes/CoreTemplates.h"
 #include "scenes/WidgetKit.h"
 #include "ui/UITalkText.h"
 #include "weapons/UIInvenList.h"

@@ -1,5 +1,5 @@
 // The shop dialog's frame: cover, panel, page toggles, close button and the three page roots.
-#include "scenes/StoreTemplates.h"
+#include "scenes/Builders.h"
 
 #include <string>
 #include <vector>

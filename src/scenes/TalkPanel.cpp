@@ -1,5 +1,5 @@
 // The smith and his speech panel: a picture that moves by its clips, a panel that slides up.
-#include "scenes/TalkPanel.h"
+#include "scenes/Builders.h"
 
 #include <initializer_list>
 #include <string>

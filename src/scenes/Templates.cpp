@@ -1,18 +1,8 @@
 // Message box and loading overlay templates.
-#include "scenes/Templates.h"
-
-#include "scenes/StoreTemplates.h"
+#include "scenes/Builders.h"
 
 #include "platform/Resources.h"
-#include "scenes/CastleTemplates.h"
-#include "scenes/CoreTemplates.h"
-#include "scenes/EventTemplates.h"
-#include "scenes/MisstionTemplates.h"
-#include "scenes/OnlineTemplates.h"
-#include "scenes/OptionTemplates.h"
-#include "scenes/ShopTemplates.h"
 #include "scenes/WidgetKit.h"
-#include "scenes/WorkTemplates.h"
 #include "ui/UIMsgBox.h"
 #include "ui/UIMsgBoxMgr.h"
 

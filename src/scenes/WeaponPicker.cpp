@@ -1,5 +1,5 @@
 // The weapon picker strip.
-#include "scenes/WeaponPicker.h"
+#include "scenes/Builders.h"
 
 #include <string>
 

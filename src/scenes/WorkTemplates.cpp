@@ -1,13 +1,11 @@
 // The work mode's actors, its floating number and the work panel.
-#include "scenes/WorkTemplates.h"
+#include "scenes/Builders.h"
 
 #include <string>
 
 #include "platform/Animator.h"
 #include "platform/Resources.h"
 #include "platform/Tween.h"
-#include "scenes/CoreTemplates.h"
-#include "scenes/WeaponPicker.h"
 #include "scenes/WidgetKit.h"
 #include "ui/UIShowText.h"
 #include "ui/UITalkText.h"

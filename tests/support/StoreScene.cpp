@@ -2,8 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "scenes/MisstionTemplates.h"
-#include "scenes/StoreTemplates.h"
+#include "scenes/Builders.h"
 #include "scenes/WidgetKit.h"
 
 namespace store_test {
