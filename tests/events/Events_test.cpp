@@ -3,6 +3,7 @@
 // badge, old and new save files, and the one-time offer. Save points are checked in order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -428,6 +429,42 @@ TEST_F(Events, TheGaugesFillHundredByHundredAndTheReadyRewardIsRinged) {
         EXPECT_FLOAT_EQ(info.imageRewordComplete[2]->fillAmount, c.c) << c.exp;
         for (int i = 0; i < 3; ++i) EXPECT_EQ(info.imageRewordReady[i]->activeSelf(), i == c.ringed) << c.exp;
     }
+}
+
+bool Meet(const platform::Rect& a, const platform::Rect& b) {
+    return std::abs(a.x - b.x) * 2 < a.w + b.w && std::abs(a.y - b.y) * 2 < a.h + b.h;
+}
+
+// What a player must be able to see: an empty gauge's track on the charcoal card, the unlock
+// button of a locked card clear of its veil, the offer's title clear of its close button.
+TEST_F(Events, EmptyGaugesTheUnlockButtonAndTheOfferTitleStayInSight) {
+    OpenTab();
+    SetSlots({{"READY", 0}, {"NEED_BUY", 0}});
+    UIEventDlg::Instance()->Open();
+    run->Frames(30);
+    auto image = [&](const std::string& path) {
+        platform::GameObject* o = Find(path);
+        platform::Image* i = o ? o->GetComponent<platform::Image>() : nullptr;
+        EXPECT_NE(i, nullptr) << path;
+        return i;
+    };
+    const platform::Color card = image("*/eventDlg/infoDlg")->color;
+    for (int i = 1; i <= 3; ++i) {
+        const platform::Color track = image("*/eventDlg/infoDlg/gauge" + std::to_string(i) + "/back")->color;
+        EXPECT_GT(std::abs(track.r - card.r) + std::abs(track.g - card.g) + std::abs(track.b - card.b), 0.1f)
+            << "gauge " << i << " draws as the card";
+    }
+    EXPECT_FALSE(
+        Meet(image(Slot(1) + "/lockImage/veil")->WorldRect(), image(Slot(1) + "/btnEvent")->WorldRect()))
+        << "the veil dims the unlock button's edge";
+
+    UIEventInappDlg::OpenDlg();
+    run->Frames(15);
+    platform::GameObject* title = Find("*/UIEventInappDlg/panel/textTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(Meet(title->GetComponent<platform::Text>()->WorldRect(),
+                      image("*/UIEventInappDlg/panel/btnClose")->WorldRect()))
+        << "a long title runs under the close button";
 }
 
 TEST_F(Events, TheBadgeShowsExactlyWhileAFinishedEventWaits) {
