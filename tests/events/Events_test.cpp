@@ -282,6 +282,17 @@ TEST_F(Events, ARunningEventCompletesExactlyAtItsDurationAndShowsNoNegativeTime)
     EXPECT_TRUE(saves.empty()) << "the promotion by the finished test is not saved";
 }
 
+// Elapsed seconds are counted in 64 bits: cut to 32, a start stamp of 0 (an empty or damaged
+// save) would read as about -580,000,000 seconds and the expedition would never end.
+TEST_F(Events, AStartFarInThePastIsFinishedAndOneFarAheadShowsTheWholeTime) {
+    SetSlots({{"COMPLETE_WAIT", 0}, {"COMPLETE_WAIT", Now() + 100LL * 365 * 86400 * kTicks}});
+    EXPECT_EQ(events().GetEventData(0)->GetRemainTime(Now()), 0);
+    EXPECT_EQ(events().GetEventData(1)->GetRemainTime(Now()), 1200) << "Charcoal Run: 20 minutes";
+    EXPECT_TRUE(events().IsCompleteEvent());
+    EXPECT_EQ(State(0), S::COMPLETE);
+    EXPECT_EQ(State(1), S::COMPLETE_WAIT);
+}
+
 TEST_F(Events, TheEntrySavesWhenItSeesTheTimeRunOut) {
     OpenTab();
     ASSERT_TRUE(Tap(Slot(0) + "/btnEvent"));
