@@ -189,6 +189,16 @@ TEST_F(Events, ASaveOfFewerSlotsKeepsThemAndReadsStatesByNameInAnyCase) {
     EXPECT_EQ(UIEventDlg::Instance()->eventListDlg->m_itemList.size(), 2u);
 }
 
+// A damaged "count" cannot make the load build two thousand million slots: past the file's own
+// keys no slot can have any.
+TEST_F(Events, AWildCountInTheSaveStopsAtTheFilesOwnKeys) {
+    Start(R"({"version":"1","count":"2000000000","event_index_0":"0","event_equipInvenSlot_0":"0",)"
+          R"("event_state_0":"READY","event_startTime_0":"0","eventExp":"3"})");
+    EXPECT_LE(events().getDataList().size(), 7u);
+    EXPECT_EQ(State(0), S::READY);
+    EXPECT_EQ(events().eventExp, 3);
+}
+
 TEST_F(Events, UnlockingShortOfCashOpensTheCashPageAndChangesNothing) {
     OpenTab();
     purse().SetCash(4);
