@@ -67,7 +67,8 @@ GameObject* BuildEventSlot(Engine& engine) {
 
     // The lock: the card dimmed, a lock mark over the picture and the unlock price on the button.
     GameObject* lock = kit::MakeObject(root, "lockImage", {0, 0, -2});
-    kit::MakeShape(lock, "veil", {-70, 0, 0}, {530, 176}, {0.09f, 0.08f, 0.10f, 0.45f});
+    // The veil stops short of the button, which shows the unlock price in its own colour.
+    kit::MakeShape(lock, "veil", {-78, 0, 0}, {514, 176}, {0.09f, 0.08f, 0.10f, 0.45f});
     kit::Icon(lock, "lockIcon", "UI/btn_help_gray", {-262, 0, -0.1f}, 130);
     kit::Icon(lock, "priceIcon", "Icon/Money/cash", {228, 0, -0.1f}, 40);
     slot->textLockOpenCost = kit::Label(lock, "textLockOpenCost", {282, 0, -0.1f}, {60, 48}, 36, pal::kText,
@@ -86,7 +87,8 @@ void BuildGauge(UIEventInfoDlg* dlg, GameObject* panel, size_t i) {
     ring->borderWidth = 3;
     ring->borderColor = pal::kEmber;
     dlg->imageRewordReady[i] = ring->gameObject();
-    kit::MakeShape(col, "back", {0, 24, 0}, {136, 26}, pal::kBackground);
+    // The track in the border colour: the card itself is charcoal, so an empty gauge still shows.
+    kit::MakeShape(col, "back", {0, 24, 0}, {136, 26}, pal::kBorder);
     Image* fill = kit::MakeShape(col, "imageRewordComplete", {0, 24, -0.1f}, {136, 26}, pal::kEmber);
     fill->fillMethod = FillMethod::Horizontal;
     dlg->imageRewordComplete[i] = fill;
@@ -115,7 +117,8 @@ void RegisterEventTemplates(Resources& resources) {
         GameObject* root = engine.CreateObject("UIEventInappDlg");
         GameObject* p = kit::ModalPanel(root, {600, 640}, {.border = pal::kCash}).panel;
         auto* dlg = root->AddComponent<UIEventInappDlg>();
-        kit::Caption(p, "textTitle", 2686, {0, 250, 0}, {420, 60}, 40, pal::kCash)->bold = true;
+        // Narrow enough to keep clear of the close button; a longer title shrinks.
+        kit::Caption(p, "textTitle", 2686, {0, 250, 0}, {360, 60}, 40, pal::kCash)->bold = true;
         kit::Icon(p, "icon", "Icon/Money/cash", {0, 110, 0}, 150);
         dlg->textCash =
             kit::Label(p, "textCash", {0, -10, 0}, {520, 70}, 56, pal::kCash, TextAlign::Center, true);

@@ -3,6 +3,7 @@
 // badge, old and new save files, and the one-time offer. Save points are checked in order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +189,16 @@ TEST_F(Events, ASaveOfFewerSlotsKeepsThemAndReadsStatesByNameInAnyCase) {
     EXPECT_EQ(UIEventDlg::Instance()->eventListDlg->m_itemList.size(), 2u);
 }
 
+// A damaged "count" cannot make the load build two thousand million slots: past the file's own
+// keys no slot can have any.
+TEST_F(Events, AWildCountInTheSaveStopsAtTheFilesOwnKeys) {
+    Start(R"({"version":"1","count":"2000000000","event_index_0":"0","event_equipInvenSlot_0":"0",)"
+          R"("event_state_0":"READY","event_startTime_0":"0","eventExp":"3"})");
+    EXPECT_LE(events().getDataList().size(), 7u);
+    EXPECT_EQ(State(0), S::READY);
+    EXPECT_EQ(events().eventExp, 3);
+}
+
 TEST_F(Events, UnlockingShortOfCashOpensTheCashPageAndChangesNothing) {
     OpenTab();
     purse().SetCash(4);
@@ -279,6 +290,17 @@ TEST_F(Events, ARunningEventCompletesExactlyAtItsDurationAndShowsNoNegativeTime)
     EXPECT_EQ(Label(Slot(0) + "/btnEvent/completeWaitParent/textCompleteWait"), "Complete");
     EXPECT_TRUE(Find(Slot(0) + "/btnEvent/completeGlow")->activeSelf());
     EXPECT_TRUE(saves.empty()) << "the promotion by the finished test is not saved";
+}
+
+// Elapsed seconds are counted in 64 bits: cut to 32, a start stamp of 0 (an empty or damaged
+// save) would read as about -580,000,000 seconds and the expedition would never end.
+TEST_F(Events, AStartFarInThePastIsFinishedAndOneFarAheadShowsTheWholeTime) {
+    SetSlots({{"COMPLETE_WAIT", 0}, {"COMPLETE_WAIT", Now() + 100LL * 365 * 86400 * kTicks}});
+    EXPECT_EQ(events().GetEventData(0)->GetRemainTime(Now()), 0);
+    EXPECT_EQ(events().GetEventData(1)->GetRemainTime(Now()), 1200) << "Charcoal Run: 20 minutes";
+    EXPECT_TRUE(events().IsCompleteEvent());
+    EXPECT_EQ(State(0), S::COMPLETE);
+    EXPECT_EQ(State(1), S::COMPLETE_WAIT);
 }
 
 TEST_F(Events, TheEntrySavesWhenItSeesTheTimeRunOut) {
@@ -428,6 +450,42 @@ TEST_F(Events, TheGaugesFillHundredByHundredAndTheReadyRewardIsRinged) {
         EXPECT_FLOAT_EQ(info.imageRewordComplete[2]->fillAmount, c.c) << c.exp;
         for (int i = 0; i < 3; ++i) EXPECT_EQ(info.imageRewordReady[i]->activeSelf(), i == c.ringed) << c.exp;
     }
+}
+
+bool Meet(const platform::Rect& a, const platform::Rect& b) {
+    return std::abs(a.x - b.x) * 2 < a.w + b.w && std::abs(a.y - b.y) * 2 < a.h + b.h;
+}
+
+// What a player must be able to see: an empty gauge's track on the charcoal card, the unlock
+// button of a locked card clear of its veil, the offer's title clear of its close button.
+TEST_F(Events, EmptyGaugesTheUnlockButtonAndTheOfferTitleStayInSight) {
+    OpenTab();
+    SetSlots({{"READY", 0}, {"NEED_BUY", 0}});
+    UIEventDlg::Instance()->Open();
+    run->Frames(30);
+    auto image = [&](const std::string& path) {
+        platform::GameObject* o = Find(path);
+        platform::Image* i = o ? o->GetComponent<platform::Image>() : nullptr;
+        EXPECT_NE(i, nullptr) << path;
+        return i;
+    };
+    const platform::Color card = image("*/eventDlg/infoDlg")->color;
+    for (int i = 1; i <= 3; ++i) {
+        const platform::Color track = image("*/eventDlg/infoDlg/gauge" + std::to_string(i) + "/back")->color;
+        EXPECT_GT(std::abs(track.r - card.r) + std::abs(track.g - card.g) + std::abs(track.b - card.b), 0.1f)
+            << "gauge " << i << " draws as the card";
+    }
+    EXPECT_FALSE(
+        Meet(image(Slot(1) + "/lockImage/veil")->WorldRect(), image(Slot(1) + "/btnEvent")->WorldRect()))
+        << "the veil dims the unlock button's edge";
+
+    UIEventInappDlg::OpenDlg();
+    run->Frames(15);
+    platform::GameObject* title = Find("*/UIEventInappDlg/panel/textTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(Meet(title->GetComponent<platform::Text>()->WorldRect(),
+                      image("*/UIEventInappDlg/panel/btnClose")->WorldRect()))
+        << "a long title runs under the close button";
 }
 
 TEST_F(Events, TheBadgeShowsExactlyWhileAFinishedEventWaits) {
