@@ -201,7 +201,11 @@ CastleManagement::eRESULT CastleManagement::LevelUpStorage() {
 }
 
 void CastleManagement::OpenFirstCastle() {
-    if (!m_dataList.empty() && !m_dataList.front().owned()) m_dataList.front().SetOpen();
+    if (m_dataList.empty() || m_dataList.front().owned()) return;
+    m_dataList.front().SetOpen();
+    // Saved at once: a game closed before the next castle change would otherwise find the gift
+    // not owned and give it anew, and what it yielded meanwhile would be gone.
+    ServerMgr::Save(save::castleData);
 }
 
 // ---- save keys

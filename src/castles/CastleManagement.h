@@ -103,7 +103,7 @@ public:
     // One storage level up. A full store is paid out first, so that the larger capacity does not
     // release what accrued while it was full.
     eRESULT LevelUpStorage();
-    // The first castle is a gift of the first visit: opened at no cost, saved with the next change.
+    // The first castle is a gift of the first visit: opened at no cost and saved ("castleData").
     void OpenFirstCastle();
 
     // One not-owned castle per table row, storage level 1.

@@ -142,7 +142,7 @@ void UICastleDlg::Open() {
     m_isOpen = true;
     if (!m_started) {
         m_started = true;
-        // The first castle is the first visit's gift; it is saved with the next castle change.
+        // The first castle is the first visit's gift.
         Castles().OpenFirstCastle();
         castleList->Open();
     } else {

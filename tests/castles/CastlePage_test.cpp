@@ -17,11 +17,15 @@
 #include "platform/Automation.h"
 #include "platform/Widgets.h"
 #include "store/UIInappDlg.h"
+#include "support/SaveFiles.h"
 #include "support/TestRun.h"
 #include "weapons/UIStrengthenDlg.h"
 
 using namespace anvil;
+using testing_support::JsonOfSaveFile;
+using testing_support::ReadBytes;
 using testing_support::TestRun;
+using testing_support::WriteBytes;
 
 namespace {
 
@@ -75,7 +79,7 @@ TEST_F(CastlePage, TheCastleTabShowsThePageAndTheForgeTabTakesItAway) {
     EXPECT_EQ(page().castleList->m_itemList.size(), castles().getDataList().size());
 }
 
-TEST_F(CastlePage, TheFirstStartGivesTheFirstCastleWithoutSavingAndShowsAnEmptyStore) {
+TEST_F(CastlePage, TheFirstStartGivesTheFirstCastleSavesItAndShowsAnEmptyStore) {
     ASSERT_EQ(castle(0).level, 0);
     OpenTab();
     EXPECT_EQ(castle(0).level, 1);
@@ -83,7 +87,8 @@ TEST_F(CastlePage, TheFirstStartGivesTheFirstCastleWithoutSavingAndShowsAnEmptyS
     EXPECT_EQ(castle(0).startTime / platform::Device::kTicksPerSecond,
               kT0 / platform::Device::kTicksPerSecond);
     EXPECT_EQ(castle(1).level, 0);
-    EXPECT_FALSE(std::filesystem::exists(run.dataDir() / "CastleData.bytes")) << "saved with the next change";
+    ServerMgr::WaitForSaves();
+    EXPECT_EQ(JsonOfSaveFile(ReadBytes(run.dataDir() / "CastleData.bytes")), castles().GetData());
 
     const int64_t capacity = castles().GetCastleHaveGold_max();
     EXPECT_EQ(Label("*/castleDlg/textHaveGold"), "0/" + MathUtil::GetMoney(capacity));
@@ -106,6 +111,32 @@ TEST_F(CastlePage, TheFirstStartGivesTheFirstCastleWithoutSavingAndShowsAnEmptyS
     run.Frames(1);
     EXPECT_FLOAT_EQ(page().imageHaveGold->fillAmount, 1.0f);
     EXPECT_TRUE(Find("*/castleDlg/fullFrame")->activeSelf());
+}
+
+// The gift's yield waits for the player across a closed game like any castle's.
+TEST(CastleGift, AGameClosedRightAfterTheFirstVisitFindsTheGiftsYieldWhenItComesBack) {
+    constexpr int64_t kHours = 8;
+    std::string file;
+    int64_t perSecond = 0;
+    {
+        TestRun run(MainOptions());
+        run.engine().device().SetClock(kT0);
+        run.Frames(3);
+        ASSERT_TRUE(run.Press("*/tabCastle"));
+        ASSERT_TRUE(run.Press("*/tabForge"));
+        perSecond = GameInfoMgr::Instance()->castleData.GetData(0)->GetGold();
+        ServerMgr::WaitForSaves();
+        file = ReadBytes(run.dataDir() / "CastleData.bytes");
+    }
+    TestRun run(MainOptions());
+    WriteBytes(run.dataDir() / "CastleData.bytes", file);
+    run.engine().device().SetClock(kT0 + kHours * 3600 * platform::Device::kTicksPerSecond);
+    run.Frames(3);
+    CastleManagement& c = GameInfoMgr::Instance()->castleData;
+    EXPECT_EQ(c.GetData(0)->level, 1);
+    // Every second of the eight hours but the part of one the first run's frames took.
+    EXPECT_GE(c.GetGiveGold(), perSecond * (kHours * 3600 - 1));
+    EXPECT_LE(c.GetGiveGold(), perSecond * kHours * 3600);
 }
 
 TEST_F(CastlePage, EntriesShowOwnedUnownedAndTopLevelCastles) {
