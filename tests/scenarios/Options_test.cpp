@@ -178,6 +178,7 @@ TEST_F(Options, ChoosingEnglishOnAKoreanDeviceMakesTheMainScreenEnglishWithSepar
     EXPECT_EQ(s.prefs().GetInt("stringType", -1), 2);
     EXPECT_EQ(s.prefs().GetInt("language", -1), 1);
     EXPECT_EQ(s.Label("*/goldShow/textShow"), "40,500,000");
+    EXPECT_EQ(s.run->rt().device().textLanguage(), platform::SystemLanguage::English);  // faces, breaks
     // Every text label of the main screen reads the English column of its text.
     const StringTable& texts = TableMgr::Instance()->stringTable;
     std::vector<UIShowText*> labels;
