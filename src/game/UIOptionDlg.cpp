@@ -76,7 +76,14 @@ void UIOptionDlg::Awake() {
     for (size_t i = 0; i < btnGames.size(); ++i)
         btnGames[i]->gameObject()->SetActive(!linkUrls[static_cast<size_t>(eLINK::game1) + i].empty());
     if (btnReview) btnReview->gameObject()->SetActive(!GameInfoMgr::GetReviewURL().empty());
+    if (panel) {
+        m_builtHeight = panel->size.y;
+        platform::GameObject* p = panel->gameObject();
+        for (size_t i = 0; i < p->childCount(); ++i)
+            m_builtY.emplace_back(p->child(i), p->child(i)->localPosition.y);
+    }
     ShowCloudButtons();
+    ArrangeRows();
 }
 
 void UIOptionDlg::Start() { toggle_push->SetIsOn(engine().prefs().GetInt(kPushKey, 1) == 1, false); }
@@ -87,8 +94,76 @@ void UIOptionDlg::ShowCloudButtons() {
     // The cloud copy lives at the game server: signed out (no address, offline, a retired key),
     // there is nothing to save to or load from.
     const bool online = SignedIn();
+    bool changed = false;
     for (platform::Button* b : {btnSave, btnLoad})
-        if (b && b->gameObject()->activeSelf() != online) b->gameObject()->SetActive(online);
+        if (b && b->gameObject()->activeSelf() != online) {
+            b->gameObject()->SetActive(online);
+            changed = true;
+        }
+    if (changed) ArrangeRows();
+}
+
+void UIOptionDlg::ArrangeRows() {
+    if (!panel || m_builtY.empty()) return;
+    auto builtY = [this](const platform::GameObject* o) {
+        for (const auto& [child, y] : m_builtY)
+            if (child == o) return y;
+        return o->localPosition.y;
+    };
+    auto height = [](const platform::GameObject* o) {
+        const auto* w = o->GetComponent<platform::Widget>();
+        return w ? w->size.y : 0.0f;
+    };
+    // Top to bottom, as built: the caption, then the rows it heads, then the cloud copy.
+    std::vector<std::vector<platform::GameObject*>> rows;
+    auto row = [&rows](std::initializer_list<platform::Button*> buttons) {
+        std::vector<platform::GameObject*> r;
+        for (platform::Button* b : buttons)
+            if (b) r.push_back(b->gameObject());
+        if (!r.empty()) rows.push_back(std::move(r));
+    };
+    const size_t captionRow = textLinks ? 0 : SIZE_MAX;
+    if (textLinks) rows.push_back({textLinks});
+    row({btnReview});
+    row({btnNaver, btnFacebook});
+    row({btnGames[0], btnGames[1], btnGames[2]});
+    const size_t cloudRow = rows.size();
+    row({btnSave, btnLoad});
+    auto shown = [](const std::vector<platform::GameObject*>& r) {
+        for (const platform::GameObject* o : r)
+            if (o->activeSelf()) return true;
+        return false;
+    };
+    if (textLinks) {
+        bool links = false;
+        for (size_t i = captionRow + 1; i < cloudRow; ++i) links = links || shown(rows[i]);
+        textLinks->SetActive(links);
+    }
+    auto top = [&](size_t i) { return builtY(rows[i][0]) + height(rows[i][0]) / 2; };
+    auto bottom = [&](size_t i) { return builtY(rows[i][0]) - height(rows[i][0]) / 2; };
+
+    // The rows shown, each under the one before with the gap built before it.
+    std::vector<std::pair<platform::GameObject*, float>> placed;
+    float cursor = top(0);
+    bool any = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!shown(rows[i])) continue;
+        const float rowTop = any ? cursor - (bottom(i - 1) - top(i)) : cursor;
+        const float shift = rowTop - top(i);
+        for (platform::GameObject* o : rows[i]) placed.emplace_back(o, builtY(o) + shift);
+        cursor = rowTop - height(rows[i][0]);
+        any = true;
+    }
+    // What the hidden rows leave below; the panel loses it, half at the top and half at the bottom.
+    const float lost = cursor - bottom(rows.size() - 1);
+    const float rowsTop = top(0);
+    for (const auto& [child, y] : m_builtY) {
+        float to = y > rowsTop ? y : y + lost;  // above the rows, or below them (the version)
+        for (const auto& [o, py] : placed)
+            if (o == child) to = py;
+        child->localPosition.y = to - lost / 2;
+    }
+    panel->size.y = m_builtHeight - lost;
 }
 
 void UIOptionDlg::Open() {

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/XcSingleton.h"
 #include "platform/Tween.h"
@@ -38,6 +40,9 @@ public:
     // The cloud copy (optional): shown only while signed in.
     platform::Button* btnSave = nullptr;
     platform::Button* btnLoad = nullptr;
+    // Optional: the panel whose height follows the rows shown, and the caption over the link rows.
+    platform::Image* panel = nullptr;
+    platform::GameObject* textLinks = nullptr;
 
     // Opens the screen, made under "AttachUI" when there is none.
     static void OpenDlg();
@@ -71,6 +76,14 @@ public:
 private:
     static void OpenLink(const std::string& url);
     void ShowCloudButtons();
+    // Closes up the rows of hidden buttons (a page the build has no address for, the cloud copy
+    // while signed out): the rows shown stand one under the other, the version under the last,
+    // and the panel shrinks around its centre to fit.
+    void ArrangeRows();
+
+    // The panel's children at their built heights, and the panel's built height.
+    std::vector<std::pair<platform::GameObject*, float>> m_builtY;
+    float m_builtHeight = 0;
 };
 
 }  // namespace anvil

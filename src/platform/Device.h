@@ -38,6 +38,11 @@ public:
     // "ko_KR.UTF-8" -> Korean, "ja_JP" -> Japanese, anything else -> English.
     static SystemLanguage LanguageFromLocale(std::string_view locale);
     static SystemLanguage LanguageFromEnvironment();
+    // The language the application shows its texts in, as a per-application language setting: the
+    // system language until the application sets one (none goes back to it). Drawing follows it
+    // (font faces, line breaks).
+    SystemLanguage textLanguage() const { return m_textLanguage.value_or(m_language); }
+    void SetTextLanguage(std::optional<SystemLanguage> l) { m_textLanguage = l; }
 
     std::string version() const;
     const std::filesystem::path& dataFolder() const { return m_dataFolder; }
@@ -54,6 +59,7 @@ private:
     std::optional<int64_t> m_setTicks;
     double m_setFraction = 0;  // sub-tick remainder of game time
     SystemLanguage m_language = SystemLanguage::English;
+    std::optional<SystemLanguage> m_textLanguage;
     std::set<std::string> m_allowedUrls;
     std::string m_lastUrl;
 };

@@ -54,7 +54,9 @@ GameObject* BuildOptionDlg(Engine& engine) {
     dlg->btnLanguage =
         kit::CaptionButton(p, "btnLanguage", 1434, {137, 130, -1}, {266, 100}, pal::kSteel, 28);
 
-    kit::Caption(p, "textLinks", 1464, {0, 24, -1}, {540, 44}, 22, pal::kMuted);
+    dlg->panel = p->GetComponent<Image>();
+    dlg->textLinks =
+        kit::Caption(p, "textLinks", 1464, {0, 24, -1}, {540, 44}, 22, pal::kMuted)->gameObject();
     dlg->btnNaver = kit::CaptionButton(p, "btnNaver", 1435, {-137, -150, -1}, {266, 88}, pal::kSteel, 24);
     dlg->btnFacebook =
         kit::CaptionButton(p, "btnFacebook", 1436, {137, -150, -1}, {266, 88}, pal::kSteel, 24);
@@ -71,7 +73,7 @@ GameObject* BuildOptionDlg(Engine& engine) {
     dlg->btnReview = kit::CaptionButton(p, "btnReview", 1438, {0, -50, -1}, {540, 88}, pal::kGold, 28);
     kit::CaptionOf(dlg->btnReview)->color = pal::kBackground;
 
-    // The cloud copy, last: while signed out the row is hidden and leaves no hole between others.
+    // The rows of link buttons, then the cloud copy: a row with none shown closes up.
     dlg->btnSave = kit::CaptionButton(p, "btnSave", 1490, {-137, -370, -1}, {266, 100}, pal::kEmber, 26);
     dlg->btnLoad = kit::CaptionButton(p, "btnLoad", 1491, {137, -370, -1}, {266, 100}, pal::kSteel, 26);
 

@@ -1,6 +1,8 @@
 // Text records, the language rule and the stored language choice.
 #include "tables/StringTable.h"
 
+#include <optional>
+
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
@@ -41,10 +43,30 @@ eSTRING_TYPE StringTable::getLanguage() const {
     }
 }
 
+void StringTable::SetStringType(eSTRING_TYPE type) {
+    m_stringType = type;
+    m_hasChoice = true;
+    TellDevice();
+}
+
 void StringTable::LoadStringType() {
     auto& prefs = platform::Engine::Current().prefs();
     m_hasChoice = prefs.HasKey(kStringTypeKey);
     m_stringType = static_cast<eSTRING_TYPE>(prefs.GetInt(kStringTypeKey, 0));
+    TellDevice();
+}
+
+void StringTable::TellDevice() const {
+    if (!platform::Engine::HasCurrent()) return;
+    std::optional<platform::SystemLanguage> drawn;  // none: the device's own language
+    if (m_hasChoice) {
+        switch (m_stringType) {
+            case eSTRING_TYPE::KOR: drawn = platform::SystemLanguage::Korean; break;
+            case eSTRING_TYPE::JAP: drawn = platform::SystemLanguage::Japanese; break;
+            default: drawn = platform::SystemLanguage::English; break;
+        }
+    }
+    platform::Engine::Current().device().SetTextLanguage(drawn);
 }
 
 void StringTable::SaveStringType() const {

@@ -52,16 +52,16 @@ public:
 
     eSTRING_TYPE getStringType() const { return m_stringType; }
     // Makes `type` the choice in effect (not stored).
-    void SetStringType(eSTRING_TYPE type) {
-        m_stringType = type;
-        m_hasChoice = true;
-    }
+    void SetStringType(eSTRING_TYPE type);
     // A choice counts only once stored: an absent "stringType" leaves the device language in effect.
     void LoadStringType();
     // Stores the choice and flushes the preference store at once.
     void SaveStringType() const;
 
 private:
+    // The device draws the texts in the language in effect (its faces and line breaks).
+    void TellDevice() const;
+
     eSTRING_TYPE m_stringType = eSTRING_TYPE::KOR;
     bool m_hasChoice = false;
 };

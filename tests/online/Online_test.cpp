@@ -382,10 +382,17 @@ TEST_P(OnlineGame, TheOptionsCloudButtonsFollowTheSignIn) {
     Server server(GetParam());
     StartGame(server.Url());
     SignInAndDismissTheNameDialog();
+    const auto savedUrls = anvil::UIOptionDlg::linkUrls;
+    anvil::UIOptionDlg::linkUrls = {};  // the review page's row alone above the cloud row
     Tap("*/topBar/btnOption");
     run->Frames(20);
+    anvil::UIOptionDlg::linkUrls = savedUrls;
     EXPECT_TRUE(Shown("*/UIOptionDlg/btnSave"));
     EXPECT_TRUE(Shown("*/UIOptionDlg/btnLoad"));
+    // The panel grows by the cloud row (126 with its gap) and shrinks when it goes.
+    auto panelHeight = [] { return anvil::UIOptionDlg::Instance()->panel->size.y; };
+    constexpr float signedOutHeight = 754;
+    EXPECT_EQ(panelHeight(), signedOutHeight + 126);
     auto& purse = *anvil::GameDataManagement::Instance();
     purse.SetGold(4'321);
     Tap("*/UIOptionDlg/btnLoad");
@@ -407,6 +414,7 @@ TEST_P(OnlineGame, TheOptionsCloudButtonsFollowTheSignIn) {
     EXPECT_TRUE(Shown("*/UIOptionDlg"));
     EXPECT_FALSE(Shown("*/UIOptionDlg/btnSave"));
     EXPECT_FALSE(Shown("*/UIOptionDlg/btnLoad"));
+    EXPECT_EQ(panelHeight(), signedOutHeight);
     // Back again: the sign-in's next chance brings them back.
     server.Start(port);
     cloud().Login();
@@ -414,6 +422,7 @@ TEST_P(OnlineGame, TheOptionsCloudButtonsFollowTheSignIn) {
     run->Frames(1);
     EXPECT_TRUE(Shown("*/UIOptionDlg/btnSave"));
     EXPECT_TRUE(Shown("*/UIOptionDlg/btnLoad"));
+    EXPECT_EQ(panelHeight(), signedOutHeight + 126);
 }
 
 TEST_P(OnlineGame, TheFirstReportGoesTenSecondsAfterARiseAndTheNextNotBefore300) {

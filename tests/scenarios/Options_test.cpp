@@ -2,6 +2,8 @@
 // played through their buttons as a player would, across restarts where it matters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -176,6 +178,7 @@ TEST_F(Options, ChoosingEnglishOnAKoreanDeviceMakesTheMainScreenEnglishWithSepar
     EXPECT_EQ(s.prefs().GetInt("stringType", -1), 2);
     EXPECT_EQ(s.prefs().GetInt("language", -1), 1);
     EXPECT_EQ(s.Label("*/goldShow/textShow"), "40,500,000");
+    EXPECT_EQ(s.run->rt().device().textLanguage(), platform::SystemLanguage::English);  // faces, breaks
     // Every text label of the main screen reads the English column of its text.
     const StringTable& texts = TableMgr::Instance()->stringTable;
     std::vector<UIShowText*> labels;
@@ -334,4 +337,66 @@ TEST_F(Options, TheLastNextEndsTheGroupAndTheSmithGesturesThenIdles) {
     EXPECT_EQ(s.prefs().GetInt("talkGroupIdx", -1), 2);
     s.run->Frames(120);
     EXPECT_TRUE(dlg->charAnimator->IsPlaying(UITalkDlg::kIdleAnimation));
+}
+
+// The rows of buttons a build has no address for close up: the rows shown stand one under the
+// other with the gaps they were built with, none overlaps another, and the panel (centred) shrinks
+// by what the hidden rows took. Signed out, the cloud copy's row (126 with its gap) is hidden too.
+TEST_F(Options, HiddenLinkRowsLeaveNoHoleAndThePanelShrinksToFit) {
+    struct Case {
+        const char* name;
+        std::array<std::string, UIOptionDlg::kLinkCount> urls;
+        float height;  // of the panel, built 1080
+    };
+    const std::string u = "https://pages.example/anvil";
+    const Case cases[] = {
+        {"every address", {u, u, u, u, u}, 954},
+        {"none but the review page", {"", "", "", "", ""}, 754},
+        {"one other game", {"", "", "", u, ""}, 854},
+        {"the social page alone", {"", u, "", "", ""}, 854},
+    };
+    const auto saved = UIOptionDlg::linkUrls;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIOptionDlg::linkUrls = c.urls;
+        Start s(dir, "MainScene", "en");
+        s.OpenOptions();
+        UIOptionDlg* dlg = UIOptionDlg::Instance();
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_NE(dlg->panel, nullptr);
+        EXPECT_EQ(dlg->panel->size.y, c.height);
+        EXPECT_EQ(dlg->panel->gameObject()->localPosition.y, 0);
+        struct Span {
+            std::string name;
+            float top, bottom;
+        };
+        std::vector<Span> spans;
+        const platform::GameObject* p = dlg->panel->gameObject();
+        for (size_t i = 0; i < p->childCount(); ++i) {
+            const platform::GameObject* o = p->child(i);
+            const auto* w = o->GetComponent<platform::Widget>();
+            if (!o->activeSelf() || !w) continue;
+            const float y = o->localPosition.y;
+            spans.push_back({o->name(), y + w->size.y / 2, y - w->size.y / 2});
+            EXPECT_LE(spans.back().top, c.height / 2) << o->name();
+            EXPECT_GE(spans.back().bottom, -c.height / 2) << o->name();
+        }
+        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.top > b.top; });
+        // Side by side in one row, or the lower one wholly below with no more than the widest gap
+        // the screen was built with between them.
+        float lowest = spans.front().bottom;
+        for (size_t i = 1; i < spans.size(); ++i) {
+            const Span& s2 = spans[i];
+            if (s2.top > lowest) {
+                EXPECT_LE(s2.bottom, spans[i - 1].top) << s2.name;
+                lowest = std::min(lowest, s2.bottom);
+                continue;
+            }
+            EXPECT_LE(lowest - s2.top, 50) << "a hole above " << s2.name;
+            lowest = s2.bottom;
+        }
+        EXPECT_EQ(s.Shown("*/UIOptionDlg/textLinks"), true);
+        EXPECT_EQ(spans.back().name, "textVersion");
+    }
+    UIOptionDlg::linkUrls = saved;
 }

@@ -76,6 +76,9 @@ TEST(StringTable, StoredLanguageChoice) {
         EXPECT_EQ(texts.getStringType(), eSTRING_TYPE::KOR);
         EXPECT_FALSE(texts.hasChoice());
         EXPECT_EQ(texts.getLanguage(), eSTRING_TYPE::ENG);
+        EXPECT_EQ(run.rt().device().textLanguage(), SystemLanguage::English);  // drawn as the device's
+        run.rt().device().SetLanguage(SystemLanguage::Japanese);
+        EXPECT_EQ(run.rt().device().textLanguage(), SystemLanguage::Japanese);
     }
     {
         // A stored 0 is a choice of Korean, whatever the device says.
@@ -90,11 +93,14 @@ TEST(StringTable, StoredLanguageChoice) {
     StringTable& texts = TableMgr::Instance()->stringTable;
     EXPECT_EQ(texts.getStringType(), eSTRING_TYPE::ENG);
     EXPECT_EQ(texts.getLanguage(), eSTRING_TYPE::ENG);
+    // The texts are drawn in the language they are written in (faces, line breaks), not the device's.
+    EXPECT_EQ(run.rt().device().textLanguage(), SystemLanguage::English);
     // Built from rows, the table does not read the choice.
     EXPECT_EQ(StringTable({kText}).getStringType(), eSTRING_TYPE::KOR);
     EXPECT_FALSE(StringTable({kText}).hasChoice());
 
     texts.SetStringType(eSTRING_TYPE::JAP);
+    EXPECT_EQ(run.rt().device().textLanguage(), SystemLanguage::Japanese);
     EXPECT_EQ(run.rt().prefs().GetInt("stringType"), 2);  // not stored until saved
     texts.SaveStringType();
     run.rt().saveWriter().Flush();  // the preferences are written with the next save point

@@ -284,12 +284,13 @@ uint64_t Renderer::Prepare(const Engine& engine, const CanvasView& view) {
     m_items.clear();
     m_listCount = 0;
     m_pieces.clear();
-    // Faces follow the device language, so shared ideographs take the local shapes.
-    if (const int face = FaceFor(engine.device().language()); face != m_fonts.face()) {
+    // Faces follow the language of the texts, so shared ideographs take its shapes.
+    const SystemLanguage language = engine.device().textLanguage();
+    if (const int face = FaceFor(language); face != m_fonts.face()) {
         m_fonts.SetFace(face);
         m_texts->Clear();
     }
-    m_texts->SetLanguage(engine.device().language());
+    m_texts->SetLanguage(language);
     Hasher h;
     h.Add(view.pixelWidth);
     h.Add(view.pixelHeight);

@@ -317,6 +317,12 @@ TEST_F(RendererTest, TheFingerprintChangesExactlyWhenThePictureWould) {
     const uint64_t english = r.Prepare(engine(), view);
     m_rt->device().SetLanguage(SystemLanguage::Japanese);
     EXPECT_NE(r.Prepare(engine(), view), english) << "language changed";
+    // The texts' own language, once the application sets one, rules over the device's.
+    const uint64_t japanese = r.Prepare(engine(), view);
+    m_rt->device().SetTextLanguage(SystemLanguage::Korean);
+    EXPECT_NE(r.Prepare(engine(), view), japanese) << "text language set";
+    m_rt->device().SetTextLanguage(std::nullopt);
+    EXPECT_EQ(r.Prepare(engine(), view), japanese) << "back to the device's";
 }
 
 TEST(FontSet, FacesFollowTheLanguageAndMissingFontsSayWhatToInstall) {
