@@ -1,6 +1,7 @@
 // savetool: decode, encode and check, run as a program.
 #include <gtest/gtest.h>
 
+#include "platform/SaveWriter.h"
 #include "support/Process.h"
 #include "support/SaveFiles.h"
 #include "support/TestRun.h"
@@ -127,4 +128,41 @@ TEST(SaveTool, CheckSaysWhichCopyEachKeyLoadsAndWritesNothing) {
                   "workData: new game (WorkData.bytes is missing)\n");
     EXPECT_EQ(FilesStartingWith(f.dir, ""), before);
     EXPECT_EQ(SaveTool({"check", (f.dir / "nope").string()}).status, 1);
+}
+
+// A crash after the journal of a save point was in place: a start puts its files in place before
+// it reads anything, so the check answers for the finished set; a damaged journal drops the set.
+TEST(SaveTool, CheckAnswersAsAStartDoesAfterAnInterruptedSavePoint) {
+    const std::string good = SaveFileOf(kPurse);
+    struct Case {
+        const char* what;
+        bool damagedJournal;
+        const char *first, *inven;
+    } cases[] = {
+        {"whole journal", false, "interrupted save point: a start finishes it (2 files put in place)\n",
+         "invenData: main (InvenData.bytes reads)\n"},
+        {"damaged journal", true, "interrupted save point: a start drops it (the journal is damaged)\n",
+         "invenData: new game (InvenData.bytes is missing)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder f;
+        WriteBytes(f.dir / "GameData.bytes", good);
+        WriteBytes(f.dir / "InvenData.bytes.tmp-7-0", good);
+        WriteBytes(f.dir / "InvenData_1.bytes.tmp-7-1", good);
+        std::string journal = platform::WriteSaveJournal(
+            {{"InvenData.bytes.tmp-7-0", "InvenData.bytes", good.size(), platform::SaveFileHash(good)},
+             {"InvenData_1.bytes.tmp-7-1", "InvenData_1.bytes", good.size(), platform::SaveFileHash(good)}});
+        if (c.damagedJournal) journal.resize(journal.size() - 3);
+        WriteBytes(f.dir / platform::kSaveJournal, journal);
+        const auto before = FilesStartingWith(f.dir, "");
+        auto r = SaveTool({"check", f.dir.string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(r.out.starts_with(c.first)) << r.out;
+        EXPECT_NE(r.out.find("gameData: main (GameData.bytes reads)\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.inven), std::string::npos) << r.out;
+        // Nothing of the folder itself was finished, dropped or removed.
+        EXPECT_EQ(FilesStartingWith(f.dir, ""), before);
+        EXPECT_EQ(ReadBytes(f.dir / platform::kSaveJournal), journal);
+    }
 }

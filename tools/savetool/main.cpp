@@ -1,7 +1,8 @@
 // savetool: save files as JSON text and back, and which copy of each save file a start would load.
 //   savetool decode FILE   prints the JSON text the file holds
 //   savetool encode FILE   writes FILE from a JSON object of texts on standard input
-//   savetool check DIR     one line per registry key: main, backup or new game, and why
+//   savetool check DIR     one line per registry key: main, backup or new game, and why (after
+//                          what a start does with a save point a crash cut short)
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
@@ -16,6 +17,7 @@
 #include "game/GameInfoMgr.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/SaveWriter.h"
 
 using namespace anvil;
 
@@ -115,9 +117,27 @@ int Check(const std::string& dir) {
             std::filesystem::remove_all(dir, ec);
         }
     } cleanup{scratch};
+    // A save point cut short by a crash is finished or dropped before a start reads anything:
+    // the check does the same on a copy of the folder, so that it names what a start would load.
+    std::filesystem::path read = dir;
+    if (std::filesystem::exists(std::filesystem::path(dir) / platform::kSaveJournal, ec)) {
+        read = scratch / "interrupted";
+        std::filesystem::create_directories(read, ec);
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+            if (entry.is_regular_file(ec))
+                std::filesystem::copy_file(entry.path(), read / entry.path().filename(), ec);
+        const platform::SaveRecovery rec = platform::RecoverSaveSets(read);
+        // Where the copy kept a damaged journal is of no use to the reader.
+        const std::string problem = rec.problem.substr(0, rec.problem.find(", kept as"));
+        std::cout << "interrupted save point: "
+                  << (rec.dropped ? "a start drops it (" + problem + ")"
+                                  : "a start finishes it (" + std::to_string(rec.finished) +
+                                        " files put in place" + (problem.empty() ? "" : "; " + problem) + ")")
+                  << "\n";
+    }
     GameInfoMgr::Instance();  // each server reads into the management bound to its key
     for (auto& [key, server] : MakeFileServers()) {
-        const auto report = server->ReadCopies(dir);
+        const auto report = server->ReadCopies(read);
         const char* use = report.use == FileServer::LoadReport::Use::Main     ? "main"
                           : report.use == FileServer::LoadReport::Use::Backup ? "backup"
                                                                               : "new game";
