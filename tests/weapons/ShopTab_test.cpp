@@ -153,6 +153,9 @@ TEST_F(ShopTab, ShieldsForGoldTopUpTheStackCountTheMissionAndSave) {
     EXPECT_EQ(missions.GetHaveScucCount(eMISSTION_TYPE::shiled_buy), before + 1);
     EXPECT_EQ(UIShopDlg::Instance()->talkText->fullText(), Text(1108));
     EXPECT_EQ(Label("*/invenDlg/item0/slot0/itemCount"), "4");
+    // Every shield row counts the same stack.
+    EXPECT_EQ(Label(Row(1000) + "/body/textHaveCount"), "x4");
+    EXPECT_EQ(Label(Row(1007) + "/body/textHaveCount"), "x4");
     ServerMgr::WaitForSaves();
     const std::string game =
         testing_support::JsonOfSaveFile(testing_support::ReadBytes(run.dataDir() / "GameData.bytes"));
@@ -207,6 +210,7 @@ TEST_F(ShopTab, ShieldsForGemsStackWithoutTheMissionTheThanksOrTheClock) {
     EXPECT_EQ(UIShopDlg::Instance()->talkText->fullText(), greeting);
     EXPECT_EQ(AutoClock(), "");
     EXPECT_EQ(Label("*/invenDlg/item0/slot0/itemCount"), "13");
+    EXPECT_EQ(Label(Row(1000) + "/body/textHaveCount"), "x13");
     ServerMgr::WaitForSaves();
     const std::string game =
         testing_support::JsonOfSaveFile(testing_support::ReadBytes(run.dataDir() / "GameData.bytes"));
