@@ -21,8 +21,9 @@ using namespace platform;
 namespace {
 
 constexpr const char* kShopSlotPath = "UI/UIShopSlot";
-constexpr Vec2 kRowSize{672, 104};
-constexpr float kRowStep = 112;
+// Tall enough for a name line over a description of three lines at the smallest type size.
+constexpr Vec2 kRowSize{672, 144};
+constexpr float kRowStep = 152;
 constexpr Vec2 kListSize{680, 566};
 constexpr float kPi = 3.14159265f;
 
@@ -34,25 +35,29 @@ Text* Label(GameObject* parent, const std::string& name, Vec3 pos, Vec2 size, in
     return t;
 }
 
-// A row: icon, name with the count sold, description, the count held, and the price on the buy
-// button (coin or gem by how the item is paid).
+// A row: the icon with the count held under it, the name with the count sold over the
+// description, and the price on the buy button (coin or gem by how the item is paid). Every
+// text keeps the smallest type size in all three languages.
 GameObject* BuildShopSlot(Engine& engine) {
     GameObject* root = engine.CreateObject("UIShopSlot");
     kit::Card(root, "card", {}, kRowSize);
     auto* slot = root->AddComponent<UIShopSlot>();
     GameObject* body = kit::MakeObject(root, "body", {0, 0, -1});
-    slot->imageIcon = kit::Icon(body, "imageIcon", "Icon/Item/shield", {-282, 0, 0}, 84);
-    slot->textItemName =
-        Label(body, "textItemName", {-98, 26, 0}, {266, 36}, 28, pal::kText, TextAlign::Left, true);
+    slot->imageIcon = kit::Icon(body, "imageIcon", "Icon/Item/shield", {-270, 18, 0}, 76);
     // Room for "x1,000,000" at the smallest type size.
     slot->textHaveCount =
-        Label(body, "textHaveCount", {105, 26, 0}, {136, 32}, 22, pal::kGreen, TextAlign::Right);
-    slot->textItemDest = Label(body, "textItemDest", {-40, -18, 0}, {380, 56}, 22, pal::kMuted);
-    slot->btnEvent = kit::MakeButton(root, "btnEvent", "", {252, 0, -1}, {148, 88}, pal::kEmber);
+        Label(body, "textHaveCount", {-270, -44, 0}, {132, 30}, 22, pal::kGreen, TextAlign::Center);
+    // The text column runs from the icon's column to the button.
+    slot->textItemName =
+        Label(body, "textItemName", {-29, 52, 0}, {350, 36}, 28, pal::kText, TextAlign::Left, true);
+    slot->textItemDest = Label(body, "textItemDest", {-29, -17, 0}, {350, 90}, 22, pal::kMuted);
+    slot->textItemDest->verticalAlignment = TextVAlign::Top;  // reads on from the name
+    // Wide enough for "70,000,000,000" without shrinking.
+    slot->btnEvent = kit::MakeButton(root, "btnEvent", "", {240, 0, -1}, {176, 96}, pal::kEmber);
     Text* price = kit::CaptionOf(slot->btnEvent);
     price->gameObject()->SetName("textBuyCost");
     price->gameObject()->localPosition = {0, -18, 0};
-    price->size = {136, 34};
+    price->size = {166, 34};
     price->fontSize = 24;
     price->bold = true;
     price->wrap = false;

@@ -136,17 +136,21 @@ bool UIShopSlot::Buy(bool cash) {
 
 void UIShopSlot::OnBuyGold() {
     if (!itemRecord || !Buy(false)) return;
-    if (UIShopDlg* shop = UIShopDlg::Instance()) {
-        shop->BuyAction();
-        if (shop->invenDlg) shop->invenDlg->ResetListItemData();
-    }
-    ResetData();
+    if (UIShopDlg* shop = UIShopDlg::Instance()) shop->BuyAction();
+    ShowBought();
 }
 
 void UIShopSlot::OnBuyCash() {
     if (!itemRecord || !Buy(true)) return;
-    if (UIShopDlg* shop = UIShopDlg::Instance(); shop && shop->invenDlg) shop->invenDlg->ResetListItemData();
-    ResetData();
+    ShowBought();
+}
+
+void UIShopSlot::ShowBought() {
+    UIShopDlg* shop = UIShopDlg::Instance();
+    if (!shop) return ResetData();
+    if (shop->invenDlg) shop->invenDlg->ResetListItemData();
+    // Rows of one kind share its stack: every row's count held changes.
+    if (shop->shopListDlg) shop->shopListDlg->ResetListItemData();
 }
 
 // ---- the rows

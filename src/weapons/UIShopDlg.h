@@ -40,6 +40,8 @@ public:
 private:
     // Pays and stores one purchase; false when a new slot was needed and there is none.
     bool Buy(bool cash);
+    // Redraws the storage and the rows after a purchase.
+    void ShowBought();
 };
 
 class UIShopListDlg : public UIList {

@@ -36,6 +36,8 @@
 #include "tables/StringTable.h"
 #include "tables/Tables.h"
 #include "ui/UIMsgBox.h"
+#include "ui/UITalkText.h"
+#include "weapons/UIShopDlg.h"
 
 namespace {
 
@@ -479,6 +481,42 @@ TEST_P(OnlineGame, ARankListOfFourShowsFourRowsAndThePlayersOwn) {
     EXPECT_EQ(names, (std::vector<std::string>{"Alder", "Birch", "대장장이", Nick()}));
     EXPECT_EQ(anvil::RankManagement::Instance()->GetPlayerRank(), 4);
     EXPECT_EQ(dlg->playerSlot->cost->text, "7");
+}
+
+// Signed in, the shop tab offers its Rank button; the list it opens gives the player a place,
+// which the shopkeeper's greeting then names.
+TEST_P(OnlineGame, TheShopTabsRankButtonOpensTheListAndTheGreetingFollowsThePlace) {
+    Server server(GetParam());
+    server.AddPlayer("Alder", 300);
+    server.AddPlayer("Birch", 200);
+    StartGame(server.Url());
+    SignInAndDismissTheNameDialog();
+    SetGrade(120);
+    Play(10);
+    Net();
+    auto tab = [&](const char* name) {
+        Find(std::string("*/toggleTabList/") + name)->GetComponent<platform::Toggle>()->Click();
+        run->Frames(2);
+    };
+    tab("tabShop");
+    auto* shop = anvil::UIShopDlg::Instance();
+    ASSERT_NE(shop, nullptr);
+    // No place fetched yet: the first opening reports the grades gained, the next the "other" line.
+    tab("tabForge");
+    tab("tabShop");
+    const auto text = [](int32_t n) { return anvil::Tables::Get<anvil::StringTable>().GetText(n); };
+    EXPECT_EQ(shop->talkText->fullText(), text(1066));
+    Tap("*/shopDlg/btnRank");
+    Net();
+    run->Frames(2);
+    auto* dlg = run->engine().FindWithTag("AttachUI")->GetComponentInChildren<anvil::UIRankListDlg>();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->rankList->m_itemList.size(), 3u);
+    EXPECT_EQ(anvil::RankManagement::Instance()->GetPlayerRank(), 3);
+    // Third place is among the first ten.
+    tab("tabForge");
+    tab("tabShop");
+    EXPECT_EQ(shop->talkText->fullText(), text(1026));
 }
 
 TEST_P(OnlineGame, PlaceOnePaysTenCashOnceAWeek) {

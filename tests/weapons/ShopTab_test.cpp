@@ -153,6 +153,9 @@ TEST_F(ShopTab, ShieldsForGoldTopUpTheStackCountTheMissionAndSave) {
     EXPECT_EQ(missions.GetHaveScucCount(eMISSTION_TYPE::shiled_buy), before + 1);
     EXPECT_EQ(UIShopDlg::Instance()->talkText->fullText(), Text(1108));
     EXPECT_EQ(Label("*/invenDlg/item0/slot0/itemCount"), "4");
+    // Every shield row counts the same stack.
+    EXPECT_EQ(Label(Row(1000) + "/body/textHaveCount"), "x4");
+    EXPECT_EQ(Label(Row(1007) + "/body/textHaveCount"), "x4");
     ServerMgr::WaitForSaves();
     const std::string game =
         testing_support::JsonOfSaveFile(testing_support::ReadBytes(run.dataDir() / "GameData.bytes"));
@@ -186,6 +189,35 @@ TEST_F(ShopTab, AFullInventoryRefusesNewKindsButTopsUpAHeldUseStack) {
     ASSERT_TRUE(Press("*/MsgBox/panel/btnOk"));
     EXPECT_EQ(inven().GetItem_SlotIdx(0)->count, 12);
     EXPECT_EQ(purse().getGold(), 10'000'000'000 - 900'000'000);
+}
+
+// Shields bought for gems stack like those bought for gold, but only gold purchases count for the
+// shield mission and get the shopkeeper's thanks, and only the timed item starts the clock.
+TEST_F(ShopTab, ShieldsForGemsStackWithoutTheMissionTheThanksOrTheClock) {
+    inven().SetItem(InvenData(0, 1000, 3, 1));
+    purse().SetCash(25);
+    auto& missions = *MisstionManagement::Instance();
+    const int32_t before = missions.GetHaveScucCount(eMISSTION_TYPE::shiled_buy);
+    OpenTab();
+    const std::string greeting = UIShopDlg::Instance()->talkText->fullText();
+    ASSERT_TRUE(Press(Row(1007)));
+    EXPECT_EQ(BoxText(), StringFormat::Format(Text(1035), {10}));
+    ASSERT_TRUE(Press("*/MsgBox/panel/btnOk"));
+    EXPECT_EQ(purse().getCash(), 15);
+    EXPECT_EQ(inven().GetItem_SlotIdx(0)->count, 13);
+    EXPECT_EQ(inven().GetEmptySlotIdx(), 1);
+    EXPECT_EQ(missions.GetHaveScucCount(eMISSTION_TYPE::shiled_buy), before);
+    EXPECT_EQ(UIShopDlg::Instance()->talkText->fullText(), greeting);
+    EXPECT_EQ(AutoClock(), "");
+    EXPECT_EQ(Label("*/invenDlg/item0/slot0/itemCount"), "13");
+    EXPECT_EQ(Label(Row(1000) + "/body/textHaveCount"), "x13");
+    ServerMgr::WaitForSaves();
+    const std::string game =
+        testing_support::JsonOfSaveFile(testing_support::ReadBytes(run.dataDir() / "GameData.bytes"));
+    const std::string bag =
+        testing_support::JsonOfSaveFile(testing_support::ReadBytes(run.dataDir() / "InvenData.bytes"));
+    EXPECT_NE(game.find("\"cash\":\"15\""), std::string::npos) << game;
+    EXPECT_NE(bag.find("\"inven_count_0\":\"13\""), std::string::npos) << bag;
 }
 
 TEST_F(ShopTab, TooLittleMoneyOpensTheShopOnItsPageAndChangesNothing) {
