@@ -48,16 +48,10 @@ GameObject* BuildCastleSlot(Engine& engine) {
     slot->textReward =
         kit::Label(body, "textReward", {56, -38, 0}, {180, 32}, 22, pal::kGreen, TextAlign::Right);
 
-    slot->btnEvent = kit::MakeButton(root, "btnEvent", "", {246, 0, -1}, {156, 96}, pal::kEmber);
-    Text* price = kit::CaptionOf(slot->btnEvent);
-    price->gameObject()->SetName("textLevelUpGold");
-    price->gameObject()->localPosition = {0, -18, 0};
-    price->size = {144, 34};
-    price->fontSize = 24;
-    price->bold = true;
-    price->wrap = false;
-    slot->textLevelUpGold = price;
-    kit::Icon(slot->btnEvent->gameObject(), "coin", "Icon/Money/gold", {0, 20, 0}, 36);
+    const kit::PriceButton price = kit::MakePriceButton(root, {246, 0, -1}, {156, 96}, 144, "textLevelUpGold",
+                                                        "coin", "Icon/Money/gold");
+    slot->btnEvent = price.button;
+    slot->textLevelUpGold = price.price;
     return root;
 }
 

@@ -53,17 +53,11 @@ GameObject* BuildShopSlot(Engine& engine) {
     slot->textItemDest = Label(body, "textItemDest", {-29, -17, 0}, {350, 90}, 22, pal::kMuted);
     slot->textItemDest->verticalAlignment = TextVAlign::Top;  // reads on from the name
     // Wide enough for "70,000,000,000" without shrinking.
-    slot->btnEvent = kit::MakeButton(root, "btnEvent", "", {240, 0, -1}, {176, 96}, pal::kEmber);
-    Text* price = kit::CaptionOf(slot->btnEvent);
-    price->gameObject()->SetName("textBuyCost");
-    price->gameObject()->localPosition = {0, -18, 0};
-    price->size = {166, 34};
-    price->fontSize = 24;
-    price->bold = true;
-    price->wrap = false;
-    slot->textBuyCost = price;
-    slot->goldImage =
-        kit::Icon(slot->btnEvent->gameObject(), "goldImage", "Icon/Money/gold", {0, 20, 0}, 36)->gameObject();
+    const kit::PriceButton price = kit::MakePriceButton(root, {240, 0, -1}, {176, 96}, 166, "textBuyCost",
+                                                        "goldImage", "Icon/Money/gold");
+    slot->btnEvent = price.button;
+    slot->textBuyCost = price.price;
+    slot->goldImage = price.coin->gameObject();
     slot->cashImage =
         kit::Icon(slot->btnEvent->gameObject(), "cashImage", "Icon/Money/cash", {0, 20, 0}, 34)->gameObject();
     return root;

@@ -103,6 +103,19 @@ Button* CaptionButton(GameObject* parent, const std::string& name, int32_t text,
     return b;
 }
 
+PriceButton MakePriceButton(GameObject* parent, Vec3 pos, Vec2 size, float priceWidth,
+                            const std::string& priceName, const std::string& coinName, const char* coin) {
+    Button* button = MakeButton(parent, "btnEvent", "", pos, size, palette::kEmber);
+    Text* price = CaptionOf(button);
+    price->gameObject()->SetName(priceName);
+    price->gameObject()->localPosition = {0, -18, 0};
+    price->size = {priceWidth, 34};
+    price->fontSize = 24;
+    price->bold = true;
+    price->wrap = false;
+    return {button, price, Icon(button->gameObject(), coinName, coin, {0, 20, 0}, 36)};
+}
+
 Button* CloseButton(GameObject* parent, Vec3 pos) {
     Button* b = MakeButton(parent, "btnClose", "", pos, {88, 88}, palette::kSteel);
     Icon(b->gameObject(), "icon", "Icon/Button/close", {}, 56);

@@ -75,6 +75,16 @@ platform::Text* CaptionOf(platform::Button* button);
 // A button whose bold caption reads text `text` of the text table.
 platform::Button* CaptionButton(platform::GameObject* parent, const std::string& name, int32_t text,
                                 platform::Vec3 pos, platform::Vec2 size, platform::Color color, int fontSize);
+// A price button: the button "btnEvent" of `size` at `pos`, its caption renamed `priceName` as one
+// bold 24 px line `priceWidth` wide in its lower half, under a coin `coinName` showing `coin`.
+struct PriceButton {
+    platform::Button* button;
+    platform::Text* price;
+    platform::Image* coin;
+};
+PriceButton MakePriceButton(platform::GameObject* parent, platform::Vec3 pos, platform::Vec2 size,
+                            float priceWidth, const std::string& priceName, const std::string& coinName,
+                            const char* coin);
 // The round close button "btnClose" of a dialog, with the close picture (the font has no cross).
 platform::Button* CloseButton(platform::GameObject* parent, platform::Vec3 pos);
 
