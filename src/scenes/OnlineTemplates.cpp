@@ -38,9 +38,8 @@ GameObject* BuildRankSlot(Engine& engine) {
 }
 
 GameObject* BuildRankListDlg(Engine& engine) {
-    GameObject* root = engine.CreateObject("UIRankListDlg");
-    GameObject* p = kit::ModalPanel(root, {640, 1100}, {.border = pal::kGold}).panel;
-    auto* dlg = root->AddComponent<UIRankListDlg>();
+    auto [dlg, p, popIn] =
+        kit::ModalDialog<UIRankListDlg>(engine, "UIRankListDlg", {640, 1100}, {.border = pal::kGold});
     kit::Icon(p, "titleIcon", "Icon/Button/rank", {-150, 495, -1}, 64);
     kit::Caption(p, "textTitle", 1470, {10, 495, -1}, {260, 64}, 34)->bold = true;
     dlg->btnClose = kit::CloseButton(p, {270, 495, -1});
@@ -49,7 +48,7 @@ GameObject* BuildRankListDlg(Engine& engine) {
     GameObject* slots = kit::MakeObject(p, "slots", {0, 400, -1});
     auto* rect = slots->AddComponent<RectTransform>();
     rect->size = {kRowSize.x, kRowHeight * 10};
-    dlg->rankList = kit::ListIn<UIRankList>(root, {rect, slots}, kRowHeight, kRowHeight * 10,
+    dlg->rankList = kit::ListIn<UIRankList>(dlg->gameObject(), {rect, slots}, kRowHeight, kRowHeight * 10,
                                             UIRankList::kSlotPath, UIList::eAxis::vertical);
 
     // The player's own row, pinned below the ten.
@@ -61,13 +60,12 @@ GameObject* BuildRankListDlg(Engine& engine) {
     dlg->playerSlot = mine->GetComponent<UIRankSlot>();
     dlg->textNoRank = kit::MakeText(p, "textNoRank", "", {0, -430, -1}, {580, 70}, 26, pal::kMuted);
     dlg->textRemainTime = kit::MakeText(p, "textRemainTime", "", {0, -500, -1}, {580, 50}, 24, pal::kCash);
-    return root;
+    return dlg->gameObject();
 }
 
 GameObject* BuildAchievementDlg(Engine& engine) {
-    GameObject* root = engine.CreateObject("UIAchievementDlg");
-    GameObject* p = kit::ModalPanel(root, {640, 820}, {.border = pal::kSteel}).panel;
-    auto* dlg = root->AddComponent<UIAchievementDlg>();
+    auto [dlg, p, popIn] =
+        kit::ModalDialog<UIAchievementDlg>(engine, "UIAchievementDlg", {640, 820}, {.border = pal::kSteel});
     kit::Caption(p, "textTitle", 1471, {0, 355, -1}, {400, 64}, 34)->bold = true;
     dlg->btnClose = kit::CloseButton(p, {270, 355, -1});
     dlg->barWidth = 400;
@@ -83,13 +81,12 @@ GameObject* BuildAchievementDlg(Engine& engine) {
         dlg->imageDone[i] =
             kit::Icon(c, "imageDone", "Icon/Button/check", {220, -25, -1}, 40, pal::kGreen)->gameObject();
     }
-    return root;
+    return dlg->gameObject();
 }
 
 GameObject* BuildNickNameDlg(Engine& engine) {
-    GameObject* root = engine.CreateObject("UINickNameDlg");
-    GameObject* p = kit::ModalPanel(root, {600, 460}, {.border = pal::kEmber}).panel;
-    auto* dlg = root->AddComponent<UINickNameDlg>();
+    auto [dlg, p, popIn] =
+        kit::ModalDialog<UINickNameDlg>(engine, "UINickNameDlg", {600, 460}, {.border = pal::kEmber});
     kit::Caption(p, "textTitle", 1476, {0, 160, -1}, {480, 60}, 32)->bold = true;
     dlg->btnClose = kit::CloseButton(p, {250, 180, -1});
     Image* box = kit::MakeShape(p, "field", {0, 40, -1}, {500, 90}, pal::kBackground);
@@ -101,7 +98,7 @@ GameObject* BuildNickNameDlg(Engine& engine) {
     dlg->inputName = field;
     dlg->textHint = kit::Caption(p, "textHint", 1477, {0, -40, -1}, {480, 44}, 22, pal::kMuted);
     dlg->btnOk = kit::CaptionButton(p, "btnOk", 1008, {0, -150, -1}, {280, 90}, pal::kEmber, 30);
-    return root;
+    return dlg->gameObject();
 }
 
 }  // namespace

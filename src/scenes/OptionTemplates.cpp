@@ -38,13 +38,10 @@ Toggle* SwitchRow(GameObject* panel, const std::string& name, const char* icon, 
 }
 
 GameObject* BuildOptionDlg(Engine& engine) {
-    GameObject* root = engine.CreateObject("UIOptionDlg");
-    kit::Modal modal = kit::ModalPanel(root, {600, 1080});
-    GameObject* p = modal.panel;
+    auto [dlg, p, popIn] = kit::ModalDialog<UIOptionDlg>(engine, "UIOptionDlg", {600, 1080});
     kit::Icon(p, "icon", "Icon/Button/option", {-240, 476, -1}, 56);
     kit::Caption(p, "textTitle", 1430, {0, 476, -1}, {360, 60}, 40, pal::kGold)->bold = true;
-    auto* dlg = root->AddComponent<UIOptionDlg>();
-    dlg->tweenScale = modal.popIn;
+    dlg->tweenScale = popIn;
     dlg->btnClose = kit::CloseButton(p, {246, 476, -1});
 
     dlg->toggle_Sound = SwitchRow(p, "toggle_Sound", "Icon/Button/sound_on", 1431, 360);
@@ -78,15 +75,12 @@ GameObject* BuildOptionDlg(Engine& engine) {
     dlg->btnLoad = kit::CaptionButton(p, "btnLoad", 1491, {137, -370, -1}, {266, 100}, pal::kSteel, 26);
 
     dlg->textVersion = kit::MakeText(p, "textVersion", "", {0, -484, -1}, {540, 40}, 22, pal::kMuted);
-    return root;
+    return dlg->gameObject();
 }
 
 GameObject* BuildLanguageDlg(Engine& engine) {
-    GameObject* root = engine.CreateObject("UILanguageDlg");
-    kit::Modal modal = kit::ModalPanel(root, {600, 640});
-    GameObject* p = modal.panel;
-    auto* dlg = root->AddComponent<UILanguageDlg>();
-    dlg->tweenScale = modal.popIn;
+    auto [dlg, p, popIn] = kit::ModalDialog<UILanguageDlg>(engine, "UILanguageDlg", {600, 640});
+    dlg->tweenScale = popIn;
     kit::Caption(p, "textTitle", 1439, {-40, 250, -1}, {440, 60}, 40, pal::kGold)->bold = true;
     dlg->btnClose = kit::CloseButton(p, {246, 250, -1});
     auto big = [&](const char* name, float y, Text** label) {
@@ -99,15 +93,12 @@ GameObject* BuildLanguageDlg(Engine& engine) {
     dlg->btnKor = big("btnKor", 110, &dlg->textKor);
     dlg->btnJap = big("btnJap", -40, &dlg->textJap);
     dlg->btnEng = big("btnEng", -190, &dlg->textEng);
-    return root;
+    return dlg->gameObject();
 }
 
 GameObject* BuildBookDlg(Engine& engine) {
-    GameObject* root = engine.CreateObject("UIBookDlg");
-    kit::Modal modal = kit::ModalPanel(root, {640, 900});
-    GameObject* p = modal.panel;
-    auto* dlg = root->AddComponent<UIBookDlg>();
-    dlg->tweenScale = modal.popIn;
+    auto [dlg, p, popIn] = kit::ModalDialog<UIBookDlg>(engine, "UIBookDlg", {640, 900});
+    dlg->tweenScale = popIn;
     kit::Icon(p, "icon", "Icon/Button/book", {-260, 390, -1}, 56);
     kit::Caption(p, "textTitle", 1433, {0, 390, -1}, {380, 60}, 40, pal::kGold)->bold = true;
     dlg->btnClose = kit::CloseButton(p, {266, 390, -1});
@@ -124,7 +115,7 @@ GameObject* BuildBookDlg(Engine& engine) {
     dlg->textPage = kit::MakeText(p, "textPage", "", {0, -370, -1}, {240, 50}, 28, pal::kMuted);
     dlg->btnLeft = kit::MakeButton(p, "btnLeft", "◀", {-200, -370, -1}, {140, 96}, pal::kSteel);
     dlg->btnRight = kit::MakeButton(p, "btnRight", "▶", {200, -370, -1}, {140, 96}, pal::kSteel);
-    return root;
+    return dlg->gameObject();
 }
 
 }  // namespace

@@ -111,11 +111,8 @@ void BuildEtcPage(GameObject* page) {
 }
 
 GameObject* BuildInappDlg(Engine& engine) {
-    GameObject* root = engine.CreateObject("UIInappDlg");
-    const kit::Modal modal = kit::ModalPanel(root, {660, 1040});
-    GameObject* p = modal.panel;
-    auto* dlg = root->AddComponent<UIInappDlg>();
-    dlg->openTween = modal.popIn;
+    auto [dlg, p, popIn] = kit::ModalDialog<UIInappDlg>(engine, "UIInappDlg", {660, 1040});
+    dlg->openTween = popIn;
 
     GameObject* tabs = kit::MakeObject(p, "tabs", {-40, 440, 0});
     auto* group = tabs->AddComponent<ToggleGroup>();
@@ -134,7 +131,7 @@ GameObject* BuildInappDlg(Engine& engine) {
     BuildCashPage(dlg->cashShopDlg, dlg->cashShopDlg, nullptr);
     BuildGoldPage(dlg->goldShopDlg, dlg->goldShopDlg, nullptr);
     BuildEtcPage(dlg->etcShopDlg);
-    return root;
+    return dlg->gameObject();
 }
 
 // A page as a dialog of its own: cover, panel, its close button, and the page below.
@@ -150,9 +147,7 @@ GameObject* BuildStandalonePage(Engine& engine, const char* name,
 
 // Seven day cards, four above and three below, each with its reward and a mark once reached.
 GameObject* BuildDayCheckDlg(Engine& engine) {
-    GameObject* root = engine.CreateObject("UIDayCheckDlg");
-    GameObject* p = kit::ModalPanel(root, {660, 760}).panel;
-    auto* dlg = root->AddComponent<UIDayCheckDlg>();
+    auto [dlg, p, popIn] = kit::ModalDialog<UIDayCheckDlg>(engine, "UIDayCheckDlg", {660, 760});
     kit::Icon(p, "icon", "Icon/Button/check", {-260, 322, 0}, 64);
     dlg->textTitle = kit::MakeText(p, "textTitle", "", {0, 322, 0}, {440, 60}, 40);
     dlg->textTitle->bold = true;
@@ -177,7 +172,7 @@ GameObject* BuildDayCheckDlg(Engine& engine) {
         dlg->imageCheckDay[static_cast<size_t>(i)] = mark->gameObject();
     }
     dlg->btnClose = kit::MakeButton(p, "btnClose", "OK", {0, -300, 0}, {300, 96}, kit::palette::kEmber);
-    return root;
+    return dlg->gameObject();
 }
 
 }  // namespace

@@ -13,9 +13,7 @@ using namespace platform;
 namespace {
 
 GameObject* BuildMsgBox(Engine& engine) {
-    GameObject* root = engine.CreateObject("MsgBox");
-    GameObject* p = kit::ModalPanel(root, {600, 460}).panel;
-    auto* box = root->AddComponent<UIMsgBox>();
+    auto [box, p, popIn] = kit::ModalDialog<UIMsgBox>(engine, "MsgBox", {600, 460});
     box->title = kit::MakeText(p, "title", "", {0, 170, 0}, {540, 60}, 40, kit::palette::kGold);
     box->title->bold = true;
     box->text = kit::MakeText(p, "text", "", {0, 30, 0}, {540, 200}, 28);
@@ -25,7 +23,7 @@ GameObject* BuildMsgBox(Engine& engine) {
     box->textBtnOk = kit::CaptionOf(box->btnOk);
     box->textBtnCancel = kit::CaptionOf(box->btnCancel);
     box->textBtnCenter = kit::CaptionOf(box->btnCenterOk);
-    return root;
+    return box->gameObject();
 }
 
 GameObject* BuildLoadingImg(Engine& engine) {

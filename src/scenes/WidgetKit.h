@@ -130,6 +130,21 @@ struct Modal {
 // of it, popping in.
 Modal ModalPanel(platform::GameObject* root, platform::Vec2 size, ModalStyle style = {});
 
+// A dialog's template: the root `name` with the modal frame of `size`, and the screen `T` on it.
+template <class T>
+struct Dialog {
+    T* screen;
+    platform::GameObject* panel;  // the dialog's widgets go here
+    platform::TweenScale* popIn;  // for the screen to restart at each opening
+};
+template <class T>
+Dialog<T> ModalDialog(platform::Engine& engine, const std::string& name, platform::Vec2 size,
+                      ModalStyle style = {}) {
+    platform::GameObject* root = engine.CreateObject(name);
+    const Modal modal = ModalPanel(root, size, style);
+    return {root->AddComponent<T>(), modal.panel, modal.popIn};
+}
+
 // ---- templates
 
 // The root `name` of a list entry's template: a card of `size` carrying the entry component `T`,
