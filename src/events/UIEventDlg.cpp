@@ -37,6 +37,18 @@ const Color kIdle = Color::FromHex("#3A3340");
 const Color kGoldText = Color::FromHex("#F2C94C");
 const Color kCashText = Color::FromHex("#4FD1C5");
 
+// Where the button's label sits in each state: the requirement beside its coin under the start
+// caption, the time left over its bar, the complete label alone.
+struct LabelPlace {
+    platform::Vec3 pos;
+    platform::Vec2 size;
+    int fontSize;
+};
+constexpr platform::Vec3 kStartAt{26, 18, 0};
+constexpr LabelPlace kRequirementAt{{26, -20, 0}, {236, 34}, 24};
+constexpr LabelPlace kTimeAt{{0, 16, 0}, {290, 40}, 28};
+constexpr LabelPlace kCompleteAt{{0, 0, 0}, {290, 48}, 30};
+
 void SetText(platform::Text* t, const std::string& s) {
     if (t) t->text = s;
 }
@@ -89,19 +101,21 @@ void UIEventSlot::ResetData() {
     // the finished expedition to collect.
     // A start without a requirement shows only its caption.
     const bool free = d->state == S::READY && row->needCost <= 0;
+    const bool running = d->state == S::COMPLETE_WAIT;
     Show(textStart ? textStart->gameObject() : nullptr, d->state == S::READY);
-    if (textStart) textStart->gameObject()->localPosition = {0, free ? 0.0f : 24.0f, 0};
+    if (textStart) textStart->gameObject()->localPosition = free ? platform::Vec3{0, 0, 0} : kStartAt;
     Show(needGold, d->state == S::READY && !free);
     Show(textCompleteWait->gameObject(), !free);
-    Show(imageTimeBar, d->state == S::COMPLETE_WAIT);
+    Show(imageTimeBar, running);
     Show(completeGlow, d->state == S::COMPLETE);
-    if (textCompleteWait) {
-        textCompleteWait->gameObject()->localPosition = d->state == S::READY ? platform::Vec3{12, -24, 0}
-                                                        : d->state == S::COMPLETE_WAIT
-                                                            ? platform::Vec3{0, 16, 0}
-                                                            : platform::Vec3{0, 0, 0};
-        textCompleteWait->fontSize = d->state == S::COMPLETE ? 30 : 24;
-    }
+    const LabelPlace& place = d->state == S::READY ? kRequirementAt : running ? kTimeAt : kCompleteAt;
+    textCompleteWait->gameObject()->localPosition = place.pos;
+    textCompleteWait->size = place.size;
+    textCompleteWait->fontSize = place.fontSize;
+    // What lies on a button that cannot act is drawn grey: the time of a running slot stands in
+    // front of its button instead, and goes back onto it once the slot can be pressed again.
+    GameObject* holder = running ? timeFront : btnImage ? btnImage->gameObject() : nullptr;
+    if (holder && completeWaitParent->parent() != holder) completeWaitParent->SetParent(holder);
     if (btnImage)
         btnImage->color = locked                    ? kSteel
                           : d->state == S::READY    ? kEmber

@@ -35,7 +35,10 @@ public:
     platform::Image* imageTimeFill = nullptr;
     platform::GameObject* completeGlow = nullptr;
     platform::Image* btnImage = nullptr;  // the action button's face, coloured by state
-    int32_t eventData = -1;               // the slot shown
+    // In front of the button: holds completeWaitParent while the slot runs, so the time and its bar
+    // keep their colours on a button that cannot act.
+    platform::GameObject* timeFront = nullptr;
+    int32_t eventData = -1;  // the slot shown
 
     void Open(int32_t slot);
     void ResetData() override;

@@ -16,50 +16,63 @@ using namespace platform;
 
 namespace {
 
-constexpr float kCardPitch = 200;
-constexpr Vec2 kCardSize{680, 188};
+constexpr float kCardPitch = 244;
+constexpr Vec2 kCardSize{680, 232};
+// The action button takes the bottom right of the card, wide enough for the largest gold
+// requirement of the table at 24 px beside its coin.
+constexpr Vec3 kButtonPos{171, -62, -1};
+constexpr Vec2 kButtonSize{310, 88};
 
-// One expedition card: picture, name and description, the running time, chance and reward on
-// the bottom line, and the action button on the right whose face follows the slot's state.
+// One expedition card: picture, name and description across the top; the running time and chance,
+// then the reward, at the bottom left; the action button at the bottom right, whose face follows
+// the slot's state.
 GameObject* BuildEventSlot(Engine& engine) {
     auto* slot = kit::CardEntry<UIEventSlot>(engine, "UIEventSlot", kCardSize);
     GameObject* root = slot->gameObject();
 
-    slot->icon = kit::Icon(root, "icon", "UI/btn_help_gray", {-262, 0, -1}, 130);
+    slot->icon = kit::Icon(root, "icon", "UI/btn_help_gray", {-266, 44, -1}, 120);
     slot->textName =
-        kit::Label(root, "textName", {-8, 64, -1}, {376, 40}, 28, pal::kText, TextAlign::Left, true);
-    slot->textDest = kit::Label(root, "textDest", {-8, 20, -1}, {376, 52}, 22, pal::kMuted, TextAlign::Left);
+        kit::Label(root, "textName", {67, 84, -1}, {518, 40}, 28, pal::kText, TextAlign::Left, true);
+    slot->textDest = kit::Label(root, "textDest", {67, 30, -1}, {518, 64}, 22, pal::kMuted, TextAlign::Left);
+    slot->textDest->verticalAlignment = TextVAlign::Top;
 
     // Running time and chance, then the reward.
-    kit::Icon(root, "timeIcon", "Icon/Button/hourglass", {-180, -30, -1}, 28);
+    kit::Icon(root, "timeIcon", "Icon/Button/hourglass", {-312, -44, -1}, 28);
     slot->textTime =
-        kit::Label(root, "textTime", {-110, -30, -1}, {108, 32}, 22, pal::kText, TextAlign::Left);
-    slot->textRate = kit::Label(root, "textRate", {60, -30, -1}, {220, 32}, 22, pal::kGreen, TextAlign::Left);
-    slot->reward_gold = kit::Icon(root, "reward_gold", "Icon/Money/gold", {-180, -66, -1}, 30)->gameObject();
-    slot->reward_cash = kit::Icon(root, "reward_cash", "Icon/Money/cash", {-180, -66, -1}, 30)->gameObject();
+        kit::Label(root, "textTime", {-242, -44, -1}, {100, 32}, 22, pal::kText, TextAlign::Left);
+    slot->textRate =
+        kit::Label(root, "textRate", {-90, -44, -1}, {180, 32}, 22, pal::kGreen, TextAlign::Left);
+    slot->reward_gold = kit::Icon(root, "reward_gold", "Icon/Money/gold", {-310, -86, -1}, 30)->gameObject();
+    slot->reward_cash = kit::Icon(root, "reward_cash", "Icon/Money/cash", {-310, -86, -1}, 30)->gameObject();
     slot->textReward =
-        kit::Label(root, "textReward", {-4, -66, -1}, {332, 34}, 26, pal::kGold, TextAlign::Left, true);
+        kit::Label(root, "textReward", {-143, -86, -1}, {290, 36}, 26, pal::kGold, TextAlign::Left, true);
 
-    // The action button and what it shows.
-    Image* face = kit::MakeImage(root, "btnEvent", {258, 0, -1}, {150, 156}, pal::kEmber);
+    // The action button and what it shows: the start caption over the requirement beside its coin,
+    // the time left over its bar, or the complete label.
+    Image* face = kit::MakeImage(root, "btnEvent", kButtonPos, kButtonSize, pal::kEmber);
     slot->btnImage = face;
     slot->btnEvent = face->gameObject()->AddComponent<Button>();
     GameObject* f = face->gameObject();
-    Image* glow = kit::MakeShape(f, "completeGlow", {0, 0, 0.1f}, {166, 172}, {0.27f, 0.65f, 0.35f, 0.35f});
-    kit::PingPong<TweenScale>(glow->gameObject(), {0.96f, 0.94f, 1}, {1.03f, 1.05f, 1}, 0.8f);
+    Image* glow = kit::MakeShape(f, "completeGlow", {0, 0, 0.1f}, kButtonSize + Vec2{16, 12},
+                                 {0.27f, 0.65f, 0.35f, 0.35f});
+    kit::PingPong<TweenScale>(glow->gameObject(), {0.97f, 0.94f, 1}, {1.02f, 1.04f, 1}, 0.8f);
     slot->completeGlow = glow->gameObject();
+
+    // A button that cannot act greys everything it holds, so while the slot runs its time and bar
+    // stand here, in front of the button, in their own colours (UIEventSlot::ResetData moves them).
+    slot->timeFront = kit::MakeObject(root, "timeFront", kButtonPos + Vec3{0, 0, -0.5f});
 
     GameObject* wait = kit::MakeObject(f, "completeWaitParent", {0, 0, -0.1f});
     slot->completeWaitParent = wait;
-    slot->textStart = kit::Caption(wait, "textStart", 2682, {0, 24, 0}, {140, 40}, 30);
+    slot->textStart = kit::Caption(wait, "textStart", 2682, {26, 18, 0}, {236, 40}, 30);
     slot->textStart->bold = true;
-    slot->needGold = kit::Icon(wait, "needGold", "Icon/Money/gold", {-52, -24, 0}, 26)->gameObject();
-    slot->textCompleteWait = kit::Label(wait, "textCompleteWait", {12, -24, 0}, {112, 36}, 24, pal::kText,
+    slot->needGold = kit::Icon(wait, "needGold", "Icon/Money/gold", {-122, 0, 0}, 44)->gameObject();
+    slot->textCompleteWait = kit::Label(wait, "textCompleteWait", {26, -20, 0}, {236, 34}, 24, pal::kText,
                                         TextAlign::Center, true);
     // The time bar of a running expedition, filling as it runs.
-    GameObject* bar = kit::MakeObject(wait, "imageTimeBar", {0, -26, 0});
-    kit::MakeShape(bar, "back", {}, {126, 22}, pal::kBackground);
-    Image* fill = kit::MakeShape(bar, "imageTimeFill", {0, 0, -0.1f}, {126, 22}, pal::kCash);
+    GameObject* bar = kit::MakeObject(wait, "imageTimeBar", {0, -22, 0});
+    kit::MakeShape(bar, "back", {}, {270, 20}, pal::kBackground);
+    Image* fill = kit::MakeShape(bar, "imageTimeFill", {0, 0, -0.1f}, {270, 20}, pal::kCash);
     fill->fillMethod = FillMethod::Horizontal;
     fill->fillAmount = 0;
     slot->imageTimeFill = fill;
@@ -67,12 +80,14 @@ GameObject* BuildEventSlot(Engine& engine) {
 
     // The lock: the card dimmed, a lock mark over the picture and the unlock price on the button.
     GameObject* lock = kit::MakeObject(root, "lockImage", {0, 0, -2});
-    // The veil stops short of the button, which shows the unlock price in its own colour.
-    kit::MakeShape(lock, "veil", {-78, 0, 0}, {514, 176}, {0.09f, 0.08f, 0.10f, 0.45f});
-    kit::Icon(lock, "lockIcon", "UI/btn_help_gray", {-262, 0, -0.1f}, 130);
-    kit::Icon(lock, "priceIcon", "Icon/Money/cash", {228, 0, -0.1f}, 40);
-    slot->textLockOpenCost = kit::Label(lock, "textLockOpenCost", {282, 0, -0.1f}, {60, 48}, 36, pal::kText,
-                                        TextAlign::Left, true);
+    // The veil leaves the button out, which shows the unlock price in its own colour.
+    const Color veil{0.09f, 0.08f, 0.10f, 0.45f};
+    kit::MakeShape(lock, "veil", {0, 47, 0}, {668, 126}, veil);
+    kit::MakeShape(lock, "veilLeft", {-162, -63, 0}, {344, 94}, veil);
+    kit::Icon(lock, "lockIcon", "UI/btn_help_gray", {-266, 44, -0.1f}, 120);
+    kit::Icon(lock, "priceIcon", "Icon/Money/cash", {kButtonPos.x - 30, kButtonPos.y, -0.1f}, 40);
+    slot->textLockOpenCost = kit::Label(lock, "textLockOpenCost", {kButtonPos.x + 24, kButtonPos.y, -0.1f},
+                                        {60, 48}, 36, pal::kText, TextAlign::Left, true);
     slot->lockImage = lock;
     return root;
 }

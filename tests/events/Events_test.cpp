@@ -266,28 +266,28 @@ TEST_F(Events, ARunningEventCompletesExactlyAtItsDurationAndShowsNoNegativeTime)
     const int64_t start = events().GetEventData(0)->startTime;
     saves.clear();
     run->Frames(1);
-    EXPECT_TRUE(Find(Slot(0) + "/btnEvent/completeWaitParent/imageTimeBar")->activeInHierarchy());
-    EXPECT_EQ(Label(Slot(0) + "/btnEvent/completeWaitParent/textCompleteWait"), "00:05:00");
+    EXPECT_TRUE(Find(Slot(0) + "/completeWaitParent/imageTimeBar")->activeInHierarchy());
+    EXPECT_EQ(Label(Slot(0) + "/completeWaitParent/textCompleteWait"), "00:05:00");
 
     // One second before the end: not complete, one second shown, the bar nearly full.
     engine().device().SetClock(start + 299 * kTicks);
     EXPECT_FALSE(events().IsCompleteEvent());
     run->Frames(1);
-    EXPECT_EQ(Label(Slot(0) + "/btnEvent/completeWaitParent/textCompleteWait"), "00:00:01");
+    EXPECT_EQ(Label(Slot(0) + "/completeWaitParent/textCompleteWait"), "00:00:01");
     EXPECT_NEAR(Find(Slot(0))->GetComponent<UIEventSlot>()->imageTimeFill->fillAmount, 299.0f / 300, 1e-4);
     EXPECT_EQ(State(0), S::COMPLETE_WAIT);
 
     // The clock set back: the whole time again, never more, and not complete.
     engine().device().SetClock(start - 3600 * kTicks);
     run->Frames(1);
-    EXPECT_EQ(Label(Slot(0) + "/btnEvent/completeWaitParent/textCompleteWait"), "00:05:00");
+    EXPECT_EQ(Label(Slot(0) + "/completeWaitParent/textCompleteWait"), "00:05:00");
     EXPECT_FALSE(events().IsCompleteEvent());
 
     engine().device().SetClock(start + 300 * kTicks);
     EXPECT_TRUE(events().IsCompleteEvent());
     EXPECT_EQ(State(0), S::COMPLETE);
     run->Frames(1);
-    EXPECT_EQ(Label(Slot(0) + "/btnEvent/completeWaitParent/textCompleteWait"), "Complete");
+    EXPECT_EQ(Label(Slot(0) + "/completeWaitParent/textCompleteWait"), "Complete");
     EXPECT_TRUE(Find(Slot(0) + "/btnEvent/completeGlow")->activeSelf());
     EXPECT_TRUE(saves.empty()) << "the promotion by the finished test is not saved";
 }
@@ -396,7 +396,7 @@ TEST_F(Events, CompleteAllResolvesEveryFinishedSlotOnceAndTellsGoldThenGems) {
     EXPECT_FALSE(Tap("*/eventDlg/btnComlete")) << "nothing is left to resolve";
     run->Frames(1);
     EXPECT_FALSE(Find("*/eventDlg/btnComlete")->GetComponent<platform::Button>()->interactable());
-    EXPECT_EQ(Label(Slot(0) + "/btnEvent/completeWaitParent/textStart"), "Start");
+    EXPECT_EQ(Label(Slot(0) + "/completeWaitParent/textStart"), "Start");
 }
 
 TEST_F(Events, TheExperienceRewardPaysByItsThresholdOnceAndStartsAgain) {
@@ -565,7 +565,8 @@ testing_support::ProcessResult Anvil(const std::filesystem::path& dir, int64_t c
 // the end stays where it was.
 TEST(EventRestart, ARunningEventKeepsItsEndTimeAcrossARestart) {
     const std::filesystem::path dir = testing_support::MakeTempDir("event-restart");
-    const std::string slot0 = "*/eventDlg/scroll/top/content/slots/item0/btnEvent";
+    const std::string card0 = "*/eventDlg/scroll/top/content/slots/item0";
+    const std::string slot0 = card0 + "/btnEvent";
     auto first = Anvil(
         dir, kT0, "frames 3\ntap */toggleTabList/tabEvents\nframes 2\ntap " + slot0 + "\nframes 1\nquit\n");
     ASSERT_EQ(first.status, 0) << first.err;
@@ -580,7 +581,7 @@ TEST(EventRestart, ARunningEventKeepsItsEndTimeAcrossARestart) {
     EXPECT_LT(start, kT0 + kTicks) << "started in the first second of the run";
 
     const std::string look =
-        "frames 1\ntap */toggleTabList/tabEvents\nframes 1\nprint " + slot0 +
+        "frames 1\ntap */toggleTabList/tabEvents\nframes 1\nprint " + card0 +
         "/completeWaitParent/textCompleteWait\nvisible */mainDlg/toggleTabList/imageEventAlarm\n";
     auto later = Anvil(dir, start + 120 * kTicks, look);
     ASSERT_EQ(later.status, 0) << later.err;
