@@ -3,75 +3,25 @@
 // size once fitted into their boxes with the game's own font, and none of them meets another.
 #include <gtest/gtest.h>
 
-#include <SDL_ttf.h>
-
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "core/InvenManagement.h"
 #include "game/GameInfoMgr.h"
 #include "platform/Automation.h"
 #include "platform/Widgets.h"
-#include "platform/sdl/FontSet.h"
-#include "platform/sdl/TextLayout.h"
+#include "support/LabelFit.h"
 #include "support/TestRun.h"
 #include "weapons/UIShopDlg.h"
 
 using namespace anvil;
 using platform::SystemLanguage;
+using testing_support::Inside;
+using testing_support::kSmallestType;
+using testing_support::LabelFitter;
+using testing_support::Meet;
 using testing_support::TestRun;
 
 namespace {
-
-constexpr int kSmallestType = 22;
-
-// The size a label is set in once it is laid out in its box the way the renderer does it.
-class Fitter {
-public:
-    Fitter(const std::filesystem::path& resDir, SystemLanguage language) : m_language(language) {
-        std::string error;
-        const auto file = platform::sdl::FindFont("", resDir, &error);
-        EXPECT_TRUE(file) << error;
-        m_ok = file && TTF_Init() == 0;
-        if (m_ok) m_fonts = std::make_unique<platform::sdl::FontSet>(*file, platform::sdl::FaceFor(language));
-    }
-    ~Fitter() {
-        m_fonts.reset();
-        if (m_ok) TTF_Quit();
-    }
-    platform::sdl::FittedText Fit(const platform::Text& t) {
-        if (!m_ok) return {};
-        auto measureAt = [this, &t](int size) -> platform::sdl::MeasureFn {
-            return [this, &t, size](std::string_view s) {
-                int w = 0, h = 0;
-                TTF_Font* f = m_fonts->Get(size, t.bold);
-                if (f && !s.empty()) TTF_SizeUTF8(f, std::string(s).c_str(), &w, &h);
-                return w;
-            };
-        };
-        auto lineSkip = [this, &t](int size) {
-            TTF_Font* f = m_fonts->Get(size, t.bold);
-            return f ? TTF_FontLineSkip(f) : size;
-        };
-        return platform::sdl::FitText(t.text, m_language, static_cast<int>(std::floor(t.size.x)),
-                                      static_cast<int>(std::floor(t.size.y)), t.wrap, t.fontSize,
-                                      std::max(8, t.fontSize * 2 / 5), measureAt, lineSkip);
-    }
-
-private:
-    SystemLanguage m_language;
-    bool m_ok = false;
-    std::unique_ptr<platform::sdl::FontSet> m_fonts;
-};
-
-bool Meet(const platform::Rect& a, const platform::Rect& b) {
-    return std::abs(a.x - b.x) * 2 < a.w + b.w && std::abs(a.y - b.y) * 2 < a.h + b.h;
-}
-bool Inside(const platform::Rect& in, const platform::Rect& out) {
-    return in.x - in.w / 2 >= out.x - out.w / 2 && in.x + in.w / 2 <= out.x + out.w / 2 &&
-           in.y - in.h / 2 >= out.y - out.h / 2 && in.y + in.h / 2 <= out.y + out.h / 2;
-}
 
 TEST(ShopLayout, EveryRowKeepsTheSmallestTypeSizeAndItsPiecesApartInEveryLanguage) {
     struct Case {
@@ -92,7 +42,7 @@ TEST(ShopLayout, EveryRowKeepsTheSmallestTypeSizeAndItsPiecesApartInEveryLanguag
         inven.SetItem(InvenData(2, 1004, 1'000'000, 1));  // blessing scrolls
         ASSERT_TRUE(run.Press("*/tabShop"));
         run.Frames(2);
-        Fitter fitter(run.rt().resources().root(), c.language);
+        LabelFitter fitter(run.rt().resources().root(), c.language);
         const auto& rows = UIShopDlg::Instance()->shopListDlg->m_itemList;
         ASSERT_EQ(rows.size(), 11u) << c.code;
         for (size_t i = 0; i < rows.size(); ++i) {
