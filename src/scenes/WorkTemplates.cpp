@@ -25,9 +25,11 @@ namespace {
 constexpr float kGroundY = 120;
 constexpr float kBattleX = 150;
 constexpr float kEntryX = 430;
-// The dragons' row above the hero's head, and each dragon's place in it.
-constexpr float kDragonY = 330;
-float DragonX(int i) { return -318.0f + 54.0f * static_cast<float>(i); }
+// The dragons' row between the hero's hit points and his head, and each dragon's place in it: far
+// enough in from the field's left edge that the first one's burst (reaching 90 from its centre)
+// stays on the field, and far enough apart for a three-digit level plate under each.
+constexpr float kDragonY = 327;
+float DragonX(int i) { return -255.0f + 74.0f * static_cast<float>(i); }
 
 struct Look {
     const char* name;    // template "Actor/<name>"
@@ -141,7 +143,8 @@ Image* HpBar(GameObject* parent, const std::string& name, Vec3 pos, Color color)
     return fill;
 }
 
-// A level-up row: icon, level, description and the price on its button.
+// A level-up row: icon, level, description and the price on its button, which leaves room for
+// prices in the trillions.
 void LevelRow(GameObject* page, const char* name, float y, const char* icon, Color accent, Button*& btn,
               Text*& level, Text*& dest, Text*& cost) {
     Image* card = kit::MakeImage(page, name, {0, y, 0}, {680, 84}, pal::kBackground);
@@ -150,15 +153,15 @@ void LevelRow(GameObject* page, const char* name, float y, const char* icon, Col
     Image* ring = kit::MakeImage(c, "iconBack", {-290, 0, -0.1f}, {70, 70}, accent, ImageShape::Circle);
     ring->raycastTarget = false;
     Picture(c, "icon", icon, {-290, 0, -0.2f}, {52, 52});
-    level = kit::MakeText(c, "level", "", {-175, 16, -0.1f}, {140, 34}, 28, pal::kText);
+    level = kit::MakeText(c, "level", "", {-140, 16, -0.1f}, {220, 34}, 28, pal::kText);
     level->bold = true;
     level->alignment = TextAlign::Left;
-    dest = kit::MakeText(c, "dest", "", {-60, -20, -0.1f}, {370, 32}, 22, pal::kMuted);
+    dest = kit::MakeText(c, "dest", "", {-65, -20, -0.1f}, {370, 32}, 22, pal::kMuted);
     dest->alignment = TextAlign::Left;
-    btn = kit::MakeButton(c, "btn", "", {225, 0, -0.1f}, {220, 80}, pal::kSteel);
+    btn = kit::MakeButton(c, "btn", "", {220, 0, -0.1f}, {240, 80}, pal::kSteel);
     btn->gameObject()->FindChild("text")->SetActive(false);
-    Picture(btn->gameObject(), "coin", "Icon/Money/gold", {-80, 0, -0.1f}, {40, 40});
-    cost = kit::MakeText(btn->gameObject(), "cost", "", {22, 0, -0.1f}, {160, 40}, 26, pal::kGold);
+    Picture(btn->gameObject(), "coin", "Icon/Money/gold", {-96, 0, -0.1f}, {32, 32});
+    cost = kit::MakeText(btn->gameObject(), "cost", "", {19, 0, -0.1f}, {190, 40}, 26, pal::kGold);
     cost->bold = true;
     cost->alignment = TextAlign::Right;
 }
@@ -183,12 +186,14 @@ void AddWorkDragons(GameObject* workPage, UIWorkDlg* dlg) {
         DragonEntity::eKIND kind;
         const char* name;
         Color color;
+        Text** level;
     };
-    const Kind kinds[] = {{DragonEntity::eKIND::fire, "fire", pal::kRed},
-                          {DragonEntity::eKIND::ice, "ice", pal::kCash},
-                          {DragonEntity::eKIND::land, "land", Color::FromHex("#C9A14A")},
-                          {DragonEntity::eKIND::silver, "silver", Color::FromHex("#C8D2DE")},
-                          {DragonEntity::eKIND::steel, "steel", pal::kSteel}};
+    const Kind kinds[] = {
+        {DragonEntity::eKIND::fire, "fire", pal::kRed, &dlg->text_fire},
+        {DragonEntity::eKIND::ice, "ice", pal::kCash, &dlg->text_ice},
+        {DragonEntity::eKIND::land, "land", Color::FromHex("#C9A14A"), &dlg->text_land},
+        {DragonEntity::eKIND::silver, "silver", Color::FromHex("#C8D2DE"), &dlg->text_silver},
+        {DragonEntity::eKIND::steel, "steel", pal::kSteel, &dlg->text_steel}};
     // Above and behind the hero, in front of the field, under the numbers.
     GameObject* flock = kit::MakeObject(workPage, "dragons_field", {0, 0, -1.5f});
     int i = 0;
@@ -210,6 +215,16 @@ void AddWorkDragons(GameObject* workPage, UIWorkDlg* dlg) {
         ring->fillAmount = 0;
         kit::MakeShape(hover, "core", {0, 0, -0.1f}, {48, 48}, Color::FromHex("#1D1A22"), ImageShape::Circle);
         kit::Icon(hover, "icon", (std::string("Icon/Dragon/") + k.name).c_str(), {0, 0, -0.2f}, 44);
+        // The level on a plate at the ring's foot, bobbing with it: there is no room for a line of
+        // its own between the hero's hit points and his head.
+        Image* plate = kit::MakeShape(hover, "levelPlate", {0, -28, -0.25f}, {72, 26}, pal::kBackground);
+        plate->cornerRadius = 8;
+        plate->borderWidth = 2;
+        plate->borderColor = k.color;
+        plate->raycastTarget = false;
+        *k.level = kit::MakeText(plate->gameObject(), std::string("text_") + k.name, "", {0, 0, -0.01f},
+                                 {66, 24}, 22, pal::kText);
+        (*k.level)->bold = true;
         auto* anim = o->AddComponent<Animator>();
         anim->SetController(DragonController());
         auto* dragon = o->AddComponent<DragonEntity>();
@@ -271,7 +286,7 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     // Names, bars and numbers above the two battle positions.
     GameObject* hud = kit::MakeObject(page, "hud", {0, 0, -2});
     Picture(hud, "heroIcon", "Icon/Tab/work", {-306, 440, 0}, {34, 34});
-    dlg->textAttack_player = kit::MakeText(hud, "textAttack_player", "", {-210, 440, 0}, {150, 36}, 28);
+    dlg->textAttack_player = kit::MakeText(hud, "textAttack_player", "", {-195, 440, 0}, {180, 36}, 28);
     dlg->textAttack_player->alignment = TextAlign::Left;
     dlg->textAttack_player->bold = true;
     dlg->imageHp_player = HpBar(hud, "imageHp_player", {-kBattleX - 20, 400, 0}, pal::kGreen);
@@ -283,13 +298,14 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     dlg->imageHp_enemey = HpBar(hud, "imageHp_enemey", {kBattleX + 20, 400, 0}, pal::kRed);
     dlg->textHp_enemy =
         kit::MakeText(hud, "textHp_enemy", "", {kBattleX + 20, 372, 0}, {260, 30}, 22, pal::kText);
-    // The reward for this enemy, at the top between the two (the field below is the actors').
-    GameObject* reward = kit::MakeObject(hud, "reward", {-30, 446, 0});
+    // The reward for this enemy, at the top between the two (the field below is the actors'), with
+    // room for the hero's buffed attack on its left and rewards in the tens of billions.
+    GameObject* reward = kit::MakeObject(hud, "reward", {-10, 446, 0});
     dlg->textReceive_dest =
-        kit::MakeText(reward, "textReceive_dest", "", {0, 16, 0}, {180, 24}, 18, pal::kMuted);
+        kit::MakeText(reward, "textReceive_dest", "", {0, 16, 0}, {150, 26}, 22, pal::kMuted);
     Picture(reward, "coin", "Icon/Money/gold", {-74, -12, 0}, {24, 24});
     dlg->textReceive_cost =
-        kit::MakeText(reward, "textReceive_cost", "", {14, -12, 0}, {150, 30}, 22, pal::kGold);
+        kit::MakeText(reward, "textReceive_cost", "", {24, -12, 0}, {170, 30}, 22, pal::kGold);
     dlg->textReceive_cost->bold = true;
     dlg->textReceive_cost->alignment = TextAlign::Left;
     Image* vs = Picture(hud, "battle_image", "Icon/Tab/work", {0, 396, 0}, {44, 44});
@@ -297,21 +313,13 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     dlg->battle_image = vs->gameObject();
     dlg->battle_image->SetActive(false);
 
-    // Dragon levels, each under its dragon (the dragons hover above the hero once they are raised).
-    GameObject* dragons = kit::MakeObject(hud, "dragons", {0, kDragonY - 38, 0});
-    int i = 0;
-    for (Text** label :
-         {&dlg->text_fire, &dlg->text_ice, &dlg->text_land, &dlg->text_silver, &dlg->text_steel}) {
-        static const char* names[] = {"text_fire", "text_ice", "text_land", "text_silver", "text_steel"};
-        *label = kit::MakeText(dragons, names[i], "", {DragonX(i), 0, 0}, {54, 20}, 16, pal::kMuted);
-        (*label)->bold = true;
-        ++i;
-    }
-
-    // The stats under the field.
-    dlg->textCri = kit::MakeText(page, "textCri", "", {-170, 12, -1}, {330, 32}, 24, pal::kText);
+    // The stats under the field, the hero's from the left edge and the enemy's from the right: a
+    // buffed critical range takes more than half the width.
+    dlg->textCri = kit::MakeText(page, "textCri", "", {-125, 12, -1}, {420, 32}, 24, pal::kText);
+    dlg->textCri->alignment = TextAlign::Left;
     dlg->textAttack_enemy =
-        kit::MakeText(page, "textAttack_enemy", "", {170, 12, -1}, {330, 32}, 24, pal::kText);
+        kit::MakeText(page, "textAttack_enemy", "", {215, 12, -1}, {240, 32}, 24, pal::kText);
+    dlg->textAttack_enemy->alignment = TextAlign::Right;
 
     // The speech line.
     Image* bubble = kit::MakeImage(page, "talkBack", {-40, -44, 0}, {460, 64}, pal::kBackground);

@@ -13,16 +13,16 @@
 #include "platform/Automation.h"
 #include "platform/Device.h"
 #include "platform/Widgets.h"
+#include "support/LabelFit.h"
 #include "support/TestRun.h"
-#include "support/TextFit.h"
 
 using namespace anvil;
 using platform::SystemLanguage;
 using testing_support::Inside;
 using testing_support::kSmallestType;
+using testing_support::LabelFitter;
 using testing_support::Meet;
 using testing_support::TestRun;
-using testing_support::TextFitter;
 using S = EventData::eSTATE;
 
 namespace {
@@ -124,7 +124,7 @@ protected:
 };
 
 TEST_P(EventLayout, EveryCardKeepsTheSmallestTypeSizeAndItsPiecesApartInEveryState) {
-    TextFitter fitter(run->rt().resources().root(), GetParam().language);
+    LabelFitter fitter(run->rt().resources().root(), GetParam().language);
     for (const Shown& shown : kStates) {
         const std::vector<UIEventSlot*> cards = Cards(shown);
         platform::Rect above{};

@@ -9,17 +9,17 @@
 #include "game/GameInfoMgr.h"
 #include "platform/Automation.h"
 #include "platform/Widgets.h"
+#include "support/LabelFit.h"
 #include "support/TestRun.h"
-#include "support/TextFit.h"
 #include "weapons/UIShopDlg.h"
 
 using namespace anvil;
 using platform::SystemLanguage;
 using testing_support::Inside;
 using testing_support::kSmallestType;
+using testing_support::LabelFitter;
 using testing_support::Meet;
 using testing_support::TestRun;
-using testing_support::TextFitter;
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST(ShopLayout, EveryRowKeepsTheSmallestTypeSizeAndItsPiecesApartInEveryLanguag
         inven.SetItem(InvenData(2, 1004, 1'000'000, 1));  // blessing scrolls
         ASSERT_TRUE(run.Press("*/tabShop"));
         run.Frames(2);
-        TextFitter fitter(run.rt().resources().root(), c.language);
+        LabelFitter fitter(run.rt().resources().root(), c.language);
         const auto& rows = UIShopDlg::Instance()->shopListDlg->m_itemList;
         ASSERT_EQ(rows.size(), 11u) << c.code;
         for (size_t i = 0; i < rows.size(); ++i) {

@@ -1,5 +1,5 @@
-// Fitting labels with the game's font for the layout tests.
-#include "support/TextFit.h"
+// Fitting labels with the game's font, as the SDL renderer does at a view scale of 1.
+#include "support/LabelFit.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace testing_support {
 
-TextFitter::TextFitter(const std::filesystem::path& resDir, platform::SystemLanguage language)
+LabelFitter::LabelFitter(const std::filesystem::path& resDir, platform::SystemLanguage language)
     : m_language(language) {
     std::string error;
     const auto file = platform::sdl::FindFont("", resDir, &error);
@@ -22,12 +22,12 @@ TextFitter::TextFitter(const std::filesystem::path& resDir, platform::SystemLang
     if (m_ok) m_fonts = std::make_unique<platform::sdl::FontSet>(*file, platform::sdl::FaceFor(language));
 }
 
-TextFitter::~TextFitter() {
+LabelFitter::~LabelFitter() {
     m_fonts.reset();
     if (m_ok) TTF_Quit();
 }
 
-platform::sdl::FittedText TextFitter::Fit(const platform::Text& t) {
+platform::sdl::FittedText LabelFitter::Fit(const platform::Text& t) {
     if (!m_ok) return {};
     auto measureAt = [this, &t](int size) -> platform::sdl::MeasureFn {
         return [this, &t, size](std::string_view s) {
@@ -44,6 +44,32 @@ platform::sdl::FittedText TextFitter::Fit(const platform::Text& t) {
     return platform::sdl::FitText(t.text, m_language, static_cast<int>(std::floor(t.size.x)),
                                   static_cast<int>(std::floor(t.size.y)), t.wrap, t.fontSize,
                                   std::max(8, t.fontSize * 2 / 5), measureAt, lineSkip);
+}
+
+platform::Rect LabelFitter::Ink(const platform::Text& t) {
+    const platform::Rect box = t.WorldRect();
+    const platform::sdl::FittedText fit = Fit(t);
+    if (!m_ok || fit.lines.empty()) return {box.x, box.y, 0, 0};
+    TTF_Font* f = m_fonts->Get(fit.pixelSize, t.bold);
+    int widest = 0;
+    for (const std::string& line : fit.lines) {
+        int w = 0, h = 0;
+        if (f && !line.empty()) TTF_SizeUTF8(f, line.c_str(), &w, &h);
+        widest = std::max(widest, w);
+    }
+    const float scaleX = t.size.x > 0 ? box.w / t.size.x : 1;
+    const float scaleY = t.size.y > 0 ? box.h / t.size.y : 1;
+    const float w = std::min(static_cast<float>(widest), t.size.x) * scaleX;
+    const int skip = f ? TTF_FontLineSkip(f) : fit.pixelSize;
+    const float h =
+        static_cast<float>(static_cast<int>(fit.lines.size() - 1) * skip + fit.pixelSize) * scaleY;
+    float x = box.x;
+    if (t.alignment == platform::TextAlign::Left) x = box.x - box.w / 2 + w / 2;
+    if (t.alignment == platform::TextAlign::Right) x = box.x + box.w / 2 - w / 2;
+    float y = box.y;
+    if (t.verticalAlignment == platform::TextVAlign::Top) y = box.y + box.h / 2 - h / 2;
+    if (t.verticalAlignment == platform::TextVAlign::Bottom) y = box.y - box.h / 2 + h / 2;
+    return {x, y, w, h};
 }
 
 bool Meet(const platform::Rect& a, const platform::Rect& b) {

@@ -1,0 +1,45 @@
+// Labels as the renderer lays them out: the size a label is set in once fitted into its box with
+// the game's own font, and the rectangle tests layout checks use.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/Device.h"
+#include "platform/Widgets.h"
+#include "platform/sdl/TextLayout.h"
+
+namespace platform::sdl {
+class FontSet;
+}
+
+namespace testing_support {
+
+// The smallest type size any label may be set in.
+inline constexpr int kSmallestType = 22;
+
+class LabelFitter {
+public:
+    LabelFitter(const std::filesystem::path& resDir, platform::SystemLanguage language);
+    ~LabelFitter();
+    LabelFitter(const LabelFitter&) = delete;
+    LabelFitter& operator=(const LabelFitter&) = delete;
+    // The lines and the pixel size of `t` in its box, shrunk as the renderer shrinks it.
+    platform::sdl::FittedText Fit(const platform::Text& t);
+    // Where the letters of `t` fall on the canvas: as wide as its widest line, one em for the
+    // first line and one line skip for each further one, aligned in its box as it is drawn.
+    // Tighter than the box, which may leave room for longer texts.
+    platform::Rect Ink(const platform::Text& t);
+
+private:
+    platform::SystemLanguage m_language;
+    bool m_ok = false;
+    std::unique_ptr<platform::sdl::FontSet> m_fonts;
+};
+
+// Whether two rectangles share any area (touching edges do not count).
+bool Meet(const platform::Rect& a, const platform::Rect& b);
+// Whether `in` lies wholly within `out`.
+bool Inside(const platform::Rect& in, const platform::Rect& out);
+
+}  // namespace testing_support
