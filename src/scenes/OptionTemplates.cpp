@@ -79,8 +79,11 @@ GameObject* BuildOptionDlg(Engine& engine) {
 }
 
 GameObject* BuildLanguageDlg(Engine& engine) {
-    auto [dlg, p, popIn] = kit::ModalDialog<UILanguageDlg>(engine, "UILanguageDlg", {600, 640});
-    dlg->tweenScale = popIn;
+    const kit::Dialog<UILanguageDlg> frame =
+        kit::ModalDialog<UILanguageDlg>(engine, "UILanguageDlg", {600, 640});
+    UILanguageDlg* dlg = frame.screen;
+    GameObject* p = frame.panel;  // a plain name: the button recipe below captures it
+    dlg->tweenScale = frame.popIn;
     kit::Caption(p, "textTitle", 1439, {-40, 250, -1}, {440, 60}, 40, pal::kGold)->bold = true;
     dlg->btnClose = kit::CloseButton(p, {246, 250, -1});
     auto big = [&](const char* name, float y, Text** label) {
