@@ -17,7 +17,6 @@
 #include "support/TestRun.h"
 
 using namespace anvil;
-using platform::SystemLanguage;
 using testing_support::Inside;
 using testing_support::kSmallestType;
 using testing_support::LabelFitter;
@@ -30,12 +29,7 @@ namespace {
 // 2024-03-01 12:00 local, in ticks.
 constexpr int64_t kT0 = 638'448'336'000'000'000;
 
-struct Language {
-    const char* code;
-    SystemLanguage language;
-};
-constexpr Language kLanguages[] = {
-    {"en", SystemLanguage::English}, {"ja", SystemLanguage::Japanese}, {"ko", SystemLanguage::Korean}};
+using Language = testing_support::LayoutLanguage;
 
 struct Shown {
     const char* state;
@@ -198,7 +192,7 @@ TEST_P(EventLayout, ARunningCardShowsItsTimeInItsOwnColoursOnAButtonThatCannotAc
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, EventLayout, ::testing::ValuesIn(kLanguages),
+INSTANTIATE_TEST_SUITE_P(Languages, EventLayout, ::testing::ValuesIn(testing_support::kLayoutLanguages),
                          [](const ::testing::TestParamInfo<Language>& info) {
                              return std::string(info.param.code);
                          });

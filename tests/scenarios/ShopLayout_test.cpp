@@ -14,7 +14,6 @@
 #include "weapons/UIShopDlg.h"
 
 using namespace anvil;
-using platform::SystemLanguage;
 using testing_support::Inside;
 using testing_support::kSmallestType;
 using testing_support::LabelFitter;
@@ -24,12 +23,7 @@ using testing_support::TestRun;
 namespace {
 
 TEST(ShopLayout, EveryRowKeepsTheSmallestTypeSizeAndItsPiecesApartInEveryLanguage) {
-    struct Case {
-        const char* code;
-        SystemLanguage language;
-    };
-    for (const Case& c : {Case{"en", SystemLanguage::English}, Case{"ja", SystemLanguage::Japanese},
-                          Case{"ko", SystemLanguage::Korean}}) {
+    for (const testing_support::LayoutLanguage& c : testing_support::kLayoutLanguages) {
         AppOptions o;
         o.scene = "MainScene";
         o.language = c.code;

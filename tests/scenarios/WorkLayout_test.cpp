@@ -28,7 +28,6 @@
 using namespace anvil;
 using platform::GameObject;
 using platform::Rect;
-using platform::SystemLanguage;
 using testing_support::Inside;
 using testing_support::kSmallestType;
 using testing_support::LabelFitter;
@@ -39,12 +38,8 @@ namespace {
 
 using eSTATE = WorkManagement::eSTATE;
 
-struct Language {
-    const char* code;
-    SystemLanguage language;
-};
-const Language kLanguages[] = {
-    {"en", SystemLanguage::English}, {"ja", SystemLanguage::Japanese}, {"ko", SystemLanguage::Korean}};
+using Language = testing_support::LayoutLanguage;
+using testing_support::kLayoutLanguages;
 
 // Where a player can stand: the weapon in hand (grade, 0 for none) and the work levels.
 struct Profile {
@@ -202,7 +197,7 @@ void Show(TestRun& run, const Profile& p, eSTATE state) {
 }
 
 TEST(WorkLayout, EveryLabelKeepsTheSmallestTypeSizeAndItsPlaceInEveryStateAndLanguage) {
-    for (const Language& language : kLanguages) {
+    for (const Language& language : kLayoutLanguages) {
         AppOptions o;
         o.scene = "MainScene";
         o.language = language.code;

@@ -18,6 +18,16 @@ namespace testing_support {
 // The smallest type size any label may be set in.
 inline constexpr int kSmallestType = 22;
 
+// The game's three languages as the layout tests run them: the command line's code and the
+// device language it sets.
+struct LayoutLanguage {
+    const char* code;
+    platform::SystemLanguage language;
+};
+inline constexpr LayoutLanguage kLayoutLanguages[] = {{"en", platform::SystemLanguage::English},
+                                                      {"ja", platform::SystemLanguage::Japanese},
+                                                      {"ko", platform::SystemLanguage::Korean}};
+
 class LabelFitter {
 public:
     LabelFitter(const std::filesystem::path& resDir, platform::SystemLanguage language);
