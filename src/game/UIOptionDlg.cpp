@@ -122,7 +122,6 @@ void UIOptionDlg::ArrangeRows() {
             if (b) r.push_back(b->gameObject());
         if (!r.empty()) rows.push_back(std::move(r));
     };
-    const size_t captionRow = textLinks ? 0 : SIZE_MAX;
     if (textLinks) rows.push_back({textLinks});
     row({btnReview});
     row({btnNaver, btnFacebook});
@@ -136,7 +135,7 @@ void UIOptionDlg::ArrangeRows() {
     };
     if (textLinks) {
         bool links = false;
-        for (size_t i = captionRow + 1; i < cloudRow; ++i) links = links || shown(rows[i]);
+        for (size_t i = 1; i < cloudRow; ++i) links = links || shown(rows[i]);  // rows[0]: the caption
         textLinks->SetActive(links);
     }
     auto top = [&](size_t i) { return builtY(rows[i][0]) + height(rows[i][0]) / 2; };

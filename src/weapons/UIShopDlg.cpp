@@ -147,10 +147,12 @@ void UIShopSlot::OnBuyCash() {
 
 void UIShopSlot::ShowBought() {
     UIShopDlg* shop = UIShopDlg::Instance();
-    if (!shop) return ResetData();
-    if (shop->invenDlg) shop->invenDlg->ResetListItemData();
+    if (shop && shop->invenDlg) shop->invenDlg->ResetListItemData();
     // Rows of one kind share its stack: every row's count held changes.
-    if (shop->shopListDlg) shop->shopListDlg->ResetListItemData();
+    if (shop && shop->shopListDlg)
+        shop->shopListDlg->ResetListItemData();
+    else
+        ResetData();
 }
 
 // ---- the rows

@@ -23,6 +23,7 @@
 
 using namespace anvil;
 using testing_support::JsonOfSaveFile;
+using testing_support::JsonOfSaveFileAt;
 using testing_support::ReadBytes;
 using testing_support::TestRun;
 using testing_support::WriteBytes;
@@ -88,7 +89,7 @@ TEST_F(CastlePage, TheFirstStartGivesTheFirstCastleSavesItAndShowsAnEmptyStore) 
               kT0 / platform::Device::kTicksPerSecond);
     EXPECT_EQ(castle(1).level, 0);
     ServerMgr::WaitForSaves();
-    EXPECT_EQ(JsonOfSaveFile(ReadBytes(run.dataDir() / "CastleData.bytes")), castles().GetData());
+    EXPECT_EQ(JsonOfSaveFileAt(run.dataDir() / "CastleData.bytes"), castles().GetData());
 
     const int64_t capacity = castles().GetCastleHaveGold_max();
     EXPECT_EQ(Label("*/castleDlg/textHaveGold"), "0/" + MathUtil::GetMoney(capacity));

@@ -117,7 +117,7 @@ TEST(CastleSave, AFileReadLeavesAMissingStorageLevelButTheTextFormReadsItAsZero)
     EXPECT_EQ(s.castles().getDataList().size(), TableRows());
     // SetData saved the file.
     ServerMgr::WaitForSaves();
-    EXPECT_EQ(JsonOfSaveFile(ReadBytes(s.run.dataDir() / "CastleData.bytes")), s.castles().GetData());
+    EXPECT_EQ(JsonOfSaveFileAt(s.run.dataDir() / "CastleData.bytes"), s.castles().GetData());
 }
 
 TEST(CastleSave, TheFileRoundTripsThroughSavetool) {

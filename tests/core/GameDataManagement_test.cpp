@@ -123,11 +123,11 @@ TEST(Purse, ADamagedGoldValueLoadsTheBackupsGoldAndTheNextSaveKeepsIt) {
         // The damaged copy is kept; the next save point writes the backup's gold into both.
         const auto kept = FilesStartingWith(run.dataDir(), "GameData.bytes.corrupt-");
         ASSERT_EQ(kept.size(), 1u);
-        EXPECT_EQ(JsonOfSaveFile(ReadBytes(run.dataDir() / kept[0])), main);
+        EXPECT_EQ(JsonOfSaveFileAt(run.dataDir() / kept[0]), main);
         ServerMgr::Save(save::gameData);
         ServerMgr::WaitForSaves();
-        EXPECT_EQ(JsonOfSaveFile(ReadBytes(run.dataDir() / "GameData.bytes")), backup);
-        EXPECT_EQ(JsonOfSaveFile(ReadBytes(run.dataDir() / "GameData_1.bytes")), backup);
+        EXPECT_EQ(JsonOfSaveFileAt(run.dataDir() / "GameData.bytes"), backup);
+        EXPECT_EQ(JsonOfSaveFileAt(run.dataDir() / "GameData_1.bytes"), backup);
     }
 }
 
@@ -149,8 +149,8 @@ TEST(Purse, SetDataTakesItsOwnKeysThenSaves) {
         R"({"version":"1","gold":"3000000000","cash":"6","strengthenGrade":"12","cupon":"2"})";
     EXPECT_EQ(p.GetData(), expected);  // the version is not one of its keys
     ServerMgr::WaitForSaves();
-    EXPECT_EQ(JsonOfSaveFile(ReadBytes(run.dataDir() / "GameData.bytes")), expected);
-    EXPECT_EQ(JsonOfSaveFile(ReadBytes(run.dataDir() / "GameData_1.bytes")), expected);
+    EXPECT_EQ(JsonOfSaveFileAt(run.dataDir() / "GameData.bytes"), expected);
+    EXPECT_EQ(JsonOfSaveFileAt(run.dataDir() / "GameData_1.bytes"), expected);
 }
 
 TEST(Purse, SetDataThatIsNotAnObjectOfTextsChangesNothing) {

@@ -186,7 +186,7 @@ TEST(SaveLoad, KeptCopiesAreNeverOverwrittenNorKeptTwice) {
         if (start == 1) {
             Server("gameData")->SendData();
             ServerMgr::WaitForSaves();
-            EXPECT_EQ(JsonOfSaveFile(ReadBytes(dir / "GameData.bytes")), PurseJson(5));
+            EXPECT_EQ(JsonOfSaveFileAt(dir / "GameData.bytes"), PurseJson(5));
             EXPECT_EQ(ReadBytes(dir / kept[0]), cut);
         }
     }
@@ -209,8 +209,7 @@ TEST(SaveLoad, SavingTwiceGivesIdenticalMainAndBackup) {
     // The rank file holds its version and the moment of the last weekly prize (none yet).
     Server("rankData")->SendData();
     ServerMgr::WaitForSaves();
-    EXPECT_EQ(JsonOfSaveFile(ReadBytes(run.dataDir() / "RankData.bytes")),
-              R"({"version":"1","remainTime":"0"})");
+    EXPECT_EQ(JsonOfSaveFileAt(run.dataDir() / "RankData.bytes"), R"({"version":"1","remainTime":"0"})");
     EXPECT_EQ(ReadBytes(run.dataDir() / "RankData_1.bytes"), ReadBytes(run.dataDir() / "RankData.bytes"));
 }
 
@@ -285,10 +284,9 @@ TEST(SaveLoad, AFailedSavePointTellsThePlayerOnceAndIsWrittenWithTheNextOne) {
     ServerMgr::Save(save::rankData);
     run.Frames(1);
     ServerMgr::WaitForSaves();
-    EXPECT_NE(JsonOfSaveFile(ReadBytes(run.dataDir() / "GameData_1.bytes")).find(R"("gold":"123")"),
+    EXPECT_NE(JsonOfSaveFileAt(run.dataDir() / "GameData_1.bytes").find(R"("gold":"123")"),
               std::string::npos);
-    EXPECT_NE(JsonOfSaveFile(ReadBytes(run.dataDir() / "InvenData.bytes"))
-                  .find(R"("inven_strengthenGrade_3":"45")"),
+    EXPECT_NE(JsonOfSaveFileAt(run.dataDir() / "InvenData.bytes").find(R"("inven_strengthenGrade_3":"45")"),
               std::string::npos);
     for (const char* name : {"GameData", "InvenData", "MisstionData", "RankData"}) {
         EXPECT_TRUE(fs::exists(run.dataDir() / (std::string(name) + ".bytes"))) << name;
@@ -320,13 +318,12 @@ TEST(SaveLoad, AFileInTheWayIsLoggedAndTheSetWrittenOnceItIsGone) {
                                         (run.dataDir() / "GameData.bytes").string() +
                                         " (Is a directory); kept for the next save point"}));
     EXPECT_TRUE(fs::is_directory(run.dataDir() / "GameData.bytes"));
-    EXPECT_NE(JsonOfSaveFile(ReadBytes(run.dataDir() / "GameData_1.bytes")).find(R"("gold":"123")"),
+    EXPECT_NE(JsonOfSaveFileAt(run.dataDir() / "GameData_1.bytes").find(R"("gold":"123")"),
               std::string::npos);
     fs::remove(run.dataDir() / "GameData.bytes");
     Server("rankData")->SendData();
     ServerMgr::WaitForSaves();
-    EXPECT_NE(JsonOfSaveFile(ReadBytes(run.dataDir() / "GameData.bytes")).find(R"("gold":"123")"),
-              std::string::npos);
+    EXPECT_NE(JsonOfSaveFileAt(run.dataDir() / "GameData.bytes").find(R"("gold":"123")"), std::string::npos);
     for (const auto& name : FilesStartingWith(run.dataDir(), ""))
         EXPECT_FALSE(platform::IsTemporaryName(name) || name.starts_with("savepoint.journal")) << name;
 }
@@ -402,7 +399,7 @@ TEST(InfoManagementFile, TheManagementAloneUnderItsOwnName) {
     purse.SetGold(42);
     purse.SaveFile();
     const fs::path own = run.dataDir() / "gameData.bytes";
-    EXPECT_EQ(JsonOfSaveFile(ReadBytes(own)),
+    EXPECT_EQ(JsonOfSaveFileAt(own),
               R"({"version":"1","gold":"42","cash":"5","strengthenGrade":"1","cupon":"0"})");
     purse.SetGold(1);
     purse.LoadFile();

@@ -33,8 +33,7 @@ protected:
     GameDataManagement& purse() { return GameInfoMgr::Instance()->gameData; }
     std::string SavedGold() {
         ServerMgr::WaitForSaves();
-        const std::string json =
-            testing_support::JsonOfSaveFile(testing_support::ReadBytes(run.dataDir() / "GameData.bytes"));
+        const std::string json = testing_support::JsonOfSaveFileAt(run.dataDir() / "GameData.bytes");
         const auto at = json.find("\"gold\"");
         return at == std::string::npos ? "(none)" : json.substr(at, json.find(',', at) - at);
     }

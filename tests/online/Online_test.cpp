@@ -373,8 +373,7 @@ TEST_P(OnlineGame, TheOptionsSaveTheCloudCopyAndLoadItBack) {
     EXPECT_FALSE(Shown("*/UIOptionDlg"));
     EXPECT_EQ(Box(), nullptr);
     anvil::ServerMgr::WaitForSaves();
-    EXPECT_EQ(testing_support::JsonOfSaveFile(testing_support::ReadBytes(run->dataDir() / "GameData.bytes")),
-              purse.GetData());
+    EXPECT_EQ(testing_support::JsonOfSaveFileAt(run->dataDir() / "GameData.bytes"), purse.GetData());
     EXPECT_EQ(revision(), 1);
 }
 

@@ -233,8 +233,8 @@ TEST(Restart, FramesThatSaveDoNotWaitForTheDisk) {
     }
     gate->cv.notify_all();
     ServerMgr::WaitForSaves();
-    EXPECT_EQ(JsonOfSaveFile(ReadBytes(dir / "GameData.bytes")), s.purse().GetData());
-    EXPECT_EQ(JsonOfSaveFile(ReadBytes(dir / "MisstionData_1.bytes")),
+    EXPECT_EQ(JsonOfSaveFileAt(dir / "GameData.bytes"), s.purse().GetData());
+    EXPECT_EQ(JsonOfSaveFileAt(dir / "MisstionData_1.bytes"),
               GameInfoMgr::Instance()->misstionData.GetData());
     s.run.reset();
     fs::remove_all(dir);

@@ -106,8 +106,7 @@ TEST(DayCheck, AGainAtTheTopOfTheRangeKeepsTheLargestBalance) {
         GameDataManagement& purse = GameInfoMgr::Instance()->gameData;
         EXPECT_EQ(c.lastDay == 6 ? purse.getCash() : purse.getGold(), GameDataManagement::kMaxBalance);
         ServerMgr::WaitForSaves();
-        const std::string saved =
-            testing_support::JsonOfSaveFile(testing_support::ReadBytes(run.dataDir() / "GameData.bytes"));
+        const std::string saved = testing_support::JsonOfSaveFileAt(run.dataDir() / "GameData.bytes");
         EXPECT_NE(saved.find(std::string(c.lastDay == 6 ? R"("cash":")" : R"("gold":")") +
                              std::to_string(INT64_MAX) + R"(")"),
                   std::string::npos)

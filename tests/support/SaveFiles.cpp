@@ -40,4 +40,6 @@ std::vector<std::string> FilesStartingWith(const std::filesystem::path& dir, con
     return out;
 }
 
+std::string JsonOfSaveFileAt(const std::filesystem::path& path) { return JsonOfSaveFile(ReadBytes(path)); }
+
 }  // namespace testing_support

@@ -11,6 +11,8 @@ namespace testing_support {
 std::string SaveFileOf(const std::string& json);
 // The JSON text a save file holds.
 std::string JsonOfSaveFile(const std::string& bytes);
+// The JSON text of the save file at `path`.
+std::string JsonOfSaveFileAt(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadBytes(const std::filesystem::path& path);
 // Names in `dir` that start with `prefix`, sorted.

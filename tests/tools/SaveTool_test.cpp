@@ -44,7 +44,7 @@ TEST(SaveTool, EncodeKeepsInputOrderAndTheGamesEscapes) {
     auto enc = SaveTool({"encode", file.string()},
                         "{ \"z\" : \"caf\\u00e9\", \"a\":\"\\/\", \"z\":\"\xc3\xa9\\n\" }");
     ASSERT_EQ(enc.status, 0) << enc.err;
-    EXPECT_EQ(JsonOfSaveFile(ReadBytes(file)), R"({"z":"\u00e9\n","a":"/"})");
+    EXPECT_EQ(JsonOfSaveFileAt(file), R"({"z":"\u00e9\n","a":"/"})");
 }
 
 TEST(SaveTool, EncodeRefusesAnythingButAnObjectOfTextsAndLeavesTheFile) {

@@ -157,10 +157,8 @@ TEST_F(ShopTab, ShieldsForGoldTopUpTheStackCountTheMissionAndSave) {
     EXPECT_EQ(Label(Row(1000) + "/body/textHaveCount"), "x4");
     EXPECT_EQ(Label(Row(1007) + "/body/textHaveCount"), "x4");
     ServerMgr::WaitForSaves();
-    const std::string game =
-        testing_support::JsonOfSaveFile(testing_support::ReadBytes(run.dataDir() / "GameData.bytes"));
-    const std::string bag =
-        testing_support::JsonOfSaveFile(testing_support::ReadBytes(run.dataDir() / "InvenData.bytes"));
+    const std::string game = testing_support::JsonOfSaveFileAt(run.dataDir() / "GameData.bytes");
+    const std::string bag = testing_support::JsonOfSaveFileAt(run.dataDir() / "InvenData.bytes");
     EXPECT_NE(game.find("\"gold\":\"150000000\""), std::string::npos) << game;
     EXPECT_NE(bag.find("\"inven_count_0\":\"4\""), std::string::npos) << bag;
 }
@@ -212,10 +210,8 @@ TEST_F(ShopTab, ShieldsForGemsStackWithoutTheMissionTheThanksOrTheClock) {
     EXPECT_EQ(Label("*/invenDlg/item0/slot0/itemCount"), "13");
     EXPECT_EQ(Label(Row(1000) + "/body/textHaveCount"), "x13");
     ServerMgr::WaitForSaves();
-    const std::string game =
-        testing_support::JsonOfSaveFile(testing_support::ReadBytes(run.dataDir() / "GameData.bytes"));
-    const std::string bag =
-        testing_support::JsonOfSaveFile(testing_support::ReadBytes(run.dataDir() / "InvenData.bytes"));
+    const std::string game = testing_support::JsonOfSaveFileAt(run.dataDir() / "GameData.bytes");
+    const std::string bag = testing_support::JsonOfSaveFileAt(run.dataDir() / "InvenData.bytes");
     EXPECT_NE(game.find("\"cash\":\"15\""), std::string::npos) << game;
     EXPECT_NE(bag.find("\"inven_count_0\":\"13\""), std::string::npos) << bag;
 }
@@ -267,8 +263,7 @@ TEST_F(ShopTab, TheTimedItemForGemsStartsItsClockIsHeldOnceAndEndsTwelveHoursLat
     OpenTab();
     EXPECT_EQ(Held(eITEM_TYPE::active, autoAttack), 0);
     ServerMgr::WaitForSaves();
-    const std::string bag =
-        testing_support::JsonOfSaveFile(testing_support::ReadBytes(run.dataDir() / "InvenData.bytes"));
+    const std::string bag = testing_support::JsonOfSaveFileAt(run.dataDir() / "InvenData.bytes");
     EXPECT_NE(bag.find("\"inven_count_0\":\"0\""), std::string::npos) << bag;
 
     // Bought again, it ends as well when the work screen opens after its hours.

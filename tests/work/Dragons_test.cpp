@@ -107,8 +107,7 @@ TEST_F(DragonTest, ASpinIsPaidWhenThePointerStopsAndRaisesTheDrawnDragonOnce) {
     EXPECT_EQ(work.getTotalDragonCount(), 1);
     EXPECT_EQ(purse.getCash(), 26);
     ServerMgr::WaitForSaves();
-    const std::string saved =
-        testing_support::JsonOfSaveFile(testing_support::ReadBytes(run.dataDir() / "WorkData.bytes"));
+    const std::string saved = testing_support::JsonOfSaveFileAt(run.dataDir() / "WorkData.bytes");
     const char* keys[] = {"dragon_level_land", "dragon_level_steel", "dragon_level_silver",
                           "dragon_level_fire"};
     EXPECT_NE(saved.find(std::string("\"") + keys[segment] + "\":\"1\""), std::string::npos) << saved;
