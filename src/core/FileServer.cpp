@@ -98,6 +98,11 @@ void FileServer::LoadFile_Init() {
 FileServer::LoadReport FileServer::ReadCopies(const std::filesystem::path& folder) {
     LoadReport report;
     const std::optional<std::string> main = DecodeCopy(folder, m_strFileName, report.main);
+    // The usual start: a main copy the game can vouch for, which reads. The backup is not needed.
+    if (main && report.main.checked && ReadInner(*this, *main, report.main)) {
+        report.use = Use::Main;
+        return report;
+    }
     const std::optional<std::string> backup = DecodeCopy(folder, m_strFileName_1, report.backup);
     struct Candidate {
         Use use;
@@ -109,10 +114,12 @@ FileServer::LoadReport FileServer::ReadCopies(const std::filesystem::path& folde
     std::vector<Candidate> order;
     for (const bool checked : {true, false}) {
         if (main && report.main.checked == checked) order.push_back({Use::Main, &report.main, &*main});
-        if (backup && report.backup.checked == checked) order.push_back({Use::Backup, &report.backup, &*backup});
+        if (backup && report.backup.checked == checked)
+            order.push_back({Use::Backup, &report.backup, &*backup});
     }
     for (const Candidate& c : order) {
-        if (!ReadInner(*this, *c.inner, *c.copy)) continue;
+        // (A checked main already tried above is not read twice.)
+        if (c.copy->result != Result::NotRead || !ReadInner(*this, *c.inner, *c.copy)) continue;
         report.use = c.use;
         // An unchecked copy left unread was passed over for this checked one.
         if (c.copy->checked)
@@ -151,7 +158,8 @@ void FileServer::LogAndKeep(const LoadReport& report) {
         const Copy& other = report.use == Use::Main ? backup : main;
         if (other.result == Result::Unreadable) text += "; " + other.path.string() + " (" + other.error + ")";
         platform::Log::Error(
-            "FileServer::LoadFile()[ no copy reads whole: read with the values that do not convert at 0 ] : " +
+            "FileServer::LoadFile()[ no copy reads whole: read with the values that do not convert at 0 ] "
+            ": " +
             text);
         return;
     }
@@ -168,7 +176,8 @@ void FileServer::LogAndKeep(const LoadReport& report) {
         if (main.result == Result::Passed) {
             platform::Log::Warning(
                 "FileServer::LoadFile()[ main copy carries no check, loaded the backup, which does ] : " +
-                main.path.string() + " " + (kept ? "kept as " + kept->string() : std::string("could not be kept")));
+                main.path.string() + " " +
+                (kept ? "kept as " + kept->string() : std::string("could not be kept")));
             return;
         }
         platform::Log::Error("FileServer::LoadFile()[ main copy unreadable, loaded the backup ] : " +

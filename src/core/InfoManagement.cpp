@@ -42,8 +42,8 @@ void InfoManagement::ReadObject(JsonObject object) {
     std::string list;
     for (const std::string& c : m_clamped) list += (list.empty() ? "" : ", ") + c;
     m_clamped.clear();
-    platform::Log::Warning("InfoManagement::ReadData()[ values outside their ranges, clamped ] : " + m_fileName +
-                           ": " + list);
+    platform::Log::Warning(
+        "InfoManagement::ReadData()[ values outside their ranges, clamped ] : " + m_fileName + ": " + list);
 }
 
 void InfoManagement::ReadDataDelegate(BinaryReader& reader) {

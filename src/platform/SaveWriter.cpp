@@ -395,7 +395,8 @@ bool SaveWriter::Finish() {
     }
     m_finished = names.empty();
     if (!names.empty())
-        Log::Error("SaveWriter::~SaveWriter()[ a save point could not be written before the end ] : " + names);
+        Log::Error("SaveWriter::~SaveWriter()[ a save point could not be written before the end ] : " +
+                   names);
     return *m_finished;
 }
 

@@ -182,7 +182,8 @@ private:
     static T FromSaveValue(const JsonObject& value, const std::string& key) {
         if (!value.is_string()) {  // the kind only: a value may be nested too deep to print
             if (s_lenient) {
-                convert::LogCatch(convert::TypeName<T>(), key, std::string("(a JSON ") + value.type_name() + ")");
+                convert::LogCatch(convert::TypeName<T>(), key,
+                                  std::string("(a JSON ") + value.type_name() + ")");
                 return T{};
             }
             throw ConvertError("member \"" + key + "\" is not a text (" + value.type_name() + ")");

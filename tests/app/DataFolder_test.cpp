@@ -22,8 +22,8 @@ struct Folder {
 };
 
 ProcessResult Anvil(const fs::path& dir, const std::string& script) {
-    return RunProcess({BuiltProgram("anvil").string(), "--headless", "--data-dir", dir.string(), "--seed", "1",
-                       "--script", "-"},
+    return RunProcess({BuiltProgram("anvil").string(), "--headless", "--data-dir", dir.string(), "--seed",
+                       "1", "--script", "-"},
                       script);
 }
 
@@ -50,17 +50,19 @@ TEST(DataFolder, ASecondGameOnAFolderInUseRefusesAndWritesNothingWhileTheFirstPl
     const auto before = Snapshot(f.dir);
 
     for (const char* script : {"frames 2\nsetstate gameData {\"gold\":\"1\"}\nquit\n", ""}) {
-        auto second = RunProcess({BuiltProgram("anvil").string(), "--headless", "--data-dir", f.dir.string(),
-                                  "--script", "-"},
-                                 script);
+        auto second = RunProcess(
+            {BuiltProgram("anvil").string(), "--headless", "--data-dir", f.dir.string(), "--script", "-"},
+            script);
         EXPECT_EQ(second.status, 2);
         EXPECT_EQ(second.out, "");
         EXPECT_EQ(second.err, "anvil: cannot use data folder " + f.dir.string() +
-                                  ": another game is running on it (process " + std::to_string(::getpid()) + ")\n");
+                                  ": another game is running on it (process " + std::to_string(::getpid()) +
+                                  ")\n");
     }
     EXPECT_EQ(Snapshot(f.dir), before);
     // The savetool leaves it alone as well.
-    auto tool = RunProcess({BuiltProgram("savetool").string(), "encode", (f.dir / "GameData.bytes").string()}, kPurse);
+    auto tool = RunProcess({BuiltProgram("savetool").string(), "encode", (f.dir / "GameData.bytes").string()},
+                           kPurse);
     EXPECT_EQ(tool.status, 1);
     EXPECT_NE(tool.err.find("is in use by a running game"), std::string::npos) << tool.err;
     EXPECT_EQ(Snapshot(f.dir), before);

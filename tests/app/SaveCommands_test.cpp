@@ -106,12 +106,14 @@ TEST(SaveCommands, BadKeysAndTextsFailTheirLine) {
         const char *script, *message;
     } cases[] = {
         {"state diceData\n", "script line 1: state: no management is registered under 'diceData'"},
-        {"setstate gameData [1]\n", "script line 1: setstate: gameData did not take the text: not a JSON object"},
+        {"setstate gameData [1]\n",
+         "script line 1: setstate: gameData did not take the text: not a JSON object"},
         {"setstate\n", "script line 1: setstate: a key is needed"},
         {"setstate invenData {\"inven_count_0\":\"-7\"}\n",
          "script line 1: setstate: invenData did not take the text: invenData: inven_count_0 -7 is below 0"},
         {"setstate gameData {\"strengthenGrade\":\"3950\"}\n",
-         "script line 1: setstate: gameData did not take the text: gameData: strengthenGrade 3950 is above 3900"},
+         "script line 1: setstate: gameData did not take the text: gameData: strengthenGrade 3950 is above "
+         "3900"},
         {"loadfile nope\n", "script line 1: loadfile: no management is registered under 'nope'"},
     };
     for (const auto& c : cases) {

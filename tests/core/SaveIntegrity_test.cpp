@@ -78,7 +78,9 @@ std::string Damaged(const std::string& file, Damage damage, const std::string& k
     EXPECT_NE(at, std::string::npos) << key;
     const size_t value = at + key.size() + 4;
     switch (damage) {
-        case Damage::Digit: o.json[value] = o.json[value] == '9' ? '1' : static_cast<char>(o.json[value] + 1); break;
+        case Damage::Digit:
+            o.json[value] = o.json[value] == '9' ? '1' : static_cast<char>(o.json[value] + 1);
+            break;
         case Damage::KeyName: o.json[at + 1] ^= 0x01; break;
         case Damage::KeyRemoved: o.json.erase(at - 1, o.json.find('"', value) + 1 - (at - 1)); break;
         case Damage::Check: o.tail[6] ^= 0x40; break;
@@ -101,8 +103,8 @@ TEST(SaveIntegrity, AMainCopyDamagedAnyWayLoadsItsIntactBackup) {
          "inven_count_0"},
         {save::eventData, R"({"eventExp":"150"})", "eventExp"},
         {save::castleData, R"({"haveHavelevel":"4","level_0":"3"})", "level_0"},
-        {save::misstionData, R"({"count":"1","type_0":"strengthen_grade","level_0":"4","successCount_0":"17"})",
-         "level_0"},
+        {save::misstionData,
+         R"({"count":"1","type_0":"strengthen_grade","level_0":"4","successCount_0":"17"})", "level_0"},
         {save::rankData, R"({"remainTime":"638000000000000000"})", "remainTime"},
         {save::workData, R"({"enemy_level":"12"})", "enemy_level"},
     };
@@ -119,7 +121,8 @@ TEST(SaveIntegrity, AMainCopyDamagedAnyWayLoadsItsIntactBackup) {
         }
         const fs::path main = f.dir / (std::string(form.key.file) + ".bytes");
         const std::string good = ReadBytes(main);
-        for (const Damage damage : {Damage::Digit, Damage::KeyName, Damage::KeyRemoved, Damage::Cut, Damage::Check}) {
+        for (const Damage damage :
+             {Damage::Digit, Damage::KeyName, Damage::KeyRemoved, Damage::Cut, Damage::Check}) {
             SCOPED_TRACE(std::string(form.key.key) + ", damage " + std::to_string(static_cast<int>(damage)));
             WriteBytes(main, Damaged(good, damage, form.damagedKey));
             LogCapture log;
@@ -135,8 +138,9 @@ TEST(SaveIntegrity, FilesWrittenBeforeTheCheckLoadAsBeforeAndGainItAtTheNextSave
     Folder f;
     const std::string purse = R"({"version":"1","gold":"100","cash":"7","strengthenGrade":"3","cupon":"0"})";
     WriteBytes(f.dir / "GameData.bytes", UncheckedSaveFileOf(purse));
-    WriteBytes(f.dir / "GameData_1.bytes",
-               UncheckedSaveFileOf(R"({"version":"1","gold":"200","cash":"7","strengthenGrade":"3","cupon":"0"})"));
+    WriteBytes(
+        f.dir / "GameData_1.bytes",
+        UncheckedSaveFileOf(R"({"version":"1","gold":"200","cash":"7","strengthenGrade":"3","cupon":"0"})"));
     TestRun run(On(f.dir));
     run.Frames(2);
     EXPECT_EQ(GameInfoMgr::Instance()->gameData.getGold(), 100) << "the main copy, as ever";
@@ -150,7 +154,8 @@ TEST(SaveIntegrity, FilesWrittenBeforeTheCheckLoadAsBeforeAndGainItAtTheNextSave
 
 TEST(SaveIntegrity, ACheckedBackupBeatsAnUncheckedMainAndTheNextSaveKeepsIt) {
     Folder f;
-    const std::string purse = R"({"version":"1","gold":"5000","cash":"42","strengthenGrade":"77","cupon":"0"})";
+    const std::string purse =
+        R"({"version":"1","gold":"5000","cash":"42","strengthenGrade":"77","cupon":"0"})";
     WriteBytes(f.dir / "GameData.bytes", UncheckedSaveFileOf(R"({"version":"1"})"));
     WriteBytes(f.dir / "GameData_1.bytes", SaveFileOf(purse));
     LogCapture log;
@@ -179,9 +184,11 @@ TEST(SaveIntegrity, TheSameBadValueInBothCopiesZeroesThatFieldOnly) {
         EXPECT_EQ(purse.getGold(), 0);
         EXPECT_EQ(purse.getCash(), 77);
         EXPECT_EQ(purse.getStrengthenGrade(), 500);
-        EXPECT_EQ(log.Count(LogLevel::Error, "no copy reads whole: read with the values that do not convert at 0"),
+        EXPECT_EQ(
+            log.Count(LogLevel::Error, "no copy reads whole: read with the values that do not convert at 0"),
+            1u);
+        EXPECT_EQ(log.Count(LogLevel::Error, "Converter::Convert() catch : System.Int64> - [gold] : 12abc"),
                   1u);
-        EXPECT_EQ(log.Count(LogLevel::Error, "Converter::Convert() catch : System.Int64> - [gold] : 12abc"), 1u);
     }
 }
 
@@ -233,7 +240,8 @@ TEST(SaveIntegrity, ValuesOutsideTheGamesRangesAreClampedFromFilesAndRefusedInTe
         LogCapture log;
         TestRun run(On(f.dir));
         run.Frames(2);
-        EXPECT_NE(Management(c.key).GetData().find(c.after), std::string::npos) << Management(c.key).GetData();
+        EXPECT_NE(Management(c.key).GetData().find(c.after), std::string::npos)
+            << Management(c.key).GetData();
         EXPECT_TRUE(log.Has(LogLevel::Warning, std::string("InfoManagement::ReadData()[ values outside their "
                                                            "ranges, clamped ] : ") +
                                                    c.key.key + ": " + c.clamped));

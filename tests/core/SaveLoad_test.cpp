@@ -105,8 +105,9 @@ TEST(SaveLoad, WhichCopyLoads) {
         EXPECT_EQ(errors.size(), c.errors);
         // Every later management was loaded too: the six other files are missing.
         // A missing save file is a warning of its own; the case's warnings are the others.
-        EXPECT_EQ(log.Count(LogLevel::Warning, "no Exists path :" + (run.dataDir() / "WorkData.bytes").string()),
-                  1u);
+        EXPECT_EQ(
+            log.Count(LogLevel::Warning, "no Exists path :" + (run.dataDir() / "WorkData.bytes").string()),
+            1u);
         EXPECT_EQ(log.Texts(LogLevel::Warning).size() - log.Count(LogLevel::Warning, "no Exists path :"),
                   c.warnings);
 
