@@ -75,6 +75,7 @@ std::vector<std::string> Problems(const fs::path& src) {
         }
         if (inc.system) {
             const bool backend = inc.to.rfind("SDL", 0) == 0 || inc.to.rfind("bullet", 0) == 0 ||
+                                 inc.to.rfind("curl/", 0) == 0 ||
                                  inc.to.find("btBulletDynamicsCommon") != std::string::npos;
             if (backend && inc.from != "platform")
                 problems.push_back(inc.file + ": the game includes <" + inc.to + ">");
