@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "platform/Log.h"
@@ -34,6 +35,12 @@ std::string ReplyTooLargeError(size_t maxBytes) {
 
 std::string HeadersTooLargeError(size_t maxBytes) {
     return "reply headers larger than " + std::to_string(maxBytes) + " bytes";
+}
+
+std::string SilenceError(double seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "nothing from the server for %g s", seconds);
+    return text;
 }
 
 HttpClient::HttpClient() : m_transport(MakeHttpTransport()) {}

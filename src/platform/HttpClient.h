@@ -26,7 +26,7 @@ public:
     static constexpr size_t kMaxReplyBytes = 4 * 1024 * 1024;
 
     double connectTimeout = 3;  // seconds to reach the server
-    double readTimeout = 6;     // seconds the reply may come slower than a byte a second
+    double readTimeout = 6;     // seconds the server may send nothing
     double requestTimeout = 8;  // seconds for the whole request
     size_t maxReplyBytes = kMaxReplyBytes;
 

@@ -29,7 +29,7 @@ struct HttpReply {
 // as a refused connection is. A zero means no limit.
 struct HttpLimits {
     double connectTimeout = 0;  // seconds to reach the server (name, connection, TLS)
-    double readTimeout = 0;     // seconds the reply may come slower than a byte a second
+    double readTimeout = 0;     // seconds the server may send nothing (since the start or its last byte)
     double requestTimeout = 0;  // seconds for the whole request, from sending to the reply's last byte
     size_t maxReplyBytes = 0;   // the reply's body
     size_t maxHeaderBytes = 0;  // the reply's status line and headers together
@@ -54,5 +54,6 @@ std::unique_ptr<HttpTransport> MakeHttpTransport();
 // The error texts every transport gives for the limits.
 std::string ReplyTooLargeError(size_t maxBytes);
 std::string HeadersTooLargeError(size_t maxBytes);
+std::string SilenceError(double seconds);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <mutex>
@@ -32,6 +33,7 @@ struct Transfer {
     char errorText[CURL_ERROR_SIZE] = {};
     HttpReply reply;
     size_t headerBytes = 0;
+    std::chrono::steady_clock::time_point lastHeard = std::chrono::steady_clock::now();
     std::string overLimit;  // why the transfer was cut, when a limit did it
 
     ~Transfer() {
@@ -49,6 +51,7 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
         return 0;  // curl ends the transfer with a write error
     }
     t->reply.body.append(data, bytes);
+    t->lastHeard = std::chrono::steady_clock::now();
     return bytes;
 }
 
@@ -61,6 +64,7 @@ size_t OnHeader(char*, size_t size, size_t n, void* user) {
         t->overLimit = HeadersTooLargeError(cap);
         return 0;
     }
+    t->lastHeard = std::chrono::steady_clock::now();
     return bytes;
 }
 
@@ -122,14 +126,30 @@ private:
                         End(msg->data.result);
                 if (!m_current) continue;  // the next request goes at once
             }
-            // Until a socket or one of curl's timers (the deadlines) needs us, or Start or the end
-            // wakes us (a wake-up sent before this call still counts).
-            curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
+            // Until a socket, one of curl's timers (the deadlines) or the silence limit needs us, or
+            // Start or the end wakes us (a wake-up sent before this call still counts).
+            curl_multi_poll(m_multi, nullptr, 0, CheckSilence(), nullptr);
         }
         if (m_current) {
             curl_multi_remove_handle(m_multi, m_current->easy);
             m_current.reset();
         }
+    }
+
+    // Ends the transfer when the server has sent nothing for readTimeout (curl's own speed check
+    // averages over seconds, so a quick request body hides a silent server); the milliseconds
+    // until the next look otherwise.
+    int CheckSilence() {
+        constexpr int kIdleLook = 1000;
+        if (!m_current || m_current->job.limits.readTimeout <= 0) return kIdleLook;
+        const double limit = m_current->job.limits.readTimeout;
+        const double quiet =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - m_current->lastHeard).count();
+        if (quiet < limit)
+            return std::clamp(static_cast<int>(std::ceil((limit - quiet) * 1000)), 1, kIdleLook);
+        m_current->overLimit = SilenceError(limit);
+        End(CURLE_OPERATION_TIMEDOUT);
+        return 0;
     }
 
     // Puts the job on the wire; a handle curl cannot make fails the job at once.
@@ -153,10 +173,6 @@ private:
         curl_easy_setopt(e, CURLOPT_USERAGENT, "Anvil/" ANVIL_VERSION);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(l.connectTimeout));
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(l.requestTimeout));
-        if (l.readTimeout > 0) {
-            curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(l.readTimeout)));
-        }
         // A reply that says it is too large is refused before its body comes.
         if (l.maxReplyBytes)
             curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(l.maxReplyBytes));
