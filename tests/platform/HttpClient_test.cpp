@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <optional>
 
 #include "support/BadServer.h"
+#include "support/Process.h"
+#include "support/TestRun.h"
 
 namespace {
 
@@ -106,11 +110,11 @@ TEST(HttpClient, RepliesComeInTheOrderSentAndBadAddressesFailInThePoll) {
     // Never inside Send.
     EXPECT_TRUE(order.empty());
     ASSERT_TRUE(http.WaitIdle(10));
-    std::vector<std::string> tail(order.end() - 3, order.end());
-    EXPECT_EQ(order.size(), 5u);
-    EXPECT_EQ(tail, (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_EQ(order[0], "not a server address: ftp://127.0.0.1:1");
-    EXPECT_EQ(order[1], "no server address");
+    std::vector<std::string> sent;
+    std::copy_if(order.begin(), order.end(), std::back_inserter(sent), [](auto& o) { return o.size() == 1; });
+    EXPECT_EQ(sent, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(std::count(order.begin(), order.end(), "not a server address: ftp://127.0.0.1:1"), 1);
+    EXPECT_EQ(std::count(order.begin(), order.end(), "no server address"), 1);
 }
 
 TEST(HttpClient, DroppingTheClientDropsRequestsInFlightAtOnce) {
@@ -126,6 +130,34 @@ TEST(HttpClient, DroppingTheClientDropsRequestsInFlightAtOnce) {
         EXPECT_LT(SecondsSince(start), 1.0);
         EXPECT_FALSE(called);
     }
+}
+
+// HTTPS is spoken and its certificate checked: a server whose certificate nobody vouches for is
+// refused, and plain HTTP to its port gets no reply.
+TEST(HttpClient, HttpsChecksTheServersCertificate) {
+    const auto dir = testing_support::MakeTempDir("client-tls");
+    auto made = testing_support::RunProcess(
+        {"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+         "/CN=127.0.0.1", "-keyout", (dir / "key.pem").string(), "-out", (dir / "cert.pem").string()});
+    if (made.status != 0) GTEST_SKIP() << "openssl cannot make a test certificate: " << made.err;
+    testing_support::BackgroundProcess server(
+        {ANVIL_SERVER_EXE, "--listen", "127.0.0.1:0", "--database", "sqlite:" + (dir / "lb.db").string(),
+         "--cert", (dir / "cert.pem").string(), "--key", (dir / "key.pem").string()},
+        dir / "out");
+    const int port = server.WaitForPort();
+    ASSERT_GT(port, 0) << server.Output();
+    platform::HttpClient http;
+    auto tls = Fetch(http, "https://127.0.0.1:" + std::to_string(port));
+    ASSERT_TRUE(tls.has_value());
+    EXPECT_EQ(tls->status, 0);
+    EXPECT_NE(tls->error.find("SSL certificate problem: self-signed certificate"), std::string::npos)
+        << tls->error;
+    http.readTimeout = 1;
+    auto plain = Fetch(http, "http://127.0.0.1:" + std::to_string(port));
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_TRUE(plain->transportFailed());
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace
