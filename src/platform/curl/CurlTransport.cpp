@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "platform/HttpTransport.h"
-#include "platform/Log.h"
 
 namespace platform {
 
@@ -33,7 +32,9 @@ struct Transfer {
     char errorText[CURL_ERROR_SIZE] = {};
     HttpReply reply;
     size_t headerBytes = 0;
+    // The last byte either way: a slow upload of a cloud copy is not a silent server.
     std::chrono::steady_clock::time_point lastHeard = std::chrono::steady_clock::now();
+    curl_off_t sent = 0;
     std::string overLimit;  // why the transfer was cut, when a limit did it
 
     ~Transfer() {
@@ -66,6 +67,15 @@ size_t OnHeader(char*, size_t size, size_t n, void* user) {
     }
     t->lastHeard = std::chrono::steady_clock::now();
     return bytes;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
+    auto* t = static_cast<Transfer*>(user);
+    if (sent != t->sent) {
+        t->sent = sent;
+        t->lastHeard = std::chrono::steady_clock::now();
+    }
+    return 0;
 }
 
 long Millis(double seconds) { return seconds > 0 ? static_cast<long>(std::ceil(seconds * 1000)) : 0; }
@@ -180,6 +190,9 @@ private:
         curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
         if (r.method == "GET") {
             curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
         } else {
