@@ -78,11 +78,12 @@ std::vector<std::string> Problems(const fs::path& src) {
         }
         if (inc.system) {
             const bool backend = inc.to.rfind("SDL", 0) == 0 || inc.to.rfind("bullet", 0) == 0 ||
+                                 inc.to.rfind("curl/", 0) == 0 ||
                                  inc.to.find("btBulletDynamicsCommon") != std::string::npos;
             if (backend && inc.from != "platform")
                 problems.push_back(inc.file + ": the game includes <" + inc.to + ">");
             // The server's own libraries stay in the server: the game is a client of it.
-            const bool server = inc.to == "sqlite3.h" || inc.to == "libpq-fe.h" ||
+            const bool server = inc.to == "sqlite3.h" || inc.to == "libpq-fe.h" || inc.to == "httplib.h" ||
                                 inc.to.rfind("boost/beast", 0) == 0 || inc.to.rfind("boost/asio", 0) == 0;
             if (server)
                 problems.push_back(inc.file + ": the game includes the server's library <" + inc.to + ">");
