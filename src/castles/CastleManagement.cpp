@@ -224,14 +224,15 @@ void CastleManagement::AddMissingCastles() {
 }
 
 void CastleManagement::ReadData() {
+    // The base's own reader: the field list is read here, by the text form's rules when asked.
     if (!data().contains("count")) {
-        InfoManagement::ReadData();
+        InfoManagement::ReadData();  // NOLINT(bugprone-parent-virtual-call)
         platform::Log::Info("CastleManagement::ReadData()[ no castles saved ] : new castles");
         Init();
         return;
     }
     m_dataList.clear();
-    InfoManagement::ReadData();
+    InfoManagement::ReadData();  // NOLINT(bugprone-parent-virtual-call)
     Fields(*this, KeyReader{*this, {}, readingText()});
     AddMissingCastles();
 }

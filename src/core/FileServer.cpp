@@ -216,6 +216,7 @@ void FileServer::SaveFile() {
 
 std::vector<std::pair<std::string, std::unique_ptr<FileServer>>> MakeFileServers() {
     std::vector<std::pair<std::string, std::unique_ptr<FileServer>>> s;
+    s.reserve(save::kAll.size());
     for (const SaveKey& key : save::kAll) s.emplace_back(key.key, std::make_unique<FileServer>(key));
     return s;
 }

@@ -65,7 +65,7 @@ template <class Table>
 void TableMgr::Replace(Table& current, Table&& next) {
     // Moving a map keeps its nodes where they are, so pointers into the old table stay good.
     m_retired.push_back(std::make_shared<const Table>(std::move(current)));
-    current = std::move(next);
+    current = std::forward<Table>(next);
 }
 
 void TableMgr::Load() {

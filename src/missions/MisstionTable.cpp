@@ -25,8 +25,8 @@ MisstionTable::MisstionTable(const std::string& name) { ReadResource(name); }
 MisstionTable::MisstionTable(const std::vector<Row>& rows, const RowHook& onRow) {
     for (size_t i = 0; i < rows.size(); ++i) {
         if (onRow) onRow(i);
-        MisstionRecord record = fields::FromRow<MisstionRecord>(rows[i]);
-        m_recordList[record.type].push_back(std::move(record));
+        const MisstionRecord record = fields::FromRow<MisstionRecord>(rows[i]);
+        m_recordList[record.type].push_back(record);
     }
 }
 
@@ -53,8 +53,8 @@ void MisstionTable::ReadDataDelegate(BinaryReader& reader) {
     for (int32_t g = 0; g < groups; ++g) {
         const int32_t count = reader.ReadInt32();
         for (int32_t i = 0; i < count; ++i) {
-            MisstionRecord record = fields::Read<MisstionRecord>(reader);
-            m_recordList[record.type].push_back(std::move(record));
+            const MisstionRecord record = fields::Read<MisstionRecord>(reader);
+            m_recordList[record.type].push_back(record);
         }
     }
 }

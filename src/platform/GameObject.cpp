@@ -21,8 +21,8 @@ void GameObject::RefreshActive(bool parentActive) {
     const bool now = parentActive && m_activeSelf;
     if (now == m_activeInHierarchy) return;
     m_activeInHierarchy = now;
-    for (size_t i = 0; i < m_components.size(); ++i) m_components[i]->SyncEnableState();
-    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->RefreshActive(now);
+    for (const auto& component : m_components) component->SyncEnableState();
+    for (const auto& child : m_children) child->RefreshActive(now);
 }
 
 Vec3 GameObject::WorldPosition() const {

@@ -195,7 +195,7 @@ uint64_t GetU64(const std::string& s, size_t at) {
 
 }  // namespace
 
-ScrambledPrefs::ScrambledPrefs(std::filesystem::path file, std::filesystem::path keyFile)
+ScrambledPrefs::ScrambledPrefs(std::filesystem::path file, const std::filesystem::path& keyFile)
     : Prefs(std::move(file)) {
     // This installation's secret: random, made once, never part of the program.
     auto existing = FileUtil::Read(keyFile);

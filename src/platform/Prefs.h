@@ -75,7 +75,7 @@ private:
 class ScrambledPrefs final : public Prefs {
 public:
     // `keyFile` holds this installation's secret; it is created on first use.
-    ScrambledPrefs(std::filesystem::path file, std::filesystem::path keyFile);
+    ScrambledPrefs(std::filesystem::path file, const std::filesystem::path& keyFile);
 
 protected:
     std::optional<Value> Lookup(const std::string& key) override;

@@ -240,6 +240,7 @@ CommitResult CommitSaveSet(const std::filesystem::path& folder, const std::vecto
 
     // Every new file is on disk: the journal makes the set one commit.
     std::vector<SaveJournalEntry> entries;
+    entries.reserve(written.size());
     for (const Written& w : written)
         entries.push_back({w.temporary.filename().string(), w.file->name, w.file->bytes.size(),
                            SaveFileHash(w.file->bytes)});

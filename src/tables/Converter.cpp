@@ -57,8 +57,7 @@ std::optional<float> ParseSingle(std::string_view text) {
     // Group separators (",") are allowed in the integer part only.
     std::string clean;
     bool seenPoint = false, seenExp = false, digits = false;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
+    for (const char c : s) {
         if (c == ',') {
             if (seenPoint || seenExp) return std::nullopt;
             continue;

@@ -17,10 +17,10 @@ TalkTable::TalkTable(const std::vector<Row>& rows, const RowHook& onRow) {
     }
 }
 
-void TalkTable::Add(TalkRecord record, const char* where) {
+void TalkTable::Add(const TalkRecord& record, const char* where) {
     Group& group = m_recordList[record.groupIndex];
     const int32_t index = record.index;
-    if (group.try_emplace(index, std::move(record)).second)
+    if (group.try_emplace(index, record).second)
         ++m_count;
     else
         platform::Log::Error(where + std::to_string(index));

@@ -51,7 +51,7 @@ private:
     RecordList m_recordList;
     size_t m_count = 0;
 
-    void Add(TalkRecord record, const char* where);
+    void Add(const TalkRecord& record, const char* where);
 };
 
 }  // namespace anvil

@@ -47,7 +47,8 @@ public:
     template <class T>
     void Add(const T& v) {
         static_assert(std::is_trivially_copyable_v<T>);
-        Bytes(&v, sizeof v);
+        // A pointer goes in by its value: the identity of a font or a picture is what changes.
+        Bytes(&v, sizeof v);  // NOLINT(bugprone-sizeof-expression)
     }
     void Add(const std::string& s) {
         Add(s.size());

@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <time.h>
+#include <ctime>
 #include <unistd.h>
 
 #include <cstdio>
