@@ -5,8 +5,8 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <ctime>
 #include <unistd.h>
+#include <ctime>
 
 #include <cstdio>
 #include <cstdlib>
