@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/Utf8.h"
+
 namespace anvil {
 
 std::string_view BinaryReader::Take(size_t n) {
@@ -95,57 +97,6 @@ std::string EncodeLength(uint32_t n) {
     return out;
 }
 
-std::string SanitizeUtf8(std::string_view s) {
-    static const char kReplacement[] = "\xEF\xBF\xBD";
-    std::string out;
-    size_t copied = 0;  // s[0, copied) is in `out`; valid stretches are copied whole
-    auto replace = [&](size_t from, size_t to) {
-        out.append(s.substr(copied, from - copied));
-        out += kReplacement;
-        copied = to;
-    };
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<uint8_t>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        // Expected length and the allowed range of the second byte (no overlongs, no surrogates).
-        size_t need = 0;
-        uint8_t lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            need = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            need = 2;
-            if (c == 0xE0) lo = 0xA0;
-            if (c == 0xED) hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            need = 3;
-            if (c == 0xF0) lo = 0x90;
-            if (c == 0xF4) hi = 0x8F;
-        } else {
-            replace(i, i + 1);
-            ++i;
-            continue;
-        }
-        size_t j = 1;
-        for (; j <= need && i + j < s.size(); ++j) {
-            const auto d = static_cast<uint8_t>(s[i + j]);
-            const uint8_t l = j == 1 ? lo : 0x80, h = j == 1 ? hi : 0xBF;
-            if (d < l || d > h) break;
-        }
-        if (j == need + 1) {
-            i += need + 1;
-        } else {
-            // The maximal invalid prefix becomes one replacement character.
-            replace(i, i + j);
-            i += j;
-        }
-    }
-    if (copied == 0) return std::string(s);  // the usual case: nothing to replace
-    out.append(s.substr(copied));
-    return out;
-}
+std::string SanitizeUtf8(std::string_view s) { return platform::utf8::Sanitize(s); }
 
 }  // namespace anvil

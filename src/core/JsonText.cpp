@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/Utf8.h"
+
 namespace anvil::JsonText {
 
 namespace {
@@ -13,39 +15,11 @@ void AppendUnit(std::string& out, uint32_t unit) {
     for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xf];
 }
 
-// Decodes the multi-byte UTF-8 sequence at `i`; an invalid one yields U+FFFD and skips one byte.
+// The character at `i`, moving past it (an ill-formed subpart is one U+FFFD).
 uint32_t NextCodePoint(std::string_view s, size_t& i) {
-    const auto c = static_cast<uint8_t>(s[i]);
-    size_t need = 0;
-    uint32_t cp = 0, min = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        need = 1, cp = c & 0x1f, min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        need = 2, cp = c & 0x0f, min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        need = 3, cp = c & 0x07, min = 0x10000;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    if (i + need >= s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (size_t j = 1; j <= need; ++j) {
-        const auto d = static_cast<uint8_t>(s[i + j]);
-        if ((d & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = cp << 6 | (d & 0x3f);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += need + 1;
-    return cp;
+    const platform::utf8::Decoded d = platform::utf8::Next(s, i);
+    i += d.length;
+    return d.cp;
 }
 
 }  // namespace

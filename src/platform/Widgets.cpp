@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/Utf8.h"
 
 namespace platform {
 
@@ -158,17 +159,10 @@ namespace {
 bool SplitUtf8(const std::string& s, std::vector<std::string>& out) {
     std::vector<std::string> pieces;
     for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const size_t len = c < 0x80             ? 1
-                           : (c & 0xE0) == 0xC0 ? 2
-                           : (c & 0xF0) == 0xE0 ? 3
-                           : (c & 0xF8) == 0xF0 ? 4
-                                                : 0;
-        if (len == 0 || i + len > s.size()) return false;
-        for (size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        pieces.push_back(s.substr(i, len));
-        i += len;
+        const utf8::Decoded d = utf8::Next(s, i);
+        if (!d.valid) return false;
+        pieces.push_back(s.substr(i, d.length));
+        i += d.length;
     }
     out = std::move(pieces);
     return true;

@@ -9,6 +9,7 @@
 
 #include "core/BinaryIO.h"
 #include "platform/Log.h"
+#include "platform/Utf8.h"
 
 namespace anvil::convert {
 
@@ -114,14 +115,12 @@ namespace {
 
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 
-bool Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The length in bytes of the first kMostQuoted characters: a character starts at every byte
-// that is not a continuation byte, so a valid sequence is never split.
+// The length in bytes of the first kMostQuoted characters (a broken sequence counts as the one
+// U+FFFD it shows as), so a character is never split.
 size_t QuotedLength(std::string_view text) {
     size_t chars = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!Continuation(static_cast<unsigned char>(text[i])) && chars++ == kMostQuoted) return i;
+    for (size_t i = 0; i < text.size(); i += platform::utf8::Next(text, i).length)
+        if (chars++ == kMostQuoted) return i;
     return text.size();
 }
 

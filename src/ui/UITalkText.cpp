@@ -4,20 +4,9 @@
 #include <algorithm>
 
 #include "platform/GameObject.h"
+#include "platform/Utf8.h"
 
 namespace anvil {
-
-namespace {
-
-// Byte length of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
-size_t SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead < 0xF8) return 4;
-    if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
-}  // namespace
 
 void UITalkText::Awake() {
     if (!textTalk) textTalk = gameObject()->GetComponent<platform::Text>();
@@ -28,7 +17,8 @@ void UITalkText::Open(const std::string& text) {
     m_full = text;
     m_unitEnds.clear();
     for (size_t i = 0; i < text.size();) {
-        const size_t n = std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        // A broken sequence is one character, as it is drawn (one U+FFFD).
+        const size_t n = platform::utf8::Next(text, i).length;
         if (n == 4) m_unitEnds.push_back(i);  // the first half of a surrogate pair shows nothing yet
         i += n;
         m_unitEnds.push_back(i);

@@ -6,29 +6,11 @@
 
 #include <linebreak.h>
 
+#include "platform/Utf8.h"
+
 namespace platform::sdl {
 
 namespace {
-
-// Byte length of the UTF-8 sequence starting with `lead` (1 for stray bytes).
-size_t SeqLen(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead >> 5) == 0x6) return 2;
-    if ((lead >> 4) == 0xE) return 3;
-    if ((lead >> 3) == 0x1E) return 4;
-    return 1;
-}
-
-uint32_t Decode(std::string_view s, size_t i, size_t len) {
-    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
-    if (i + len > s.size()) return 0xFFFD;
-    switch (len) {
-        case 1: return b(0);
-        case 2: return (b(0) & 0x1Fu) << 6 | (b(1) & 0x3Fu);
-        case 3: return (b(0) & 0x0Fu) << 12 | (b(1) & 0x3Fu) << 6 | (b(2) & 0x3Fu);
-        default: return (b(0) & 0x07u) << 18 | (b(1) & 0x3Fu) << 12 | (b(2) & 0x3Fu) << 6 | (b(3) & 0x3Fu);
-    }
-}
 
 // libunibreak's name for the language. It matters for symbols of ambiguous width (★ ※ ① ×),
 // ideographs in Japanese and Korean text and letters in English, and for curly quotes, which
@@ -98,12 +80,14 @@ struct Glyph {
     uint32_t code;
 };
 
+// The characters of `s` (a broken sequence is one U+FFFD, as the font draws it). The classes go to
+// libunibreak as code points, not as UTF-8, since the tailorings above swap some of them.
 std::vector<Glyph> Glyphs(std::string_view s) {
     std::vector<Glyph> out;
     for (size_t i = 0; i < s.size();) {
-        const size_t len = std::min(SeqLen(static_cast<unsigned char>(s[i])), s.size() - i);
-        out.push_back({i, i + len, Decode(s, i, len)});
-        i += len;
+        const utf8::Decoded d = utf8::Next(s, i);
+        out.push_back({i, i + d.length, static_cast<uint32_t>(d.cp)});
+        i += d.length;
     }
     return out;
 }
