@@ -27,13 +27,7 @@ constexpr float kRowStep = 152;
 constexpr Vec2 kListSize{680, 566};
 constexpr float kPi = 3.14159265f;
 
-Text* Label(GameObject* parent, const std::string& name, Vec3 pos, Vec2 size, int fontSize, Color color,
-            TextAlign align = TextAlign::Left, bool bold = false) {
-    Text* t = kit::MakeText(parent, name, "", pos, size, fontSize, color);
-    t->alignment = align;
-    t->bold = bold;
-    return t;
-}
+using kit::Label;
 
 // A row: the icon with the count held under it, the name with the count sold over the
 // description, and the price on the buy button (coin or gem by how the item is paid). Every
