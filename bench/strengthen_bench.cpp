@@ -21,6 +21,7 @@
 #include "platform/Input.h"
 #include "platform/Widgets.h"
 #include "weapons/UIStrengthenDlg.h"
+#include "weapons/WeaponOps.h"
 
 using namespace anvil;
 
@@ -119,12 +120,12 @@ void BM_Rules(benchmark::State& state) {
     int32_t g = 1;
     for (auto _ : state) {
         const int64_t cost = Define::GetStgNeedGold(g);
-        if (UIStrengthenDlg::Roll(g, 0, random)) {
-            UIStrengthenDlg::RecordGrade(++g);
+        if (WeaponOps::Roll(g, 0, random)) {
+            WeaponOps::RecordGrade(++g);
         } else {
             g = 1;
         }
-        UIStrengthenDlg::PayAttempt(cost);
+        WeaponOps::PayAttempt(cost);
         if (g >= Define::max_stg_grade) g = 1;
         benchmark::DoNotOptimize(g);
     }
