@@ -208,9 +208,6 @@ WeaponOps::eRESULT WeaponOps::CanBuy(const ItemRecord& r) {
 }
 
 WeaponOps::eRESULT WeaponOps::Buy(const ItemRecord& r) {
-    const bool cash = r.buy_type == eBUY_TYPE::cash;
-    if (cash ? Purse().getCash() < r.buyCost : Purse().getGold() < r.buyCost)
-        return cash ? eRESULT::shortCash : eRESULT::shortGold;
     InvenData slot;
     if (const InvenData* held = HeldStack(r)) {
         slot = *held;
@@ -221,6 +218,9 @@ WeaponOps::eRESULT WeaponOps::Buy(const ItemRecord& r) {
         if (empty < 0) return eRESULT::full;
         slot = InvenData(empty, r.index, r.buyCount, 1);
     }
+    const bool cash = r.buy_type == eBUY_TYPE::cash;
+    if (cash ? Purse().getCash() < r.buyCost : Purse().getGold() < r.buyCost)
+        return cash ? eRESULT::shortCash : eRESULT::shortGold;
     if (cash) {
         Purse().SpendCash(r.buyCost);
     } else {
