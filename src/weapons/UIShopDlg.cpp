@@ -98,7 +98,7 @@ void UIShopSlot::OnBuyGold() {
     // Shields bought for gold count for their mission.
     const ItemRecord& r = *itemRecord;
     if (r.type == eITEM_TYPE::use && r.subType == static_cast<int32_t>(eUSE::shield))
-        if (UIMisstionDlg* missions = UIMisstionDlg::Instance()) missions->CheckArarm();
+        if (UIMisstionDlg* missions = UIMisstionDlg::Instance()) missions->RefreshCounters();
     if (UIShopDlg* shop = UIShopDlg::Instance()) shop->BuyAction();
     ShowBought();
 }

@@ -377,7 +377,7 @@ void UIStrengthenDlg::OnClickStrengthen() {
 }
 
 void UIStrengthenDlg::RefreshMissionAlarm() {
-    if (UIMisstionDlg* missions = UIMisstionDlg::Instance()) missions->CheckArarm();
+    if (UIMisstionDlg* missions = UIMisstionDlg::Instance()) missions->RefreshCounters();
 }
 
 void UIStrengthenDlg::OnClickSell() {
@@ -461,7 +461,19 @@ void UIStrengthenDlg::PlayStrengthenEffect() {
     GameObject* fx = strengthenEffects[i];
     fx->SetActive(false);
     fx->SetActive(true);
-    SoundMgr::SetEffectSoundVolume(fx);
+    if (m_effectSounds.size() != strengthenEffects.size())
+        m_effectSounds.assign(strengthenEffects.size(), {});
+    std::vector<Weak<AudioSource>>& sounds = m_effectSounds[i];
+    if (sounds.empty()) {
+        std::vector<AudioSource*> found;
+        fx->GetComponentsInChildren(found, true);
+        // An effect without sounds remembers that with an empty handle.
+        sounds.assign(found.begin(), found.end());
+        if (sounds.empty()) sounds.emplace_back();
+    }
+    const float volume = SoundMgr::Instance()->getEffectSoundVolume();
+    for (const Weak<AudioSource>& sound : sounds)
+        if (AudioSource* s = sound.Get()) s->SetVolume(volume);
 }
 
 void UIStrengthenDlg::PlayBrokeEffect() {
@@ -469,10 +481,15 @@ void UIStrengthenDlg::PlayBrokeEffect() {
     if (m_itemRecord) {
         const int32_t index = m_itemRecord->index;
         const Color c = EffectSystem::BandColor(index < 26 ? index : index % 25 + 1);
-        std::vector<Image*> images;
-        brokeEffect->GetComponentsInChildren(images, true);
-        for (Image* img : images)
-            if (img->gameObject()->name().starts_with("shard")) img->color = c;
+        if (!m_shardsFound) {
+            std::vector<Image*> images;
+            brokeEffect->GetComponentsInChildren(images, true);
+            for (Image* img : images)
+                if (img->gameObject()->name().starts_with("shard")) m_shards.emplace_back(img);
+            m_shardsFound = true;
+        }
+        for (const Weak<Image>& shard : m_shards)
+            if (Image* img = shard.Get()) img->color = c;
     }
     brokeEffect->SetActive(false);
     brokeEffect->SetActive(true);

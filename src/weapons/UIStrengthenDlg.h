@@ -9,6 +9,7 @@
 #include <vector>
 #include "core/InvenManagement.h"
 #include "core/XcSingleton.h"
+#include "platform/Audio.h"
 #include "platform/Object.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
@@ -151,6 +152,11 @@ private:
     platform::Vec3 m_attachPosition;
     bool m_firstShown = false;
     std::optional<WorkingWeapon> m_kept;  // what the preferences hold; none until restored
+    // The sounds of each attempt effect and the pictures of the broken effect's shards, found
+    // at their first use: an attempt walks no tree.
+    std::vector<std::vector<platform::Weak<platform::AudioSource>>> m_effectSounds;
+    std::vector<platform::Weak<platform::Image>> m_shards;
+    bool m_shardsFound = false;
 
     // The break dialog is waiting for an answer: the page's own buttons do nothing.
     bool IsBlocked() const { return destoryDlg->isOpen(); }
