@@ -352,7 +352,7 @@ void UIStrengthenDlg::RebuildPicker() { equipListDlg->Open(); }
 void UIStrengthenDlg::RefreshPicker() { equipListDlg->ResetListItemData(); }
 
 void UIStrengthenDlg::OnClickStrengthen() {
-    if (IsBlocked() || !m_itemRecord) return;
+    if (IsBlocked()) return;
     const WeaponOps::Attempt a = WeaponOps::Strengthen(
         {m_grade, rateUpDlg->GetRate() > 0, preventDlg->IsCheck(), m_selectWeapon}, engine().random());
     switch (a.result) {
@@ -445,8 +445,7 @@ void UIStrengthenDlg::SetSelectWeapon(InvenData* w) {
 void UIStrengthenDlg::SetFirsetStrengthenGrade() {
     if (IsBlocked()) return;
     const WeaponOps::HeadStart start = WeaponOps::StartHigher(m_grade);
-    if (GameDataManagement::Instance()->getStrengthenGrade() >= 10 && m_grade <= 1)
-        m_strengthenStartItem = Stack(eUSE::strengthen_start);
+    m_strengthenStartItem = Stack(eUSE::strengthen_start);
     if (start.result != WeaponOps::eRESULT::done) return;
     SetStrengthenGrade(start.grade);
 }
