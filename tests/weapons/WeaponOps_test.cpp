@@ -43,7 +43,10 @@ protected:
     testing_support::TestRun run;
     Keys saves;
 
-    void SetUp() override { testing_support::RecordSaves(saves); }
+    void SetUp() override {
+        ASSERT_EQ(run.engine().activeSceneName(), "");
+        testing_support::RecordSaves(saves);
+    }
     GameDataManagement& purse() { return GameInfoMgr::Instance()->gameData; }
     InvenManagement& inven() { return GameInfoMgr::Instance()->invenData; }
     MisstionManagement& missions() { return GameInfoMgr::Instance()->misstionData; }
