@@ -1,5 +1,7 @@
 // One strengthening attempt through the page's handler, headless, on the main scene: with its
 // effects, texts and the save files it puts into the save point; and the same without the saves.
+// BM_Operation_NoSaves: the attempt's operation alone (WeaponOps::Strengthen, no screen), and
+// BM_Rules its formula alone, measured in the same run.
 // BM_TapFrame: the whole frame in which the player taps the strengthen button; the frame hands
 // its save point to the writer thread. BM_TapFrame_WaitingForTheDisk: the same frame followed by
 // the wait for that save point, what a frame would cost if it wrote its own files. Each run plays
@@ -21,6 +23,7 @@
 #include "platform/Input.h"
 #include "platform/Widgets.h"
 #include "weapons/UIStrengthenDlg.h"
+#include "weapons/WeaponOps.h"
 
 using namespace anvil;
 
@@ -111,7 +114,25 @@ void TapFrames(benchmark::State& state, bool waitForTheDisk) {
 void BM_TapFrame(benchmark::State& state) { TapFrames(state, false); }
 void BM_TapFrame_WaitingForTheDisk(benchmark::State& state) { TapFrames(state, true); }
 
-// The rules alone: the draw, a new best grade with its mission counters, the price and the
+// The operation alone, as the button calls it but without a screen: the refusals' checks, the
+// draw, the purse, the mission counters and its save points (given to servers that write
+// nothing), climbing from grade 1 and starting over when a weapon breaks.
+void BM_Operation_NoSaves(benchmark::State& state) {
+    Forge forge(false);
+    platform::Random& random = forge.rt->engine().random();
+    int32_t g = 1;
+    for (auto _ : state) {
+        const WeaponOps::Attempt a = WeaponOps::Strengthen({g, false, false, nullptr}, random);
+        g = a.outcome == WeaponOps::eOUTCOME::success ? a.grade : 1;
+        if (g > 300) g = 1;
+        benchmark::DoNotOptimize(g);
+    }
+    if (GameInfoMgr::Instance()->gameData.getStrengthenGrade() < 2)
+        state.SkipWithError("no attempt was made");
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The formula alone: the draw, a new best grade with its mission counters, the price and the
 // attempt counter, climbing from grade 1 and starting over when a weapon breaks.
 void BM_Rules(benchmark::State& state) {
     Forge forge(false);
@@ -119,12 +140,12 @@ void BM_Rules(benchmark::State& state) {
     int32_t g = 1;
     for (auto _ : state) {
         const int64_t cost = Define::GetStgNeedGold(g);
-        if (UIStrengthenDlg::Roll(g, 0, random)) {
-            UIStrengthenDlg::RecordGrade(++g);
+        if (WeaponOps::Roll(g, 0, random)) {
+            WeaponOps::RecordGrade(++g);
         } else {
             g = 1;
         }
-        UIStrengthenDlg::PayAttempt(cost);
+        WeaponOps::PayAttempt(cost);
         if (g >= Define::max_stg_grade) g = 1;
         benchmark::DoNotOptimize(g);
     }
@@ -137,4 +158,5 @@ BENCHMARK(BM_Attempt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Attempt_NoSaves)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TapFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 BENCHMARK(BM_TapFrame_WaitingForTheDisk)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_Operation_NoSaves);
 BENCHMARK(BM_Rules);

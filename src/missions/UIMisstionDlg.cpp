@@ -120,7 +120,7 @@ void UIMisstionDlg::Awake() {
     tweenPosition->SetEnabled(false);
     tweenPosition->onFinished.AddListener(WeakCall(this, [](UIMisstionDlg& dlg) {
         dlg.m_isStateIng = false;
-        dlg.body->SetActive(dlg.m_eState == eSTATE::open);
+        dlg.ShowBody(dlg.m_eState == eSTATE::open);
     }));
     tweenPosition->gameObject()->localPosition = kClosedPos;
     body->SetActive(false);
@@ -140,6 +140,18 @@ void UIMisstionDlg::Open() {
 void UIMisstionDlg::CheckArarm() {
     alarmImage->SetActive(MisstionManagement::Instance()->IsExistSuuess());
     misstionlist->ResetListItemData();
+    m_rowsStale = false;
+}
+
+void UIMisstionDlg::RefreshCounters() {
+    if (body->activeSelf()) return CheckArarm();
+    alarmImage->SetActive(MisstionManagement::Instance()->IsExistSuuess());
+    m_rowsStale = true;
+}
+
+void UIMisstionDlg::ShowBody(bool on) {
+    body->SetActive(on);
+    if (on && m_rowsStale) CheckArarm();
 }
 
 void UIMisstionDlg::OnClickOpen() {
@@ -150,7 +162,7 @@ void UIMisstionDlg::OnClickOpen() {
     m_eState = opening ? eSTATE::open : eSTATE::close;
     m_back->SetEnabled(opening);
     m_isStateIng = true;
-    body->SetActive(true);
+    ShowBody(true);
     tweenPosition->Restart();
 }
 

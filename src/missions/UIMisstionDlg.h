@@ -61,7 +61,14 @@ public:
     void Open();
     // The alarm shows exactly when some reward can be claimed; every row is redrawn.
     void CheckArarm();
+    // After a counter moved: the alarm at once, the rows when the panel is shown (now, or when
+    // it next slides out), so that the frequent counts of a closed panel redraw nothing.
+    void RefreshCounters();
     void OnClickOpen();
+
+private:
+    bool m_rowsStale = false;  // counters moved while the rows were hidden
+    void ShowBody(bool on);
 };
 
 }  // namespace anvil

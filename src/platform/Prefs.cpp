@@ -42,12 +42,22 @@ std::optional<std::string> Prefs::Describe(const std::string& key) {
 
 IoResult Prefs::Save() {
     if (m_writer) {
-        m_writer->Stage(m_file.filename().string(), Encode());
+        // Encoded once per save point, however often the frame saves.
+        m_writer->StageLater(m_file.filename().string(), [this] { return Encode(); });
         return {};
     }
     auto r = FileUtil::WriteAtomic(m_file, Encode());
     if (!r) Log::Error("Prefs::Save()[ write failed ] : " + m_file.string() + " (" + r.error + ")");
     return r;
+}
+
+void Prefs::WriteThrough(SaveWriter* writer) {
+    Settle();
+    m_writer = writer;
+}
+
+void Prefs::Settle() {
+    if (m_writer) m_writer->Settle(m_file.filename().string());
 }
 
 void Prefs::Load() {

@@ -35,7 +35,7 @@ public:
     // save point's).
     IoResult Save();
     // Saves go to `writer`, whose folder holds this store's file, from now on.
-    void WriteThrough(SaveWriter* writer) { m_writer = writer; }
+    void WriteThrough(SaveWriter* writer);
     // The stored value as text (for the automation script), or nothing.
     std::optional<std::string> Describe(const std::string& key);
     const std::filesystem::path& file() const { return m_file; }
@@ -51,6 +51,9 @@ protected:
     // False when the text is not a store of this kind.
     virtual bool Decode(const std::string& text) = 0;
     virtual void Clear() = 0;
+    // A save staged with the writer gets its bytes now (the store is going away or changing
+    // writers); each final store calls it from its destructor, while Encode still works.
+    void Settle();
 
     std::filesystem::path m_file;
     SaveWriter* m_writer = nullptr;
@@ -59,6 +62,7 @@ protected:
 class PlainPrefs final : public Prefs {
 public:
     explicit PlainPrefs(std::filesystem::path file);
+    ~PlainPrefs() override { Settle(); }
 
 protected:
     std::optional<Value> Lookup(const std::string& key) override;
@@ -76,6 +80,7 @@ class ScrambledPrefs final : public Prefs {
 public:
     // `keyFile` holds this installation's secret; it is created on first use.
     ScrambledPrefs(std::filesystem::path file, const std::filesystem::path& keyFile);
+    ~ScrambledPrefs() override { Settle(); }
 
 protected:
     std::optional<Value> Lookup(const std::string& key) override;

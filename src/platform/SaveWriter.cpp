@@ -402,14 +402,51 @@ bool SaveWriter::Finish() {
 }
 
 void SaveWriter::Stage(std::string name, std::string bytes) {
+    // Bytes given now replace any still to be made.
+    std::erase_if(m_later, [&](const auto& l) { return l.first == name; });
     std::vector<SaveFile> one;
     one.push_back({std::move(name), std::move(bytes)});
     Merge(m_staged, std::move(one));
 }
 
-std::vector<SaveFile> SaveWriter::TakeStaged() { return std::exchange(m_staged, {}); }
+void SaveWriter::StageLater(std::string name, std::function<std::string()> make) {
+    std::vector<SaveFile> one;
+    one.push_back({name, {}});
+    Merge(m_staged, std::move(one));
+    for (auto& l : m_later)
+        if (l.first == name) {
+            l.second = std::move(make);
+            return;
+        }
+    m_later.emplace_back(std::move(name), std::move(make));
+}
+
+void SaveWriter::Settle(const std::string& name) {
+    for (auto it = m_later.begin(); it != m_later.end(); ++it) {
+        if (it->first != name) continue;
+        std::function<std::string()> make = std::move(it->second);
+        m_later.erase(it);
+        Stage(name, make());
+        return;
+    }
+}
+
+void SaveWriter::MakeLater() {
+    for (auto& [name, make] : std::exchange(m_later, {}))
+        for (SaveFile& f : m_staged)
+            if (f.name == name) {
+                f.bytes = make();
+                break;
+            }
+}
+
+std::vector<SaveFile> SaveWriter::TakeStaged() {
+    MakeLater();
+    return std::exchange(m_staged, {});
+}
 
 void SaveWriter::Commit() {
+    MakeLater();
     if (m_staged.empty()) return;
     {
         std::lock_guard lock(m_lock);

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/FileUtil.h"
@@ -96,6 +97,13 @@ public:
     // Adds a file of the data folder to the save point being collected. A file staged again
     // takes its new bytes and keeps its place.
     void Stage(std::string name, std::string bytes);
+    // The same for a file whose bytes are made when the save point is handed over (Commit,
+    // TakeStaged): a store staged after each of many changes in one frame is encoded once, as it
+    // stands at the hand-over. Staging it again either way keeps its place. `make` must stay
+    // callable until then, or its owner settles the file first.
+    void StageLater(std::string name, std::function<std::string()> make);
+    // Makes the bytes of a file staged for later now (its maker is going away).
+    void Settle(const std::string& name);
     bool HasStaged() const { return !m_staged.empty(); }
     // The save point collected so far, taken away (a forked child commits it itself).
     std::vector<SaveFile> TakeStaged();
@@ -122,6 +130,8 @@ public:
 private:
     std::filesystem::path m_folder;
     std::vector<SaveFile> m_staged;  // main thread only
+    // Files of m_staged whose bytes are still to be made, by name (main thread only).
+    std::vector<std::pair<std::string, std::function<std::string()>>> m_later;
 
     mutable std::mutex m_lock;
     std::condition_variable m_wake, m_done;
@@ -136,6 +146,8 @@ private:
     std::thread m_thread;  // started on the first commit
 
     void Run();
+    // Makes the bytes of every file staged for later.
+    void MakeLater();
 };
 
 }  // namespace platform

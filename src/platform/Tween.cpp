@@ -108,8 +108,12 @@ void TweenShake::Apply(float t) {
 }
 
 void TweenAlpha::Apply(float t) {
-    auto* g = gameObject()->GetComponent<AlphaGroup>();
-    if (!g) g = gameObject()->AddComponent<AlphaGroup>();
+    AlphaGroup* g = m_group.Get();
+    if (!g) {
+        g = gameObject()->GetComponent<AlphaGroup>();
+        if (!g) g = gameObject()->AddComponent<AlphaGroup>();
+        m_group = g;
+    }
     g->alpha = std::clamp(from + (to - from) * t, 0.0f, 1.0f);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Math.h"
+#include "platform/Object.h"
 
 namespace platform {
 
@@ -63,6 +64,8 @@ protected:
     void Apply(float t) override;
 };
 
+class AlphaGroup;
+
 // Fades the AlphaGroup on its object (added when missing).
 class TweenAlpha : public Tween {
 public:
@@ -70,6 +73,9 @@ public:
 
 protected:
     void Apply(float t) override;
+
+private:
+    Weak<AlphaGroup> m_group;  // found once: a fade applied every frame searches nothing
 };
 
 // Shakes its object around `home`: a decaying side-to-side jolt (with a little vertical play) of

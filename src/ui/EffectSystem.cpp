@@ -19,9 +19,15 @@ void EffectSystem::Awake() {
 }
 
 void EffectSystem::OnEnable() {
-    std::vector<Tween*> tweens;
-    gameObject()->GetComponentsInChildren(tweens, true);
-    for (Tween* t : tweens) t->Restart();
+    if (m_found && std::any_of(m_tweens.begin(), m_tweens.end(), [](const Weak<Tween>& t) { return !t; }))
+        m_found = false;
+    if (!m_found) {
+        std::vector<Tween*> tweens;
+        gameObject()->GetComponentsInChildren(tweens, true);
+        m_tweens.assign(tweens.begin(), tweens.end());
+        m_found = true;
+    }
+    for (const Weak<Tween>& t : m_tweens) t->Restart();
 }
 
 Color EffectSystem::BandColor(int fxIndex) {

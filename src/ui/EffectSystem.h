@@ -3,6 +3,10 @@
 #pragma once
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Object.h"
+#include "platform/Tween.h"
+
+#include <vector>
 
 namespace anvil {
 
@@ -15,6 +19,12 @@ public:
     // The effect's colour scheme for a weapon band's effect number (1 to 25): iron grey, then
     // green, blue, purple, orange and red-gold, five bands each, brightening within a tier.
     static platform::Color BandColor(int fxIndex);
+
+private:
+    // Its tweens, found once the effect is built (a piece destroyed since sends the search again):
+    // an effect replayed at every strengthening attempt walks no tree.
+    std::vector<platform::Weak<platform::Tween>> m_tweens;
+    bool m_found = false;
 };
 
 class Effect_Destroy : public platform::Component {

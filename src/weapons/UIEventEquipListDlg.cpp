@@ -1,10 +1,10 @@
 // The weapon picker.
 #include "weapons/UIEventEquipListDlg.h"
 #include "core/InvenManagement.h"
-#include "core/ServerMgr.h"
 #include "platform/GameObject.h"
 #include "ui/Binding.h"
 #include "weapons/UIStrengthenDlg.h"
+#include "weapons/WeaponOps.h"
 #include "work/UIWorkDlg.h"
 #include "work/WorkManagement.h"
 
@@ -73,16 +73,14 @@ void UIEventEquipListDlg::OnUIListItemEvent(UIListItem* item) {
     if (invenState == eINVEN_STATE::battle) {
         if (slot != current) {
             if (current) current->SetSelectActive(false);
-            WorkManagement::Instance()->selectWeapon_slot = slot->invenData->slotIdx;
+            WeaponOps::ChooseWorkWeapon(slot->invenData->slotIdx);
             slot->SetSelectActive(true);
             m_selectInvenSlot = slot;
         } else {
             slot->SetSelectActive(!slot->isSelectActive());
             m_selectInvenSlot.Reset();
-            WorkManagement::Instance()->selectWeapon_slot = -1;
+            WeaponOps::ChooseWorkWeapon(-1);
         }
-        // The choice is kept at once, so that a restart before the next battle's end keeps it too.
-        ServerMgr::Save(save::workData);
         if (UIWorkDlg* work = UIWorkDlg::Instance()) work->ResetData();
         return;
     }

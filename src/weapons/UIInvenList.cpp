@@ -1,11 +1,9 @@
 // Inventory slots, slot groups and the inventory list.
 #include "weapons/UIInvenList.h"
 #include <string>
-#include "core/GameDataManagement.h"
 #include "core/InvenManagement.h"
 #include "core/MathUtil.h"
 #include "core/ResUtil.h"
-#include "core/ServerMgr.h"
 #include "core/StringFormat.h"
 #include "platform/GameObject.h"
 #include "store/UIInappDlg.h"
@@ -13,6 +11,7 @@
 #include "tables/Tables.h"
 #include "ui/Binding.h"
 #include "ui/UIMsgBoxMgr.h"
+#include "weapons/WeaponOps.h"
 
 namespace anvil {
 using namespace platform;
@@ -152,17 +151,19 @@ std::vector<UIInvenSlot*> UIInvenListDlg::Slots() const {
 }
 
 void UIInvenListDlg::BuySlotRow(std::function<void()> done) {
-    if (GameDataManagement::Instance()->getCash() <= InvenManagement::needLockCost - 1) {
-        UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
-        return;
+    switch (WeaponOps::CanBuySlotRow()) {
+        case WeaponOps::eRESULT::done: break;
+        case WeaponOps::eRESULT::shortCash: UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH); return;
+        default: return;
     }
     const std::string text =
         StringFormat::Format(Tables::Get<StringTable>().GetText(1033), {InvenManagement::needLockCost});
     UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "", text, [done] {
-        InvenManagement::Instance()->SetInvenSlotCount(InvenManagement::Instance()->getInvenSlotCount() + 1);
-        GameDataManagement::Instance()->SpendCash(InvenManagement::needLockCost);
-        ServerMgr::Save(save::gameData);
-        ServerMgr::Save(save::invenData);
+        switch (WeaponOps::BuySlotRow()) {
+            case WeaponOps::eRESULT::done: break;
+            case WeaponOps::eRESULT::shortCash: UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH); return;
+            default: return;
+        }
         if (done) done();
     });
 }

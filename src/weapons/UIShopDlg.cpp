@@ -3,22 +3,16 @@
 
 #include "online/CloudMgr.h"
 
-#include <algorithm>
 #include <string>
 
 #include "core/GameDataManagement.h"
 #include "core/InvenManagement.h"
 #include "core/MathUtil.h"
 #include "core/ResUtil.h"
-#include "core/ServerMgr.h"
 #include "core/StringFormat.h"
-#include "missions/MisstionManagement.h"
 #include "missions/UIMisstionDlg.h"
 #include "online/RankManagement.h"
-#include "platform/Device.h"
-#include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/Prefs.h"
 #include "store/UIInappDlg.h"
 #include "tables/ItemTable.h"
 #include "tables/StringTable.h"
@@ -72,24 +66,15 @@ void UIShopSlot::OnClickEvent() {
     UIListItem::OnClickEvent();
     if (!itemRecord) return;
     const ItemRecord& r = *itemRecord;
-    if (r.type == eITEM_TYPE::active) {
-        // One timed item at a time.
-        if (Inven().IsFull()) return Say(1007);
-        if (HeldStack(r)) return Say(1333);
-    } else {
-        const bool topUp = r.type == eITEM_TYPE::use && HeldStack(r);
-        if (!topUp && Inven().IsFull()) return Say(1007);
-    }
+    if (!ShowRefusal(WeaponOps::CanBuy(r))) return;
     Weak<UIShopSlot> self(this);
     if (r.buy_type == eBUY_TYPE::cash) {
-        if (Purse().getCash() < r.buyCost) return UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
         UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "",
                                             StringFormat::Format(Text(1035), {r.buyCost}), [self] {
                                                 if (self) self->OnBuyCash();
                                             });
         return;
     }
-    if (Purse().getGold() < r.buyCost) return UIInappDlg::OpenDlg(UIInappDlg::eSTATE::GOLD);
     UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "",
                                         StringFormat::Format(Text(1034), {MathUtil::GetMoney(r.buyCost)}),
                                         [self] {
@@ -97,51 +82,29 @@ void UIShopSlot::OnClickEvent() {
                                         });
 }
 
-bool UIShopSlot::Buy(bool cash) {
-    const ItemRecord& r = *itemRecord;
-    InvenData slot;
-    if (const InvenData* held = HeldStack(r)) {
-        slot = *held;
-        // A stack never wraps round to nothing.
-        slot.count = static_cast<int32_t>(std::min<int64_t>(int64_t{slot.count} + r.buyCount, INT32_MAX));
-    } else {
-        const int32_t empty = Inven().GetEmptySlotIdx();
-        if (empty < 0) {
-            Say(1007);
-            return false;
-        }
-        slot = InvenData(empty, r.index, r.buyCount, 1);
+bool UIShopSlot::ShowRefusal(WeaponOps::eRESULT result) {
+    switch (result) {
+        case WeaponOps::eRESULT::done: return true;
+        case WeaponOps::eRESULT::full: Say(1007); return false;
+        case WeaponOps::eRESULT::alreadyHeld: Say(1333); return false;
+        case WeaponOps::eRESULT::shortGold: UIInappDlg::OpenDlg(UIInappDlg::eSTATE::GOLD); return false;
+        case WeaponOps::eRESULT::shortCash: UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH); return false;
+        default: return false;
     }
-    if (cash) {
-        Purse().SpendCash(r.buyCost);
-    } else {
-        Purse().SpendGold(r.buyCost);
-        if (r.type == eITEM_TYPE::use && r.subType == static_cast<int32_t>(eUSE::shield)) {
-            MisstionManagement::Instance()->AddSuccessCount(eMISSTION_TYPE::shiled_buy, r.buyCount);
-            ServerMgr::Save(save::misstionData);
-            if (UIMisstionDlg* missions = UIMisstionDlg::Instance()) missions->CheckArarm();
-        }
-    }
-    if (cash && r.type == eITEM_TYPE::active) {
-        // The twelve hours of a timed item start at its purchase for gems.
-        Prefs& prefs = engine().prefs();
-        prefs.SetString(WorkManagement::kAutoAttackPref, std::to_string(engine().device().NowTicks()));
-        prefs.Save();
-    }
-    Inven().SetItem(slot);
-    ServerMgr::Save(save::gameData);
-    ServerMgr::Save(save::invenData);
-    return true;
 }
 
 void UIShopSlot::OnBuyGold() {
-    if (!itemRecord || !Buy(false)) return;
+    if (!itemRecord || !ShowRefusal(WeaponOps::Buy(*itemRecord))) return;
+    // Shields bought for gold count for their mission.
+    const ItemRecord& r = *itemRecord;
+    if (r.type == eITEM_TYPE::use && r.subType == static_cast<int32_t>(eUSE::shield))
+        if (UIMisstionDlg* missions = UIMisstionDlg::Instance()) missions->RefreshCounters();
     if (UIShopDlg* shop = UIShopDlg::Instance()) shop->BuyAction();
     ShowBought();
 }
 
 void UIShopSlot::OnBuyCash() {
-    if (!itemRecord || !Buy(true)) return;
+    if (!itemRecord || !ShowRefusal(WeaponOps::Buy(*itemRecord))) return;
     ShowBought();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Object.h"
 #include "platform/Widgets.h"
 #include "ui/UIList.h"
+#include "weapons/WeaponOps.h"
 
 namespace anvil {
 
@@ -38,8 +39,9 @@ public:
     void OnBuyCash();
 
 private:
-    // Pays and stores one purchase; false when a new slot was needed and there is none.
-    bool Buy(bool cash);
+    // Shows why an operation changed nothing (a notice, or the shop on a shortage); true when it
+    // was done.
+    static bool ShowRefusal(WeaponOps::eRESULT result);
     // Redraws the storage and the rows after a purchase.
     void ShowBought();
 };

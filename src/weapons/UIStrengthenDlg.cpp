@@ -9,14 +9,11 @@
 #include "core/InvenManagement.h"
 #include "core/MathUtil.h"
 #include "core/ResUtil.h"
-#include "core/ServerMgr.h"
 #include "core/SoundMgr.h"
 #include "core/StringFormat.h"
-#include "missions/MisstionManagement.h"
 #include "missions/UIMisstionDlg.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/Random.h"
 #include "store/UIInappDlg.h"
 #include "tables/StringTable.h"
 #include "tables/Tables.h"
@@ -26,6 +23,7 @@
 #include "ui/UIMsgBoxMgr.h"
 #include "ui/UIShowText.h"
 #include "weapons/UIEventEquipListDlg.h"
+#include "weapons/WeaponOps.h"
 
 namespace anvil {
 using namespace platform;
@@ -162,9 +160,7 @@ void UIStrengthenDestroyDlg::Close() {
 }
 
 void UIStrengthenDestroyDlg::OnClickRevival() {
-    if (Inven().GetRevivalItemCount() < m_needrevialCount) return;
-    UIStrengthenDlg::TakeShields(m_needrevialCount);
-    ServerMgr::Save(save::invenData);
+    if (WeaponOps::Revive(m_needrevialCount) != WeaponOps::eRESULT::done) return;
     Close();
     if (owner) owner->preventDlg->Reset();
 }
@@ -172,11 +168,9 @@ void UIStrengthenDestroyDlg::OnClickRevival() {
 void UIStrengthenDestroyDlg::OnClickClose() {
     Close();
     if (!owner) return;
-    InvenData* stored = owner->getSelectWeapon();
+    const bool emptied = WeaponOps::AcceptBreak(owner->getSelectWeapon()) == WeaponOps::eRESULT::done;
     owner->SetStrengthenGrade(1);
-    if (stored) {
-        stored->count = 0;
-        ServerMgr::Save(save::invenData);
+    if (emptied) {
         owner->SetSelectWeapon(nullptr);
         owner->RebuildPicker();
     }
@@ -357,103 +351,44 @@ void UIStrengthenDlg::RebuildPicker() { equipListDlg->Open(); }
 
 void UIStrengthenDlg::RefreshPicker() { equipListDlg->ResetListItemData(); }
 
-void UIStrengthenDlg::TakeShields(int32_t n) {
-    while (n > 0) {
-        InvenData* stack = Stack(eUSE::shield);
-        if (!stack) break;
-        const int32_t take = std::min(n, stack->count);
-        Inven().SetMinRevivalItemCount(take);
-        n -= take;
-    }
-}
-
-bool UIStrengthenDlg::Roll(int32_t g, int32_t bonus, Random& random) {
-    const int d = random.Range(0, Define::max_stg_succ_rate);
-    return d < bonus + Define::GetStgSuccRate(g);
-}
-
-void UIStrengthenDlg::RecordGrade(int32_t grade) {
-    auto& purse = *GameDataManagement::Instance();
-    if (purse.getStrengthenGrade() >= grade) return;
-    purse.SetStrengthenGrade(grade);
-    auto& missions = *MisstionManagement::Instance();
-    missions.SetSuccessCount(eMISSTION_TYPE::strengthen_grade, grade);
-    missions.CheckItemMisstion(grade);
-}
-
-void UIStrengthenDlg::PayAttempt(int64_t cost) {
-    auto& purse = *GameDataManagement::Instance();
-    purse.SpendGold(cost);
-    MisstionManagement::Instance()->AddSuccessCount(eMISSTION_TYPE::strengthen_make, 1);
-}
-
 void UIStrengthenDlg::OnClickStrengthen() {
-    if (IsBlocked() || !m_itemRecord) return;
-    const int32_t g = m_grade;
-    if (g >= Define::max_stg_grade) {
-        UIMsgBoxMgr::Instance()->Notice(1054);
-        return;
+    if (IsBlocked()) return;
+    const WeaponOps::Attempt a = WeaponOps::Strengthen(
+        {m_grade, rateUpDlg->GetRate() > 0, preventDlg->IsCheck(), m_selectWeapon}, engine().random());
+    switch (a.result) {
+        case WeaponOps::eRESULT::done: break;
+        case WeaponOps::eRESULT::topGrade: UIMsgBoxMgr::Instance()->Notice(1054); return;
+        case WeaponOps::eRESULT::shortGold: UIInappDlg::OpenDlg(UIInappDlg::eSTATE::GOLD); return;
+        default: return;
     }
-    auto& purse = *GameDataManagement::Instance();
-    const int64_t cost = Define::GetStgNeedGold(g);
-    if (purse.getGold() < cost) {
-        UIInappDlg::OpenDlg(UIInappDlg::eSTATE::GOLD);
-        return;
-    }
-    const int32_t bonus = rateUpDlg->GetRate();
-    if (bonus > 0) {
-        Inven().SetItemCount_type(eITEM_TYPE::use, static_cast<int32_t>(eUSE::rate_up), -1);
-        ServerMgr::Save(save::invenData);
-        rateUpDlg->Reset();
-    }
-    PlayStrengthenEffect();
-    if (Roll(g, bonus, engine().random())) {
-        SetStrengthenGrade(g + 1);
-        RecordGrade(g + 1);
-        RefreshMissionAlarm();
-        if (m_selectWeapon) {
-            m_selectWeapon->strengthenGrade = g + 1;
-            ServerMgr::Save(save::invenData);
-            RefreshPicker();
-        }
+    if (a.bonus > 0) rateUpDlg->Reset();
+    PlayStrengthenEffect();  // chosen by the grade the attempt started from
+    if (a.outcome == WeaponOps::eOUTCOME::success) {
+        SetStrengthenGrade(a.grade);
+        if (m_selectWeapon) RefreshPicker();
     } else {
         PlayBrokeEffect();
-        const int32_t need = g / 10 + 1;
-        // Protection needs the whole price in the first stack; short of it the player decides.
-        const InvenData* shields = Stack(eUSE::shield);
-        if (preventDlg->IsCheck() && shields && shields->count >= need) {
-            TakeShields(need);
-            ServerMgr::Save(save::invenData);
-        } else {
-            destoryDlg->Open(need);
-        }
+        if (a.outcome == WeaponOps::eOUTCOME::broke) destoryDlg->Open(a.need);
         preventDlg->Reset();
     }
     textStrengthenCost->text =
         StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(m_grade))});
-    PayAttempt(cost);
-    ServerMgr::Save(save::gameData);
-    ServerMgr::Save(save::misstionData);
     RefreshMissionAlarm();
 }
 
 void UIStrengthenDlg::RefreshMissionAlarm() {
-    if (UIMisstionDlg* missions = UIMisstionDlg::Instance()) missions->CheckArarm();
+    if (UIMisstionDlg* missions = UIMisstionDlg::Instance()) missions->RefreshCounters();
 }
 
 void UIStrengthenDlg::OnClickSell() {
     if (IsBlocked()) return;
     const int32_t g = m_grade;
-    if (g < 2) return;
+    const bool stored = m_selectWeapon;
+    if (WeaponOps::Sell(g, m_selectWeapon) != WeaponOps::eRESULT::done) return;
     SoundMgr::Instance()->PlaySound("Sound/SFX_Coins", {0, 0, 0}, WrapMode::Once);
     if (GameObject* coins = ResUtil::CreateObject("FX/coins", gameObject()))
         coins->localPosition = {0, 142, -3};
-    auto& purse = *GameDataManagement::Instance();
-    purse.AddGold(Define::GetStgSellCost(g));
-    ServerMgr::Save(save::gameData);
-    if (m_selectWeapon) {
-        m_selectWeapon->count = 0;
-        ServerMgr::Save(save::invenData);
+    if (stored) {
         m_selectWeapon = nullptr;
         RebuildPicker();
     }
@@ -462,20 +397,12 @@ void UIStrengthenDlg::OnClickSell() {
 
 void UIStrengthenDlg::OnClickInven() {
     if (IsBlocked()) return;
-    const int32_t g = m_grade;
-    if (g < 2) return;
-    if (m_selectWeapon) {
-        UIMsgBoxMgr::Instance()->Notice(1063);
-        return;
+    switch (WeaponOps::Store(m_grade, m_selectWeapon)) {
+        case WeaponOps::eRESULT::done: break;
+        case WeaponOps::eRESULT::alreadyStored: UIMsgBoxMgr::Instance()->Notice(1063); return;
+        case WeaponOps::eRESULT::full: UIMsgBoxMgr::Instance()->Notice(1007); return;
+        default: return;
     }
-    if (Inven().IsFull()) {
-        UIMsgBoxMgr::Instance()->Notice(1007);
-        return;
-    }
-    const ItemRecord* record = Define::GetStgItemRecord(g);
-    if (!record) return;
-    Inven().SetItem(record->index, 1, g);
-    ServerMgr::Save(save::invenData);
     SetStrengthenGrade(1);
     RebuildPicker();
 }
@@ -490,40 +417,37 @@ void UIStrengthenDlg::SetSelectWeapon(InvenData* w) {
     }
     if (!m_selectWeapon && m_grade > 1) {
         m_selectWeapon_temp = w;
-        UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "", Text(1038),
-                                            WeakCall(this,
-                                                     [](UIStrengthenDlg& page) {
-                                                         if (!page.m_selectWeapon_temp) return;
-                                                         InvenData* taken = page.m_selectWeapon_temp;
-                                                         page.m_selectWeapon_temp = nullptr;
-                                                         page.OnClickSell();
-                                                         page.m_selectWeapon = taken;
-                                                         ServerMgr::Save(save::invenData);
-                                                         page.SetStrengthenGrade(taken->strengthenGrade);
-                                                         page.KeepWorkingWeapon();
-                                                     }),
-                                            WeakCall(this, [](UIStrengthenDlg& page) {
-                                                page.m_selectWeapon_temp = nullptr;
-                                                page.equipListDlg->ClearSelect();
-                                            }));
+        UIMsgBoxMgr::Instance()->OpenMsgBox(
+            UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "", Text(1038),
+            WeakCall(this,
+                     [](UIStrengthenDlg& page) {
+                         if (!page.m_selectWeapon_temp) return;
+                         InvenData* taken = page.m_selectWeapon_temp;
+                         page.m_selectWeapon_temp = nullptr;
+                         page.OnClickSell();
+                         if (WeaponOps::Equip(taken) != WeaponOps::eRESULT::done) return;
+                         page.m_selectWeapon = taken;
+                         page.SetStrengthenGrade(taken->strengthenGrade);
+                         page.KeepWorkingWeapon();
+                     }),
+            WeakCall(this, [](UIStrengthenDlg& page) {
+                page.m_selectWeapon_temp = nullptr;
+                page.equipListDlg->ClearSelect();
+            }));
         return;
     }
+    if (WeaponOps::Equip(w) != WeaponOps::eRESULT::done) return;
     m_selectWeapon = w;
-    ServerMgr::Save(save::invenData);
     SetStrengthenGrade(w->strengthenGrade);
     KeepWorkingWeapon();
 }
 
 void UIStrengthenDlg::SetFirsetStrengthenGrade() {
     if (IsBlocked()) return;
-    if (GameDataManagement::Instance()->getStrengthenGrade() < 10 || m_grade > 1) return;
+    const WeaponOps::HeadStart start = WeaponOps::StartHigher(m_grade);
     m_strengthenStartItem = Stack(eUSE::strengthen_start);
-    const int32_t need = GetNeedStartStrengthenGradeCount();
-    if (!m_strengthenStartItem || need <= 0 || m_strengthenStartItem->count <= 0) return;
-    const int32_t used = std::min(need, m_strengthenStartItem->count);
-    Inven().SetItemCount_type(eITEM_TYPE::use, static_cast<int32_t>(eUSE::strengthen_start), -used);
-    ServerMgr::Save(save::invenData);
-    SetStrengthenGrade(used * 10);
+    if (start.result != WeaponOps::eRESULT::done) return;
+    SetStrengthenGrade(start.grade);
 }
 
 int32_t UIStrengthenDlg::GetNeedStartStrengthenGradeCount() const {
@@ -536,7 +460,19 @@ void UIStrengthenDlg::PlayStrengthenEffect() {
     GameObject* fx = strengthenEffects[i];
     fx->SetActive(false);
     fx->SetActive(true);
-    SoundMgr::SetEffectSoundVolume(fx);
+    if (m_effectSounds.size() != strengthenEffects.size())
+        m_effectSounds.assign(strengthenEffects.size(), {});
+    std::vector<Weak<AudioSource>>& sounds = m_effectSounds[i];
+    if (sounds.empty()) {
+        std::vector<AudioSource*> found;
+        fx->GetComponentsInChildren(found, true);
+        // An effect without sounds remembers that with an empty handle.
+        sounds.assign(found.begin(), found.end());
+        if (sounds.empty()) sounds.emplace_back();
+    }
+    const float volume = SoundMgr::Instance()->getEffectSoundVolume();
+    for (const Weak<AudioSource>& sound : sounds)
+        if (AudioSource* s = sound.Get()) s->SetVolume(volume);
 }
 
 void UIStrengthenDlg::PlayBrokeEffect() {
@@ -544,10 +480,15 @@ void UIStrengthenDlg::PlayBrokeEffect() {
     if (m_itemRecord) {
         const int32_t index = m_itemRecord->index;
         const Color c = EffectSystem::BandColor(index < 26 ? index : index % 25 + 1);
-        std::vector<Image*> images;
-        brokeEffect->GetComponentsInChildren(images, true);
-        for (Image* img : images)
-            if (img->gameObject()->name().starts_with("shard")) img->color = c;
+        if (!m_shardsFound) {
+            std::vector<Image*> images;
+            brokeEffect->GetComponentsInChildren(images, true);
+            for (Image* img : images)
+                if (img->gameObject()->name().starts_with("shard")) m_shards.emplace_back(img);
+            m_shardsFound = true;
+        }
+        for (const Weak<Image>& shard : m_shards)
+            if (Image* img = shard.Get()) img->color = c;
     }
     brokeEffect->SetActive(false);
     brokeEffect->SetActive(true);

@@ -1,6 +1,7 @@
 // UIStrengthenDlg: the strengthening page, the heart of the game, with its rate-up panel
 // (UIStrengthen_rate), protection panel (UIStrengthen_Prevent) and break dialog
 // (UIStrengthenDestroyDlg). The working weapon lives here; stored weapons live in the inventory.
+// The rules of every button are WeaponOps' operations: a handler calls one, then shows what it did.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -8,8 +9,8 @@
 #include <vector>
 #include "core/InvenManagement.h"
 #include "core/XcSingleton.h"
+#include "platform/Audio.h"
 #include "platform/Object.h"
-#include "platform/Random.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
 #include "weapons/WorkingWeapon.h"
@@ -136,19 +137,9 @@ public:
     ObjectBase* getAttachObject() const { return m_attachObject.Get(); }
     // Rebuilds the weapon picker (after a weapon was stored, sold or broken).
     void RebuildPicker();
-    // Takes n shields, first stack first, never below 0 in any stack.
-    static void TakeShields(int32_t n);
     // The working weapon and a waiting break go to the preferences when they changed (nothing
     // before the page has taken back what they held).
     void KeepWorkingWeapon();
-
-    // The rules of an attempt, apart from what the page shows and saves.
-    // The draw: success when a number from 0 to 9999 falls below the chance plus the bonus.
-    static bool Roll(int32_t g, int32_t bonus, platform::Random& random);
-    // A success reached `grade`: a new best grade goes to the purse and the mission counters.
-    static void RecordGrade(int32_t grade);
-    // Every attempt that was not refused: the price is paid and the attempt counted.
-    static void PayAttempt(int64_t cost);
 
 private:
     int32_t m_grade = 1;
@@ -161,6 +152,11 @@ private:
     platform::Vec3 m_attachPosition;
     bool m_firstShown = false;
     std::optional<WorkingWeapon> m_kept;  // what the preferences hold; none until restored
+    // The sounds of each attempt effect and the pictures of the broken effect's shards, found
+    // at their first use: an attempt walks no tree.
+    std::vector<std::vector<platform::Weak<platform::AudioSource>>> m_effectSounds;
+    std::vector<platform::Weak<platform::Image>> m_shards;
+    bool m_shardsFound = false;
 
     // The break dialog is waiting for an answer: the page's own buttons do nothing.
     bool IsBlocked() const { return destoryDlg->isOpen(); }

@@ -69,6 +69,27 @@ TEST(MisstionPanel, AFinishedLadderShowsItsTextsAndCannotBeClaimed) {
     EXPECT_FALSE(UIMisstionDlg::Instance()->alarmImage->activeSelf());
 }
 
+// The strengthening page counts at every attempt: with the panel closed only the alarm follows at
+// once, and the rows are redrawn when the panel slides out; while it is out they follow at once.
+TEST(MisstionPanel, CountsWhileClosedShowOnTheAlarmAtOnceAndOnTheRowsWhenItSlidesOut) {
+    StoreScene s;
+    UIMisstionDlg* dlg = UIMisstionDlg::Instance();
+    MisstionManagement& m = GameInfoMgr::Instance()->misstionData;
+    GameInfoMgr::Instance()->gameData.SetStrengthenGrade(10);
+    m.SetSuccessCount(eMISSTION_TYPE::strengthen_grade, 10);
+    dlg->RefreshCounters();
+    EXPECT_TRUE(dlg->alarmImage->activeSelf());
+    EXPECT_EQ(s.TextAt(std::string(kGrade) + "/textDest"), "Reach +10 (1/10)") << "hidden: not redrawn";
+    ASSERT_TRUE(s.Tap("*/UIMisstionDlg/btnOpen"));
+    EXPECT_EQ(s.TextAt(std::string(kGrade) + "/textDest"), "Reach +10 (10/10)");
+    EXPECT_TRUE(s.Find(std::string(kGrade) + "/activeImage")->activeSelf());
+    s.Seconds(0.5);
+    const std::string made = s.TextAt(std::string(kMake) + "/textDest");
+    m.AddSuccessCount(eMISSTION_TYPE::strengthen_make, 1);
+    dlg->RefreshCounters();
+    EXPECT_NE(s.TextAt(std::string(kMake) + "/textDest"), made) << "shown: redrawn at once";
+}
+
 TEST(MisstionPanel, TheOpenButtonSlidesOnceWhilePressedTwiceAndBackAgain) {
     StoreScene s;
     UIMisstionDlg* dlg = UIMisstionDlg::Instance();

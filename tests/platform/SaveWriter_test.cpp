@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/Log.h"
+#include "platform/Prefs.h"
 #include "platform/SaveWriter.h"
 #include "support/SaveFiles.h"
 #include "support/TestRun.h"
@@ -239,6 +240,57 @@ TEST(SaveWriterThread, CommitsInOrderAndCatchesUpInOneSet) {
     EXPECT_EQ(ReadBytes(f.dir / "C.bytes"), "C1");
     // The first set alone, then the two that waited as one, in the order their files were staged.
     EXPECT_EQ(gate->renames, (std::vector<std::string>{"A.bytes", "A.bytes", "B.bytes", "C.bytes"}));
+}
+
+// A preference store saved after each of many changes in a frame is encoded once, when the save
+// point is handed over, with what it holds then, in the place of its first staging; bytes staged
+// for it directly win; a store that goes away first leaves the bytes it had.
+TEST(SaveWriterThread, AFileStagedForLaterIsMadeOnceAtTheHandOver) {
+    Folder f;
+    std::vector<std::string> renames;
+    {
+        SaveWriter writer(f.dir);
+        writer.SetProbe([&renames](std::string_view step) {
+            if (step.starts_with("rename ") && step != "rename savepoint.journal")
+                renames.emplace_back(step.substr(7));
+            return std::string();
+        });
+        int made = 0;
+        std::string value = "1";
+        auto make = [&] {
+            ++made;
+            return "P" + value;
+        };
+        writer.Stage("A.bytes", "A1");
+        writer.StageLater("P.json", make);
+        writer.Stage("B.bytes", "B1");
+        value = "2";
+        writer.StageLater("P.json", make);
+        EXPECT_EQ(made, 0);
+        writer.Flush();
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(ReadBytes(f.dir / "P.json"), "P2");
+        EXPECT_EQ(renames, (std::vector<std::string>{"A.bytes", "P.json", "B.bytes"}));
+
+        writer.StageLater("P.json", make);
+        writer.Stage("P.json", "given");
+        writer.Flush();
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(ReadBytes(f.dir / "P.json"), "given");
+
+        // Through a real store: the values of the hand-over, also when the store is gone by then.
+        {
+            PlainPrefs prefs(f.dir / "prefs.json");
+            prefs.WriteThrough(&writer);
+            prefs.SetInt("grade", 5);
+            prefs.Save();
+            prefs.SetInt("grade", 6);
+            prefs.Save();
+        }
+        writer.Flush();
+    }
+    PlainPrefs back(f.dir / "prefs.json");
+    EXPECT_EQ(back.GetInt("grade"), 6);
 }
 
 TEST(SaveWriterThread, AFailedSetIsWrittenWithTheNextOneOrAtTheEnd) {
