@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "app/App.h"
 #include "core/Define.h"
 #include "game/GameInfoMgr.h"
 #include "support/RecordingServer.h"
@@ -140,6 +142,35 @@ TEST_F(WorkOperations, EachWheelSegmentRaisesItsDragonForTheSpinsPrice) {
     }
     EXPECT_EQ(work.getTotalDragonCount(), 4);
     EXPECT_EQ(work.dragon_level_ice, 0);  // the wheel has no ice segment
+}
+
+}  // namespace
+
+namespace {
+
+// The work screens listen to the work state only while their scene lives: a scene gone and come
+// back leaves one listener of each, not two.
+TEST(WorkScreens, StopListeningWhenTheirSceneGoes) {
+    AppOptions o;
+    o.scene = "MainScene";
+    TestRun run(o);
+    run.Frames(3);
+    WorkManagement& work = *WorkManagement::Instance();
+    auto counts = [&work] {
+        return std::vector<size_t>{work.onBattleStarted.listenerCount(), work.onStateChanged.listenerCount(),
+                                   work.onEnemyHurt.listenerCount(), work.onCriticalExtra.listenerCount(),
+                                   work.onHeroHurt.listenerCount()};
+    };
+    const std::vector<size_t> main = counts();
+    EXPECT_EQ(main, (std::vector<size_t>{1, 1, 1, 1, 1}));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(run.engine().LoadSceneAsync("DiceScene"));
+        run.Frames(3);
+        EXPECT_EQ(counts(), (std::vector<size_t>{0, 0, 0, 0, 0}));
+        ASSERT_TRUE(run.engine().LoadSceneAsync("MainScene"));
+        run.Frames(3);
+        EXPECT_EQ(counts(), main);
+    }
 }
 
 }  // namespace
