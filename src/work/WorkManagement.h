@@ -105,7 +105,8 @@ public:
     int32_t GetAuto_attack_remainTime() const;
 
     // ---- operations
-    // A fresh battle: full pools, no buffs; the work screen places the actors. Saves nothing.
+    // A fresh battle: full pools, no buffs; the work screen places the actors (onBattleStarted).
+    // Saves nothing.
     void StartBattle();
     // One blow of the hero; ignored outside BATTLE.
     void Attack_enemy();
