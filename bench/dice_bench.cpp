@@ -16,7 +16,6 @@
 #include "app/App.h"
 #include "core/GameDataManagement.h"
 #include "dice/DiceObject.h"
-#include "dice/DiceTableBuilder.h"
 #include "dice/UIDiceController.h"
 #include "dice/UIDiceDlg.h"
 #include "platform/Automation.h"
@@ -29,6 +28,7 @@
 #include "platform/View3D.h"
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/Offscreen.h"
+#include "scenes/DiceTableBuilder.h"
 
 using namespace platform;
 

@@ -16,6 +16,8 @@
 #include "game/GameInfoMgr.h"
 #include "game/UIOptionDlg.h"
 #include "online/CloudMgr.h"
+#include "online/UINickNameDlg.h"
+#include "online/UIRankList.h"
 #include "platform/Automation.h"
 #include "platform/Log.h"
 #include "platform/sdl/FontSet.h"
@@ -30,6 +32,18 @@
 namespace anvil {
 
 using platform::SystemLanguage;
+
+namespace {
+
+// The games service tells what came; its screens open here.
+void ShowOnlineScreens(CloudMgr& cloud) {
+    cloud.onSignedIn.AddListener([] { UINickNameDlg::OfferOnce(); });
+    cloud.onRankingReady.AddListener([] { UIRankListDlg::OpenDlg(); });
+    cloud.onAchievementsReady.AddListener(
+        [](const std::vector<AchievementProgress>& list) { UIAchievementDlg::OpenDlg(list); });
+}
+
+}  // namespace
 
 std::unique_ptr<platform::Runtime> StartGame(const AppOptions& o, std::string* error,
                                              std::unique_ptr<platform::AudioDevice> audio) {
@@ -65,6 +79,7 @@ std::unique_ptr<platform::Runtime> StartGame(const AppOptions& o, std::string* e
     // The games service signs in as the game starts, whichever scene it starts in.
     if (!o.server.empty()) CloudMgr::SetServerUrl(o.server);
     CloudMgr::StartOnline();
+    if (CloudMgr::Exists()) ShowOnlineScreens(*CloudMgr::Instance());
     return rt;
 }
 

@@ -138,6 +138,21 @@ protected:
         }
     };
 
+    // Whether the object holds any of a list's keys (a list by its count key).
+    struct KeyProbe {
+        const JsonObject& object;
+        bool any = false;
+
+        template <class T>
+        void operator()(const char* key, const T&) {
+            any = any || object.contains(key);
+        }
+        template <class Entries, class Make, class Keep>
+        void List(const char* countKey, const Entries&, Make&&, Keep&&) {
+            any = any || object.contains(countKey);
+        }
+    };
+
 private:
     bool m_readingText = false;
     std::vector<std::string> m_clamped;  // what the file being read held out of range
@@ -189,6 +204,15 @@ public:
     void WriteData() override {
         InfoManagement::WriteData();
         Derived::Fields(static_cast<Derived&>(*this), KeyWriter{*this, {}});
+    }
+
+protected:
+    // The object being read holds at least one of the list's keys (a list by its count key): an
+    // object without any was written before the management had fields.
+    bool HasAnyField() {
+        KeyProbe probe{data()};
+        Derived::Fields(static_cast<Derived&>(*this), probe);
+        return probe.any;
     }
 };
 

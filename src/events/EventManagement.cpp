@@ -13,7 +13,6 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
-#include "store/UIInappDlg.h"
 #include "tables/StringTable.h"
 #include "tables/Tables.h"
 #include "ui/UIMsgBoxMgr.h"
@@ -27,10 +26,6 @@ int64_t Now() { return platform::Engine::Current().device().NowTicks(); }
 // Purse sums wrap like every money formula instead of overflowing.
 int64_t Add(int64_t a, int64_t b) {
     return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-
-std::string StateName(EventData::eSTATE s) {
-    return convert::EnumName(static_cast<int>(s), EnumInfo<EventData::eSTATE>::members());
 }
 
 }  // namespace
@@ -72,10 +67,7 @@ EventManagement::eRESULT EventManagement::SetBuySlot(int32_t slot) {
     EventData* d = GetEventData(slot);
     if (!d || d->state != EventData::eSTATE::NEED_BUY) return eRESULT::refused;
     GameDataManagement& purse = *GameDataManagement::Instance();
-    if (purse.getCash() < slotBuyCost) {
-        UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
-        return eRESULT::refused;
-    }
+    if (purse.getCash() < slotBuyCost) return eRESULT::shortCash;
     purse.SpendCash(slotBuyCost);
     d->state = EventData::eSTATE::READY;
     ServerMgr::Save(save::eventData);
@@ -89,10 +81,7 @@ EventManagement::eRESULT EventManagement::StartEvent(int32_t slot) {
     const EventRecord* row = d->getEventRecord();
     if (!row) return eRESULT::refused;
     // The requirement is a threshold: the gold stays in the purse.
-    if (GameDataManagement::Instance()->getGold() < row->needCost) {
-        UIInappDlg::OpenDlg(UIInappDlg::eSTATE::GOLD);
-        return eRESULT::refused;
-    }
+    if (GameDataManagement::Instance()->getGold() < row->needCost) return eRESULT::shortGold;
     d->state = EventData::eSTATE::COMPLETE_WAIT;
     d->startTime = Now();
     ServerMgr::Save(save::eventData);
@@ -203,41 +192,14 @@ void EventManagement::Init() {
 }
 
 void EventManagement::ReadData() {
-    InfoManagement::ReadData();
     if (!data().contains("count")) {
+        InfoManagement::ReadData();
         platform::Log::Warning("EventManagement::ReadData()[ no count ] : a new game's slots");
         Init();
         return;
     }
-    int32_t count = 0;
-    Converter::Convert(count, data(), "count");
     m_dataList.clear();
-    // Past the object's own member count no slot can have keys: a wild "count" stops there.
-    const int64_t present = static_cast<int64_t>(data().size());
-    for (int32_t i = 0; i < count && i < present; ++i) {
-        const std::string n = std::to_string(i);
-        EventData d;
-        Converter::Convert(d.index, data(), "event_index_" + n);
-        Converter::Convert(d.equipInvenSlot, data(), "event_equipInvenSlot_" + n);
-        Converter::Convert(d.state, data(), "event_state_" + n);
-        Converter::Convert(d.startTime, data(), "event_startTime_" + n);
-        m_dataList.push_back(d);
-    }
-    Converter::Convert(eventExp, data(), "eventExp");
-}
-
-void EventManagement::WriteData() {
-    InfoManagement::WriteData();
-    AddData("count", std::to_string(m_dataList.size()));
-    for (size_t i = 0; i < m_dataList.size(); ++i) {
-        const std::string n = std::to_string(i);
-        const EventData& d = m_dataList[i];
-        AddData("event_index_" + n, std::to_string(d.index));
-        AddData("event_equipInvenSlot_" + n, std::to_string(d.equipInvenSlot));
-        AddData("event_state_" + n, StateName(d.state));
-        AddData("event_startTime_" + n, std::to_string(d.startTime));
-    }
-    AddData("eventExp", std::to_string(eventExp));
+    FieldManagement::ReadData();
 }
 
 }  // namespace anvil

@@ -27,12 +27,20 @@ public:
     // Seconds left of a running event at `now`, never below 0 nor above its running time (a
     // clock set back shows the whole time again, not more).
     int32_t GetRemainTime(int64_t now) const;
+
+    // Its save keys, each followed by the slot's position.
+    static void Fields(auto& d, auto&& v) {
+        v("event_index_", d.index);
+        v("event_equipInvenSlot_", d.equipInvenSlot);
+        v("event_state_", d.state);
+        v("event_startTime_", d.startTime);
+    }
 };
 
 ANVIL_ENUM_INFO(EventData::eSTATE, "EventData::eSTATE", {"NEED_BUY", 0}, {"READY_WAIT", 1}, {"READY", 2},
                 {"COMPLETE_WAIT", 3}, {"COMPLETE", 4});
 
-class EventManagement : public InfoManagement, public XcSingleton<EventManagement> {
+class EventManagement : public FieldManagement<EventManagement>, public XcSingleton<EventManagement> {
 public:
     static constexpr int64_t slotBuyCost = 5;  // cash
     // The experience rewards at 100, 200 and 300.
@@ -53,12 +61,15 @@ public:
     bool IsCompleteEvent();
 
     // What an operation did, for the screens to redraw.
-    enum class eRESULT { done, refused };
-    // Unlocks a NEED_BUY slot for 5 cash (the confirmation is the screen's); too little cash opens
-    // the shop's cash page and changes nothing.
+    enum class eRESULT {
+        done,
+        refused,    // the slot is not in the state the operation needs: no change
+        shortGold,  // the purse holds less gold than needed: no change (the caller opens the shop)
+        shortCash,  // the purse holds less cash than the price: no change (the caller opens the shop)
+    };
+    // Unlocks a NEED_BUY slot for 5 cash (the confirmation is the screen's).
     eRESULT SetBuySlot(int32_t slot);
-    // Starts a READY slot now. The purse must hold its requirement, which is not taken; short, the
-    // shop's gold page opens and nothing changes.
+    // Starts a READY slot now. The purse must hold its requirement, which is not taken.
     eRESULT StartEvent(int32_t slot);
     // A running slot seen on screen: when its time is up it becomes COMPLETE and is saved.
     bool UpdateEvent(int32_t slot);
@@ -74,7 +85,14 @@ public:
     void Init() override;
     // A file written before the events existed holds no "count": a new game, not zero slots.
     void ReadData() override;
-    void WriteData() override;
+
+    // "count" slots in position order, then the experience.
+    static void Fields(auto& m, auto&& v) {
+        v.List(
+            "count", m.m_dataList, [](int32_t) { return EventData{}; },
+            [&m](const EventData& d) { m.m_dataList.push_back(d); });
+        v("eventExp", m.eventExp);
+    }
 
 private:
     std::vector<EventData> m_dataList;

@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "store/InappMgr.h"
+#include "store/UIInappDlg.h"
 #include "tables/StringTable.h"
 #include "tables/Tables.h"
 #include "ui/Binding.h"
@@ -164,7 +165,13 @@ void UIEventSlot::OnClickEvent() {
                 WeakCall(this, &UIEventSlot::OnOkSlotBuy));
             break;
         case EventData::eSTATE::READY:
-            if (Events().StartEvent(eventData) == EventManagement::eRESULT::done) ResetData();
+            switch (Events().StartEvent(eventData)) {
+                case EventManagement::eRESULT::done: ResetData(); break;
+                case EventManagement::eRESULT::shortGold:
+                    UIInappDlg::OpenDlg(UIInappDlg::eSTATE::GOLD);
+                    break;
+                default: break;
+            }
             break;
         case EventData::eSTATE::COMPLETE:
             if (Events().ResolveEvent(eventData) == EventManagement::eRESULT::done) {
@@ -178,7 +185,11 @@ void UIEventSlot::OnClickEvent() {
 }
 
 void UIEventSlot::OnOkSlotBuy() {
-    if (Events().SetBuySlot(eventData) == EventManagement::eRESULT::done) ResetData();
+    switch (Events().SetBuySlot(eventData)) {
+        case EventManagement::eRESULT::done: ResetData(); break;
+        case EventManagement::eRESULT::shortCash: UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH); break;
+        default: break;
+    }
 }
 
 void UIEventListDlg::Awake() {

@@ -11,8 +11,6 @@
 #include "core/ServerMgr.h"
 #include "online/HttpMgr.h"
 #include "online/RankManagement.h"
-#include "online/UINickNameDlg.h"
-#include "online/UIRankList.h"
 #include "platform/Engine.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
@@ -55,7 +53,7 @@ void ServerCloud::Init() {
         }
         // What waited for the sign-in goes now.
         if (cloud->m_pendingScore) cloud->SendScore(*cloud->m_pendingScore);
-        UINickNameDlg::OfferOnce();
+        if (CloudMgr::Exists()) CloudMgr::Instance()->onSignedIn.Invoke();
     };
 }
 
@@ -152,7 +150,7 @@ void ServerCloud::FetchLeaderboard(bool show) {
         ranks.SetScoreList(std::move(board->top));
         // The list first: the prize's notice then stands in front of it (and the back key closes
         // the notice first).
-        if (show) UIRankListDlg::OpenDlg();
+        if (show && CloudMgr::Exists()) CloudMgr::Instance()->onRankingReady.Invoke();
         const int32_t place = ranks.GetPlayerRank();
         if (place >= 1 && place <= 10 && ranks.GetRemainTime() <= 0) ranks.ReceiveData();
     });
@@ -171,7 +169,7 @@ void ServerCloud::ShowAchievement() {
                                    " ]");
             return;
         }
-        UIAchievementDlg::OpenDlg(*list);
+        if (CloudMgr::Exists()) CloudMgr::Instance()->onAchievementsReady.Invoke(*list);
     });
 }
 

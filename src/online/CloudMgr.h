@@ -12,10 +12,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/XcSingleton.h"
 #include "online/OnlineReplies.h"
 #include "platform/Component.h"
+#include "platform/Event.h"
 
 namespace anvil {
 
@@ -103,6 +105,14 @@ public:
     static std::string ServerUrl();
     // At the start of a run: with an address set, the adapter is made and signs in.
     static void StartOnline();
+
+    // What the screens show, raised as the server's replies come (the game wires the screens).
+    // A sign-in succeeded.
+    platform::Event<> onSignedIn;
+    // The leaderboard asked for by ShowRank has arrived (the rank management holds it).
+    platform::Event<> onRankingReady;
+    // The player's achievements asked for by ShowAchievement have arrived.
+    platform::Event<const std::vector<AchievementProgress>&> onAchievementsReady;
 
     CloudBase* getCloudBase() const { return m_cloud; }
     void Init();

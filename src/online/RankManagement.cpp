@@ -6,7 +6,6 @@
 #include "core/MathUtil.h"
 #include "core/ServerMgr.h"
 #include "core/StringFormat.h"
-#include "online/UIRankList.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "tables/StringTable.h"
@@ -35,14 +34,15 @@ const RankData* RankManagement::GetRankScore(int32_t rank) const {
     return it == scoreList.end() ? nullptr : &*it;
 }
 
-void RankManagement::ReceiveData() {
-    if (!playerScore) return;
+RankManagement::eRESULT RankManagement::ReceiveData() {
+    if (!playerScore) return eRESULT::nothing;
     remainTime = Now();
-    const int64_t prize = UIRankSlot::GetGetCost(playerScore->rank);
+    const int64_t prize = GetPrizeCash(playerScore->rank);
     GameDataManagement::Instance()->AddCash(prize);
     ServerMgr::Save(save::gameData);
     UIMsgBoxMgr::Instance()->Notice(1022, {prize});
     ServerMgr::Save(save::rankData);
+    return eRESULT::done;
 }
 
 int32_t RankManagement::GetRemainTime() const {

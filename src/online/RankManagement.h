@@ -35,8 +35,12 @@ public:
     int32_t GetTotalNum() const { return static_cast<int32_t>(scoreList.size()); }
     // The first entry of the top list with that place, or none.
     const RankData* GetRankScore(int32_t rank) const;
-    // The weekly prize: 11 - place cash for places 1 to 10, the time noted, a notice (text 1022).
-    void ReceiveData();
+    // Cash prize of a place: 11 - place for places 1 to 10, else 0.
+    static int64_t GetPrizeCash(int32_t rank) { return rank >= 1 && rank <= 10 ? 11 - rank : 0; }
+    // The weekly prize of the player's place: the cash paid, the time noted, a notice (text 1022);
+    // saves "gameData", then "rankData". Nothing without a player entry.
+    enum class eRESULT { done, nothing };
+    eRESULT ReceiveData();
     // Seconds until the next prize (0 when none was ever paid; negative once the week is over).
     int32_t GetRemainTime() const;
     std::string GetRemainTime_string() const;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "online/OnlineReplies.h"
+#include "online/RankManagement.h"
 #include "platform/Widgets.h"
 #include "ui/UIList.h"
 
@@ -25,7 +26,7 @@ public:
     platform::GameObject* imageMedal = nullptr;  // places 1 to 3
 
     // The prize of a place: 11 - rank cash for places 1 to 10, 0 otherwise.
-    static int64_t GetGetCost(int32_t rank) { return rank >= 1 && rank <= 10 ? 11 - rank : 0; }
+    static int64_t GetGetCost(int32_t rank) { return RankManagement::GetPrizeCash(rank); }
 
     void AwakeLogic() override;
     void Open(int32_t rank, const std::string& name, int32_t score);

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "dice/DiceObject.h"
-#include "dice/DiceTableBuilder.h"
 #include "dice/UIDiceController.h"
 #include "dice/UIDiceDlg.h"
 #include "game/GameBaseMgr.h"
 #include "platform/GameObject.h"
 #include "platform/Tween.h"
 #include "platform/View3D.h"
+#include "scenes/DiceTableBuilder.h"
 #include "scenes/WidgetKit.h"
 
 namespace anvil {

@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "store/StoreManagement.h"
 #include "store/StoreUtil.h"
 #include "ui/UIMsgBoxMgr.h"
 
@@ -153,7 +154,7 @@ void AdsMgr::ShowReward(eREWARD_TYPE type, int32_t value_1, int32_t value_2) {
 
 void AdsMgr::Reward() {
     if (rewardType != eREWARD_TYPE::cash) return;
-    store::PayCash(rewardValue);
+    StoreManagement::PayCash(rewardValue);
 }
 
 }  // namespace anvil

@@ -13,6 +13,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "store/StoreManagement.h"
 #include "store/StoreUtil.h"
 #include "tables/EtcTable.h"
 #include "tables/Tables.h"
@@ -36,7 +37,7 @@ void InappComponent::ReceiveReward() {
             ServerMgr::Save(save::gameData);
             UIMsgBoxMgr::Instance()->Notice(1342, {MathUtil::GetlongGoldString(m_amount)});
             break;
-        case eCOST_TYPE::cash: store::PayCash(m_amount); break;
+        case eCOST_TYPE::cash: StoreManagement::PayCash(m_amount); break;
         case eCOST_TYPE::heart: break;
     }
 }

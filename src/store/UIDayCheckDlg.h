@@ -8,23 +8,14 @@
 
 #include "core/XcSingleton.h"
 #include "platform/Widgets.h"
+#include "store/StoreManagement.h"
 
 namespace anvil {
 
-struct SettingData {
-    static constexpr int64_t checkDay_1 = 500'000;
-    static constexpr int64_t checkDay_2 = 1'000'000;
-    static constexpr int64_t checkDay_3 = 1'500'000;
-    static constexpr int64_t checkDay_4 = 2'000'000;
-    static constexpr int64_t checkDay_5 = 2'500'000;
-    static constexpr int64_t checkDay_6 = 3'000'000;
-    static constexpr int64_t checkDay_7 = 2;  // cash
-};
-
 class UIDayCheckDlg : public MonoSingletonBase<UIDayCheckDlg> {
 public:
-    static constexpr const char* kLastDateKey = "lastDate";
-    static constexpr const char* kDayCheckKey = "daycheck";
+    static constexpr const char* kLastDateKey = StoreManagement::kLastDateKey;
+    static constexpr const char* kDayCheckKey = StoreManagement::kDayCheckKey;
 
     platform::Text* textTitle = nullptr;
     platform::Text* textReward = nullptr;  // what this check paid
@@ -32,10 +23,9 @@ public:
     std::array<platform::GameObject*, 7> imageCheckDay{};
     platform::Button* btnClose = nullptr;
 
-    // The daily check: pays the day's reward when due and opens the dialog.
+    // The daily check (StoreManagement::DayCheck), then the dialog when it paid.
     static void OpenDlg();
-    // Days 1 to 6: gold; day 7: cash; any other day 0.
-    static int64_t GetCheckDayCount(int32_t day);
+    static int64_t GetCheckDayCount(int32_t day) { return StoreManagement::GetCheckDayCount(day); }
 
     void Awake() override;
     // Marks the days reached and says what day `day` paid.

@@ -1,16 +1,15 @@
 // Shop pages and their slots.
 #include "store/UIShopPages.h"
 
-#include "core/GameDataManagement.h"
 #include "core/MathUtil.h"
 #include "core/ResUtil.h"
-#include "core/ServerMgr.h"
 #include "core/StringFormat.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "store/AdsMgr.h"
 #include "store/InappMgr.h"
+#include "store/StoreManagement.h"
 #include "store/StoreUtil.h"
 #include "store/UIInappDlg.h"
 #include "tables/EtcTable.h"
@@ -136,17 +135,11 @@ void UIGoldShopSlot::Open(int32_t priceIndex, int32_t rewardIndex) {
 }
 
 void UIGoldShopSlot::OnClickBuy() {
-    const EtcTable& etc = Tables::Get<EtcTable>();
-    GameDataManagement& purse = *GameDataManagement::Instance();
-    const int32_t price = etc.GetInt(index);
-    if (purse.getCash() < price) {
+    if (StoreManagement::Instance()->BuyGold(index, reward) == StoreManagement::eRESULT::shortCash) {
         UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
         return;
     }
-    const int64_t amount = etc.GetLong(reward);
-    purse.SpendCash(price);
-    purse.AddGold(amount);
-    ServerMgr::Save(save::gameData);
+    const int64_t amount = Tables::Get<EtcTable>().GetLong(reward);
     UIMsgBoxMgr::Instance()->Notice(1014, {MathUtil::GetlongGoldString(amount)});
 }
 

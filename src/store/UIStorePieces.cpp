@@ -11,6 +11,7 @@
 #include "platform/Random.h"
 #include "store/AdsMgr.h"
 #include "store/InappMgr.h"
+#include "store/StoreManagement.h"
 #include "store/StoreUtil.h"
 #include "store/UIInappDlg.h"
 #include "ui/Binding.h"
@@ -65,7 +66,7 @@ void UIPresent::OnClickGift() {
     if (!AdsMgr::Instance()->ShowPopup()) return;
     m_time = 0;
     const int32_t amount = engine().random().Range(m_count, m_maxCount + 1);
-    store::PayCash(amount);
+    StoreManagement::PayCash(amount);
     show->SetActive(false);
     m_maxtime = static_cast<float>(engine().random().Range(30, 300));
 }

@@ -5,7 +5,6 @@
 
 #include "core/Define.h"
 #include "core/GameDataManagement.h"
-#include "core/ServerMgr.h"
 #include "core/SoundMgr.h"
 #include "core/StringFormat.h"
 #include "platform/Engine.h"
@@ -31,7 +30,7 @@ void SetText(platform::Text* t, const std::string& s) {
 
 }  // namespace
 
-int64_t UIDragonDlg::getCost() { return 10 * Work().getTotalDragonCount() + 14; }
+int64_t UIDragonDlg::getCost() { return Work().GetDragonCost(); }
 
 void UIDragonDlg::Awake() {
     if (!FieldsBound(
@@ -98,36 +97,15 @@ void UIDragonDlg::OnClickEnter() {
 void UIDragonDlg::OnFinished() {
     if (m_rotate == -1) return;
     btnEnter->SetInteractable(true);
-    const int64_t price = getCost();
-    WorkManagement& w = Work();
-    GameObject* fx = nullptr;
-    switch (m_rotate) {
-        case 0:
-            w.dragon_level_land += 1;
-            fx = effect_dragon_1;
-            break;
-        case 1:
-            w.dragon_level_steel += 1;
-            fx = effect_dragon_2;
-            break;
-        case 2:
-            w.dragon_level_silver += 1;
-            fx = effect_dragon_3;
-            break;
-        default:
-            w.dragon_level_fire += 1;
-            fx = effect_dragon_4;
-            break;
-    }
-    if (fx) {
+    GameObject* const effects[] = {effect_dragon_1, effect_dragon_2, effect_dragon_3, effect_dragon_4};
+    if (GameObject* fx = effects[m_rotate >= 0 && m_rotate <= 2 ? m_rotate : 3]) {
         fx->SetActive(false);
         fx->SetActive(true);
         SoundMgr::SetEffectSoundVolume(fx);
     }
+    const int32_t segment = m_rotate;
     m_rotate = -1;
-    GameDataManagement::Instance()->SpendCash(price);
-    ServerMgr::Save(save::gameData);
-    ServerMgr::Save(save::workData);
+    Work().RaiseDragon(segment);
     ResetText();
     SetText(textCost, std::to_string(getCost()));
 }

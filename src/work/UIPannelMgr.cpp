@@ -8,6 +8,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "work/BattleActors.h"
+#include "work/WorkManagement.h"
 
 namespace anvil {
 using namespace platform;
@@ -37,6 +38,34 @@ void UIPannelDamage::Open(const std::string& dest, int64_t amount, Color color, 
         positionTween->Restart();
     }
     if (fadeTween) fadeTween->Restart();
+}
+
+namespace {
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kCri{1, 0.3f, 0.3f, 1};
+}  // namespace
+
+void UIPannelMgr::Awake() {
+    MonoSingletonBase<UIPannelMgr>::Awake();
+    Weak<UIPannelMgr> self(this);
+    WorkManagement& work = *WorkManagement::Instance();
+    m_onCriticalExtra = work.onCriticalExtra.AddListener([self](int64_t extra) {
+        if (self) self->Create(UIPannelDamage::kCriticalDest, extra, kCri);
+    });
+    m_onEnemyHurt = work.onEnemyHurt.AddListener([self](int64_t damage) {
+        if (self) self->Create("-", damage, kRed);
+    });
+    m_onHeroHurt = work.onHeroHurt.AddListener([self](int64_t damage) {
+        if (self) self->Create_player("-", damage, kRed);
+    });
+}
+
+void UIPannelMgr::OnDestroy() {
+    if (!WorkManagement::Exists()) return;
+    WorkManagement& work = *WorkManagement::Instance();
+    work.onCriticalExtra.RemoveListener(m_onCriticalExtra);
+    work.onEnemyHurt.RemoveListener(m_onEnemyHurt);
+    work.onHeroHurt.RemoveListener(m_onHeroHurt);
 }
 
 void UIPannelMgr::Create(const std::string& dest, int64_t amount, Color color) {

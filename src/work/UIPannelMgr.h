@@ -56,9 +56,13 @@ public:
     size_t queued() const { return m_list.size(); }
     size_t queued_player() const { return m_list_player.size(); }
 
+    // Queues the work battle's blows while it lives.
+    void Awake() override;
+    void OnDestroy() override;
     void Update(float seconds) override;
 
 private:
+    size_t m_onEnemyHurt = 0, m_onCriticalExtra = 0, m_onHeroHurt = 0;
     std::deque<UIPannelData> m_list;
     std::deque<UIPannelData> m_list_player;
     float m_time = kIdleCap;

@@ -7,7 +7,6 @@
 #include "core/InvenManagement.h"
 #include "core/MathUtil.h"
 #include "core/ResUtil.h"
-#include "core/ServerMgr.h"
 #include "core/SoundMgr.h"
 #include "core/StringFormat.h"
 #include "platform/Engine.h"
@@ -94,6 +93,19 @@ void UIWorkDlg::Awake() {
     wire(btnResetEntityLevel_1, &UIWorkDlg::OnClickFailed, true);
     wire(btnFailed, &UIWorkDlg::OnClickFailed_result, true);
     wire(btnResetEntityLevel, &UIWorkDlg::OnClickResetEntityLevel, true);
+    WorkManagement& work = Work();
+    m_onBattleStarted = work.onBattleStarted.AddListener([self] {
+        if (self) self->StartBattle();
+    });
+    m_onStateChanged = work.onStateChanged.AddListener([self] {
+        if (self) self->ResetData();
+    });
+}
+
+void UIWorkDlg::OnDestroy() {
+    if (!WorkManagement::Exists()) return;
+    Work().onBattleStarted.RemoveListener(m_onBattleStarted);
+    Work().onStateChanged.RemoveListener(m_onStateChanged);
 }
 
 void UIWorkDlg::Start() {
@@ -243,41 +255,27 @@ void UIWorkDlg::OnClickAction() {
     if (HeroEntity* hero = m_heroEntity.Get()) hero->idleTime += 1.0f;
 }
 
-void UIWorkDlg::OnClick_hp() { BuyLevel(Work().GetHpUp_NeedGold(), Work().hp_level); }
+void UIWorkDlg::OnClick_hp() {
+    if (Work().RaiseHpLevel() == WorkManagement::eRESULT::done) ResetData();
+}
 
-void UIWorkDlg::OnClick_Cri() { BuyLevel(Work().GetCri_NeedGold(), Work().cri_level); }
-
-// One more of a gold-bought level at `price`; with too little gold the press is ignored.
-void UIWorkDlg::BuyLevel(int64_t price, int32_t& level) {
-    if (Purse().getGold() < price) return;
-    Purse().SpendGold(price);
-    level += 1;
-    Settle(true);
+void UIWorkDlg::OnClick_Cri() {
+    if (Work().RaiseCriLevel() == WorkManagement::eRESULT::done) ResetData();
 }
 
 void UIWorkDlg::OnClickReceive() {
-    WorkManagement& work = Work();
-    if (work.getBattleState() != eSTATE::RESULT_SUCCESS) return;
-    const int64_t reward = work.GetReward_Gold();
-    Purse().AddGold(reward);
-    work.SetBattleState(eSTATE::READY);
-    Settle(true);
+    const int64_t reward = Work().GetReward_Gold();
+    if (Work().ReceiveReward() != WorkManagement::eRESULT::done) return;
+    ResetData();
     if (talkText) talkText->Open(StringFormat::Format(Text(1014), {MathUtil::GetMoney(reward)}));
 }
 
 void UIWorkDlg::OnClickFailed() {
-    WorkManagement& work = Work();
-    if (work.getBattleState() != eSTATE::BATTLE) return;
-    work.isAutomatic = false;
-    work.SetBattleState(eSTATE::RESULT_FAILED);
-    Settle(false);
+    if (Work().GiveUp() == WorkManagement::eRESULT::done) ResetData();
 }
 
 void UIWorkDlg::OnClickFailed_result() {
-    WorkManagement& work = Work();
-    if (work.getBattleState() != eSTATE::RESULT_FAILED) return;
-    work.SetBattleState(eSTATE::READY);
-    Settle(false);
+    if (Work().CloseFailure() == WorkManagement::eRESULT::done) ResetData();
 }
 
 void UIWorkDlg::OnClickResetEntityLevel() {
@@ -288,25 +286,11 @@ void UIWorkDlg::OnClickResetEntityLevel() {
 }
 
 void UIWorkDlg::OnEventResetEntityLevel_ok() {
-    WorkManagement& work = Work();
-    if (work.getBattleState() != eSTATE::RESULT_FAILED) return;
-    if (Purse().getCash() < Define::reset_need_cost) {
-        UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
-        return;
+    switch (Work().ResetEnemyLevel()) {
+        case WorkManagement::eRESULT::done: ResetData(); break;
+        case WorkManagement::eRESULT::shortCash: UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH); break;
+        default: break;
     }
-    Purse().SpendCash(Define::reset_need_cost);
-    work.enemy_level = 1;
-    work.SetBattleState(eSTATE::READY);
-    Settle(true);
-}
-
-// After a change of the work state: the purse's file first when it changed too, then the work
-// file, then the buttons and the battle field follow.
-void UIWorkDlg::Settle(bool purseChanged) {
-    if (purseChanged) ServerMgr::Save(save::gameData);
-    ServerMgr::Save(save::workData);
-    ResetButtons();
-    ResetBattleState();
 }
 
 void UIWorkDlg::ResetButtons() {

@@ -76,10 +76,12 @@ public:
     void Awake() override;
     void Start() override;
     void Update(float seconds) override;
+    void OnDestroy() override;
 
     void Open();
     void Close();
     bool isOpen() const;
+    // The buttons and the battle field follow the work state.
     void ResetData();
     // Places the actors of the battle the work state has just set up.
     void StartBattle();
@@ -88,14 +90,11 @@ public:
     void OnClickAction();
     void OnClick_hp();
     void OnClick_Cri();
-    void BuyLevel(int64_t price, int32_t& level);
     void OnClickReceive();
     void OnClickFailed();
     void OnClickFailed_result();
     void OnClickResetEntityLevel();
     void OnEventResetEntityLevel_ok();
-    // After a change of the work state: its saves, then the buttons and the field follow.
-    void Settle(bool purseChanged);
     void ResetButtons();
     void ResetBattleState();
     // A critical blow is landing on the enemy: its pictures shake (the actor stays in place).
@@ -109,6 +108,8 @@ public:
 private:
     platform::Weak<HeroEntity> m_heroEntity;
     platform::Weak<MinionEntity> m_selectEntity;
+    size_t m_onBattleStarted = 0;
+    size_t m_onStateChanged = 0;
 
     void ShowPrices();
 };

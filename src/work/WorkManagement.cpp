@@ -15,8 +15,6 @@
 #include "platform/Random.h"
 #include "tables/EtcTable.h"
 #include "tables/Tables.h"
-#include "work/UIPannelMgr.h"
-#include "work/UIWorkDlg.h"
 
 namespace anvil {
 
@@ -57,15 +55,6 @@ int64_t EnemyRate(int32_t tunable, int64_t fallback) {
     }
     return fallback;
 }
-
-constexpr platform::Color kRed{1, 0, 0, 1};
-constexpr platform::Color kCri{1, 0.3f, 0.3f, 1};
-
-// Every key but the version, in the order the file writes them.
-constexpr const char* kKeys[] = {"battleState",       "enemy_level",       "hp_level",
-                                 "cri_level",         "selectWeapon_slot", "dragon_level_fire",
-                                 "dragon_level_ice",  "dragon_level_land", "dragon_level_silver",
-                                 "dragon_level_steel"};
 
 }  // namespace
 
@@ -216,19 +205,12 @@ int32_t WorkManagement::Draw(int32_t n) {
     return random->Range(0, n);
 }
 
-void WorkManagement::NotifyButtons() {
-    if (UIWorkDlg* dlg = UIWorkDlg::Instance()) {
-        dlg->ResetButtons();
-        dlg->ResetBattleState();
-    }
-}
-
 void WorkManagement::StartBattle() {
     m_battleState = eSTATE::BATTLE;
     m_hp_player = GetMaxHp_Player();
     m_hp_enemy = GetMaxHp_Enemy();
     Init_Buff();
-    if (UIWorkDlg* dlg = UIWorkDlg::Instance()) dlg->StartBattle();
+    onBattleStarted.Invoke();
 }
 
 void WorkManagement::Attack_enemy() {
@@ -237,10 +219,10 @@ void WorkManagement::Attack_enemy() {
     if (Draw(100) <= 24) {
         const int64_t lo = GetCri_value(), hi = GetCri_value_max();
         extra = Add(lo, Draw(Span32(lo, hi)));
-        if (UIPannelMgr* panels = UIPannelMgr::Instance()) panels->Create("cri", extra, kCri);
+        onCriticalExtra.Invoke(extra);
     }
     const int64_t dmg = GetAttackAmount_player();
-    if (UIPannelMgr* panels = UIPannelMgr::Instance()) panels->Create("-", dmg, kRed);
+    onEnemyHurt.Invoke(dmg);
     m_hp_enemy = Add(m_hp_enemy, -Add(dmg, extra));
     if (m_hp_enemy > 0) return;
 
@@ -253,12 +235,12 @@ void WorkManagement::Attack_enemy() {
         ServerMgr::Save(save::gameData);
         ServerMgr::Save(save::workData);
         StartBattle();
-        NotifyButtons();
+        onStateChanged.Invoke();
         return;
     }
     Init_Buff();
     m_battleState = eSTATE::RESULT_SUCCESS;
-    NotifyButtons();
+    onStateChanged.Invoke();
     ServerMgr::Save(save::workData);
 }
 
@@ -267,13 +249,13 @@ void WorkManagement::Attack_player() {
     const int64_t lo = GetAttackAmount_enemy(), hi = GetMaxAttackAmount_enemy();
     const int64_t dmg = Add(lo, Draw(Span32(lo, hi)));
     m_hp_player = Add(m_hp_player, -dmg);
-    if (UIPannelMgr* panels = UIPannelMgr::Instance()) panels->Create_player("-", dmg, kRed);
+    onHeroHurt.Invoke(dmg);
     if (m_hp_player > 0) return;
     m_battleState = eSTATE::RESULT_FAILED;
     m_hp_player = 0;
     Init_Buff();
     isAutomatic = false;
-    NotifyButtons();
+    onStateChanged.Invoke();
     ServerMgr::Save(save::workData);
 }
 
@@ -327,6 +309,77 @@ void WorkManagement::Check_Auto_attack_item() {
     ServerMgr::Save(save::invenData);
 }
 
+// ---- the player's operations
+
+void WorkManagement::Save(bool purseChanged) {
+    if (purseChanged) ServerMgr::Save(save::gameData);
+    ServerMgr::Save(save::workData);
+}
+
+WorkManagement::eRESULT WorkManagement::BuyLevel(int64_t price, int32_t& level, int32_t highest) {
+    if (level >= highest) return eRESULT::nothing;
+    GameDataManagement& purse = *GameDataManagement::Instance();
+    if (purse.getGold() < price) return eRESULT::shortGold;
+    purse.SpendGold(price);
+    level += 1;
+    Save(true);
+    return eRESULT::done;
+}
+
+WorkManagement::eRESULT WorkManagement::RaiseHpLevel() {
+    return BuyLevel(GetHpUp_NeedGold(), hp_level, Ei(25));
+}
+
+WorkManagement::eRESULT WorkManagement::RaiseCriLevel() {
+    return BuyLevel(GetCri_NeedGold(), cri_level, Ei(30));
+}
+
+WorkManagement::eRESULT WorkManagement::ReceiveReward() {
+    if (m_battleState != eSTATE::RESULT_SUCCESS) return eRESULT::nothing;
+    GameDataManagement::Instance()->AddGold(GetReward_Gold());
+    m_battleState = eSTATE::READY;
+    Save(true);
+    return eRESULT::done;
+}
+
+WorkManagement::eRESULT WorkManagement::GiveUp() {
+    if (m_battleState != eSTATE::BATTLE) return eRESULT::nothing;
+    isAutomatic = false;
+    m_battleState = eSTATE::RESULT_FAILED;
+    Save(false);
+    return eRESULT::done;
+}
+
+WorkManagement::eRESULT WorkManagement::CloseFailure() {
+    if (m_battleState != eSTATE::RESULT_FAILED) return eRESULT::nothing;
+    m_battleState = eSTATE::READY;
+    Save(false);
+    return eRESULT::done;
+}
+
+WorkManagement::eRESULT WorkManagement::ResetEnemyLevel() {
+    if (m_battleState != eSTATE::RESULT_FAILED) return eRESULT::nothing;
+    GameDataManagement& purse = *GameDataManagement::Instance();
+    if (purse.getCash() < Define::reset_need_cost) return eRESULT::shortCash;
+    purse.SpendCash(Define::reset_need_cost);
+    enemy_level = 1;
+    m_battleState = eSTATE::READY;
+    Save(true);
+    return eRESULT::done;
+}
+
+void WorkManagement::RaiseDragon(int32_t segment) {
+    const int64_t price = GetDragonCost();
+    switch (segment) {
+        case 0: dragon_level_land += 1; break;
+        case 1: dragon_level_steel += 1; break;
+        case 2: dragon_level_silver += 1; break;
+        default: dragon_level_fire += 1; break;
+    }
+    GameDataManagement::Instance()->SpendCash(price);
+    Save(true);
+}
+
 // ---- save keys
 
 void WorkManagement::Init() {
@@ -336,40 +389,14 @@ void WorkManagement::Init() {
 }
 
 void WorkManagement::ReadData() {
-    InfoManagement::ReadData();
-    // A file from before the work mode holds only its version: that is a new game here.
-    bool any = false;
-    for (const char* key : kKeys) any = any || data().contains(key);
-    if (!any) {
+    if (!HasAnyField()) {
+        InfoManagement::ReadData();
         Init();
         return;
     }
-    int32_t state = 0;
-    Converter::Convert(state, data(), "battleState");
-    m_battleState = state >= 0 && state <= 3 ? static_cast<eSTATE>(state) : eSTATE::READY;
-    Converter::Convert(enemy_level, data(), "enemy_level");
-    Converter::Convert(hp_level, data(), "hp_level");
-    Converter::Convert(cri_level, data(), "cri_level");
-    Converter::Convert(selectWeapon_slot, data(), "selectWeapon_slot");
-    Converter::Convert(dragon_level_fire, data(), "dragon_level_fire");
-    Converter::Convert(dragon_level_ice, data(), "dragon_level_ice");
-    Converter::Convert(dragon_level_land, data(), "dragon_level_land");
-    Converter::Convert(dragon_level_silver, data(), "dragon_level_silver");
-    Converter::Convert(dragon_level_steel, data(), "dragon_level_steel");
-}
-
-void WorkManagement::WriteData() {
-    InfoManagement::WriteData();
-    AddData("battleState", std::to_string(static_cast<int32_t>(m_battleState)));
-    AddData("enemy_level", std::to_string(enemy_level));
-    AddData("hp_level", std::to_string(hp_level));
-    AddData("cri_level", std::to_string(cri_level));
-    AddData("selectWeapon_slot", std::to_string(selectWeapon_slot));
-    AddData("dragon_level_fire", std::to_string(dragon_level_fire));
-    AddData("dragon_level_ice", std::to_string(dragon_level_ice));
-    AddData("dragon_level_land", std::to_string(dragon_level_land));
-    AddData("dragon_level_silver", std::to_string(dragon_level_silver));
-    AddData("dragon_level_steel", std::to_string(dragon_level_steel));
+    m_battleState = eSTATE::READY;  // a missing state is READY, not the one before
+    FieldManagement::ReadData();
+    if (m_battleState < eSTATE::READY || m_battleState > eSTATE::RESULT_FAILED) m_battleState = eSTATE::READY;
 }
 
 }  // namespace anvil

@@ -1,5 +1,7 @@
 // The floors of the program: every #include points to the same floor or one below, subsystems use
 // each other one way only, the engine layer knows nothing of the game, and the game sees no backend.
+// Inside a floor, rules stay out of screens: a management includes no screen header (message boxes
+// aside) and a screen makes no save point.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -131,6 +133,52 @@ std::vector<std::string> Problems(const fs::path& src) {
     return problems;
 }
 
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// A screen file: a screen component's ("UI...") or a scene builder's.
+bool IsScreenFile(const std::string& rel) {
+    return BaseName(rel).rfind("UI", 0) == 0 || TopFolder(rel) == "scenes";
+}
+
+// A management file: the rules and state of a subsystem ("...Management", "...Mgr"), not a screen's.
+bool IsManagementFile(const std::string& rel) {
+    const std::string name = BaseName(rel).substr(0, BaseName(rel).find('.'));
+    const bool management = name.find("Management") != std::string::npos ||
+                            (name.size() > 3 && name.compare(name.size() - 3, 3, "Mgr") == 0);
+    return management && !IsScreenFile(rel);
+}
+
+// Every screen header a management includes and every save point a screen makes, one line each;
+// the top folders in `skip` are not looked at.
+std::vector<std::string> ScreenProblems(const fs::path& src, const std::set<std::string>& skip = {}) {
+    static const std::regex include(R"(^\s*#\s*include\s*"([^"]*)\")");
+    static const std::regex savePoint(R"(ServerMgr::Save\s*\(|\bSendData\s*\(\s*\))");
+    std::vector<std::string> problems;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file()) continue;
+        const auto ext = entry.path().extension();
+        if (ext != ".h" && ext != ".cpp") continue;
+        const std::string rel = fs::relative(entry.path(), src).generic_string();
+        if (skip.contains(TopFolder(rel))) continue;
+        const bool screen = IsScreenFile(rel), management = IsManagementFile(rel);
+        if (!screen && !management) continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n) {
+            const std::string where = rel + ":" + std::to_string(n);
+            std::smatch m;
+            if (management && std::regex_search(line, m, include)) {
+                const std::string header = BaseName(m[1].str());
+                if (header.rfind("UI", 0) == 0 && header.rfind("UIMsgBox", 0) != 0)
+                    problems.push_back(where + ": a management includes the screen header " + m[1].str());
+            }
+            if (screen && std::regex_search(line, savePoint))
+                problems.push_back(where + ": a screen makes a save point");
+        }
+    }
+    return problems;
+}
+
 std::string Join(const std::vector<std::string>& lines) {
     std::string s;
     for (const auto& l : lines) s += l + "\n";
@@ -145,6 +193,38 @@ void Write(const fs::path& file, const std::string& text) {
 TEST(Floors, EveryIncludePointsToItsOwnFloorOrBelow) {
     const auto problems = Problems(fs::path(ANVIL_SOURCE_DIR) / "src");
     EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
+TEST(Floors, ManagementsIncludeNoScreenAndScreensMakeNoSavePoint) {
+    // The weapons screens still make theirs: their operations move in a change of their own.
+    const auto problems = ScreenProblems(fs::path(ANVIL_SOURCE_DIR) / "src", {"weapons"});
+    EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
+TEST(Floors, PlantedScreenFaultsAreNamed) {
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("anvil-screens-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(root);
+    Write(root / "work/WorkManagement.cpp",
+          "#include \"ui/UIMsgBoxMgr.h\"\n#include \"work/UIWorkDlg.h\"\nvoid F() { ServerMgr::Save(k); }\n");
+    Write(root / "online/CloudMgr.h", "#include \"online/UIRankList.h\"\n");
+    Write(root / "store/UIShopPages.cpp",
+          "#include \"store/InappMgr.h\"\nvoid G() { ServerMgr::Save(k); }\n");
+    Write(root / "scenes/Builder.cpp", "void H() { server->SendData(); }\n");
+    Write(root / "work/UIPannelMgr.cpp", "#include \"work/UIWorkDlg.h\"\n");
+    const std::string text = Join(ScreenProblems(root));
+    fs::remove_all(root);
+    for (const char* expected :
+         {"work/WorkManagement.cpp:2: a management includes the screen header work/UIWorkDlg.h",
+          "online/CloudMgr.h:1: a management includes the screen header online/UIRankList.h",
+          "store/UIShopPages.cpp:2: a screen makes a save point",
+          "scenes/Builder.cpp:1: a screen makes a save point"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    // A message box, a management's own save point and a screen including a screen are fine.
+    EXPECT_EQ(text.find("UIMsgBoxMgr"), std::string::npos) << text;
+    EXPECT_EQ(text.find("WorkManagement.cpp:3"), std::string::npos) << text;
+    EXPECT_EQ(text.find("UIPannelMgr"), std::string::npos) << text;
 }
 
 // The check itself: a small tree with one fault of each kind names each file.

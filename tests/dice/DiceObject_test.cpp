@@ -8,7 +8,6 @@
 
 #include "dice/DiceObject.h"
 #include "dice/DiceSideDetector.h"
-#include "dice/DiceTableBuilder.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -17,6 +16,7 @@
 #include "platform/Rigidbody.h"
 #include "platform/Runtime.h"
 #include "platform/TriggerVolume.h"
+#include "scenes/DiceTableBuilder.h"
 #include "support/TestRun.h"
 
 using namespace platform;

@@ -9,12 +9,12 @@
 #include "core/ServerMgr.h"
 #include "dice/DiceManagement.h"
 #include "dice/DiceObject.h"
-#include "dice/DiceTableBuilder.h"
 #include "dice/UIDiceController.h"
 #include "game/GameInfoMgr.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Prefs.h"
+#include "scenes/DiceTableBuilder.h"
 #include "support/SaveFiles.h"
 #include "support/TestRun.h"
 

@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "dice/DiceObject.h"
-#include "dice/DiceTableBuilder.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Runtime.h"
@@ -15,6 +14,7 @@
 #include "platform/Widgets.h"
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/Offscreen.h"
+#include "scenes/DiceTableBuilder.h"
 #include "support/TestRun.h"
 
 using namespace platform;

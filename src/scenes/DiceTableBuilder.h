@@ -1,6 +1,7 @@
-// The dice table as objects: the felt (tagged "Dice Table") with its wooden rim, the throw
-// markers, the dice with their six side detectors, and the 3D view that shows them. Sizes are
-// metres, masses kilograms; the felt's top is the table's own position (y = 0).
+// The dice table as objects, built with the other scene builders: the felt (tagged "Dice Table")
+// with its wooden rim, the throw markers, the dice with their six side detectors, and the 3D view
+// that shows them. Sizes are metres, masses kilograms; the felt's top is the table's own position
+// (y = 0).
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // Building the dice table, the dice and their view, with the pictures they are drawn with.
-#include "dice/DiceTableBuilder.h"
+#include "scenes/DiceTableBuilder.h"
 
 #include <algorithm>
 #include <array>
