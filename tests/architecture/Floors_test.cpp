@@ -148,9 +148,8 @@ bool IsManagementFile(const std::string& rel) {
     return management && !IsScreenFile(rel);
 }
 
-// Every screen header a management includes and every save point a screen makes, one line each;
-// the top folders in `skip` are not looked at.
-std::vector<std::string> ScreenProblems(const fs::path& src, const std::set<std::string>& skip = {}) {
+// Every screen header a management includes and every save point a screen makes, one line each.
+std::vector<std::string> ScreenProblems(const fs::path& src) {
     static const std::regex include(R"(^\s*#\s*include\s*"([^"]*)\")");
     static const std::regex savePoint(R"(ServerMgr::Save\s*\(|\bSendData\s*\(\s*\))");
     std::vector<std::string> problems;
@@ -159,7 +158,6 @@ std::vector<std::string> ScreenProblems(const fs::path& src, const std::set<std:
         const auto ext = entry.path().extension();
         if (ext != ".h" && ext != ".cpp") continue;
         const std::string rel = fs::relative(entry.path(), src).generic_string();
-        if (skip.contains(TopFolder(rel))) continue;
         const bool screen = IsScreenFile(rel), management = IsManagementFile(rel);
         if (!screen && !management) continue;
         std::ifstream in(entry.path());
@@ -196,8 +194,7 @@ TEST(Floors, EveryIncludePointsToItsOwnFloorOrBelow) {
 }
 
 TEST(Floors, ManagementsIncludeNoScreenAndScreensMakeNoSavePoint) {
-    // The weapons screens still make theirs: their operations move in a change of their own.
-    const auto problems = ScreenProblems(fs::path(ANVIL_SOURCE_DIR) / "src", {"weapons"});
+    const auto problems = ScreenProblems(fs::path(ANVIL_SOURCE_DIR) / "src");
     EXPECT_TRUE(problems.empty()) << Join(problems);
 }
 
