@@ -13,6 +13,7 @@
 
 #include "Crypto.h"
 #include "LeaderboardServer.h"
+#include "SqliteStore.h"
 #include "Store.h"
 
 namespace {
@@ -83,6 +84,12 @@ int main(int argc, char** argv) {
     cli.add_flag("--cheap-password-hashes", cheapHashes,
                  "Argon2id at its lowest cost: for tests and benchmarks that register many players, never "
                  "for real players");
+    std::string backupFile;
+    auto* backup =
+        cli.add_subcommand("backup", "Copy the SQLite database to FILE, also while a server serves it");
+    backup->add_option("FILE", backupFile, "Where the copy goes (replaced whole)")->required();
+    backup->fallthrough();
+    cli.require_subcommand(0, 1);
     CLI11_PARSE(cli, argc, argv);
 
     auto log = spdlog::stdout_color_mt("anvil-server");
@@ -117,6 +124,22 @@ int main(int argc, char** argv) {
     fs::path folder = dataDir.empty() ? DefaultDataDir() : fs::path(dataDir);
     log->info("store: {} ({})", store->Kind(),
               database.empty() ? (folder / "leaderboard.db").string() : DescribeDatabase(database));
+    for (const std::string& warning : store->Warnings()) log->warn("{}", warning);
+    if (*backup) {
+        auto* sqlite = dynamic_cast<SqliteStore*>(store.get());
+        if (!sqlite) {
+            log->error("backup: the database is PostgreSQL; back it up with pg_dump (server/README.md)");
+            return 2;
+        }
+        try {
+            sqlite->Backup(backupFile);
+        } catch (const StoreError& e) {
+            log->error("{}", e.what());
+            return 1;
+        }
+        log->info("backup: {} written", backupFile);
+        return 0;
+    }
 
     int status = 0;
     {
