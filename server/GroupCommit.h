@@ -1,6 +1,7 @@
 // GroupCommit: score reports that arrive together share one transaction, and so one commit and
 // one sync. The first caller to find no batch under way runs everything queued as one batch; the
-// others wait for its outcome, so each is answered only once its batch is committed. A caller
+// others wait for its outcome, so each is answered only once its batch is committed. (One batch at
+// a time: batches side by side would wait on each other's locks of the same count rows anyway.) A caller
 // still queued at its deadline leaves the queue with StoreError; a batch runs by the earliest
 // deadline among its callers, so no caller waits much past its own.
 #pragma once
@@ -33,7 +34,7 @@ public:
         std::unique_lock lock(m_mutex);
         m_queue.push_back(&w);
         while (w.state != State::Done) {
-            if (!m_running) {
+            if (w.state == State::Queued && !m_running) {
                 RunBatch(lock);
             } else if (w.state == State::Queued) {
                 if (m_wake.wait_until(lock, deadline) == std::cv_status::timeout &&

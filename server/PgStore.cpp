@@ -161,6 +161,81 @@ BEGIN
   raised := true;
 END
 $fn$;
+-- Reports by user key queued together, in one call (one transaction, one commit): the score rows
+-- are locked in player order, then each count row moves once for the whole batch, in key order
+-- (the higher grade first, as above), so batches running side by side never wait on each other
+-- in a circle. A row for each report whose key is held, by its place in the arrays.
+CREATE OR REPLACE FUNCTION report_scores(tokens TEXT[], reported INTEGER[], now_ms BIGINT)
+  RETURNS TABLE(at BIGINT, best INTEGER, raised BOOLEAN)
+LANGUAGE plpgsql AS $fn$
+#variable_conflict use_column
+DECLARE
+  r RECORD;
+  old INTEGER;
+  old_seq BIGINT;
+  seq BIGINT;
+  inserted BOOLEAN;
+  moved_grade INTEGER[] := '{}';
+  moved_seq BIGINT[] := '{}';
+  moved_by INTEGER[] := '{}';
+BEGIN
+  FOR r IN SELECT u.n AS n, p.id AS player, u.g AS g
+           FROM unnest(tokens, reported) WITH ORDINALITY AS u(t, g, n)
+           JOIN players p ON p.token_hash = u.t ORDER BY p.id, u.n LOOP
+    inserted := false;
+    SELECT s.grade, s.reach_seq INTO old, old_seq FROM scores s WHERE s.player_id = r.player FOR UPDATE;
+    IF NOT FOUND THEN
+      seq := nextval('reach_seq');
+      INSERT INTO scores(player_id, grade, reach_seq, reached_at) VALUES(r.player, r.g, seq, now_ms)
+        ON CONFLICT(player_id) DO NOTHING;
+      IF FOUND THEN
+        inserted := true;
+      ELSE
+        SELECT s.grade, s.reach_seq INTO old, old_seq FROM scores s WHERE s.player_id = r.player FOR UPDATE;
+        IF NOT FOUND THEN
+          RAISE EXCEPTION 'the score row vanished';
+        END IF;
+      END IF;
+    END IF;
+    at := r.n;
+    IF inserted THEN
+      moved_grade := moved_grade || r.g;
+      moved_seq := moved_seq || seq;
+      moved_by := moved_by || 1;
+      best := r.g;
+      raised := true;
+    ELSIF old >= r.g THEN
+      best := old;
+      raised := false;
+    ELSE
+      seq := nextval('reach_seq');
+      UPDATE scores SET grade = r.g, reach_seq = seq, reached_at = now_ms WHERE player_id = r.player;
+      moved_grade := moved_grade || r.g || old;
+      moved_seq := moved_seq || seq || old_seq;
+      moved_by := moved_by || 1 || -1;
+      best := r.g;
+      raised := true;
+    END IF;
+    RETURN NEXT;
+  END LOOP;
+  IF cardinality(moved_grade) = 0 THEN
+    RETURN;
+  END IF;
+  INSERT INTO grade_counts(grade, players)
+    SELECT d.g, SUM(d.n) FROM unnest(moved_grade, moved_by) AS d(g, n)
+    GROUP BY d.g HAVING SUM(d.n) <> 0 ORDER BY d.g DESC
+    ON CONFLICT(grade) DO UPDATE SET players = grade_counts.players + EXCLUDED.players;
+  INSERT INTO grade_groups(grp, players)
+    SELECT d.g >> 6, SUM(d.n) FROM unnest(moved_grade, moved_by) AS d(g, n)
+    GROUP BY d.g >> 6 HAVING SUM(d.n) <> 0 ORDER BY 1 DESC
+    ON CONFLICT(grp) DO UPDATE SET players = grade_groups.players + EXCLUDED.players;
+  INSERT INTO tie_counts(grade, level, bucket, players)
+    SELECT d.g, l.l, d.s >> (7 * l.l), SUM(d.n) FROM unnest(moved_grade, moved_seq, moved_by) AS d(g, s, n)
+    CROSS JOIN generate_series(1, 4) AS l(l)
+    GROUP BY d.g, l.l, d.s >> (7 * l.l) HAVING SUM(d.n) <> 0 ORDER BY 1 DESC, 2, 3
+    ON CONFLICT(grade, level, bucket) DO UPDATE SET players = tie_counts.players + EXCLUDED.players;
+END
+$fn$;
 )sql";
 struct Migration {
     const char* sql;
@@ -205,12 +280,9 @@ constexpr Sql kSignIn{"sign_in",
                       "pass_hash = CASE WHEN $4 = '' THEN pass_hash ELSE $4 END WHERE id = $1"};
 constexpr Sql kByToken{"by_token", "SELECT id FROM players WHERE token_hash = $1"};
 constexpr Sql kReport{"report", "SELECT best, raised FROM report_score($1, $2, $3)"};
-// Reports by user key queued together, in one statement (so one transaction and one commit): a
-// row for each report whose key is held, by its place in the arrays.
+// Reports by user key queued together, in one call (see report_scores).
 constexpr Sql kReportBatch{"report_batch",
-                           "SELECT u.i, r.best, r.raised FROM unnest($1::text[], $2::integer[]) "
-                           "WITH ORDINALITY AS u(token, grade, i) JOIN players p ON p.token_hash = u.token "
-                           "CROSS JOIN LATERAL report_score(p.id, u.grade, $3) r"};
+                           "SELECT at, best, raised FROM report_scores($1::text[], $2::integer[], $3)"};
 constexpr Sql kTop{"top",
                    "SELECT p.nickname, s.grade FROM scores s JOIN players p ON p.id = s.player_id "
                    "ORDER BY s.grade DESC, s.reach_seq LIMIT $1"};
@@ -742,8 +814,8 @@ private:
         }
     }
 
-    // The reports queued together, as one statement; a deadlock with another server's batch is
-    // tried again (nothing of it was written).
+    // The reports queued together, as one call; should it deadlock all the same (with a raise by
+    // player id, say) it is tried again: nothing of it was written.
     std::vector<std::optional<ScoreUpdate>> ReportAll(const std::vector<TokenReport>& batch,
                                                       Clock::time_point deadline) {
         std::string tokens = "{", grades = "{";

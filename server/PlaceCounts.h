@@ -16,6 +16,11 @@
 
 namespace anvil::server {
 
+// As in the SQL below: grp = grade >> kGroupShift; a level-L bucket is reach_seq >> (kTieShift * L).
+inline constexpr int kGroupShift = 6;
+inline constexpr int kTieShift = 7;
+inline constexpr int kTieLevels = 4;
+
 // The rows ahead of a player standing at `grade` with `seq` (SQL expressions, e.g. "s.grade").
 inline std::string PlacesAheadSql(const std::string& grade, const std::string& seq) {
     auto sum = [](const std::string& from, const std::string& where) {

@@ -14,9 +14,11 @@
 #include <condition_variable>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -89,26 +91,24 @@ constexpr const char* kSignIn =
 constexpr const char* kByToken = "SELECT id FROM players WHERE token_hash = ?1";
 constexpr const char* kGrade = "SELECT grade FROM scores WHERE player_id = ?1";
 constexpr const char* kGradeAndSeq = "SELECT grade, reach_seq FROM scores WHERE player_id = ?1";
-constexpr const char* kNextSeq =
-    "UPDATE counters SET value = value + 1 WHERE name = 'reach_seq' RETURNING value";
+constexpr const char* kReadSeq = "SELECT value FROM counters WHERE name = 'reach_seq'";
+constexpr const char* kWriteSeq = "UPDATE counters SET value = ?1 WHERE name = 'reach_seq'";
 constexpr const char* kUpsertScore =
     "INSERT INTO scores(player_id, grade, reach_seq, reached_at) VALUES(?1, ?2, ?3, ?4) "
     "ON CONFLICT(player_id) DO UPDATE SET grade = excluded.grade, reach_seq = excluded.reach_seq, "
     "reached_at = excluded.reached_at";
-constexpr const char* kCountDown = "UPDATE grade_counts SET players = players - 1 WHERE grade = ?1";
-constexpr const char* kCountUp =
-    "INSERT INTO grade_counts(grade, players) VALUES(?1, 1) "
-    "ON CONFLICT(grade) DO UPDATE SET players = players + 1";
+constexpr const char* kCountMove =
+    "INSERT INTO grade_counts(grade, players) VALUES(?1, ?2) "
+    "ON CONFLICT(grade) DO UPDATE SET players = players + excluded.players";
+constexpr const char* kGroupMove =
+    "INSERT INTO grade_groups(grp, players) VALUES(?1, ?2) "
+    "ON CONFLICT(grp) DO UPDATE SET players = players + excluded.players";
+constexpr const char* kTieMove =
+    "INSERT INTO tie_counts(grade, level, bucket, players) VALUES(?1, ?2, ?3, ?4) "
+    "ON CONFLICT(grade, level, bucket) DO UPDATE SET players = players + excluded.players";
 constexpr const char* kTop =
     "SELECT p.nickname, s.grade FROM scores s JOIN players p ON p.id = s.player_id "
     "ORDER BY s.grade DESC, s.reach_seq LIMIT ?1";
-constexpr const char* kGroupMove =
-    "INSERT INTO grade_groups(grp, players) VALUES(?1 >> 6, ?2) "
-    "ON CONFLICT(grp) DO UPDATE SET players = players + excluded.players";
-constexpr const char* kTieMove =
-    "INSERT INTO tie_counts(grade, level, bucket, players) VALUES"
-    "(?1, 1, ?2 >> 7, ?3), (?1, 2, ?2 >> 14, ?3), (?1, 3, ?2 >> 21, ?3), (?1, 4, ?2 >> 28, ?3) "
-    "ON CONFLICT(grade, level, bucket) DO UPDATE SET players = players + excluded.players";
 const std::string kPlace = "SELECT p.nickname, s.grade, 1 + " + PlacesAheadSql("s.grade", "s.reach_seq") +
                            " FROM scores s JOIN players p ON p.id = s.player_id WHERE s.player_id = ?1";
 constexpr const char* kRanked = "SELECT COALESCE(SUM(players), 0) FROM grade_groups";
@@ -197,9 +197,10 @@ public:
         // In WAL mode NORMAL syncs at checkpoints only: a power cut may lose the last commits,
         // never tear one.
         Exec("PRAGMA synchronous = NORMAL");
-        // Reads through a memory map of the file and a larger page cache: a place among a million
-        // players touches pages all over the file, and system calls per page showed in its latency.
-        Exec("PRAGMA mmap_size = 1073741824");
+        // No memory map: each time a checkpoint grows the file every connection would map it anew,
+        // and the unmapping stalls every thread of the server (score reports ran at half their
+        // rate with it). The page cache keeps the hot pages of a place instead.
+        Exec("PRAGMA mmap_size = 0");
         Exec("PRAGMA cache_size = -32768");
     }
     ~Connection() {
@@ -539,47 +540,71 @@ private:
         return st.Int(0);
     }
 
-    // The raises queued together, in one transaction on the writer.
+    // The raises queued together, in one transaction on the writer: each score row on its own,
+    // the reach_seq counter and every count row moved once for the whole batch.
     std::vector<ScoreUpdate> RaiseAll(const std::vector<RaiseRequest>& batch) {
         std::lock_guard lock(m_writeMutex);
         Tx tx(m_writer, kBegin);
-        std::vector<ScoreUpdate> out;
-        out.reserve(batch.size());
-        for (const RaiseRequest& r : batch) out.push_back(Raise(r));
-        tx.Commit();
-        return out;
-    }
-
-    // Inside the writer's transaction.
-    ScoreUpdate Raise(const RaiseRequest& r) {
-        std::optional<std::int64_t> old, oldSeq;
-        {
-            auto st = m_writer.Prepare(kGradeAndSeq);
-            st.Bind(1, r.playerId);
-            if (st.Step()) {
-                old = st.Int(0);
-                oldSeq = st.Int(1);
-            }
-        }
-        if (old && *old >= r.grade) return {*old, false};
         std::int64_t seq;
         {
-            auto st = m_writer.Prepare(kNextSeq);
+            auto st = m_writer.Prepare(kReadSeq);
             if (!st.Step()) throw StoreError("sqlite: the reach_seq counter is missing");
             seq = st.Int(0);
-            st.Run();
         }
-        std::int64_t grade = r.grade;
-        m_writer.Prepare(kUpsertScore).Bind(1, r.playerId).Bind(2, grade).Bind(3, seq).Bind(4, r.nowMs).Run();
-        if (old) {
-            m_writer.Prepare(kCountDown).Bind(1, *old).Run();
-            m_writer.Prepare(kGroupMove).Bind(1, *old).Bind(2, std::int64_t{-1}).Run();
-            m_writer.Prepare(kTieMove).Bind(1, *old).Bind(2, *oldSeq).Bind(3, std::int64_t{-1}).Run();
+        const std::int64_t firstSeq = seq;
+        std::map<std::int64_t, std::int64_t> counts, groups;
+        std::map<std::tuple<std::int64_t, int, std::int64_t>, std::int64_t> ties;
+        auto move = [&](std::int64_t grade, std::int64_t at, std::int64_t by) {
+            counts[grade] += by;
+            groups[grade >> kGroupShift] += by;
+            for (int level = 1; level <= kTieLevels; ++level)
+                ties[{grade, level, at >> (kTieShift * level)}] += by;
+        };
+        std::vector<ScoreUpdate> out;
+        out.reserve(batch.size());
+        for (const RaiseRequest& r : batch) {
+            std::optional<std::int64_t> old, oldSeq;
+            {
+                auto st = m_writer.Prepare(kGradeAndSeq);
+                st.Bind(1, r.playerId);
+                if (st.Step()) {
+                    old = st.Int(0);
+                    oldSeq = st.Int(1);
+                }
+            }
+            if (old && *old >= r.grade) {
+                out.push_back({*old, false});
+                continue;
+            }
+            ++seq;
+            std::int64_t grade = r.grade;
+            m_writer.Prepare(kUpsertScore)
+                .Bind(1, r.playerId)
+                .Bind(2, grade)
+                .Bind(3, seq)
+                .Bind(4, r.nowMs)
+                .Run();
+            if (old) move(*old, *oldSeq, -1);
+            move(grade, seq, 1);
+            out.push_back({r.grade, true});
         }
-        m_writer.Prepare(kCountUp).Bind(1, grade).Run();
-        m_writer.Prepare(kGroupMove).Bind(1, grade).Bind(2, std::int64_t{1}).Run();
-        m_writer.Prepare(kTieMove).Bind(1, grade).Bind(2, seq).Bind(3, std::int64_t{1}).Run();
-        return {r.grade, true};
+        if (seq != firstSeq) m_writer.Prepare(kWriteSeq).Bind(1, seq).Run();
+        for (auto [grade, by] : counts)
+            if (by) m_writer.Prepare(kCountMove).Bind(1, grade).Bind(2, by).Run();
+        for (auto [group, by] : groups)
+            if (by) m_writer.Prepare(kGroupMove).Bind(1, group).Bind(2, by).Run();
+        for (const auto& [key, by] : ties) {
+            if (!by) continue;
+            const auto& [grade, level, bucket] = key;
+            m_writer.Prepare(kTieMove)
+                .Bind(1, grade)
+                .Bind(2, std::int64_t{level})
+                .Bind(3, bucket)
+                .Bind(4, by)
+                .Run();
+        }
+        tx.Commit();
+        return out;
     }
 
     void CheckpointLoop() {

@@ -219,10 +219,14 @@ TEST_P(StoreTest, PlacesUnderHeavyTiesMatchAPlainRanking) {
     for (std::int64_t jump : jumps) {
         JumpReachSeq(*m_place, GetParam(), jump);
         for (int n = 0; n < 300; ++n) {
-            std::int64_t id = ids[rng() % ids.size()];
+            int index = static_cast<int>(rng() % ids.size());
+            std::int64_t id = ids[static_cast<std::size_t>(index)];
             int grade = rng() % 10 ? 1 : static_cast<int>(rng() % 300);
             if (rng() % 5 == 0) grade += 1 + static_cast<int>(rng() % 3);
-            ScoreUpdate update = store->ReportScore(id, grade, 5000);
+            // Both ways in: by player (one report alone) and by user key (as a batch of one).
+            ScoreUpdate update =
+                rng() % 2 ? store->ReportScore(id, grade, 5000)
+                          : store->ReportScoreByToken(TokenHash(Token(index)), grade, 5000).value();
             ref.Report(id, grade);
             EXPECT_EQ(update.best, ref.players.at(id).grade);
         }
