@@ -128,6 +128,8 @@ constexpr const char* kSaveCloud =
 
 // Some 64 MB of log at the default 4 KiB page: past it the log is made to start over.
 constexpr int kLogFramesLimit = 16384;
+// What may be left to copy when writes are held back for that.
+constexpr int kLogTailFrames = 256;
 // A disk with less room than this refuses the health check: the next writes may fail.
 constexpr unsigned long long kLeastFreeBytes = 8ull << 20;
 
@@ -197,10 +199,11 @@ public:
         // In WAL mode NORMAL syncs at checkpoints only: a power cut may lose the last commits,
         // never tear one.
         Exec("PRAGMA synchronous = NORMAL");
-        // No memory map: each time a checkpoint grows the file every connection would map it anew,
-        // and the unmapping stalls every thread of the server (score reports ran at half their
-        // rate with it). The page cache keeps the hot pages of a place instead.
-        Exec("PRAGMA mmap_size = 0");
+        // Readers go through a memory map of the file: a place among a million players touches
+        // pages all over it, and a page cache of each connection's own missed most of them. The
+        // writer has none: a map that has to follow the file as checkpoints grow it stalled every
+        // thread of the server each time it was made anew (score reports ran at half their rate).
+        Exec(readOnly ? "PRAGMA mmap_size = 1073741824" : "PRAGMA mmap_size = 0");
         Exec("PRAGMA cache_size = -32768");
     }
     ~Connection() {
@@ -609,23 +612,31 @@ private:
 
     void CheckpointLoop() {
         Connection c(m_file, false);
+        // Waiting for readers while writes are held back is kept short: it is tried again later.
+        sqlite3_busy_timeout(c.Handle(), 20);
+        auto checkpoint = [&](int mode, int& logFrames, int& copied) {
+            return sqlite3_wal_checkpoint_v2(c.Handle(), nullptr, mode, &logFrames, &copied);
+        };
         std::unique_lock lock(m_checkpointMutex);
         while (!m_closing) {
             m_checkpointWake.wait_for(lock, std::chrono::milliseconds(200));
             if (m_closing) break;
             lock.unlock();
-            // PASSIVE copies the log into the file and syncs it without taking the write lock, so
-            // writes go on meanwhile. Once it has copied everything, the next write starts the log
-            // over by itself (when no reader is still inside it). Only a log that has grown far
-            // past its limit, with readers that never let it start over, is restarted under the
-            // write lock: a safety net, not the usual path.
+            // PASSIVE copies the log into the file and syncs it without holding up writes. The
+            // log only starts over once all of it is copied and no reader is inside it, which
+            // under steady writes never happens by itself: past kLogFramesLimit, PASSIVE runs
+            // again until little is left, and only that little (a sync of a few pages, and the
+            // wait for readers to leave the log) is done with writes held back, by RESTART.
             int logFrames = 0, copied = 0;
-            int rc = sqlite3_wal_checkpoint_v2(c.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
-                                               &copied);
-            if (rc == SQLITE_OK && logFrames > 4 * kLogFramesLimit) {
+            int rc = checkpoint(SQLITE_CHECKPOINT_PASSIVE, logFrames, copied);
+            for (int round = 0; rc == SQLITE_OK && logFrames > kLogFramesLimit && round < 8; ++round) {
+                if (logFrames - copied > kLogTailFrames) {
+                    rc = checkpoint(SQLITE_CHECKPOINT_PASSIVE, logFrames, copied);
+                    continue;
+                }
                 std::lock_guard writes(m_writeMutex);
-                sqlite3_wal_checkpoint_v2(c.Handle(), nullptr, SQLITE_CHECKPOINT_RESTART, &logFrames,
-                                          &copied);
+                checkpoint(SQLITE_CHECKPOINT_RESTART, logFrames, copied);
+                break;
             }
             lock.lock();
         }

@@ -114,6 +114,10 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    if (*backup && database.starts_with("postgres")) {
+        log->error("backup: the database is PostgreSQL; back it up with pg_dump (server/README.md)");
+        return 2;
+    }
     std::unique_ptr<Store> store;
     try {
         store = OpenStore(database, dataDir.empty() ? DefaultDataDir() : fs::path(dataDir), storeOptions);
@@ -126,13 +130,9 @@ int main(int argc, char** argv) {
               database.empty() ? (folder / "leaderboard.db").string() : DescribeDatabase(database));
     for (const std::string& warning : store->Warnings()) log->warn("{}", warning);
     if (*backup) {
-        auto* sqlite = dynamic_cast<SqliteStore*>(store.get());
-        if (!sqlite) {
-            log->error("backup: the database is PostgreSQL; back it up with pg_dump (server/README.md)");
-            return 2;
-        }
         try {
-            sqlite->Backup(backupFile);
+            // Any database but PostgreSQL's is SQLite's.
+            static_cast<SqliteStore&>(*store).Backup(backupFile);
         } catch (const StoreError& e) {
             log->error("{}", e.what());
             return 1;

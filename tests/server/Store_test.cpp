@@ -351,6 +351,15 @@ TEST_P(StoreTest, TodaysDatabaseIsUpgradedInPlaceAndANewerOneRefused) {
     }
 }
 
+TEST_P(StoreTest, AWeakDurabilitySettingIsWarnedAbout) {
+    auto store = m_place->Open();
+    bool warned = false;
+    for (const std::string& w : store->Warnings())
+        warned |= w.find("synchronous_commit is off") != std::string::npos;
+    bool off = GetParam() == "postgresql" && RawSql(*m_place, GetParam(), "SHOW synchronous_commit") == "off";
+    EXPECT_EQ(warned, off);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 
@@ -386,6 +395,26 @@ TEST(SqliteStoreFile, IsOwnerOnlyAndBacksUpWhileWritesGoOn) {
     EXPECT_GE(ranked, 200);
     EXPECT_EQ(restored->Top(1000).size(), static_cast<std::size_t>(std::min<std::int64_t>(ranked, 1000)));
     EXPECT_THROW(store->Backup(file), StoreError);
+}
+
+TEST(SqliteStoreFile, TheBackupCommandCopiesTheDatabaseAndRefusesPostgresql) {
+    StorePlace place("sqlite");
+    {
+        auto store = place.Open();
+        auto id = store->Register("u", "hash", "N", TokenHash("t"), 1);
+        store->ReportScore(*id, 42, 1);
+    }
+    fs::path copy = place.Dir() / "copy.db";
+    auto made = testing_support::RunProcess(
+        {ANVIL_SERVER_EXE, "backup", copy.string(), "--database", place.Database()});
+    EXPECT_EQ(made.status, 0) << made.out << made.err;
+    EXPECT_EQ(OpenSqliteStore(copy)->PlaceOf(1)->value, 42);
+    if (PgUrl()) {
+        auto refused =
+            testing_support::RunProcess({ANVIL_SERVER_EXE, "--database", PgUrl(), "backup", copy.string()});
+        EXPECT_EQ(refused.status, 2) << refused.out;
+        EXPECT_NE(refused.out.find("pg_dump"), std::string::npos) << refused.out;
+    }
 }
 
 TEST(SqliteStoreFile, TheHealthCheckFailsOnAFullDisk) {
