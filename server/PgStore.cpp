@@ -379,6 +379,8 @@ private:
 };
 
 using Clock = std::chrono::steady_clock;
+// Long enough to recount the scores of millions of players.
+constexpr auto kUpgradeDeadline = std::chrono::minutes(30);
 
 // A failure worth trying again: a deadlock between two batches of reports, or a serialization
 // failure. Nothing of the failed statement was written.
@@ -569,7 +571,8 @@ public:
           }) {
         auto deadline = Clock::now() + kStoreDeadline;
         auto first = std::make_unique<Connection>(url, false, deadline);
-        Migrate(*first, deadline);
+        Migrate(*first, Clock::now() + kUpgradeDeadline);
+        deadline = Clock::now() + kStoreDeadline;
         first->PrepareAll(deadline);
         for (const char* setting : {"synchronous_commit", "fsync"}) {
             auto r = first->Exec((std::string("SHOW ") + setting).c_str(), deadline);
@@ -778,7 +781,9 @@ private:
     // Brings the schema to kSchemaVersion in one transaction under an advisory lock (servers that
     // start together do not race), or refuses a newer one.
     static void Migrate(Connection& c, Clock::time_point deadline) {
-        c.Exec("BEGIN; SELECT pg_advisory_xact_lock(7306151)", deadline, "locking the schema");
+        // An upgrade recounts every score: it may take far longer than a request's statement.
+        c.Exec("BEGIN; SET LOCAL statement_timeout = 0; SELECT pg_advisory_xact_lock(7306151)", deadline,
+               "locking the schema");
         try {
             auto found =
                 c.Exec("SELECT to_regclass('schema_version') IS NOT NULL, to_regclass('players') IS NOT NULL",

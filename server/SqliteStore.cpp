@@ -89,7 +89,6 @@ constexpr const char* kSignIn =
     "END "
     "WHERE id = ?1";
 constexpr const char* kByToken = "SELECT id FROM players WHERE token_hash = ?1";
-constexpr const char* kGrade = "SELECT grade FROM scores WHERE player_id = ?1";
 constexpr const char* kGradeAndSeq = "SELECT grade, reach_seq FROM scores WHERE player_id = ?1";
 constexpr const char* kReadSeq = "SELECT value FROM counters WHERE name = 'reach_seq'";
 constexpr const char* kWriteSeq = "UPDATE counters SET value = ?1 WHERE name = 'reach_seq'";
@@ -199,11 +198,9 @@ public:
         // In WAL mode NORMAL syncs at checkpoints only: a power cut may lose the last commits,
         // never tear one.
         Exec("PRAGMA synchronous = NORMAL");
-        // Readers go through a memory map of the file: a place among a million players touches
-        // pages all over it, and a page cache of each connection's own missed most of them. The
-        // writer has none: a map that has to follow the file as checkpoints grow it stalled every
-        // thread of the server each time it was made anew (score reports ran at half their rate).
-        Exec(readOnly ? "PRAGMA mmap_size = 1073741824" : "PRAGMA mmap_size = 0");
+        // Reads through a memory map of the file and a larger page cache: a place among a million
+        // players, and a raise, touch pages all over the file, and system calls per page showed.
+        Exec("PRAGMA mmap_size = 1073741824");
         Exec("PRAGMA cache_size = -32768");
     }
     ~Connection() {
@@ -244,10 +241,12 @@ private:
 using Tx = Transaction<Connection>;
 constexpr const char* kBegin = "BEGIN IMMEDIATE";
 
+// A score report for the writer: by player, or by user key when `tokenHash` is set.
 struct RaiseRequest {
-    std::int64_t playerId;
-    int grade;
-    std::int64_t nowMs;
+    std::int64_t playerId = 0;
+    std::string tokenHash;
+    int grade = 0;
+    std::int64_t nowMs = 0;
 };
 
 // Brings the schema to kSchemaVersion in one transaction, or refuses a newer one.
@@ -422,33 +421,56 @@ public:
         return st.Int(0);
     }
 
+    // Reports go straight to the writer, repeated grades too (those write nothing): a reader
+    // would cost a read transaction each, and under steady writes readers starting at once wait
+    // on each other to find their place in the log.
     ScoreUpdate ReportScore(std::int64_t playerId, int grade, std::int64_t nowMs) override {
-        // Most reports repeat the stored grade: answer those from a reader, without the write lock.
-        if (auto stored = StoredGrade(playerId); stored && *stored >= grade) return {*stored, false};
-        return m_raises.Submit({playerId, grade, nowMs}, std::chrono::steady_clock::now() + kStoreDeadline);
+        auto update =
+            m_raises.Submit({playerId, {}, grade, nowMs}, std::chrono::steady_clock::now() + kStoreDeadline);
+        if (!update) throw StoreError("sqlite: the score was not stored");
+        return *update;
+    }
+
+    std::optional<ScoreUpdate> ReportScoreByToken(std::string_view tokenHash, int grade,
+                                                  std::int64_t nowMs) override {
+        return m_raises.Submit({0, std::string(tokenHash), grade, nowMs},
+                               std::chrono::steady_clock::now() + kStoreDeadline);
     }
 
     std::vector<RankEntry> Top(int count) override {
         Reader r(*this);
-        auto st = r->Prepare(kTop);
-        st.Bind(1, std::int64_t{count});
-        std::vector<RankEntry> out;
-        while (st.Step()) out.push_back({static_cast<std::int64_t>(out.size()) + 1, st.Int(1), st.Text(0)});
-        return out;
+        return TopIn(*r, count);
     }
 
     std::optional<RankEntry> PlaceOf(std::int64_t playerId) override {
         Reader r(*this);
-        auto st = r->Prepare(kPlace.c_str());
-        st.Bind(1, playerId);
-        if (!st.Step()) return std::nullopt;
-        return RankEntry{st.Int(2), st.Int(1), st.Text(0)};
+        return PlaceIn(*r, playerId);
     }
 
     std::int64_t RankedCount() override {
         Reader r(*this);
-        auto st = r->Prepare(kRanked);
-        return st.Step() ? st.Int(0) : 0;
+        return RankedIn(*r);
+    }
+
+    // One read transaction (one snapshot): in write-ahead-log mode each one a reader starts has
+    // to find its place in the log, and under steady writes many readers starting at once wait
+    // on each other there.
+    Board Leaderboard(int count, std::string_view tokenHash) override {
+        Reader r(*this);
+        Tx read(*r, "BEGIN");
+        Board board;
+        std::optional<std::int64_t> player;
+        if (!tokenHash.empty()) {
+            auto st = r->Prepare(kByToken);
+            st.Bind(1, tokenHash);
+            if (st.Step()) player = st.Int(0);
+        }
+        board.keyKnown = player.has_value();
+        board.top = TopIn(*r, count);
+        if (player) board.own = PlaceIn(*r, *player);
+        board.ranked = RankedIn(*r);
+        read.Commit();
+        return board;
     }
 
     std::vector<AchievementProgress> Achievements(std::int64_t playerId) override {
@@ -535,17 +557,27 @@ private:
         std::unique_ptr<Connection> m_c;
     };
 
-    std::optional<std::int64_t> StoredGrade(std::int64_t playerId) {
-        Reader r(*this);
-        auto st = r->Prepare(kGrade);
+    static std::vector<RankEntry> TopIn(Connection& c, int count) {
+        auto st = c.Prepare(kTop);
+        st.Bind(1, std::int64_t{count});
+        std::vector<RankEntry> out;
+        while (st.Step()) out.push_back({static_cast<std::int64_t>(out.size()) + 1, st.Int(1), st.Text(0)});
+        return out;
+    }
+    static std::optional<RankEntry> PlaceIn(Connection& c, std::int64_t playerId) {
+        auto st = c.Prepare(kPlace.c_str());
         st.Bind(1, playerId);
         if (!st.Step()) return std::nullopt;
-        return st.Int(0);
+        return RankEntry{st.Int(2), st.Int(1), st.Text(0)};
+    }
+    static std::int64_t RankedIn(Connection& c) {
+        auto st = c.Prepare(kRanked);
+        return st.Step() ? st.Int(0) : 0;
     }
 
     // The raises queued together, in one transaction on the writer: each score row on its own,
     // the reach_seq counter and every count row moved once for the whole batch.
-    std::vector<ScoreUpdate> RaiseAll(const std::vector<RaiseRequest>& batch) {
+    std::vector<std::optional<ScoreUpdate>> RaiseAll(const std::vector<RaiseRequest>& batch) {
         std::lock_guard lock(m_writeMutex);
         Tx tx(m_writer, kBegin);
         std::int64_t seq;
@@ -563,33 +595,43 @@ private:
             for (int level = 1; level <= kTieLevels; ++level)
                 ties[{grade, level, at >> (kTieShift * level)}] += by;
         };
-        std::vector<ScoreUpdate> out;
+        std::vector<std::optional<ScoreUpdate>> out;
         out.reserve(batch.size());
         for (const RaiseRequest& r : batch) {
+            std::int64_t playerId = r.playerId;
+            if (!r.tokenHash.empty()) {
+                auto st = m_writer.Prepare(kByToken);
+                st.Bind(1, std::string_view(r.tokenHash));
+                if (!st.Step()) {
+                    out.emplace_back();
+                    continue;
+                }
+                playerId = st.Int(0);
+            }
             std::optional<std::int64_t> old, oldSeq;
             {
                 auto st = m_writer.Prepare(kGradeAndSeq);
-                st.Bind(1, r.playerId);
+                st.Bind(1, playerId);
                 if (st.Step()) {
                     old = st.Int(0);
                     oldSeq = st.Int(1);
                 }
             }
             if (old && *old >= r.grade) {
-                out.push_back({*old, false});
+                out.push_back(ScoreUpdate{*old, false});
                 continue;
             }
             ++seq;
             std::int64_t grade = r.grade;
             m_writer.Prepare(kUpsertScore)
-                .Bind(1, r.playerId)
+                .Bind(1, playerId)
                 .Bind(2, grade)
                 .Bind(3, seq)
                 .Bind(4, r.nowMs)
                 .Run();
             if (old) move(*old, *oldSeq, -1);
             move(grade, seq, 1);
-            out.push_back({r.grade, true});
+            out.push_back(ScoreUpdate{r.grade, true});
         }
         if (seq != firstSeq) m_writer.Prepare(kWriteSeq).Bind(1, seq).Run();
         for (auto [grade, by] : counts)
@@ -647,7 +689,7 @@ private:
     Connection m_writer;
     std::mutex m_readMutex;
     std::vector<std::unique_ptr<Connection>> m_idle;
-    GroupCommit<RaiseRequest, ScoreUpdate> m_raises;
+    GroupCommit<RaiseRequest, std::optional<ScoreUpdate>> m_raises;
     std::mutex m_checkpointMutex;
     std::condition_variable m_checkpointWake;
     bool m_closing = false;
