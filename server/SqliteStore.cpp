@@ -89,6 +89,9 @@ constexpr const char* kSignIn =
     "END "
     "WHERE id = ?1";
 constexpr const char* kByToken = "SELECT id FROM players WHERE token_hash = ?1";
+constexpr const char* kGrade = "SELECT grade FROM scores WHERE player_id = ?1";
+constexpr const char* kHolderAndGrade =
+    "SELECT p.id, s.grade FROM players p LEFT JOIN scores s ON s.player_id = p.id WHERE p.token_hash = ?1";
 constexpr const char* kGradeAndSeq = "SELECT grade, reach_seq FROM scores WHERE player_id = ?1";
 constexpr const char* kReadSeq = "SELECT value FROM counters WHERE name = 'reach_seq'";
 constexpr const char* kWriteSeq = "UPDATE counters SET value = ?1 WHERE name = 'reach_seq'";
@@ -169,6 +172,7 @@ public:
     }
     std::int64_t Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
     double Real(int column) const { return sqlite3_column_double(m_stmt, column); }
+    bool Null(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
     std::string Text(int column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
         return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)))
@@ -241,12 +245,10 @@ private:
 using Tx = Transaction<Connection>;
 constexpr const char* kBegin = "BEGIN IMMEDIATE";
 
-// A score report for the writer: by player, or by user key when `tokenHash` is set.
 struct RaiseRequest {
-    std::int64_t playerId = 0;
-    std::string tokenHash;
-    int grade = 0;
-    std::int64_t nowMs = 0;
+    std::int64_t playerId;
+    int grade;
+    std::int64_t nowMs;
 };
 
 // Brings the schema to kSchemaVersion in one transaction, or refuses a newer one.
@@ -421,20 +423,31 @@ public:
         return st.Int(0);
     }
 
-    // Reports go straight to the writer, repeated grades too (those write nothing): a reader
-    // would cost a read transaction each, and under steady writes readers starting at once wait
-    // on each other to find their place in the log.
+    // Most reports repeat the stored grade: one read answers those without the writer, in
+    // parallel; raises go to the writer's batch, which looks at the grade again.
     ScoreUpdate ReportScore(std::int64_t playerId, int grade, std::int64_t nowMs) override {
-        auto update =
-            m_raises.Submit({playerId, {}, grade, nowMs}, std::chrono::steady_clock::now() + kStoreDeadline);
-        if (!update) throw StoreError("sqlite: the score was not stored");
-        return *update;
+        {
+            Reader r(*this);
+            auto st = r->Prepare(kGrade);
+            st.Bind(1, playerId);
+            if (st.Step() && st.Int(0) >= grade) return {st.Int(0), false};
+        }
+        return m_raises.Submit({playerId, grade, nowMs}, std::chrono::steady_clock::now() + kStoreDeadline);
     }
 
+    // The key's holder and their grade in one read transaction.
     std::optional<ScoreUpdate> ReportScoreByToken(std::string_view tokenHash, int grade,
                                                   std::int64_t nowMs) override {
-        return m_raises.Submit({0, std::string(tokenHash), grade, nowMs},
-                               std::chrono::steady_clock::now() + kStoreDeadline);
+        std::int64_t playerId;
+        {
+            Reader r(*this);
+            auto st = r->Prepare(kHolderAndGrade);
+            st.Bind(1, tokenHash);
+            if (!st.Step()) return std::nullopt;
+            playerId = st.Int(0);
+            if (!st.Null(1) && st.Int(1) >= grade) return ScoreUpdate{st.Int(1), false};
+        }
+        return m_raises.Submit({playerId, grade, nowMs}, std::chrono::steady_clock::now() + kStoreDeadline);
     }
 
     std::vector<RankEntry> Top(int count) override {
@@ -577,7 +590,7 @@ private:
 
     // The raises queued together, in one transaction on the writer: each score row on its own,
     // the reach_seq counter and every count row moved once for the whole batch.
-    std::vector<std::optional<ScoreUpdate>> RaiseAll(const std::vector<RaiseRequest>& batch) {
+    std::vector<ScoreUpdate> RaiseAll(const std::vector<RaiseRequest>& batch) {
         std::lock_guard lock(m_writeMutex);
         Tx tx(m_writer, kBegin);
         std::int64_t seq;
@@ -595,19 +608,10 @@ private:
             for (int level = 1; level <= kTieLevels; ++level)
                 ties[{grade, level, at >> (kTieShift * level)}] += by;
         };
-        std::vector<std::optional<ScoreUpdate>> out;
+        std::vector<ScoreUpdate> out;
         out.reserve(batch.size());
         for (const RaiseRequest& r : batch) {
-            std::int64_t playerId = r.playerId;
-            if (!r.tokenHash.empty()) {
-                auto st = m_writer.Prepare(kByToken);
-                st.Bind(1, std::string_view(r.tokenHash));
-                if (!st.Step()) {
-                    out.emplace_back();
-                    continue;
-                }
-                playerId = st.Int(0);
-            }
+            const std::int64_t playerId = r.playerId;
             std::optional<std::int64_t> old, oldSeq;
             {
                 auto st = m_writer.Prepare(kGradeAndSeq);
@@ -689,7 +693,7 @@ private:
     Connection m_writer;
     std::mutex m_readMutex;
     std::vector<std::unique_ptr<Connection>> m_idle;
-    GroupCommit<RaiseRequest, std::optional<ScoreUpdate>> m_raises;
+    GroupCommit<RaiseRequest, ScoreUpdate> m_raises;
     std::mutex m_checkpointMutex;
     std::condition_variable m_checkpointWake;
     bool m_closing = false;
