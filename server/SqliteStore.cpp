@@ -1,14 +1,24 @@
 // SqliteStore: the embedded store; see SqliteStore.h.
 #include "SqliteStore.h"
+#include "GroupCommit.h"
+#include "PlaceCounts.h"
 #include "Transaction.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -16,10 +26,10 @@ namespace anvil::server {
 
 namespace {
 
-// The schema; its counterpart in PgStore.cpp keeps the same tables and meanings.
-// grade_counts holds how many players stand at each grade, so a player's place is a sum over at
-// most 3901 rows plus a count among equals, instead of a count over everyone ahead.
-constexpr const char* kSchema = R"sql(
+// The schema in numbered steps (kMigrations[i] makes version i + 1); the counterpart in
+// PgStore.cpp keeps the same tables and meanings. Version 1 is the schema from before versions
+// were kept: a database without schema_version but with players is at version 1.
+constexpr const char* kSchemaV1 = R"sql(
 CREATE TABLE IF NOT EXISTS players(
   id INTEGER PRIMARY KEY,
   user_id TEXT NOT NULL UNIQUE,
@@ -51,6 +61,24 @@ CREATE TABLE IF NOT EXISTS counters(
   value INTEGER NOT NULL);
 INSERT OR IGNORE INTO counters(name, value) VALUES('reach_seq', 0);
 )sql";
+// The counts that give a place in bounded work (see PlaceCounts.h).
+constexpr const char* kSchemaV2 = R"sql(
+CREATE TABLE IF NOT EXISTS grade_groups(
+  grp INTEGER PRIMARY KEY,
+  players INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS tie_counts(
+  grade INTEGER NOT NULL,
+  level INTEGER NOT NULL,
+  bucket INTEGER NOT NULL,
+  players INTEGER NOT NULL,
+  PRIMARY KEY(grade, level, bucket)) WITHOUT ROWID;
+)sql";
+struct Migration {
+    const char* sql;
+    bool recount;  // kRecountPlaces after it
+};
+constexpr Migration kMigrations[] = {{kSchemaV1, false}, {kSchemaV2, true}};
+static_assert(std::size(kMigrations) == kSchemaVersion);
 
 constexpr const char* kFindAccount = "SELECT id, pass_hash FROM players WHERE user_id = ?1";
 constexpr const char* kRegister =
@@ -62,25 +90,33 @@ constexpr const char* kSignIn =
     "WHERE id = ?1";
 constexpr const char* kByToken = "SELECT id FROM players WHERE token_hash = ?1";
 constexpr const char* kGrade = "SELECT grade FROM scores WHERE player_id = ?1";
-constexpr const char* kNextSeq =
-    "UPDATE counters SET value = value + 1 WHERE name = 'reach_seq' RETURNING value";
+constexpr const char* kHolderAndGrade =
+    "SELECT p.id, s.grade FROM players p LEFT JOIN scores s ON s.player_id = p.id WHERE p.token_hash = ?1";
+constexpr const char* kGradeAndSeq = "SELECT grade, reach_seq FROM scores WHERE player_id = ?1";
+constexpr const char* kReadSeq = "SELECT value FROM counters WHERE name = 'reach_seq'";
+constexpr const char* kWriteSeq = "UPDATE counters SET value = ?1 WHERE name = 'reach_seq'";
 constexpr const char* kUpsertScore =
     "INSERT INTO scores(player_id, grade, reach_seq, reached_at) VALUES(?1, ?2, ?3, ?4) "
     "ON CONFLICT(player_id) DO UPDATE SET grade = excluded.grade, reach_seq = excluded.reach_seq, "
     "reached_at = excluded.reached_at";
-constexpr const char* kCountDown = "UPDATE grade_counts SET players = players - 1 WHERE grade = ?1";
-constexpr const char* kCountUp =
-    "INSERT INTO grade_counts(grade, players) VALUES(?1, 1) "
-    "ON CONFLICT(grade) DO UPDATE SET players = players + 1";
+constexpr const char* kCountMove =
+    "INSERT INTO grade_counts(grade, players) VALUES(?1, ?2) "
+    "ON CONFLICT(grade) DO UPDATE SET players = players + excluded.players";
+constexpr const char* kGroupMove =
+    "INSERT INTO grade_groups(grp, players) VALUES(?1, ?2) "
+    "ON CONFLICT(grp) DO UPDATE SET players = players + excluded.players";
+constexpr const char* kTieMove =
+    "INSERT INTO tie_counts(grade, level, bucket, players) VALUES(?1, ?2, ?3, ?4) "
+    "ON CONFLICT(grade, level, bucket) DO UPDATE SET players = players + excluded.players";
 constexpr const char* kTop =
     "SELECT p.nickname, s.grade FROM scores s JOIN players p ON p.id = s.player_id "
     "ORDER BY s.grade DESC, s.reach_seq LIMIT ?1";
-constexpr const char* kPlace =
-    "SELECT p.nickname, s.grade, 1 + "
-    "(SELECT COALESCE(SUM(players), 0) FROM grade_counts WHERE grade > s.grade) + "
-    "(SELECT COUNT(*) FROM scores t WHERE t.grade = s.grade AND t.reach_seq < s.reach_seq) "
-    "FROM scores s JOIN players p ON p.id = s.player_id WHERE s.player_id = ?1";
-constexpr const char* kRanked = "SELECT COALESCE(SUM(players), 0) FROM grade_counts";
+const std::string kPlace = "SELECT p.nickname, s.grade, 1 + " + PlacesAheadSql("s.grade", "s.reach_seq") +
+                           " FROM scores s JOIN players p ON p.id = s.player_id WHERE s.player_id = ?1";
+constexpr const char* kRanked = "SELECT COALESCE(SUM(players), 0) FROM grade_groups";
+constexpr const char* kHealth =
+    "INSERT INTO counters(name, value) VALUES('health_check', ?1) "
+    "ON CONFLICT(name) DO UPDATE SET value = excluded.value";
 constexpr const char* kAchievements = "SELECT id, percent FROM achievements WHERE player_id = ?1 ORDER BY id";
 constexpr const char* kRaiseAchievement =
     "INSERT INTO achievements(player_id, id, percent) VALUES(?1, ?2, ?3) "
@@ -92,8 +128,12 @@ constexpr const char* kSaveCloud =
     "ON CONFLICT(player_id) DO UPDATE SET revision = excluded.revision, saved_at = excluded.saved_at, "
     "forms = excluded.forms";
 
-// Some 64 MB of log at the default 4 KiB page.
+// Some 64 MB of log at the default 4 KiB page: past it the log is made to start over.
 constexpr int kLogFramesLimit = 16384;
+// What may be left to copy when writes are held back for that.
+constexpr int kLogTailFrames = 256;
+// A disk with less room than this refuses the health check: the next writes may fail.
+constexpr unsigned long long kLeastFreeBytes = 8ull << 20;
 
 // A cached statement in use: bound, stepped, and reset when the scope ends.
 class Statement {
@@ -132,6 +172,7 @@ public:
     }
     std::int64_t Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
     double Real(int column) const { return sqlite3_column_double(m_stmt, column); }
+    bool Null(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
     std::string Text(int column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
         return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)))
@@ -162,7 +203,7 @@ public:
         // never tear one.
         Exec("PRAGMA synchronous = NORMAL");
         // Reads through a memory map of the file and a larger page cache: a place among a million
-        // players touches pages all over the file, and system calls per page showed in its latency.
+        // players, and a raise, touch pages all over the file, and system calls per page showed.
         Exec("PRAGMA mmap_size = 1073741824");
         Exec("PRAGMA cache_size = -32768");
     }
@@ -204,27 +245,56 @@ private:
 using Tx = Transaction<Connection>;
 constexpr const char* kBegin = "BEGIN IMMEDIATE";
 
-class SqliteStore final : public Store {
+struct RaiseRequest {
+    std::int64_t playerId;
+    int grade;
+    std::int64_t nowMs;
+};
+
+// Brings the schema to kSchemaVersion in one transaction, or refuses a newer one.
+void Migrate(Connection& c) {
+    Tx tx(c, kBegin);
+    std::int64_t version = 0;
+    auto exists = [&](const char* table) {
+        auto st = c.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+        st.Bind(1, std::string_view(table));
+        return st.Step();
+    };
+    if (exists("schema_version")) {
+        auto st = c.Prepare("SELECT MAX(version) FROM schema_version");
+        if (st.Step()) version = st.Int(0);
+    } else if (exists("players")) {
+        version = 1;
+    }
+    if (version > kSchemaVersion) throw StoreError(NewerSchemaError("sqlite", version));
+    if (version == kSchemaVersion) return;
+    for (auto step = version; step < kSchemaVersion; ++step) {
+        c.Exec(kMigrations[step].sql);
+        if (kMigrations[step].recount) c.Exec(kRecountPlaces);
+    }
+    c.Exec("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)");
+    c.Exec("DELETE FROM schema_version");
+    c.Prepare("INSERT INTO schema_version(version) VALUES(?1)").Bind(1, std::int64_t{kSchemaVersion}).Run();
+    tx.Commit();
+}
+
+class SqliteStoreImpl final : public SqliteStore {
 public:
-    explicit SqliteStore(std::filesystem::path file) : m_file(std::move(file)), m_writer(m_file, false) {
+    explicit SqliteStoreImpl(std::filesystem::path file)
+        : m_file(std::move(file)),
+          m_writer(m_file, false),
+          m_raises([this](const std::vector<RaiseRequest>& batch, auto) { return RaiseAll(batch); }) {
         m_writer.Exec("PRAGMA journal_mode = WAL");
         // Checkpoints (copying the log into the database file, with a sync) run on a thread of
         // their own, not inside whichever commit crosses the log's size limit.
         m_writer.Exec("PRAGMA wal_autocheckpoint = 0");
         // A log that has started over is cut back to this size.
         m_writer.Exec("PRAGMA journal_size_limit = 67108864");
-        m_writer.Exec("BEGIN IMMEDIATE");
-        try {
-            m_writer.Exec(kSchema);
-            m_writer.Exec("COMMIT");
-        } catch (...) {
-            m_writer.Exec("ROLLBACK");
-            throw;
-        }
+        Migrate(m_writer);
         m_checkpointer = std::thread([this] { CheckpointLoop(); });
     }
 
-    ~SqliteStore() override {
+    ~SqliteStoreImpl() override {
         {
             std::lock_guard lock(m_checkpointMutex);
             m_closing = true;
@@ -242,8 +312,70 @@ public:
     std::string_view Kind() const override { return "sqlite"; }
 
     void Ping() override {
-        Reader r(*this);
-        r->Exec("SELECT 1");
+        auto deadline = std::chrono::steady_clock::now() + kPingDeadline;
+        {
+            Reader r(*this);
+            r->Exec("SELECT 1");
+        }
+        struct statvfs disk {};
+        if (statvfs(m_file.c_str(), &disk) == 0 &&
+            static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kLeastFreeBytes)
+            throw StoreError("sqlite: the disk of " + m_file.string() + " is full");
+        // A real write: a disk that went read-only or full shows here.
+        std::unique_lock lock(m_writeMutex, deadline);
+        if (!lock.owns_lock()) throw StoreError("sqlite: the writer did not come free in time");
+        Tx tx(m_writer, kBegin);
+        m_writer.Prepare(kHealth)
+            .Bind(1, std::int64_t{std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count()})
+            .Run();
+        tx.Commit();
+    }
+
+    void Backup(const std::filesystem::path& dest) override {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        if (fs::equivalent(dest, m_file, ec))
+            throw StoreError("sqlite: the backup would overwrite the database");
+        fs::path part = dest;
+        part += ".part";
+        fs::remove(part, ec);
+        int fd = ::open(part.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0) throw StoreError("sqlite: cannot create " + part.string() + ": " + std::strerror(errno));
+        ::close(fd);
+        try {
+            Connection source(m_file, true);
+            sqlite3* out = nullptr;
+            if (sqlite3_open_v2(part.c_str(), &out, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+                std::string error = out ? sqlite3_errmsg(out) : "out of memory";
+                sqlite3_close(out);
+                throw StoreError("sqlite: cannot open " + part.string() + ": " + error);
+            }
+            // One step: the copy is of one moment (a read that the store's writes do not wait for).
+            sqlite3_backup* b = sqlite3_backup_init(out, "main", source.Handle(), "main");
+            int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(out);
+            if (b) sqlite3_backup_finish(b);
+            std::string error = sqlite3_errmsg(out);
+            sqlite3_close(out);
+            if (rc != SQLITE_DONE) throw StoreError("sqlite: the backup failed: " + error);
+            fd = ::open(part.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::fsync(fd) != 0) {
+                if (fd >= 0) ::close(fd);
+                throw StoreError("sqlite: cannot sync " + part.string());
+            }
+            ::close(fd);
+            fs::rename(part, dest);
+        } catch (...) {
+            fs::remove(part, ec);
+            throw;
+        }
+        fs::path folder = dest.has_parent_path() ? dest.parent_path() : fs::path(".");
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
     }
 
     std::optional<Account> FindAccount(std::string_view userId) override {
@@ -291,53 +423,67 @@ public:
         return st.Int(0);
     }
 
+    // Most reports repeat the stored grade: one read answers those without the writer, in
+    // parallel; raises go to the writer's batch, which looks at the grade again.
     ScoreUpdate ReportScore(std::int64_t playerId, int grade, std::int64_t nowMs) override {
-        // Most reports repeat the stored grade: answer those from a reader, without the write lock.
-        if (auto stored = StoredGrade(nullptr, playerId); stored && *stored >= grade) return {*stored, false};
-        std::lock_guard lock(m_writeMutex);
-        Tx tx(m_writer, kBegin);
-        auto old = StoredGrade(&m_writer, playerId);
-        if (old && *old >= grade) return {*old, false};
-        std::int64_t seq;
         {
-            auto st = m_writer.Prepare(kNextSeq);
-            if (!st.Step()) throw StoreError("sqlite: the reach_seq counter is missing");
-            seq = st.Int(0);
-            st.Run();
+            Reader r(*this);
+            auto st = r->Prepare(kGrade);
+            st.Bind(1, playerId);
+            if (st.Step() && st.Int(0) >= grade) return {st.Int(0), false};
         }
-        m_writer.Prepare(kUpsertScore)
-            .Bind(1, playerId)
-            .Bind(2, std::int64_t{grade})
-            .Bind(3, seq)
-            .Bind(4, nowMs)
-            .Run();
-        if (old) m_writer.Prepare(kCountDown).Bind(1, *old).Run();
-        m_writer.Prepare(kCountUp).Bind(1, std::int64_t{grade}).Run();
-        tx.Commit();
-        return {grade, true};
+        return m_raises.Submit({playerId, grade, nowMs}, std::chrono::steady_clock::now() + kStoreDeadline);
+    }
+
+    // The key's holder and their grade in one read transaction.
+    std::optional<ScoreUpdate> ReportScoreByToken(std::string_view tokenHash, int grade,
+                                                  std::int64_t nowMs) override {
+        std::int64_t playerId;
+        {
+            Reader r(*this);
+            auto st = r->Prepare(kHolderAndGrade);
+            st.Bind(1, tokenHash);
+            if (!st.Step()) return std::nullopt;
+            playerId = st.Int(0);
+            if (!st.Null(1) && st.Int(1) >= grade) return ScoreUpdate{st.Int(1), false};
+        }
+        return m_raises.Submit({playerId, grade, nowMs}, std::chrono::steady_clock::now() + kStoreDeadline);
     }
 
     std::vector<RankEntry> Top(int count) override {
         Reader r(*this);
-        auto st = r->Prepare(kTop);
-        st.Bind(1, std::int64_t{count});
-        std::vector<RankEntry> out;
-        while (st.Step()) out.push_back({static_cast<std::int64_t>(out.size()) + 1, st.Int(1), st.Text(0)});
-        return out;
+        return TopIn(*r, count);
     }
 
     std::optional<RankEntry> PlaceOf(std::int64_t playerId) override {
         Reader r(*this);
-        auto st = r->Prepare(kPlace);
-        st.Bind(1, playerId);
-        if (!st.Step()) return std::nullopt;
-        return RankEntry{st.Int(2), st.Int(1), st.Text(0)};
+        return PlaceIn(*r, playerId);
     }
 
     std::int64_t RankedCount() override {
         Reader r(*this);
-        auto st = r->Prepare(kRanked);
-        return st.Step() ? st.Int(0) : 0;
+        return RankedIn(*r);
+    }
+
+    // One read transaction (one snapshot): in write-ahead-log mode each one a reader starts has
+    // to find its place in the log, and under steady writes many readers starting at once wait
+    // on each other there.
+    Board Leaderboard(int count, std::string_view tokenHash) override {
+        Reader r(*this);
+        Tx read(*r, "BEGIN");
+        Board board;
+        std::optional<std::int64_t> player;
+        if (!tokenHash.empty()) {
+            auto st = r->Prepare(kByToken);
+            st.Bind(1, tokenHash);
+            if (st.Step()) player = st.Int(0);
+        }
+        board.keyKnown = player.has_value();
+        board.top = TopIn(*r, count);
+        if (player) board.own = PlaceIn(*r, *player);
+        board.ranked = RankedIn(*r);
+        read.Commit();
+        return board;
     }
 
     std::vector<AchievementProgress> Achievements(std::int64_t playerId) override {
@@ -402,7 +548,7 @@ private:
     // A read-only connection borrowed from the pool for one call.
     class Reader {
     public:
-        explicit Reader(SqliteStore& s) : m_s(s) {
+        explicit Reader(SqliteStoreImpl& s) : m_s(s) {
             {
                 std::lock_guard lock(s.m_readMutex);
                 if (!s.m_idle.empty()) {
@@ -420,52 +566,134 @@ private:
         Connection& operator*() { return *m_c; }
 
     private:
-        SqliteStore& m_s;
+        SqliteStoreImpl& m_s;
         std::unique_ptr<Connection> m_c;
     };
 
-    // From the writer inside its transaction, or from a reader when `c` is null.
-    std::optional<std::int64_t> StoredGrade(Connection* c, std::int64_t playerId) {
-        auto read = [&](Connection& conn) -> std::optional<std::int64_t> {
-            auto st = conn.Prepare(kGrade);
-            st.Bind(1, playerId);
-            if (!st.Step()) return std::nullopt;
-            return st.Int(0);
+    static std::vector<RankEntry> TopIn(Connection& c, int count) {
+        auto st = c.Prepare(kTop);
+        st.Bind(1, std::int64_t{count});
+        std::vector<RankEntry> out;
+        while (st.Step()) out.push_back({static_cast<std::int64_t>(out.size()) + 1, st.Int(1), st.Text(0)});
+        return out;
+    }
+    static std::optional<RankEntry> PlaceIn(Connection& c, std::int64_t playerId) {
+        auto st = c.Prepare(kPlace.c_str());
+        st.Bind(1, playerId);
+        if (!st.Step()) return std::nullopt;
+        return RankEntry{st.Int(2), st.Int(1), st.Text(0)};
+    }
+    static std::int64_t RankedIn(Connection& c) {
+        auto st = c.Prepare(kRanked);
+        return st.Step() ? st.Int(0) : 0;
+    }
+
+    // The raises queued together, in one transaction on the writer: each score row on its own,
+    // the reach_seq counter and every count row moved once for the whole batch.
+    std::vector<ScoreUpdate> RaiseAll(const std::vector<RaiseRequest>& batch) {
+        std::lock_guard lock(m_writeMutex);
+        Tx tx(m_writer, kBegin);
+        std::int64_t seq;
+        {
+            auto st = m_writer.Prepare(kReadSeq);
+            if (!st.Step()) throw StoreError("sqlite: the reach_seq counter is missing");
+            seq = st.Int(0);
+        }
+        const std::int64_t firstSeq = seq;
+        std::map<std::int64_t, std::int64_t> counts, groups;
+        std::map<std::tuple<std::int64_t, int, std::int64_t>, std::int64_t> ties;
+        auto move = [&](std::int64_t grade, std::int64_t at, std::int64_t by) {
+            counts[grade] += by;
+            groups[grade >> kGroupShift] += by;
+            for (int level = 1; level <= kTieLevels; ++level)
+                ties[{grade, level, at >> (kTieShift * level)}] += by;
         };
-        if (c) return read(*c);
-        Reader r(*this);
-        return read(*r);
+        std::vector<ScoreUpdate> out;
+        out.reserve(batch.size());
+        for (const RaiseRequest& r : batch) {
+            const std::int64_t playerId = r.playerId;
+            std::optional<std::int64_t> old, oldSeq;
+            {
+                auto st = m_writer.Prepare(kGradeAndSeq);
+                st.Bind(1, playerId);
+                if (st.Step()) {
+                    old = st.Int(0);
+                    oldSeq = st.Int(1);
+                }
+            }
+            if (old && *old >= r.grade) {
+                out.push_back(ScoreUpdate{*old, false});
+                continue;
+            }
+            ++seq;
+            std::int64_t grade = r.grade;
+            m_writer.Prepare(kUpsertScore)
+                .Bind(1, playerId)
+                .Bind(2, grade)
+                .Bind(3, seq)
+                .Bind(4, r.nowMs)
+                .Run();
+            if (old) move(*old, *oldSeq, -1);
+            move(grade, seq, 1);
+            out.push_back(ScoreUpdate{r.grade, true});
+        }
+        if (seq != firstSeq) m_writer.Prepare(kWriteSeq).Bind(1, seq).Run();
+        for (auto [grade, by] : counts)
+            if (by) m_writer.Prepare(kCountMove).Bind(1, grade).Bind(2, by).Run();
+        for (auto [group, by] : groups)
+            if (by) m_writer.Prepare(kGroupMove).Bind(1, group).Bind(2, by).Run();
+        for (const auto& [key, by] : ties) {
+            if (!by) continue;
+            const auto& [grade, level, bucket] = key;
+            m_writer.Prepare(kTieMove)
+                .Bind(1, grade)
+                .Bind(2, std::int64_t{level})
+                .Bind(3, bucket)
+                .Bind(4, by)
+                .Run();
+        }
+        tx.Commit();
+        return out;
     }
 
     void CheckpointLoop() {
         Connection c(m_file, false);
+        // Waiting for readers while writes are held back is kept short: it is tried again later.
+        sqlite3_busy_timeout(c.Handle(), 20);
+        auto checkpoint = [&](int mode, int& logFrames, int& copied) {
+            return sqlite3_wal_checkpoint_v2(c.Handle(), nullptr, mode, &logFrames, &copied);
+        };
         std::unique_lock lock(m_checkpointMutex);
         while (!m_closing) {
             m_checkpointWake.wait_for(lock, std::chrono::milliseconds(200));
             if (m_closing) break;
             lock.unlock();
-            // PASSIVE never waits for readers or the writer. But the log only starts over from
-            // its beginning at a moment when no reader is inside it and no write is under way,
-            // which under steady load may never come: past kLogFramesLimit, RESTART waits for
-            // the readers while this store's writes are held back, so the log cannot grow
-            // without bound.
+            // PASSIVE copies the log into the file and syncs it without holding up writes. The
+            // log only starts over once all of it is copied and no reader is inside it, which
+            // under steady writes never happens by itself: past kLogFramesLimit, PASSIVE runs
+            // again until little is left, and only that little (a sync of a few pages, and the
+            // wait for readers to leave the log) is done with writes held back, by RESTART.
             int logFrames = 0, copied = 0;
-            int rc = sqlite3_wal_checkpoint_v2(c.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
-                                               &copied);
-            if (rc == SQLITE_OK && logFrames > kLogFramesLimit) {
+            int rc = checkpoint(SQLITE_CHECKPOINT_PASSIVE, logFrames, copied);
+            for (int round = 0; rc == SQLITE_OK && logFrames > kLogFramesLimit && round < 8; ++round) {
+                if (logFrames - copied > kLogTailFrames) {
+                    rc = checkpoint(SQLITE_CHECKPOINT_PASSIVE, logFrames, copied);
+                    continue;
+                }
                 std::lock_guard writes(m_writeMutex);
-                sqlite3_wal_checkpoint_v2(c.Handle(), nullptr, SQLITE_CHECKPOINT_RESTART, &logFrames,
-                                          &copied);
+                checkpoint(SQLITE_CHECKPOINT_RESTART, logFrames, copied);
+                break;
             }
             lock.lock();
         }
     }
 
     std::filesystem::path m_file;
-    std::mutex m_writeMutex;
+    std::timed_mutex m_writeMutex;
     Connection m_writer;
     std::mutex m_readMutex;
     std::vector<std::unique_ptr<Connection>> m_idle;
+    GroupCommit<RaiseRequest, ScoreUpdate> m_raises;
     std::mutex m_checkpointMutex;
     std::condition_variable m_checkpointWake;
     bool m_closing = false;
@@ -474,9 +702,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Store> OpenSqliteStore(const std::filesystem::path& file) {
+std::unique_ptr<SqliteStore> OpenSqliteStore(const std::filesystem::path& file) {
     if (sqlite3_threadsafe() == 0) throw StoreError("sqlite: this SQLite is built without thread support");
-    return std::make_unique<SqliteStore>(file);
+    // SQLite would create the file as the umask allows; its log files take the file's own mode.
+    int fd = ::open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    return std::make_unique<SqliteStoreImpl>(file);
 }
 
 }  // namespace anvil::server

@@ -14,6 +14,11 @@ bool IsPostgresUrl(std::string_view database) {
 
 }  // namespace
 
+std::string NewerSchemaError(std::string_view kind, std::int64_t version) {
+    return std::string(kind) + ": the database has schema version " + std::to_string(version) +
+           ", newer than this server's " + std::to_string(kSchemaVersion) + ": run a newer anvil-server";
+}
+
 std::optional<ScoreUpdate> Store::ReportScoreByToken(std::string_view tokenHash, int grade,
                                                      std::int64_t nowMs) {
     auto player = PlayerByToken(tokenHash);

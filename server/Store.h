@@ -4,6 +4,7 @@
 // Failures of the database itself throw StoreError.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -69,8 +70,12 @@ public:
 
     // "sqlite" or "postgresql".
     virtual std::string_view Kind() const = 0;
-    // A trivial query, for the health check.
+    // For the health check: throws StoreError unless the store answers within kPingDeadline and
+    // takes writes (SQLite also fails it when its disk is full).
     virtual void Ping() = 0;
+    static constexpr std::chrono::milliseconds kPingDeadline{1000};
+    // What the operator should hear about at start (a setting that may lose acknowledged writes).
+    virtual std::vector<std::string> Warnings() { return {}; }
 
     virtual std::optional<Account> FindAccount(std::string_view userId) = 0;
     // Adds a player with its first user key hash; none when the user id is taken (by a
@@ -112,6 +117,16 @@ public:
     virtual CloudResult SaveCloud(std::int64_t playerId, std::int64_t base,
                                   const std::map<std::string, std::string>& forms, std::int64_t nowMs) = 0;
 };
+
+// Every store call that waits on the database gives up with StoreError after this long, so a
+// database that stops answering turns into refusals, not hung requests.
+inline constexpr std::chrono::milliseconds kStoreDeadline{4000};
+
+// The schema's version: each store upgrades older databases in numbered steps (1 is the schema
+// from before versions were kept) and refuses newer ones.
+inline constexpr int kSchemaVersion = 2;
+// The one-line refusal for a database made by a newer server.
+std::string NewerSchemaError(std::string_view kind, std::int64_t version);
 
 struct StoreOptions {
     // PostgreSQL: connections kept open (each serves one request at a time).

@@ -13,6 +13,7 @@
 
 #include "Crypto.h"
 #include "LeaderboardServer.h"
+#include "SqliteStore.h"
 #include "Store.h"
 
 namespace {
@@ -83,6 +84,12 @@ int main(int argc, char** argv) {
     cli.add_flag("--cheap-password-hashes", cheapHashes,
                  "Argon2id at its lowest cost: for tests and benchmarks that register many players, never "
                  "for real players");
+    std::string backupFile;
+    auto* backup =
+        cli.add_subcommand("backup", "Copy the SQLite database to FILE, also while a server serves it");
+    backup->add_option("FILE", backupFile, "Where the copy goes (replaced whole)")->required();
+    backup->fallthrough();
+    cli.require_subcommand(0, 1);
     CLI11_PARSE(cli, argc, argv);
 
     auto log = spdlog::stdout_color_mt("anvil-server");
@@ -107,6 +114,10 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    if (*backup && database.starts_with("postgres")) {
+        log->error("backup: the database is PostgreSQL; back it up with pg_dump (server/README.md)");
+        return 2;
+    }
     std::unique_ptr<Store> store;
     try {
         store = OpenStore(database, dataDir.empty() ? DefaultDataDir() : fs::path(dataDir), storeOptions);
@@ -117,6 +128,18 @@ int main(int argc, char** argv) {
     fs::path folder = dataDir.empty() ? DefaultDataDir() : fs::path(dataDir);
     log->info("store: {} ({})", store->Kind(),
               database.empty() ? (folder / "leaderboard.db").string() : DescribeDatabase(database));
+    for (const std::string& warning : store->Warnings()) log->warn("{}", warning);
+    if (*backup) {
+        try {
+            // Any database but PostgreSQL's is SQLite's.
+            static_cast<SqliteStore&>(*store).Backup(backupFile);
+        } catch (const StoreError& e) {
+            log->error("{}", e.what());
+            return 1;
+        }
+        log->info("backup: {} written", backupFile);
+        return 0;
+    }
 
     int status = 0;
     {

@@ -1,15 +1,32 @@
-// server_bench_tool: the store's side of the server benchmarks (bench/server/run.sh).
-//   seed     adds players p<i> with the user key "%032x" of i (so load scripts can sign as them)
-//   upserts  score raises straight into the store from many threads, each the call a score report
-//            makes (by user key): the store's own rate
-//   places   top ten and one player's own place (the call a leaderboard request makes): latency percentiles
+// server_bench_tool: the side figures of the server benchmarks (bench/server/run.sh).
+//   seed        a fresh database of players p<i> with the user key "%032x" of i (so load scripts can
+//               sign as them), their grades in one of two shapes
+//   upserts     score raises straight into the store from many threads, each the call a score
+//               report makes (by user key): the store's own rate
+//   places      top ten and one player's own place (the call a leaderboard request makes)
+//   raw-sqlite  the anchor for SQLite: a plain upsert loop on a table of its own
+//   raw-pg-seed the table pgbench's upserts go to, the anchor for PostgreSQL
+//   redis-seed, redis-load   the same players and the same load on a Redis sorted set
+// Rates and latencies print as name=value words for run.sh to pick up.
+#include <arpa/inet.h>
+#include <libpq-fe.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "Crypto.h"
@@ -26,9 +43,12 @@ std::string BenchToken(std::int64_t i) {
     return buf;
 }
 
-// The grade a seeded player starts at: spread evenly over 0..3000 and known to the load scripts
-// (bench/server/*.lua), so their raises are raises, spread over many grades as real ones are.
-int StartGrade(std::int64_t i) { return static_cast<int>((i * 7919) % 3001); }
+// The grade a seeded player starts at, known to the load scripts (bench/server/score.lua):
+// "even" spreads players over 0..3000; "tied" puts nine in ten at grade 1, an idle game's shape.
+int StartGrade(std::int64_t i, const std::string& shape) {
+    int spread = static_cast<int>((i * 7919) % 3001);
+    return shape == "tied" && i % 10 != 0 ? 1 : spread;
+}
 
 std::int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -36,132 +56,439 @@ std::int64_t NowMs() {
         .count();
 }
 
-// Players [from, to) exist afterwards, each at its StartGrade.
-void Seed(Store& store, std::int64_t from, std::int64_t to, int threads) {
-    std::atomic<std::int64_t> next{from};
+bool IsPostgres(const std::string& database) { return database.rfind("postgres", 0) == 0; }
+
+void Sqlite(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string text = error ? error : "?";
+        sqlite3_free(error);
+        throw std::runtime_error("sqlite: " + text);
+    }
+}
+
+void Pg(PGconn* pg, const std::string& sql) {
+    PGresult* r = PQexec(pg, sql.c_str());
+    auto status = PQresultStatus(r);
+    std::string error = PQresultErrorMessage(r);
+    PQclear(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw std::runtime_error("postgresql: " + error);
+}
+
+PGconn* PgConnect(const std::string& url) {
+    PGconn* pg = PQconnectdb(url.c_str());
+    if (PQstatus(pg) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(pg));
+    PQsetNoticeProcessor(
+        pg, [](void*, const char*) {}, nullptr);
+    return pg;
+}
+
+// A fresh database of `players` players. The rows go in with plain SQL, then the store counts
+// them as it does when it upgrades a database from before its place counts (version 1).
+void Seed(const std::string& database, std::int64_t players, const std::string& shape) {
     auto start = Clock::now();
+    if (IsPostgres(database)) {
+        PGconn* pg = PgConnect(database);
+        Pg(pg, "DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public");
+        OpenStore(database, ".");
+        std::string n = std::to_string(players);
+        std::string grade =
+            shape == "tied" ? "CASE WHEN i % 10 <> 0 THEN 1 ELSE (i * 7919) % 3001 END" : "(i * 7919) % 3001";
+        Pg(pg,
+           "BEGIN; "
+           "INSERT INTO players(id, user_id, pass_hash, nickname, token_hash, created_at) "
+           "SELECT i + 1, 'p' || i, 'bench', 'Bench' || i, "
+           "encode(sha256(convert_to(lpad(to_hex(i), 32, '0'), 'UTF8')), 'hex'), 0 "
+           "FROM generate_series(0::bigint, " +
+               n + " - 1) i; " +
+               "INSERT INTO scores(player_id, grade, reach_seq, reached_at) SELECT i + 1, " + grade +
+               ", i + 1, 0 FROM generate_series(0::bigint, " + n + " - 1) i; " +
+               "SELECT setval('players_id_seq', " + n + " + 1); SELECT setval('reach_seq', " + n +
+               " + 1); UPDATE schema_version SET version = 1; COMMIT");
+        Pg(pg, "VACUUM ANALYZE");
+        PQfinish(pg);
+    } else {
+        std::string file = database.substr(7);
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
+        OpenStore(database, ".");
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        Sqlite(db, "BEGIN");
+        sqlite3_stmt* player = nullptr;
+        sqlite3_stmt* score = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO players(id, user_id, pass_hash, nickname, token_hash, created_at) "
+                           "VALUES(?1, ?2, 'bench', ?3, ?4, 0)",
+                           -1, &player, nullptr);
+        sqlite3_prepare_v2(
+            db, "INSERT INTO scores(player_id, grade, reach_seq, reached_at) VALUES(?1, ?2, ?1, 0)", -1,
+            &score, nullptr);
+        for (std::int64_t i = 0; i < players; ++i) {
+            std::string user = "p" + std::to_string(i), nick = "Bench" + std::to_string(i);
+            std::string hash = TokenHash(BenchToken(i));
+            sqlite3_bind_int64(player, 1, i + 1);
+            sqlite3_bind_text(player, 2, user.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(player, 3, nick.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(player, 4, hash.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(player) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+            sqlite3_reset(player);
+            sqlite3_bind_int64(score, 1, i + 1);
+            sqlite3_bind_int(score, 2, StartGrade(i, shape));
+            if (sqlite3_step(score) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+            sqlite3_reset(score);
+        }
+        sqlite3_finalize(player);
+        sqlite3_finalize(score);
+        std::string counter = "UPDATE counters SET value = " + std::to_string(players + 1) +
+                              " WHERE name = 'reach_seq'; UPDATE schema_version SET version = 1; COMMIT";
+        Sqlite(db, counter.c_str());
+        sqlite3_close(db);
+    }
+    auto store = OpenStore(database, ".");
+    double s = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("seeded %lld players (%s) in %.1f s, ranked %lld\n", static_cast<long long>(players),
+                shape.c_str(), s, static_cast<long long>(store->RankedCount()));
+}
+
+struct Latencies {
+    std::vector<double> ms;
+    void Print(const char* what, double seconds) {
+        std::sort(ms.begin(), ms.end());
+        auto at = [&](double q) {
+            return ms.empty() ? 0.0 : ms[static_cast<std::size_t>(q * static_cast<double>(ms.size() - 1))];
+        };
+        std::printf("%s: rate=%.0f p50_ms=%.3f p99_ms=%.3f\n", what, static_cast<double>(ms.size()) / seconds,
+                    at(0.5), at(0.99));
+    }
+};
+
+// A blocking Redis connection speaking RESP, enough for the few commands here.
+class Redis {
+public:
+    explicit Redis(int port) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<std::uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+            throw std::runtime_error("redis: cannot connect");
+        int one = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    ~Redis() { ::close(m_fd); }
+    Redis(const Redis&) = delete;
+    Redis& operator=(const Redis&) = delete;
+
+    void Command(const std::vector<std::string>& args) {
+        m_out += "*" + std::to_string(args.size()) + "\r\n";
+        for (const auto& a : args) m_out += "$" + std::to_string(a.size()) + "\r\n" + a + "\r\n";
+        ++m_pending;
+    }
+    // Sends what is queued and reads every reply.
+    void Sync() {
+        for (std::size_t sent = 0; sent < m_out.size();) {
+            ssize_t n = ::write(m_fd, m_out.data() + sent, m_out.size() - sent);
+            if (n <= 0) throw std::runtime_error("redis: write failed");
+            sent += static_cast<std::size_t>(n);
+        }
+        m_out.clear();
+        for (; m_pending > 0; --m_pending) Reply();
+    }
+
+private:
+    char Byte() {
+        if (m_at == m_in.size()) {
+            m_in.resize(65536);
+            ssize_t n = ::read(m_fd, m_in.data(), m_in.size());
+            if (n <= 0) throw std::runtime_error("redis: connection closed");
+            m_in.resize(static_cast<std::size_t>(n));
+            m_at = 0;
+        }
+        return m_in[m_at++];
+    }
+    std::string Line() {
+        std::string line;
+        for (char c = Byte(); c != '\r'; c = Byte()) line += c;
+        Byte();
+        return line;
+    }
+    void Reply() {
+        std::string line = Line();
+        if (line.empty()) throw std::runtime_error("redis: empty reply");
+        if (line[0] == '-') throw std::runtime_error("redis: " + line);
+        if (line[0] == '$') {
+            long n = std::stol(line.substr(1));
+            for (long i = 0; i < n + 2 && n >= 0; ++i) Byte();
+        } else if (line[0] == '*') {
+            long n = std::stol(line.substr(1));
+            for (long i = 0; i < n; ++i) Reply();
+        }
+    }
+    int m_fd = -1;
+    std::string m_out;
+    int m_pending = 0;
+    std::string m_in;
+    std::size_t m_at = 0;
+};
+
+// Higher grade first, the earlier first on a tie: the grade above 40 bits of (reversed) order.
+std::string RedisScore(int grade, std::int64_t order) {
+    double score =
+        static_cast<double>(grade) * 1099511627776.0 + (1099511627775.0 - static_cast<double>(order));
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.0f", score);
+    return buf;
+}
+
+// Runs `step` (one request, on its thread's state) from `threads` threads for `seconds`.
+template <class Step>
+Latencies Load(int threads, double seconds, Step step) {
+    std::vector<Latencies> each(static_cast<std::size_t>(threads));
     std::vector<std::thread> workers;
+    auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&] {
-            for (std::int64_t i = next++; i < to; i = next++) {
-                std::string userId = "p" + std::to_string(i);
-                auto id = store.Register(userId, "bench", "Bench" + std::to_string(i),
-                                         TokenHash(BenchToken(i)), NowMs());
-                if (!id) {
-                    auto account = store.FindAccount(userId);
-                    if (!account) continue;
-                    id = account->id;
-                }
-                store.ReportScore(*id, StartGrade(i), NowMs());
+        workers.emplace_back([&, t] {
+            auto tick = step.Start(t);
+            while (Clock::now() < end) {
+                auto start = Clock::now();
+                tick();
+                each[static_cast<std::size_t>(t)].ms.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             }
         });
     }
     for (auto& w : workers) w.join();
-    double s = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("seeded players %lld..%lld in %.1f s\n", static_cast<long long>(from),
-                static_cast<long long>(to - 1), s);
+    Latencies all;
+    for (auto& e : each) all.ms.insert(all.ms.end(), e.ms.begin(), e.ms.end());
+    return all;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"server_bench_tool: store-side figures for the server benchmarks"};
+    CLI::App cli{"server_bench_tool: side figures for the server benchmarks"};
     cli.require_subcommand(1);
     std::string database;
-    cli.add_option("--database", database, "sqlite:PATH or postgresql://...")->required();
+    cli.add_option("--database", database, "sqlite:PATH or postgresql://...");
     int connections = 32;
     cli.add_option("--db-connections", connections, "PostgreSQL connections");
+    std::int64_t players = 1000000;
+    std::string shape = "even";
+    int threads = 32;
+    double seconds = 10;
+    int port = 6379;
 
-    auto* seed = cli.add_subcommand("seed", "add players with known user keys");
-    std::int64_t from = 0, to = 0;
-    int seedThreads = 8;
-    seed->add_option("--from", from);
-    seed->add_option("--to", to)->required();
-    seed->add_option("--threads", seedThreads);
+    auto* seed = cli.add_subcommand("seed", "a fresh database of players with known user keys");
+    seed->add_option("--players", players);
+    seed->add_option("--shape", shape)->check(CLI::IsMember({"even", "tied"}));
 
     auto* upserts = cli.add_subcommand("upserts", "score raises per second straight into the store");
     std::int64_t first = 0, count = 10000;
-    int threads = 32;
-    double seconds = 10;
     upserts->add_option("--first", first, "first player index");
     upserts->add_option("--players", count);
     upserts->add_option("--threads", threads);
     upserts->add_option("--seconds", seconds);
 
     auto* places = cli.add_subcommand("places", "latency of top ten plus one own place");
-    std::int64_t players = 1000000;
     int samples = 2000;
     places->add_option("--players", players);
     places->add_option("--samples", samples);
+
+    auto* rawSqlite = cli.add_subcommand("raw-sqlite", "a plain SQLite upsert loop on a file of its own");
+    std::string rawFile;
+    rawSqlite->add_option("--file", rawFile)->required();
+    rawSqlite->add_option("--players", players);
+    rawSqlite->add_option("--seconds", seconds);
+
+    auto* rawPg = cli.add_subcommand("raw-pg-seed", "the table of pgbench's upserts");
+    rawPg->add_option("--players", players);
+
+    auto* redisSeed = cli.add_subcommand("redis-seed", "the players in a Redis sorted set");
+    redisSeed->add_option("--port", port);
+    redisSeed->add_option("--players", players);
+    redisSeed->add_option("--shape", shape);
+
+    auto* redisLoad =
+        cli.add_subcommand("redis-load", "score reports or the top ten with own place, on Redis");
+    std::string kind = "score";
+    redisLoad->add_option("--port", port);
+    redisLoad->add_option("--kind", kind)->check(CLI::IsMember({"score", "board"}));
+    redisLoad->add_option("--players", players);
+    redisLoad->add_option("--shape", shape);
+    redisLoad->add_option("--threads", threads);
+    redisLoad->add_option("--seconds", seconds);
     CLI11_PARSE(cli, argc, argv);
 
     CryptoInit();
-    auto store = OpenStore(database, ".", StoreOptions{connections});
+    try {
+        if (*seed) Seed(database, players, shape);
 
-    if (*seed) Seed(*store, from, to, seedThreads);
-
-    if (*upserts) {
-        // The range's user key hashes and grades now, looked up once.
-        std::vector<std::string> ids;
-        std::vector<int> grades;
-        for (std::int64_t i = first; i < first + count; ++i) {
-            auto account = store->FindAccount("p" + std::to_string(i));
-            if (!account) continue;
-            ids.push_back(TokenHash(BenchToken(i)));
-            auto place = store->PlaceOf(account->id);
-            grades.push_back(place ? static_cast<int>(place->value) : 0);
-        }
-        std::atomic<bool> stop{false};
-        std::atomic<std::int64_t> done{0};
-        std::vector<std::thread> workers;
-        auto start = Clock::now();
-        for (int t = 0; t < threads; ++t) {
-            workers.emplace_back([&, t] {
-                std::int64_t n = 0;
-                // Each thread raises its own players by one grade a round, so every report is a raise.
-                for (int round = 0; round < 3900 && !stop; ++round) {
-                    for (std::size_t i = static_cast<std::size_t>(t); i < ids.size() && !stop; i += threads) {
-                        if (grades[i] >= 3900) continue;
-                        store->ReportScoreByToken(ids[i], ++grades[i], NowMs());
-                        ++n;
-                    }
+        if (*upserts || *places) {
+            auto store = OpenStore(database, ".", StoreOptions{connections});
+            if (*upserts) {
+                // The range's user key hashes and grades now, looked up once.
+                std::vector<std::string> ids;
+                std::vector<int> grades;
+                for (std::int64_t i = first; i < first + count; ++i) {
+                    auto account = store->FindAccount("p" + std::to_string(i));
+                    if (!account) continue;
+                    ids.push_back(TokenHash(BenchToken(i)));
+                    auto place = store->PlaceOf(account->id);
+                    grades.push_back(place ? static_cast<int>(place->value) : 0);
                 }
-                done += n;
-            });
-        }
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        stop = true;
-        for (auto& w : workers) w.join();
-        double s = std::chrono::duration<double>(Clock::now() - start).count();
-        std::printf("store %s: %lld score raises in %.1f s with %d threads = %.0f/s\n",
-                    std::string(store->Kind()).c_str(), static_cast<long long>(done.load()), s, threads,
-                    static_cast<double>(done.load()) / s);
-    }
-
-    if (*places) {
-        std::mt19937 rng(42);
-        std::uniform_int_distribution<std::int64_t> pick(0, players - 1);
-        // The store call of one leaderboard request, for seeded players picked at random.
-        std::vector<std::string> keys;
-        while (static_cast<int>(keys.size()) < samples) keys.push_back(TokenHash(BenchToken(pick(rng))));
-        std::vector<double> ms;
-        for (const std::string& key : keys) {
-            auto start = Clock::now();
-            Board board = store->Leaderboard(10, key);
-            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            if (board.top.size() != 10 || !board.own) {
-                std::fprintf(stderr, "places: the store has too few players\n");
-                return 1;
+                struct Step {
+                    Store& store;
+                    std::vector<std::string>& ids;
+                    std::vector<int>& grades;
+                    int threads;
+                    auto Start(int t) {
+                        // Each thread raises its own players by one grade a round: every report a raise.
+                        return [this, i = static_cast<std::size_t>(t), t]() mutable {
+                            for (;;) {
+                                if (i >= ids.size()) i = static_cast<std::size_t>(t);
+                                std::size_t me = i;
+                                i += static_cast<std::size_t>(threads);
+                                if (grades[me] >= 3900) continue;
+                                store.ReportScoreByToken(ids[me], ++grades[me], NowMs());
+                                return;
+                            }
+                        };
+                    }
+                };
+                auto l = Load(threads, seconds, Step{*store, ids, grades, threads});
+                std::string what = "store " + std::string(store->Kind()) + " raises";
+                l.Print(what.c_str(), seconds);
+            }
+            if (*places) {
+                std::mt19937 rng(42);
+                std::uniform_int_distribution<std::int64_t> pick(0, players - 1);
+                std::vector<std::string> keys;
+                while (static_cast<int>(keys.size()) < samples)
+                    keys.push_back(TokenHash(BenchToken(pick(rng))));
+                Latencies l;
+                auto start = Clock::now();
+                for (const std::string& key : keys) {
+                    auto t0 = Clock::now();
+                    Board board = store->Leaderboard(10, key);
+                    l.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                    if (board.top.size() != 10 || !board.own) throw std::runtime_error("too few players");
+                }
+                std::string what = "store " + std::string(store->Kind()) + " top ten + own place";
+                l.Print(what.c_str(), std::chrono::duration<double>(Clock::now() - start).count());
             }
         }
-        std::sort(ms.begin(), ms.end());
-        auto at = [&](double q) {
-            return ms[static_cast<std::size_t>(q * static_cast<double>(ms.size() - 1))];
-        };
-        std::printf(
-            "store %s: top ten + own place over %lld ranked players: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-            std::string(store->Kind()).c_str(), static_cast<long long>(store->RankedCount()), at(0.5),
-            at(0.99), ms.back());
+
+        if (*rawSqlite) {
+            for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(rawFile + suffix);
+            sqlite3* db = nullptr;
+            sqlite3_open(rawFile.c_str(), &db);
+            Sqlite(db, "PRAGMA journal_mode = WAL");
+            Sqlite(db, "PRAGMA synchronous = NORMAL");
+            std::string fill =
+                "CREATE TABLE raw_scores(id INTEGER PRIMARY KEY, grade INTEGER NOT NULL); "
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n LIMIT " +
+                std::to_string(players) + ") INSERT INTO raw_scores SELECT i, i % 3001 FROM n";
+            Sqlite(db, fill.c_str());
+            sqlite3_stmt* up = nullptr;
+            sqlite3_prepare_v2(db,
+                               "INSERT INTO raw_scores(id, grade) VALUES(?1, ?2) "
+                               "ON CONFLICT(id) DO UPDATE SET grade = MAX(grade, excluded.grade)",
+                               -1, &up, nullptr);
+            std::mt19937_64 rng(7);
+            int grade = 3000;
+            struct Step {
+                sqlite3_stmt* up;
+                std::mt19937_64& rng;
+                int& grade;
+                std::int64_t players;
+                auto Start(int) {
+                    return [this] {
+                        sqlite3_bind_int64(
+                            up, 1, static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(players)));
+                        sqlite3_bind_int(up, 2, grade = grade % 3900 + 1);
+                        if (sqlite3_step(up) != SQLITE_DONE) throw std::runtime_error("raw upsert failed");
+                        sqlite3_reset(up);
+                    };
+                }
+            };
+            auto l = Load(1, seconds, Step{up, rng, grade, players});
+            l.Print("raw sqlite upserts", seconds);
+            sqlite3_finalize(up);
+            sqlite3_close(db);
+        }
+
+        if (*rawPg) {
+            PGconn* pg = PgConnect(database);
+            Pg(pg,
+               "DROP TABLE IF EXISTS raw_scores; CREATE TABLE raw_scores(id BIGINT PRIMARY KEY, grade "
+               "INTEGER NOT "
+               "NULL); INSERT INTO raw_scores SELECT i, i % 3001 FROM generate_series(0, " +
+                   std::to_string(players - 1) + ") i");
+            Pg(pg, "VACUUM ANALYZE raw_scores");
+            PQfinish(pg);
+        }
+
+        if (*redisSeed) {
+            Redis r(port);
+            r.Command({"FLUSHALL"});
+            r.Sync();
+            for (std::int64_t from = 0; from < players; from += 1000) {
+                std::vector<std::string> args{"ZADD", "lb"};
+                for (std::int64_t i = from; i < std::min(players, from + 1000); ++i) {
+                    args.push_back(RedisScore(StartGrade(i, shape), i));
+                    args.push_back("Bench" + std::to_string(i));
+                }
+                r.Command(args);
+                r.Sync();
+            }
+            std::printf("redis: seeded %lld players (%s)\n", static_cast<long long>(players), shape.c_str());
+        }
+
+        if (*redisLoad) {
+            std::int64_t order = players;  // later than every seeded order
+            std::atomic<std::int64_t> next{order};
+            struct Step {
+                int port;
+                std::string kind, shape;
+                std::int64_t players;
+                int threads;
+                std::atomic<std::int64_t>& next;
+                auto Start(int t) {
+                    auto redis = std::make_shared<Redis>(port);
+                    auto grades = std::make_shared<std::unordered_map<std::int64_t, int>>();
+                    auto rng = std::make_shared<std::mt19937_64>(1000 + t);
+                    std::int64_t raised = std::min<std::int64_t>(players, 100000);
+                    return [this, redis, grades, rng, raised, cursor = std::int64_t{t}, t]() mutable {
+                        if (kind == "score") {
+                            // As score.lua: each thread raises its own players one grade a report.
+                            std::int64_t i = cursor;
+                            cursor += threads;
+                            if (cursor >= raised) cursor = t;
+                            auto [it, fresh] = grades->try_emplace(i, StartGrade(i, shape));
+                            it->second = std::min(3900, it->second + 1);
+                            redis->Command({"ZADD", "lb", "GT", RedisScore(it->second, next++),
+                                            "Bench" + std::to_string(i)});
+                        } else {
+                            std::string member =
+                                "Bench" + std::to_string((*rng)() % static_cast<std::uint64_t>(players));
+                            redis->Command({"ZREVRANGE", "lb", "0", "9", "WITHSCORES"});
+                            redis->Command({"ZREVRANK", "lb", member});
+                            redis->Command({"ZCARD", "lb"});
+                        }
+                        redis->Sync();
+                    };
+                }
+            };
+            auto l = Load(threads, seconds, Step{port, kind, shape, players, threads, next});
+            std::string what = "redis " + kind + " " + std::to_string(threads) + " connections";
+            l.Print(what.c_str(), seconds);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "server_bench_tool: %s\n", e.what());
+        return 1;
     }
     return 0;
 }
