@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/App.h"
+#include "base/XcSingleton.h"
 #include "core/ServerMgr.h"
-#include "core/XcSingleton.h"
 #include "platform/Runtime.h"
 
 namespace anvil_bench {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "BenchDir.h"
+#include "base/DezovurUtil.h"
 #include "core/Base64.h"
-#include "core/DezovurUtil.h"
 #include "core/JsonText.h"
 #include "core/ServerMgr.h"
 #include "game/GameInfoMgr.h"

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "base/DezovurUtil.h"
 #include "castles/CastleManagement.h"
 #include "castles/CastleTable.h"
-#include "core/DezovurUtil.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "tables/Tables.h"

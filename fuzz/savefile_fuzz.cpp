@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/DezovurUtil.h"
+#include "base/DezovurUtil.h"
 #include "core/GameDataManagement.h"
 #include "platform/Log.h"
 

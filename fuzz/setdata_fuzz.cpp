@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/DezovurUtil.h"
+#include "base/DezovurUtil.h"
 #include "core/ServerMgr.h"
 #include "game/GameInfoMgr.h"
 #include "platform/Log.h"

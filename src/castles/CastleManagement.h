@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "base/XcSingleton.h"
 #include "castles/CastleTable.h"
 #include "core/InfoManagement.h"
 #include "core/SaveKeys.h"
-#include "core/XcSingleton.h"
 
 namespace anvil {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string>
 
+#include "base/ResUtil.h"
 #include "castles/CastleManagement.h"
 #include "castles/CastleTable.h"
 #include "core/MathUtil.h"
-#include "core/ResUtil.h"
 #include "core/SoundMgr.h"
 #include "core/StringFormat.h"
 #include "platform/GameObject.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/BinaryIO.h"
+#include "base/BinaryIO.h"
 
 namespace anvil::Base64 {
 

@@ -1,5 +1,5 @@
 // Save-file reading and writing.
-#include "core/DezovurUtil.h"
+#include "base/DezovurUtil.h"
 
 #include "core/Base64.h"
 #include "platform/Device.h"

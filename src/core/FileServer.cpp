@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "core/DezovurUtil.h"
+#include "base/DezovurUtil.h"
 #include "core/InfoManagement.h"
 #include "core/ServerMgr.h"
 #include "platform/FileUtil.h"

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/BinaryIO.h"
+#include "base/BinaryIO.h"
 #include "core/SaveKeys.h"
 #include "core/ServerBase.h"
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "base/XcSingleton.h"
 #include "core/InfoManagement.h"
 #include "core/SaveKeys.h"
-#include "core/XcSingleton.h"
 
 namespace anvil {
 

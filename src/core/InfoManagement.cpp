@@ -1,7 +1,7 @@
 // The shared rules of the persisted managements.
 #include "core/InfoManagement.h"
 
-#include "core/DezovurUtil.h"
+#include "base/DezovurUtil.h"
 #include "core/JsonText.h"
 #include "core/ServerMgr.h"
 #include "platform/Log.h"

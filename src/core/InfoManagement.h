@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/BinaryIO.h"
+#include "base/BinaryIO.h"
 #include "tables/Converter.h"
 
 namespace anvil {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/XcSingleton.h"
 #include "core/InfoManagement.h"
 #include "core/SaveKeys.h"
-#include "core/XcSingleton.h"
 #include "tables/ItemTable.h"
 
 namespace anvil {

@@ -1,7 +1,7 @@
 // Save-file registry.
 #include "core/ServerMgr.h"
 
-#include "core/DezovurUtil.h"
+#include "base/DezovurUtil.h"
 #include "core/FileServer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"

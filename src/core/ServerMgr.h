@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "base/XcSingleton.h"
 #include "core/SaveKeys.h"
 #include "core/ServerBase.h"
-#include "core/XcSingleton.h"
 #include "platform/SaveWriter.h"
 
 namespace anvil {

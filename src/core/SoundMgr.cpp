@@ -1,7 +1,7 @@
 // Sound players and their volumes.
 #include "core/SoundMgr.h"
 
-#include "core/ResUtil.h"
+#include "base/ResUtil.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"

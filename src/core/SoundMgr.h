@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 #include "platform/Audio.h"
 #include "platform/Object.h"
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 #include "platform/Obscured.h"
 
 namespace anvil {

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "base/ResUtil.h"
 #include "core/MathUtil.h"
-#include "core/ResUtil.h"
 #include "core/StringFormat.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 #include "platform/Task.h"
 
 namespace anvil {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "base/XcSingleton.h"
 #include "castles/CastleManagement.h"
 #include "core/GameDataManagement.h"
 #include "core/InvenManagement.h"
-#include "core/XcSingleton.h"
 #include "dice/DiceManagement.h"
 #include "events/EventManagement.h"
 #include "missions/MisstionManagement.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/XcSingleton.h"
 #include "castles/CastleTable.h"
-#include "core/XcSingleton.h"
 #include "events/EventTable.h"
 #include "missions/MisstionTable.h"
 #include "tables/EtcTable.h"

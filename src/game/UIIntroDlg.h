@@ -3,7 +3,7 @@
 // its first frame; then the smith's next talk.
 #pragma once
 
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 
 namespace anvil {
 

@@ -1,7 +1,7 @@
 // Language screen.
 #include "game/UILanguageDlg.h"
 
-#include "core/ResUtil.h"
+#include "base/ResUtil.h"
 #include "game/TableMgr.h"
 #include "game/UIIntroDlg.h"
 #include "game/UIMainDlg.h"

@@ -2,7 +2,7 @@
 // is stored and every text (and the money format) follows it from then on.
 #pragma once
 
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
 #include "tables/StringTable.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/Tween.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/ResUtil.h"
+#include "base/ResUtil.h"
 #include "core/SoundMgr.h"
 #include "core/StringFormat.h"
 #include "game/GameInfoMgr.h"

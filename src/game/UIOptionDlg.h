@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <optional>
 
+#include "base/XcSingleton.h"
 #include "core/InfoManagement.h"
 #include "core/SaveKeys.h"
-#include "core/XcSingleton.h"
 #include "missions/MisstionTable.h"
 
 namespace anvil {

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "base/ResUtil.h"
 #include "core/GameDataManagement.h"
-#include "core/ResUtil.h"
 #include "core/ServerMgr.h"
 #include "core/SoundMgr.h"
 #include "core/StringFormat.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 #include "online/OnlineReplies.h"
 #include "platform/Component.h"
 #include "platform/Event.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/XcSingleton.h"
 #include "core/InfoManagement.h"
 #include "core/SaveKeys.h"
-#include "core/XcSingleton.h"
 #include "online/OnlineReplies.h"
 
 namespace anvil {

@@ -1,6 +1,6 @@
 #include "online/UINickNameDlg.h"
 
-#include "core/ResUtil.h"
+#include "base/ResUtil.h"
 #include "online/HttpMgr.h"
 #include "online/OnlineReplies.h"
 #include "platform/Engine.h"

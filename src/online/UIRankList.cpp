@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/ResUtil.h"
+#include "base/ResUtil.h"
 #include "core/StringFormat.h"
 #include "online/RankManagement.h"
 #include "platform/Engine.h"

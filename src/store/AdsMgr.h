@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 #include "platform/AdService.h"
 #include "platform/Component.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 
 namespace anvil {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "base/ResUtil.h"
 #include "core/MathUtil.h"
-#include "core/ResUtil.h"
 #include "core/StringFormat.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 #include "platform/Widgets.h"
 #include "store/StoreManagement.h"
 

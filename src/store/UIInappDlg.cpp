@@ -2,7 +2,7 @@
 #include "store/UIInappDlg.h"
 #include "ui/UIBackAction.h"
 
-#include "core/ResUtil.h"
+#include "base/ResUtil.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "ui/Binding.h"

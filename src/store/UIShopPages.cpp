@@ -1,8 +1,8 @@
 // Shop pages and their slots.
 #include "store/UIShopPages.h"
 
+#include "base/ResUtil.h"
 #include "core/MathUtil.h"
-#include "core/ResUtil.h"
 #include "core/StringFormat.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 #include "platform/Widgets.h"
 
 namespace anvil {

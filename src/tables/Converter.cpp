@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/BinaryIO.h"
+#include "base/BinaryIO.h"
 #include "platform/Log.h"
 #include "platform/Utf8.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <set>
 
-#include "core/BinaryIO.h"
+#include "base/BinaryIO.h"
 #include "tables/Converter.h"
 
 namespace anvil::csv {

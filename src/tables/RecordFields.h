@@ -27,7 +27,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/BinaryIO.h"
+#include "base/BinaryIO.h"
 #include "tables/Converter.h"
 
 // `v("a", r.a); v("b", r.b); ...` for the members named (up to 64).

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/BinaryIO.h"
-#include "core/DezovurUtil.h"
+#include "base/BinaryIO.h"
+#include "base/DezovurUtil.h"
 #include "platform/Log.h"
 #include "tables/Converter.h"
 #include "tables/RecordFields.h"

@@ -1,7 +1,7 @@
 // The tables loaded on first use live as long as the other process-wide objects.
 #include "tables/Tables.h"
 
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 
 namespace anvil {
 

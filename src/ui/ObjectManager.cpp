@@ -1,6 +1,6 @@
 // The display-object pool.
 #include "ui/ObjectManager.h"
-#include "core/ResUtil.h"
+#include "base/ResUtil.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Object.h"

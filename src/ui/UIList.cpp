@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ResUtil.h"
+#include "base/ResUtil.h"
 #include "platform/Engine.h"
 #include "ui/Binding.h"
 

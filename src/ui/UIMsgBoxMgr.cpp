@@ -1,7 +1,7 @@
 // The loading overlay.
 #include "ui/UIMsgBoxMgr.h"
 
-#include "core/ResUtil.h"
+#include "base/ResUtil.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "tables/StringTable.h"

@@ -7,7 +7,7 @@
 
 #include "core/StringFormat.h"
 
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "ui/UIMsgBox.h"

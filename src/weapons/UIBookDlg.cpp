@@ -1,9 +1,9 @@
 // Weapon book.
 #include "weapons/UIBookDlg.h"
 
+#include "base/ResUtil.h"
 #include "core/Define.h"
 #include "core/GameDataManagement.h"
-#include "core/ResUtil.h"
 #include "core/StringFormat.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"

@@ -1,9 +1,9 @@
 // Inventory slots, slot groups and the inventory list.
 #include "weapons/UIInvenList.h"
 #include <string>
+#include "base/ResUtil.h"
 #include "core/InvenManagement.h"
 #include "core/MathUtil.h"
-#include "core/ResUtil.h"
 #include "core/StringFormat.h"
 #include "platform/GameObject.h"
 #include "store/UIInappDlg.h"

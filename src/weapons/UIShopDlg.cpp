@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "base/ResUtil.h"
 #include "core/GameDataManagement.h"
 #include "core/InvenManagement.h"
 #include "core/MathUtil.h"
-#include "core/ResUtil.h"
 #include "core/StringFormat.h"
 #include "missions/UIMisstionDlg.h"
 #include "online/RankManagement.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 #include "platform/Object.h"
 #include "platform/Widgets.h"
 #include "ui/UIList.h"

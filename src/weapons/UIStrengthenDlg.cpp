@@ -4,11 +4,11 @@
 #include "ui/UIBackAction.h"
 
 #include <algorithm>
+#include "base/ResUtil.h"
 #include "core/Define.h"
 #include "core/GameDataManagement.h"
 #include "core/InvenManagement.h"
 #include "core/MathUtil.h"
-#include "core/ResUtil.h"
 #include "core/SoundMgr.h"
 #include "core/StringFormat.h"
 #include "missions/UIMisstionDlg.h"

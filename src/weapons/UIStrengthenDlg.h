@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "base/XcSingleton.h"
 #include "core/InvenManagement.h"
-#include "core/XcSingleton.h"
 #include "platform/Audio.h"
 #include "platform/Object.h"
 #include "platform/Tween.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/ResUtil.h"
+#include "base/ResUtil.h"
 #include "core/SoundMgr.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"

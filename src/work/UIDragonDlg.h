@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 #include "platform/Object.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"

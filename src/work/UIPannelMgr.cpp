@@ -1,8 +1,8 @@
 // Floating numbers: the per-side queues and the rising labels.
 #include "work/UIPannelMgr.h"
 
+#include "base/ResUtil.h"
 #include "core/MathUtil.h"
-#include "core/ResUtil.h"
 #include "core/StringFormat.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"

@@ -7,7 +7,7 @@
 #include <deque>
 #include <string>
 
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 #include "platform/Event.h"
 #include "platform/Math.h"
 #include "platform/Tween.h"

@@ -2,11 +2,11 @@
 // numbers on screen.
 #include "work/UIWorkDlg.h"
 
+#include "base/ResUtil.h"
 #include "core/Define.h"
 #include "core/GameDataManagement.h"
 #include "core/InvenManagement.h"
 #include "core/MathUtil.h"
-#include "core/ResUtil.h"
 #include "core/SoundMgr.h"
 #include "core/StringFormat.h"
 #include "platform/Engine.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 #include "platform/Object.h"
 #include "platform/Widgets.h"
 

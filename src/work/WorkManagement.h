@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/XcSingleton.h"
 #include "core/InfoManagement.h"
 #include "core/SaveKeys.h"
-#include "core/XcSingleton.h"
 #include "platform/Event.h"
 
 namespace platform {

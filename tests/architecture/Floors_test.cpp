@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 // Floor of each top folder of src/, lowest first.
 const std::map<std::string, int>& Floors() {
     static const std::map<std::string, int> floors = {
-        {"platform", 0}, {"core", 1},   {"tables", 1},   {"ui", 1},      {"weapons", 2},
-        {"work", 2},     {"dice", 2},   {"missions", 2}, {"castles", 2}, {"events", 2},
-        {"store", 2},    {"online", 2}, {"game", 3},     {"scenes", 4},  {"app", 5}};
+        {"platform", 0}, {"base", 1}, {"core", 1},     {"tables", 1},  {"ui", 1},     {"weapons", 2},
+        {"work", 2},     {"dice", 2}, {"missions", 2}, {"castles", 2}, {"events", 2}, {"store", 2},
+        {"online", 2},   {"game", 3}, {"scenes", 4},   {"app", 5}};
     return floors;
 }
 
@@ -108,12 +108,13 @@ std::vector<std::string> Problems(const fs::path& src) {
         if (target > from)
             problems.push_back(inc.file + ": includes " + inc.to + " from a floor above (" + to + " over " +
                                inc.from + ")");
-        if (from == 2 && target == 2 && to != inc.from) {
+        // The folders of the foundation, as the subsystems, use one another one way.
+        if ((from == 1 || from == 2) && target == from && to != inc.from) {
             systemUses[inc.from].insert(to);
             firstUse.try_emplace({inc.from, to}, inc.file);
         }
     }
-    // Subsystems use one another one way: no include of one leads back to it.
+    // Folders of one floor use one another one way: no include of one leads back to it.
     auto reaches = [&](const std::string& start, const std::string& goal) {
         std::set<std::string> seen;
         std::vector<std::string> todo{start};
@@ -236,6 +237,8 @@ TEST(Floors, PlantedFaultsAreNamed) {
     Write(root / "store/C.cpp", "#include <SDL2/SDL.h>\n#include \"platform/sdl/Window.h\"\n");
     Write(root / "platform/D.cpp", "#include \"core/Define.h\"\n");
     Write(root / "scenes/E.cpp", "#include \"game/UIMainDlg.h\"\n#include \"core/Define.h\"\n");
+    Write(root / "tables/G.cpp", "#include \"core/Define.h\"\n");
+    Write(root / "core/H.cpp", "#include \"tables/Converter.h\"\n");
     Write(root / "online/F.cpp",
           "#include \"../core/Define.h\"\n#include <sqlite3.h>\n#include \"server/Store.h\"\n"
           "#include <boost/beast/http.hpp>\n");
@@ -254,6 +257,7 @@ TEST(Floors, PlantedFaultsAreNamed) {
     EXPECT_NE(text.find("platform/D.cpp:1: includes core/Define.h from a floor above"), std::string::npos)
         << text;
     EXPECT_EQ(text.find("scenes/E.cpp"), std::string::npos) << text;
+    EXPECT_NE(text.find("which leads back to core"), std::string::npos) << text;
     for (const char* line : {"online/F.cpp:1: includes \"../core/Define.h\" by a relative path",
                              "online/F.cpp:2: the game includes the server's library <sqlite3.h>",
                              "online/F.cpp:3: the game includes the server's header server/Store.h",

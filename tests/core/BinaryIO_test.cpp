@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/BinaryIO.h"
+#include "base/BinaryIO.h"
 
 using namespace anvil;
 

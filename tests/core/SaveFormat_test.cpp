@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "base/DezovurUtil.h"
 #include "core/Base64.h"
-#include "core/DezovurUtil.h"
 #include "core/GameDataManagement.h"
 #include "core/JsonText.h"
 #include "support/SaveFiles.h"

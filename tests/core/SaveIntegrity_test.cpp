@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/BinaryIO.h"
 #include "core/Base64.h"
-#include "core/BinaryIO.h"
 #include "core/FileServer.h"
 #include "core/JsonText.h"
 #include "core/SaveKeys.h"

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "core/ResUtil.h"
+#include "base/ResUtil.h"
 #include "core/SoundMgr.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"

@@ -1,7 +1,7 @@
 // Texts read from outside bytes: invalid UTF-8 becomes U+FFFD, valid text is kept as it is.
 #include <gtest/gtest.h>
 
-#include "core/BinaryIO.h"
+#include "base/BinaryIO.h"
 
 using anvil::SanitizeUtf8;
 

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <vector>
 
+#include "base/DezovurUtil.h"
 #include "core/Base64.h"
-#include "core/DezovurUtil.h"
 
 namespace testing_support {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/BinaryIO.h"
+#include "base/BinaryIO.h"
 #include "game/TableMgr.h"
 #include "support/TestRun.h"
 

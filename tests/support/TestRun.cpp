@@ -5,8 +5,8 @@
 
 #include <atomic>
 
+#include "base/XcSingleton.h"
 #include "core/ServerMgr.h"
-#include "core/XcSingleton.h"
 #include "platform/Automation.h"
 #include "platform/GameObject.h"
 #include "platform/Widgets.h"

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "core/DezovurUtil.h"
+#include "base/DezovurUtil.h"
 #include "game/TableMgr.h"
 #include "platform/Log.h"
 #include "support/TableBytes.h"

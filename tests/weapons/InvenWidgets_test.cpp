@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "base/ResUtil.h"
 #include "core/Define.h"
-#include "core/ResUtil.h"
 #include "core/StringFormat.h"
 #include "game/GameInfoMgr.h"
 #include "game/TableMgr.h"

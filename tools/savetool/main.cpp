@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "core/DezovurUtil.h"
+#include "base/DezovurUtil.h"
 #include "core/FileServer.h"
 #include "core/JsonText.h"
 #include "game/GameInfoMgr.h"

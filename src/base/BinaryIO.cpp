@@ -1,5 +1,5 @@
 // Little-endian binary reader and growing writer.
-#include "core/BinaryIO.h"
+#include "base/BinaryIO.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 // Table resource files.
-#include "core/DezovurUtil.h"
+#include "base/DezovurUtil.h"
 
 #include <exception>
 
-#include "core/ResUtil.h"
+#include "base/ResUtil.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/FileUtil.h"

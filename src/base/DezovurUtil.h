@@ -1,7 +1,9 @@
 // DezovurUtil: the game's files on disk. A save file is one length-prefixed string holding the
 // Base64 text of an inner buffer; the inner buffer is what a callback writes (a length-prefixed
 // JSON text), then the file's check, then zero bytes up to 256 x 2^k. Files are replaced
-// atomically. Table resources are the raw bytes of the same growing buffer (tables/ResFile.cpp).
+// atomically. Table resources are the raw bytes of the same growing buffer. The table side
+// (base/ResFile.cpp) sits below the tables that read it; the save-file side (core/DezovurUtil.cpp)
+// beside the managements.
 //
 // The check lies in the zero tail, where a reader of the JSON text never looks: "AVC1" and the
 // SipHash of every byte before it. A copy whose text was damaged but still decodes (one digit of
@@ -14,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/BinaryIO.h"
+#include "base/BinaryIO.h"
 
 namespace anvil {
 

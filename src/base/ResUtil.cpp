@@ -1,5 +1,5 @@
 // Resource loading with the game's log lines.
-#include "core/ResUtil.h"
+#include "base/ResUtil.h"
 
 #include "platform/Engine.h"
 #include "platform/Log.h"

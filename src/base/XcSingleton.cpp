@@ -1,5 +1,5 @@
 // Registry of plain singletons for test teardown.
-#include "core/XcSingleton.h"
+#include "base/XcSingleton.h"
 
 #include <vector>
 
