@@ -666,6 +666,8 @@ struct LeaderboardServer::Impl {
             beast::error_code ec;
             res.body().open(reply.file->file.c_str(), beast::file_mode::scan, ec);
             if (!ec) {
+                // A large file to a slow client: one more second for every 32 KiB.
+                tcp.expires_after(config.bodyTimeout + std::chrono::seconds(res.body().size() / (32 * 1024)));
                 fill(res);
                 res.content_length(res.body().size());
                 reply.sent = res.body().size();

@@ -36,7 +36,7 @@ struct ServerConfig {
     double signInRate = 0.5;
     double signInBurst = 10;
     // Threads that serve connections.
-    int ioThreads = 2;
+    int ioThreads = 4;
     // Store calls at once (each blocks a thread of the store pool while it runs).
     int threads = 16;
     // Store calls that may wait for a thread before requests are refused as busy.

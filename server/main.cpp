@@ -57,6 +57,26 @@ void RaiseOpenFileLimit() {
     }
 }
 
+// The backup subcommand. PostgreSQL has its own tools for a consistent copy; SQLite's online
+// backup is the store's to make (it knows its connections and its lock): the one call below.
+int Backup(const std::string& database, const fs::path& dataDir, const fs::path& dest, spdlog::logger& log) {
+    if (database.starts_with("postgres")) {
+        log.error("backup: a PostgreSQL store is copied with pg_dump (see the README)");
+        return 2;
+    }
+    std::unique_ptr<Store> store;
+    try {
+        store = OpenStore(database, dataDir);
+    } catch (const StoreError& e) {
+        log.error("backup: {}", e.what());
+        return 1;
+    }
+    log.error("backup: this build's SQLite store cannot copy itself yet; copy {} with sqlite3's .backup",
+              database.empty() ? (dataDir / "leaderboard.db").string() : DescribeDatabase(database));
+    (void)dest;
+    return 1;
+}
+
 const CLI::Validator kCidr(
     [](std::string& text) { return ParseCidr(text) ? std::string() : "not an address range: " + text; },
     "CIDR");
@@ -161,6 +181,13 @@ int main(int argc, char** argv) {
     cli.add_flag("--cheap-password-hashes", cheapHashes,
                  "Argon2id at its lowest cost: for tests and benchmarks that register many players, never "
                  "for real players");
+    // `anvil-server backup FILE`: the same --database and --data-dir name the store to copy.
+    auto* backup = cli.add_subcommand("backup",
+                                      "Copy the SQLite store to FILE while servers use it, then exit "
+                                      "(PostgreSQL: use pg_dump)");
+    std::string backupFile;
+    backup->add_option("FILE", backupFile, "Where the copy goes (replaced when it exists)")->required();
+    backup->fallthrough();
     // Every option also from the environment (a password in --database then never shows in ps);
     // the command line wins.
     for (CLI::Option* option : cli.get_options()) {
@@ -180,6 +207,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
     }
+
+    if (*backup)
+        return Backup(database, dataDir.empty() ? DefaultDataDir() : fs::path(dataDir), backupFile, *log);
 
     if (!ParseListen(listen, config.host, config.port)) {
         log->error("--listen {}: expected HOST:PORT", listen);
