@@ -47,6 +47,8 @@ constexpr std::uint32_t kHeaderLimit = 16 * 1024;
 // Bytes read ahead of the parser: a pipelined request or two, never a body (bodies go straight
 // into the request).
 constexpr std::size_t kReadAhead = 64 * 1024;
+// What an idle connection reads its next request's first bytes into.
+constexpr std::size_t kIdleRead = 2048;
 // After a refusal that leaves a body unread, what is drained (and for how long) before closing,
 // so that the reply is not lost to a reset.
 constexpr std::size_t kDrainBytes = 1024 * 1024;
@@ -727,9 +729,10 @@ struct LeaderboardServer::Impl {
             if (buffer.size() == 0) {
                 if (stopping) break;
                 conn->idle = true;
+                // Thousands may wait here at once: each holds a small buffer only.
+                buffer.shrink_to_fit();
                 tcp.expires_after(first ? config.headerTimeout : config.idleTimeout);
-                auto [ec, n] =
-                    co_await stream.async_read_some(buffer.prepare(kReadAhead - buffer.size()), kTuple);
+                auto [ec, n] = co_await stream.async_read_some(buffer.prepare(kIdleRead), kTuple);
                 conn->idle = false;
                 if (ec) break;
                 buffer.commit(n);
