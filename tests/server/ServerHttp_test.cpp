@@ -105,6 +105,11 @@ TEST_F(ServerHttp, PipelinedRequestsAreAnsweredInOrder) {
     EXPECT_TRUE(json::parse(c.Read().body).contains("ranked"));
     EXPECT_EQ(c.Read().status, 404);
     EXPECT_EQ(c.Read().status, 401);
+    // A client that asks before sending its body is told to go on.
+    c.Send(kScore + "Expect: 100-continue\r\nContent-Length: 11\r\n\r\n");
+    EXPECT_EQ(c.Read().status, 100);
+    c.Send("{\"grade\":1}");
+    EXPECT_EQ(c.Read().status, 401);
 }
 
 TEST_F(ServerHttp, SlowAndIdleConnectionsNeitherStopOthersNorOutstayTheirDeadlines) {

@@ -143,6 +143,37 @@ TEST(ServerProcess, OversizedRequestsAreRefusedWithTheServersMemoryBounded) {
     fs::remove_all(dataDir);
 }
 
+TEST(ServerProcess, ATerminateSignalAnswersEverySignInAlreadyReceived) {
+    auto dataDir = testing_support::MakeTempDir("server-term");
+    // Real password costs and two hash slots: most sign-ins find them busy, two are hashing.
+    ServerProcess server({"--listen", "127.0.0.1:0", "--data-dir", dataDir.string(), "--hash-slots", "2",
+                          "--sign-in-rate", "0", "--rate-limit", "0"});
+    int port = server.WaitForPort();
+    ASSERT_GT(port, 0) << server.Output();
+    constexpr int kClients = 40;
+    std::vector<std::unique_ptr<RawConnection>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        std::string body = "UserID=term" + std::to_string(i) + "&Pass=0123456789abcdef&NickName=T";
+        clients.push_back(std::make_unique<RawConnection>(port));
+        clients.back()->Send(
+            "POST /Login_step.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+            "Content-Length: " +
+            std::to_string(body.size()) + "\r\n\r\n" + body);
+    }
+    std::this_thread::sleep_for(300ms);
+    kill(server.Pid(), SIGTERM);
+    int ok = 0, busy = 0;
+    for (auto& c : clients) {
+        auto r = c->Read();
+        ok += r.status == 200;
+        busy += r.status == 503 && r.headers["retry-after"] == "1";
+    }
+    EXPECT_EQ(ok + busy, kClients);
+    EXPECT_GE(ok, 1);
+    EXPECT_EQ(server.StopWith(SIGTERM), 0) << server.Output();
+    fs::remove_all(dataDir);
+}
+
 TEST(ServerProcess, ASecondServerOnABusyAddressSaysSoAndExitsWithStatusTwo) {
     auto dataDir = testing_support::MakeTempDir("server-busy");
     ServerProcess first({"--listen", "127.0.0.1:0", "--data-dir", dataDir.string()});
