@@ -4,6 +4,8 @@
 
 #include <openssl/ssl.h>
 #include <spdlog/spdlog.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <boost/asio.hpp>
 #include <boost/asio/as_tuple.hpp>
@@ -58,6 +60,14 @@ std::int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+// A password hash takes a core for tens of milliseconds; the threads that serve requests come first.
+void YieldToServing() {
+    thread_local bool lowered = false;
+    if (lowered) return;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+    lowered = true;
 }
 
 struct Reply {
@@ -449,8 +459,10 @@ struct LeaderboardServer::Impl {
             auto account = co_await OnStore([&] { return store.FindAccount(form.userId); });
             std::string token = NewToken();
             if (!account) {
-                std::string hash =
-                    co_await OnPool(hashPool, [&] { return HashPassword(form.pass, config.passwordCost); });
+                std::string hash = co_await OnPool(hashPool, [&] {
+                    YieldToServing();
+                    return HashPassword(form.pass, config.passwordCost);
+                });
                 auto id = co_await OnStore([&] {
                     return store.Register(form.userId, hash, form.nickName, TokenHash(token), NowMs());
                 });
@@ -460,6 +472,7 @@ struct LeaderboardServer::Impl {
             }
             std::optional<std::string> rehash =
                 co_await OnPool(hashPool, [&]() -> std::optional<std::string> {
+                    YieldToServing();
                     if (!VerifyPassword(account->passHash, form.pass)) return std::nullopt;
                     if (NeedsRehash(account->passHash, config.passwordCost))
                         return HashPassword(form.pass, config.passwordCost);
