@@ -2,7 +2,8 @@
 // journal, the renames), so that its files become visible together. Measured against writing the
 // same byte strings in place with plain write and fsync: one management (main and backup), and a
 // sale (purse and inventory, each with its backup, and the preferences). Goal for loading the
-// seven files of a typical player: under 1 ms. Each run writes to a folder of its own on real
+// seven files of a typical player: under 1 ms. The files' checks are measured beside the same
+// bytes without one. Each run writes to a folder of its own on real
 // storage (BenchDir.h), removed afterwards.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "BenchDir.h"
+#include "core/Base64.h"
 #include "core/DezovurUtil.h"
 #include "core/JsonText.h"
 #include "core/ServerMgr.h"
@@ -115,6 +117,29 @@ void BM_PlainWriteAndFsyncBaseline_Sale(benchmark::State& state) {
         for (const auto& [path, bytes] : files) PlainWrite(path, bytes);
 }
 BENCHMARK(BM_PlainWriteAndFsyncBaseline_Sale)->Unit(benchmark::kMicrosecond)->MinTime(3);
+
+// The CPU side of a save point for one management: the file's bytes built from its fields, check
+// included, against the same bytes with no check (what files held before they carried one).
+void BM_EncodeInventory(benchmark::State& state) {
+    Game game("encode");
+    ServerMgr::Instance()->LoadData();
+    InvenManagement& inven = GameInfoMgr::Instance()->invenData;
+    const bool checked = state.range(0) != 0;
+    for (auto _ : state) {
+        std::string file;
+        if (checked) {
+            file = DezovurUtil::Encode([&](BinaryWriter& w) { inven.WriteDataDelegate(w); });
+        } else {
+            BinaryWriter inner;
+            inven.WriteDataDelegate(inner);
+            const std::string text = Base64::Encode(inner.buffer());
+            file = EncodeLength(static_cast<uint32_t>(text.size())) + text;
+        }
+        benchmark::DoNotOptimize(file);
+    }
+    state.SetLabel(checked ? "with its check" : "no check");
+}
+BENCHMARK(BM_EncodeInventory)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A JSON object of `members` texts, the size of a management's file in a game well under way.
 std::string TypicalJson(const std::string& prefix, int members) {

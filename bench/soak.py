@@ -174,11 +174,13 @@ def top_up(game, data):
 
 
 def start(game):
-    """From the intro to the forge: close the daily check, press start."""
+    """From the intro to the forge: answer what the first start asks (the language, in front of
+    the daily check), close the daily check when a day has passed, press start."""
     game.send("frames 2")
-    if game.shown("*/UIDayCheckDlg/panel/btnClose"):
-        game.tap("*/UIDayCheckDlg/panel/btnClose")
-        game.send("frames 30")
+    for dialog, button in (("*/UILanguageDlg", "btnEng"), ("*/UIDayCheckDlg", "btnClose")):
+        if game.flag(f"exists {dialog}") and game.usable(f"{dialog}/panel/{button}"):
+            game.tap(f"{dialog}/panel/{button}")
+            game.send("frames 30")
     game.tap("*/introDlg/btnStart")
     game.send("frames 30")
     if (scene := game.ask("scene")) != "MainScene":

@@ -107,16 +107,25 @@ std::string NameList(const std::vector<std::string>& names) {
     return s;
 }
 
+// The save files are read on the intro's first frame; a script's command that reads or changes a
+// management before then reads them first, so that it never sees (or saves over the files) the
+// managements' unloaded defaults.
+void LoadSavesFirst() {
+    GameInfoMgr::Instance();
+    if (!ServerMgr::isLogin) ServerMgr::Instance()->LoadData();
+}
+
 // `setstate` with some keys only: the management reads its other keys from what it holds now, so
 // they keep their values rather than each being a missing key; one line says which they were.
-bool SetPartly(InfoManagement& m, const std::string& key, const std::string& text) {
+// False with `refusal` set when the management does not take the text.
+bool SetPartly(InfoManagement& m, const std::string& key, const std::string& text, std::string& refusal) {
     const JsonObject named = JsonText::Parse(text);
-    if (named.is_discarded() || !named.is_object()) return m.SetData(text);  // its own error lines
+    if (named.is_discarded() || !named.is_object()) return m.SetData(text, &refusal);
     JsonObject whole = named;
     const JsonObject before = JsonText::Parse(m.GetData());
     for (const auto& [name, value] : before.items())
         if (!whole.contains(name)) whole[name] = value;
-    if (!m.SetData(JsonText::Write(whole))) return false;
+    if (!m.SetData(JsonText::Write(whole), &refusal)) return false;
     // Counted on what the management holds now: entries past a new count are gone, not kept.
     const JsonObject after = JsonText::Parse(m.GetData());
     std::vector<std::string> kept, ignored;
@@ -138,6 +147,7 @@ platform::AutomationHooks MakeHooks(Screenshots& shots) {
     hooks.state = [](const std::string& key) -> std::optional<std::string> {
         InfoManagement* m = FindManagement(key);
         if (!m) return std::nullopt;
+        LoadSavesFirst();
         ServerMgr::WaitForSaves();
         return m->GetData();
     };
@@ -165,6 +175,7 @@ platform::AutomationHooks MakeHooks(Screenshots& shots) {
                 error = "store-buy: a product identifier is needed";
                 return true;
             }
+            LoadSavesFirst();  // a purchase pays into the purse and saves it
             InappMgr* mgr = InappMgr::Instance();
             if (!mgr->isInit()) mgr->Init();
             std::string known;
@@ -193,10 +204,11 @@ platform::AutomationHooks MakeHooks(Screenshots& shots) {
             error = cmd + ": no management is registered under '" + key + "'";
             return true;
         }
+        LoadSavesFirst();
         ServerMgr::WaitForSaves();
         if (cmd == "setstate") {
-            if (!SetPartly(*m, key, rest))
-                error = "setstate: " + key + " did not take the text (see the log)";
+            if (std::string refusal; !SetPartly(*m, key, rest, refusal))
+                error = "setstate: " + key + " did not take the text: " + refusal;
             ServerMgr::WaitForSaves();
         } else if (cmd == "savefile") {
             m->SaveFile();
@@ -223,6 +235,13 @@ int RunScript(const AppOptions& o, platform::Runtime& rt, Screenshots& shots) {
     return runner.Run(*in);
 }
 
+// The run's status once it has ended: a save point that could not be written at the end turns
+// a success into 1, so that a script (or a player's launcher) can tell.
+int ExitStatus(platform::Runtime& rt, int status) {
+    const bool saved = rt.Close();
+    return status == 0 && !saved ? 1 : status;
+}
+
 // The window on the intro scene, with sound when the machine has it.
 int RunWindow(const AppOptions& o) {
     std::string error;
@@ -246,7 +265,10 @@ int RunWindow(const AppOptions& o) {
     auto rt = StartGame(o, &error, std::move(audio));
     if (!rt) {
         std::cerr << "anvil: " << error << "\n";
-        return error.starts_with("cannot use data folder") ? 2 : 1;
+        if (!error.starts_with("cannot use data folder")) return 1;
+        // A player who opened a second window sees why it closes, not only a terminal.
+        platform::sdl::Window::ShowError("Anvil", error);
+        return 2;
     }
     platform::sdl::WindowOptions wo;
     wo.font = *font;
@@ -259,16 +281,20 @@ int RunWindow(const AppOptions& o) {
         return 1;
     }
     window->Run();
+    const auto stats = window->stats();
+    const std::string rendererName = window->rendererName();
+    window.reset();
+    const int status = ExitStatus(*rt, 0);
     if (o.frameStats) {
-        const auto& s = window->stats();
-        std::cout << "renderer: " << window->rendererName() << "\n"
+        const auto& s = stats;
+        std::cout << "renderer: " << rendererName << "\n"
                   << "first frame drawn: " << s.firstFrameMs << " ms after start\n"
                   << "frames: " << s.frames << ", drawn: " << s.drawn << "\n"
                   << "cpu: " << s.cpuSeconds << " s, "
                   << (s.frames ? s.cpuSeconds * 1000 / static_cast<double>(s.frames) : 0)
                   << " ms per frame\n";
     }
-    return 0;
+    return status;
 }
 
 }  // namespace
@@ -367,15 +393,16 @@ int RunApp(int argc, char** argv) {
     Screenshots shots{o, *rt, nullptr};
 
     if (!o.script.empty()) {
-        if (const int status = RunScript(o, *rt, shots); status != 0 || o.screenshot.empty()) return status;
+        if (const int status = RunScript(o, *rt, shots); status != 0 || o.screenshot.empty())
+            return ExitStatus(*rt, status);
     }
     if (!o.screenshot.empty()) {
         rt->RunFrames(o.framesGiven ? o.frames : (o.script.empty() ? 120 : 0));
         if (auto e = shots.Take(o.screenshot); !e.empty()) {
             std::cerr << "anvil: screenshot: " << e << "\n";
-            return 1;
+            return ExitStatus(*rt, 1);
         }
-        return 0;
+        return ExitStatus(*rt, 0);
     }
 
     // Headless without a script: run the start sequence and report.
@@ -384,7 +411,7 @@ int RunApp(int argc, char** argv) {
     const GameDataManagement& purse = GameInfoMgr::Instance()->gameData;
     std::cout << "purse: " << purse.getGold() << " gold, " << purse.getCash() << " cash\n";
     std::cout << "save files read: " << (ServerMgr::isLogin ? "yes" : "no") << "\n";
-    return 0;
+    return ExitStatus(*rt, 0);
 }
 
 }  // namespace anvil

@@ -6,8 +6,27 @@
 #include "platform/Engine.h"
 #include "platform/FileUtil.h"
 #include "platform/Log.h"
+#include "platform/Prefs.h"
 
 namespace anvil {
+
+namespace {
+
+constexpr std::string_view kCheckMark = "AVC1";
+constexpr size_t kCheckSize = kCheckMark.size() + 8;
+
+uint64_t CheckSum(std::string_view bytes) {
+    return platform::SipHash24(0x616e76696c2d7361ULL, 0x76652d636865636bULL, bytes.data(), bytes.size());
+}
+
+std::string CheckBytes(std::string_view written) {
+    std::string check(kCheckMark);
+    uint64_t sum = CheckSum(written);
+    for (int i = 0; i < 8; ++i, sum >>= 8) check.push_back(static_cast<char>(sum & 0xFF));
+    return check;
+}
+
+}  // namespace
 
 std::filesystem::path DezovurUtil::GetPersistentDataPath() {
     return platform::Engine::Current().device().dataFolder();
@@ -20,6 +39,7 @@ std::filesystem::path DezovurUtil::GetSavePath(const std::filesystem::path& fold
 std::string DezovurUtil::Encode(const WriteCallback& callback) {
     BinaryWriter inner;
     callback(inner);
+    inner.WriteRaw(CheckBytes(std::string_view(inner.buffer()).substr(0, inner.length())));
     // The whole buffer, zero tail included.
     const std::string text = Base64::Encode(inner.buffer());
     std::string file = EncodeLength(static_cast<uint32_t>(text.size()));
@@ -27,7 +47,7 @@ std::string DezovurUtil::Encode(const WriteCallback& callback) {
     return file;
 }
 
-void DezovurUtil::Decode(std::string_view fileBytes, const ReadCallback& callback) {
+std::string DezovurUtil::DecodeInner(std::string_view fileBytes, Check* check) {
     BinaryReader outer(fileBytes);
     std::string text;
     try {
@@ -35,9 +55,29 @@ void DezovurUtil::Decode(std::string_view fileBytes, const ReadCallback& callbac
     } catch (const ReadError& e) {
         throw ReadError(std::string("bad length of the Base64 text: ") + e.what());
     }
-    const std::string inner = Base64::Decode(text);
+    std::string inner = Base64::Decode(text);
+    BinaryReader json(inner);
+    ReadJsonText(json);
+    // Files written before the check have zeros there (or whatever another writer left, which
+    // the text's reader ignores): they carry no check.
+    const std::string_view written = std::string_view(inner).substr(0, json.position());
+    const std::string_view tail = std::string_view(inner).substr(json.position());
+    if (!tail.starts_with(kCheckMark)) {
+        if (check) *check = Check::None;
+        return inner;
+    }
+    if (tail.substr(0, kCheckSize) != CheckBytes(written))
+        throw ReadError("the file's check does not match its content");
+    if (check) *check = Check::Valid;
+    return inner;
+}
+
+DezovurUtil::Check DezovurUtil::Decode(std::string_view fileBytes, const ReadCallback& callback) {
+    Check check = Check::None;
+    const std::string inner = DecodeInner(fileBytes, &check);
     BinaryReader reader(inner);
     callback(reader);
+    return check;
 }
 
 std::string DezovurUtil::ReadJsonText(BinaryReader& inner) {
@@ -60,8 +100,7 @@ bool DezovurUtil::ReadFile(const std::filesystem::path& folder, const std::strin
     auto bytes = platform::FileUtil::Read(path, &error, &missing);
     if (!bytes) {
         if (missing) {
-            // A new data folder has no saves yet: nothing is wrong, so no warning.
-            platform::Log::Info("BinaryUtil::ReadFile()[ no Exists path :" + path.string());
+            platform::Log::Warning("BinaryUtil::ReadFile()[ no Exists path :" + path.string());
             return false;
         }
         throw ReadError("cannot read " + path.string() + ": " + error);

@@ -1,7 +1,11 @@
 // DezovurUtil: the game's files on disk. A save file is one length-prefixed string holding the
 // Base64 text of an inner buffer; the inner buffer is what a callback writes (a length-prefixed
-// JSON text) followed by zero bytes up to 256 x 2^k. Files are replaced atomically. Table
-// resources are the raw bytes of the same growing buffer (implemented in tables/ResFile.cpp).
+// JSON text), then the file's check, then zero bytes up to 256 x 2^k. Files are replaced
+// atomically. Table resources are the raw bytes of the same growing buffer (tables/ResFile.cpp).
+//
+// The check lies in the zero tail, where a reader of the JSON text never looks: "AVC1" and the
+// SipHash of every byte before it. A copy whose text was damaged but still decodes (one digit of
+// the gold) then tells itself apart from a good one. Files from before the check have zeros there.
 #pragma once
 
 #include <filesystem>
@@ -46,10 +50,15 @@ public:
     static std::optional<std::filesystem::path> KeepUnreadable(const std::filesystem::path& path,
                                                                bool moveAside);
 
-    // The bytes of a whole save file whose inner buffer `callback` writes.
+    // What the tail of an inner buffer says of the text before it.
+    enum class Check { None, Valid };
+    // The bytes of a whole save file whose inner buffer `callback` writes, with its check.
     static std::string Encode(const WriteCallback& callback);
-    // Gives `callback` a reader over the inner buffer of a save file's bytes (throws ReadError).
-    static void Decode(std::string_view fileBytes, const ReadCallback& callback);
+    // The inner buffer of a save file's bytes, its check tested (throws ReadError when the file
+    // does not decode or carries a check that does not match).
+    static std::string DecodeInner(std::string_view fileBytes, Check* check = nullptr);
+    // Gives `callback` a reader over the inner buffer of a save file's bytes (throws as DecodeInner).
+    static Check Decode(std::string_view fileBytes, const ReadCallback& callback);
     // The JSON text at the start of an inner buffer (throws ReadError on a bad length).
     static std::string ReadJsonText(BinaryReader& inner);
 

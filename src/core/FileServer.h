@@ -1,10 +1,13 @@
 // FileServer: one management's pair of save files, "<Name>.bytes" and its backup "<Name>_1.bytes",
 // in the data folder. It carries the management bound to its key (SaveSlots) at each use.
 //
-// Loading: a main file that is missing or cannot be read sends the load to the backup; when no
-// copy can be read the management starts anew and every unreadable copy is kept aside, never
-// deleted. Saving puts both copies into the save point being collected (ServerMgr): they are
-// written off the frame, together with every other file saved in the same frame.
+// Loading takes, in this order: a copy whose check matches (the main first), then a copy written
+// before files carried a check, then, when every copy that decodes fails only on values that do
+// not convert, the first of them with those fields at zero. A main file that is missing, damaged
+// or passed over sends the load to the backup; when no copy can be read the management starts
+// anew and every unreadable copy is kept aside, never deleted. Saving puts both copies into the
+// save point being collected (ServerMgr): they are written off the frame, together with every
+// other file saved in the same frame.
 #pragma once
 
 #include <filesystem>
@@ -40,15 +43,19 @@ public:
 
     // What reading one copy found.
     struct Copy {
-        enum class Result { NotRead, Missing, Loaded, Unreadable };
+        // Passed: it reads, but carries no check while the other copy carries a valid one.
+        enum class Result { NotRead, Missing, Loaded, Passed, Unreadable };
         std::filesystem::path path;
         Result result = Result::NotRead;
-        std::string error;  // why it is unreadable
+        bool checked = false;     // carries a check that matches its content
+        bool valuesOnly = false;  // unreadable only for values that do not convert
+        std::string error;        // why it is unreadable
     };
     // Which copy the load takes.
     struct LoadReport {
         enum class Use { Main, Backup, NewGame };
         Use use = Use::NewGame;
+        bool lenient = false;  // read with its values that do not convert at zero
         Copy main, backup;
     };
     // Reads the copies in `folder` by the load rules into the management; touches no file. The
@@ -64,7 +71,7 @@ protected:
     std::string m_strFileName_1;
 
 private:
-    void KeepUnreadableCopies(const LoadReport& report);
+    void LogAndKeep(const LoadReport& report);
 };
 
 // The seven servers under their registry keys, in registry (and load) order.

@@ -1,5 +1,7 @@
-// The purse's new-game state, and a file's balances kept from going negative.
+// The purse's new-game state, and what a file or a text form may hold.
 #include "core/GameDataManagement.h"
+
+#include "core/Define.h"
 
 namespace anvil {
 
@@ -10,10 +12,10 @@ void GameDataManagement::Init() {
 
 void GameDataManagement::ReadData() {
     FieldManagement::ReadData();
-    // So that a file cannot make a balance negative either.
-    SetGold(m_gold);
-    SetCash(m_cash);
-    SetStrengthenGrade(m_strengthenGrade);
+    // A balance below 0 is clamped from a text form too, as the setters do.
+    Limit(m_gold, int64_t{0}, kMaxBalance, "gold", /*refuseText=*/false);
+    Limit(m_cash, int64_t{0}, kMaxBalance, "cash", /*refuseText=*/false);
+    Limit(m_strengthenGrade, 1, Define::max_stg_grade, "strengthenGrade");
 }
 
 }  // namespace anvil

@@ -26,14 +26,24 @@ void InfoManagement::ReadObject(JsonObject object) {
     WriteData();
     JsonObject before = std::move(*m_jsondataList);
     m_jsondataList = std::move(object);
+    m_clamped.clear();
     try {
         ReadData();
     } catch (...) {
         m_jsondataList = std::move(before);
+        const bool text = std::exchange(m_readingText, false);
         ReadData();
+        m_readingText = text;
+        m_clamped.clear();
         m_jsondataList = std::move(previous);
         throw;
     }
+    if (m_clamped.empty()) return;
+    std::string list;
+    for (const std::string& c : m_clamped) list += (list.empty() ? "" : ", ") + c;
+    m_clamped.clear();
+    platform::Log::Warning(
+        "InfoManagement::ReadData()[ values outside their ranges, clamped ] : " + m_fileName + ": " + list);
 }
 
 void InfoManagement::ReadDataDelegate(BinaryReader& reader) {
@@ -57,16 +67,19 @@ std::string InfoManagement::GetData() {
     return JsonText::Write(*m_jsondataList);
 }
 
-bool InfoManagement::SetData(const std::string& text) {
+bool InfoManagement::SetData(const std::string& text) { return SetData(text, nullptr); }
+
+bool InfoManagement::SetData(const std::string& text, std::string* refusal) {
+    auto refuse = [&](const std::string& why) {
+        if (refusal)
+            *refusal = why;
+        else
+            platform::Log::Error("InfoManagement::SetData()[ " + why + " ] : " + m_fileName);
+        return false;
+    };
     JsonObject parsed = JsonText::Parse(text);
-    if (parsed.is_discarded()) {
-        platform::Log::Error("InfoManagement::SetData()[ not a JSON text ] : " + m_fileName);
-        return false;
-    }
-    if (!parsed.is_object()) {
-        platform::Log::Error("InfoManagement::SetData()[ not a JSON object ] : " + m_fileName);
-        return false;
-    }
+    if (parsed.is_discarded()) return refuse("not a JSON text");
+    if (!parsed.is_object()) return refuse("not a JSON object");
     // Only the management's own keys are taken: the version stays what it is.
     parsed["version"] = std::to_string(m_version);
     m_readingText = true;
@@ -74,8 +87,7 @@ bool InfoManagement::SetData(const std::string& text) {
         ReadObject(std::move(parsed));
     } catch (const std::exception& e) {
         m_readingText = false;
-        platform::Log::Error("InfoManagement::SetData()[ " + std::string(e.what()) + " ] : " + m_fileName);
-        return false;
+        return refuse(e.what());
     }
     m_readingText = false;
     for (const SaveKey& key : save::kAll)

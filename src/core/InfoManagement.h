@@ -8,14 +8,22 @@
 #include <cstdint>
 #include <optional>
 #include <ranges>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/BinaryIO.h"
 #include "tables/Converter.h"
 
 namespace anvil {
+
+// A text form (SetData) holds a value the game never makes: it is refused whole.
+class RangeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class InfoManagement {
 public:
@@ -44,9 +52,11 @@ public:
     // The JSON text the save file carries, rebuilt from the fields.
     std::string GetData();
     // Takes the management's own keys (not "version") from a JSON object text, then saves its
-    // file through the registry. Text that is not a JSON object, or a key whose value is not a
-    // text, is logged and changes nothing (false).
+    // file through the registry. Text that is not a JSON object, a key whose value is not a text
+    // or a value outside its range is logged and changes nothing (false).
     bool SetData(const std::string& text);
+    // The same, with the reason for a refusal given to the caller instead of the log.
+    bool SetData(const std::string& text, std::string* refusal);
 
     const std::string& fileName() const { return m_fileName; }
     int version() const { return m_version; }
@@ -64,6 +74,21 @@ protected:
     // True while SetData has ReadData read a text form (a management may read it by the
     // value-returning rules, Converter::Value, there).
     bool readingText() const { return m_readingText; }
+
+    // Keeps a field just read within what the game can hold, [lo, hi]. From a file the value is
+    // clamped and named in one log line for the whole file; a text form (SetData) holding it is
+    // refused whole (RangeError), unless `refuseText` is false, when it is clamped there too.
+    template <class T>
+    void Limit(T& field, T lo, T hi, const std::string& key, bool refuseText = true) {
+        if (field >= lo && field <= hi) return;
+        const T to = field < lo ? lo : hi;
+        const std::string what = key + " " + std::to_string(field);
+        if (m_readingText && refuseText)
+            throw RangeError(m_fileName + ": " + what + (field < lo ? " is below " : " is above ") +
+                             std::to_string(to));
+        if (!m_readingText) m_clamped.push_back(what + " -> " + std::to_string(to));
+        field = to;
+    }
 
     // The visitors of a field list (see FieldManagement). `suffix` is the entry number a list
     // entry's keys end in, empty elsewhere.
@@ -115,6 +140,7 @@ protected:
 
 private:
     bool m_readingText = false;
+    std::vector<std::string> m_clamped;  // what the file being read held out of range
     // Makes `object` the data and reads it; on an error the fields go back to what they were.
     void ReadObject(JsonObject object);
 };

@@ -2,8 +2,10 @@
 #include "core/InvenManagement.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
+#include "core/Define.h"
 #include "platform/Log.h"
 #include "tables/ItemTable.h"
 #include "tables/Tables.h"
@@ -15,6 +17,16 @@ const ItemRecord* InvenData::getItemRecord() const { return Tables::Get<ItemTabl
 InvenManagement::InvenManagement() {
     m_fileName = save::invenData.key;
     for (int32_t i = 0; i < kSlotCount; ++i) m_dataList[static_cast<size_t>(i)] = InvenData(i);
+}
+
+void InvenManagement::ReadData() {
+    FieldManagement::ReadData();
+    Limit(m_invenSlotCount, 1, kSlotCount / kSlotsPerRow, "invenSlotCount");
+    for (InvenData& d : m_dataList) {
+        const std::string n = std::to_string(d.slotIdx);
+        Limit(d.count, 0, std::numeric_limits<int32_t>::max(), "inven_count_" + n);
+        if (d.occupied()) Limit(d.strengthenGrade, 1, Define::max_stg_grade, "inven_strengthenGrade_" + n);
+    }
 }
 
 int32_t InvenManagement::usableSlots() const {

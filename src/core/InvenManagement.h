@@ -68,6 +68,10 @@ public:
 
     // "count" (always 20) slots; a slot read is placed at its own index, and fields the file lacks
     // keep the values of a fresh slot of that entry's position.
+    // Counts below 0, a held item's grade outside 1 .. +3900 and more rows than the twenty slots
+    // make are clamped from a file and refused in a text form.
+    void ReadData() override;
+
     static void Fields(auto& m, auto&& v) {
         v("invenSlotCount", m.m_invenSlotCount);
         v.List(

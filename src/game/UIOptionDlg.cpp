@@ -28,6 +28,9 @@ namespace {
 
 constexpr int32_t kSaveAsk = 1364, kLoadAsk = 1365;
 constexpr int32_t kSaved = 1492, kSaveFailed = 1493, kLoadFailed = 1494;
+constexpr int32_t kCreditsTitle = 1495, kCreditsText = 1496;
+
+std::string Text(int32_t index) { return Tables::Get<StringTable>().GetText(index); }
 
 bool SignedIn() { return CloudMgr::Exists() && CloudMgr::Instance()->IsLogin(); }
 bool CopyUnderWay() { return CloudMgr::Exists() && CloudMgr::Instance()->cloudCopyBusy(); }
@@ -68,6 +71,7 @@ void UIOptionDlg::Awake() {
     OnClick(btnReview, this, &UIOptionDlg::OnClickReview);
     OnClick(btnSave, this, &UIOptionDlg::OnClickSave);
     OnClick(btnLoad, this, &UIOptionDlg::OnClickLoad);
+    OnClick(btnCredits, this, &UIOptionDlg::OnClickCredits);
     OnToggle(toggle_Sound, this, &UIOptionDlg::OnChangeSound);
     OnToggle(toggle_push, this, &UIOptionDlg::OnChangePush);
     // A page the build gave no address has no button.
@@ -212,6 +216,11 @@ void UIOptionDlg::OnClickLanguage() {
 void UIOptionDlg::OnClickBook() {
     UIBookDlg::OpenDlg();
     if (UIBookDlg* dlg = UIBookDlg::Instance()) dlg->gameObject()->localPosition.z = kFrontDepth;
+}
+
+void UIOptionDlg::OnClickCredits() {
+    InFront(UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_BTN, Text(kCreditsTitle),
+                                                Text(kCreditsText)));
 }
 
 void UIOptionDlg::OnClickSave() {

@@ -1,6 +1,6 @@
 // UIOptionDlg: the options screen: the sound and notification switches, the version, the weapon
-// book, the language screen, the pages of the game and its maker opened in the browser, and the
-// cloud copy's save and load (shown while signed in to the game server).
+// book, the language screen, the pages of the game and its maker opened in the browser, the
+// cloud copy's save and load (shown while signed in to the game server) and the credits.
 #pragma once
 
 #include <array>
@@ -35,6 +35,8 @@ public:
     platform::Button* btnLanguage = nullptr;
     platform::Button* btnBook = nullptr;
     platform::Text* textVersion = nullptr;
+    // Optional: the credits of the pictures and the font the game ships (their licences ask it).
+    platform::Button* btnCredits = nullptr;
     platform::Toggle* toggle_Sound = nullptr;
     platform::Toggle* toggle_push = nullptr;
     // The cloud copy (optional): shown only while signed in.
@@ -67,6 +69,8 @@ public:
     void OnClickReview();
     void OnClickLanguage();
     void OnClickBook();
+    // A notice of who made the pictures and the font, in front of this screen.
+    void OnClickCredits();
     // Confirm (texts 1364, 1365), then upload the seven save forms or take the cloud's copy (the
     // game then reloads). A press while a copy is under way is ignored.
     void OnClickSave();

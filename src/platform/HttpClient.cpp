@@ -1,24 +1,53 @@
-// The worker of HttpClient on cpp-httplib's blocking client.
+// HttpClient over the build's transport: the order of replies, the count in flight, the limits.
 #include "platform/HttpClient.h"
 
-#include <httplib.h>
 #include <sodium.h>
 
 #include <chrono>
+#include <cstdio>
+#include <thread>
 
 #include "platform/Log.h"
 
 namespace platform {
 
-HttpClient::HttpClient() : m_worker([this] { Work(); }) {}
+namespace {
+
+// Headers beyond this are no server of ours: its replies carry a handful of short lines.
+constexpr size_t kMaxHeaderBytes = 64 * 1024;
+
+// The scheme and host of a server address, as "http://host[:port]" or "https://..."; a bare
+// "host:port" is plain HTTP.
+bool IsServerAddress(const std::string& url) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return !url.empty() && url.find_first_of("/?# ") == std::string::npos;
+    const std::string name = url.substr(0, scheme);
+    const std::string rest = url.substr(scheme + 3);
+    return (name == "http" || name == "https") && !rest.empty() &&
+           rest.find_first_of("/?# ") == std::string::npos;
+}
+
+}  // namespace
+
+std::string ReplyTooLargeError(size_t maxBytes) {
+    return "reply larger than " + std::to_string(maxBytes) + " bytes";
+}
+
+std::string HeadersTooLargeError(size_t maxBytes) {
+    return "reply headers larger than " + std::to_string(maxBytes) + " bytes";
+}
+
+std::string SilenceError(double seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "nothing from the server for %g s", seconds);
+    return text;
+}
+
+HttpClient::HttpClient() : m_transport(MakeHttpTransport()) {}
 
 HttpClient::~HttpClient() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_wake.notify_all();
-    m_worker.join();
+    // First, so that no reply lands while the rest goes.
+    m_transport.reset();
 }
 
 void HttpClient::SetServer(std::string url) {
@@ -32,29 +61,44 @@ std::string HttpClient::server() const {
     return m_server;
 }
 
+void HttpClient::FinishNow(uint64_t id, std::string error) {
+    HttpReply reply;
+    reply.error = std::move(error);
+    std::lock_guard lock(m_mutex);
+    m_finished.push_back({id, std::move(reply)});
+}
+
 void HttpClient::Send(HttpRequest request, Done done) {
     ++m_inFlight;
-    std::lock_guard lock(m_mutex);
-    Job job{m_server, std::move(request), std::move(done), {}};
-    if (job.server.empty()) {
-        job.reply.error = "no server address";
-        m_finished.push_back(std::move(job));
-        return;
-    }
-    m_queue.push_back(std::move(job));
-    m_wake.notify_one();
+    const uint64_t id = m_nextId++;
+    m_callers.emplace(id, std::move(done));
+    const std::string base = server();
+    if (base.empty()) return FinishNow(id, "no server address");
+    if (!IsServerAddress(base)) return FinishNow(id, "not a server address: " + base);
+    if (request.method != "GET" && request.method != "POST" && request.method != "PUT")
+        return FinishNow(id, "unknown method " + request.method);
+    const std::string url = (base.find("://") == std::string::npos ? "http://" : "") + base + request.path;
+    HttpLimits limits{connectTimeout, readTimeout, requestTimeout, maxReplyBytes, kMaxHeaderBytes};
+    m_transport->Start(url, std::move(request), limits, [this, id](HttpReply reply) {
+        std::lock_guard lock(m_mutex);
+        m_finished.push_back({id, std::move(reply)});
+    });
 }
 
 void HttpClient::Poll() {
-    std::vector<Job> done;
+    std::vector<Finished> done;
     {
         std::lock_guard lock(m_mutex);
         done.swap(m_finished);
     }
-    for (Job& job : done) {
+    for (Finished& f : done) {
+        auto it = m_callers.find(f.id);
+        if (it == m_callers.end()) continue;
+        Done caller = std::move(it->second);
+        m_callers.erase(it);
         // Counted out before the caller runs, so a caller that sends again sees its own request.
         --m_inFlight;
-        if (job.done) job.done(job.reply);
+        if (caller) caller(f.reply);
     }
 }
 
@@ -66,55 +110,6 @@ bool HttpClient::WaitIdle(double seconds) {
         if (std::chrono::steady_clock::now() >= until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-}
-
-void HttpClient::Work() {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-            if (m_stop) return;
-            job = std::move(m_queue.front());
-            m_queue.pop_front();
-        }
-        job.reply = Perform(job.server, job.request);
-        std::lock_guard lock(m_mutex);
-        m_finished.push_back(std::move(job));
-    }
-}
-
-HttpReply HttpClient::Perform(const std::string& server, const HttpRequest& r) {
-    HttpReply reply;
-    try {
-        httplib::Client client(server);
-        if (!client.is_valid()) {
-            reply.error = "not a server address: " + server;
-            return reply;
-        }
-        const auto usec = [](double s) { return std::chrono::microseconds(static_cast<int64_t>(s * 1e6)); };
-        client.set_connection_timeout(usec(connectTimeout));
-        client.set_read_timeout(usec(readTimeout));
-        client.set_write_timeout(usec(readTimeout));
-        httplib::Headers headers;
-        if (!r.bearer.empty()) headers.emplace("Authorization", "Bearer " + r.bearer);
-        if (r.method != "GET" && r.method != "POST" && r.method != "PUT") {
-            reply.error = "unknown method " + r.method;
-            return reply;
-        }
-        httplib::Result res = r.method == "GET"    ? client.Get(r.path, headers)
-                              : r.method == "POST" ? client.Post(r.path, headers, r.body, r.contentType)
-                                                   : client.Put(r.path, headers, r.body, r.contentType);
-        if (!res) {
-            reply.error = httplib::to_string(res.error());
-            return reply;
-        }
-        reply.status = res->status;
-        reply.body = res->body;
-    } catch (const std::exception& e) {
-        reply.error = e.what();
-    }
-    return reply;
 }
 
 std::string RandomSecretHex(size_t bytes) {

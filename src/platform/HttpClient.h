@@ -1,43 +1,37 @@
-// HttpClient: HTTP requests off the frame. A worker thread sends them one after another (with
-// connect and read timeouts); the replies wait until Poll, which the run calls once per frame and
+// HttpClient: HTTP requests off the frame. The build's transport sends them one after another
+// (within the limits below); the replies wait until Poll, which the run calls once per frame and
 // which hands each to its caller on the main thread. A frame never waits on the network.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/HttpTransport.h"
+
 namespace platform {
-
-struct HttpRequest {
-    std::string method = "GET";  // GET, POST or PUT
-    std::string path;            // with its query
-    std::string body;
-    std::string contentType = "application/json";
-    std::string bearer;  // the Authorization: Bearer token, when not empty
-};
-
-struct HttpReply {
-    int status = 0;  // 0 when no reply came
-    std::string body;
-    std::string error;  // the transport error; empty when a reply came (whatever its status)
-    bool transportFailed() const { return !error.empty(); }
-};
 
 class HttpClient {
 public:
     using Done = std::function<void(const HttpReply&)>;
 
-    double connectTimeout = 3;  // seconds
-    double readTimeout = 10;    // seconds
+    // The largest legitimate reply is a cloud copy: seven save forms of at most 64 KiB each, which
+    // JSON escaping can make up to six times longer (2.6 MiB); the rest is room.
+    static constexpr size_t kMaxReplyBytes = 4 * 1024 * 1024;
+
+    double connectTimeout = 3;  // seconds to reach the server
+    double readTimeout = 6;     // seconds the server may send nothing
+    double requestTimeout = 8;  // seconds for the whole request
+    size_t maxReplyBytes = kMaxReplyBytes;
 
     HttpClient();
+    // Requests still in flight are dropped at once: their callers are never called.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -57,23 +51,20 @@ public:
     bool WaitIdle(double seconds);
 
 private:
-    struct Job {
-        std::string server;
-        HttpRequest request;
-        Done done;
+    struct Finished {
+        uint64_t id;
         HttpReply reply;
     };
     mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Job> m_queue;
-    std::vector<Job> m_finished;
     std::string m_server;
+    std::vector<Finished> m_finished;  // filled by the transport's thread, emptied by Poll
+    // The callers, kept on the main thread: only ids and replies cross to the network.
+    std::map<uint64_t, Done> m_callers;
+    uint64_t m_nextId = 0;
     std::atomic<size_t> m_inFlight{0};
-    bool m_stop = false;
-    std::thread m_worker;
+    std::unique_ptr<HttpTransport> m_transport;
 
-    void Work();
-    HttpReply Perform(const std::string& server, const HttpRequest& request);
+    void FinishNow(uint64_t id, std::string error);
 };
 
 // `bytes` random bytes from the system's secure source, as lowercase hex.

@@ -3,6 +3,7 @@
 
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -76,7 +77,16 @@ void SetFile(const std::filesystem::path& file) {
     if (s.file) sinks.erase(std::remove(sinks.begin(), sinks.end(), s.file), sinks.end());
     s.file.reset();
     try {
-        s.file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string());
+        // A long-lived install must not fill the disk: the file starts over in a new one past
+        // kFileBytes, keeping the kOldFiles before it ("anvil.1.log" ...). Only a plain file moves:
+        // a device such as /dev/null is written as it is.
+        std::error_code ec;
+        const auto kind = std::filesystem::status(file, ec).type();
+        if (kind == std::filesystem::file_type::not_found || kind == std::filesystem::file_type::regular)
+            s.file =
+                std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file.string(), kFileBytes, kOldFiles);
+        else
+            s.file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string());
         s.file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
         sinks.push_back(s.file);
     } catch (const spdlog::spdlog_ex& e) {

@@ -2,6 +2,7 @@
 // data folder. LogCapture collects the lines a test provokes so it can check their exact texts.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,9 @@ enum class LogLevel { Info, Warning, Error };
 namespace Log {
 // Console (standard error) only until a file is given; safe to call again with another file.
 void Init();
+// The log file's size before it moves to "<name>.1<ext>", and how many such older files stay.
+inline constexpr std::size_t kFileBytes = 4 * 1024 * 1024;
+inline constexpr std::size_t kOldFiles = 2;
 void SetFile(const std::filesystem::path& file);
 // Lines below `level` are not written to the console (they still reach captures and the file).
 void SetConsoleLevel(LogLevel level);

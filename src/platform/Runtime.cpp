@@ -32,13 +32,27 @@ std::unique_ptr<Runtime> Runtime::Create(RuntimeOptions o, std::string* error) {
     Log::Init();
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     if (o.resDir.empty()) o.resDir = DefaultResDir();
-    if (auto r = FileUtil::PrepareDir(o.dataDir); !r) {
-        if (error) *error = "cannot use data folder " + o.dataDir.string() + ": " + r.error;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "cannot use data folder " + o.dataDir.string() + ": " + why;
         return nullptr;
+    };
+    // The lock comes before anything is written there, the write test included: a second game
+    // on the folder leaves it exactly as it was.
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+    bool inUse = false;
+    std::string lockError;
+    std::unique_ptr<FolderLock> lock;
+    if (std::filesystem::is_directory(o.dataDir, ec)) {
+        lock = FolderLock::Take(o.dataDir, &lockError, &inUse);
+        if (inUse) return fail(lockError);
     }
+    if (auto r = FileUtil::PrepareDir(o.dataDir); !r) return fail(r.error);
+    if (!lock) return fail(lockError);
     if (o.logToFile) Log::SetFile(o.dataDir / "anvil.log");
 
     std::unique_ptr<Runtime> rt(new Runtime());
+    rt->m_folderLock = std::move(lock);
     rt->m_device = std::make_unique<Device>(o.dataDir);
     if (o.language) rt->m_device->SetLanguage(*o.language);
     if (o.clockTicks) rt->m_device->SetClock(*o.clockTicks);
@@ -82,14 +96,19 @@ std::unique_ptr<Runtime> Runtime::Create(RuntimeOptions o, std::string* error) {
     return rt;
 }
 
-Runtime::~Runtime() {
+Runtime::~Runtime() { Close(); }
+
+bool Runtime::Close() {
+    if (m_closed) return m_savedAll;
+    m_closed = true;
     // A score report or a cloud copy under way may still land (its reply may save).
     if (m_http->InFlight() > 0 && !m_http->WaitIdle(kQuitNetWait))
         Log::Warning("Runtime::~Runtime()[ requests still in flight after 2 s ] : dropped");
     // The engine goes first: components may still touch the services while being destroyed.
     m_engine.reset();
     // Quitting waits for the save points.
-    m_saveWriter->Flush();
+    m_savedAll = m_saveWriter->Finish();
+    return m_savedAll;
 }
 
 void Runtime::RunFrames(int frames, float seconds) {

@@ -13,6 +13,7 @@
 #include "platform/BillingService.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/FolderLock.h"
 #include "platform/HttpClient.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
@@ -35,9 +36,16 @@ struct RuntimeOptions {
 
 class Runtime {
 public:
-    // Fails (nothing created, nothing deleted) when the data folder cannot be made or written.
+    // Fails (nothing created, nothing deleted) when the data folder cannot be made or written,
+    // or when another run holds it (FolderLock); `error` then begins "cannot use data folder".
     static std::unique_ptr<Runtime> Create(RuntimeOptions options, std::string* error);
+    // Close, if it has not run.
     ~Runtime();
+
+    // The end of the run: requests in flight get kQuitNetWait, the engine goes, and every save
+    // point is written (a failed one is tried once more). False when one could not be written,
+    // so that the program can exit with a failure. Nothing of the run may be used after it.
+    bool Close();
 
     Engine& engine() { return *m_engine; }
     Device& device() { return *m_device; }
@@ -63,6 +71,10 @@ public:
 
 private:
     Runtime() = default;
+    // Held first and released last: no other run touches the folder in between.
+    std::unique_ptr<FolderLock> m_folderLock;
+    bool m_closed = false;
+    bool m_savedAll = true;
     std::unique_ptr<Device> m_device;
     std::unique_ptr<Resources> m_resources;
     // Declared before the engine and the stores: it outlives them and writes what they staged.

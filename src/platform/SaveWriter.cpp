@@ -278,23 +278,44 @@ SaveRecovery RecoverSaveSets(const std::filesystem::path& folder) {
     bool missing = false;
     if (auto text = FileUtil::Read(journal, &error, &missing)) {
         if (auto entries = ReadSaveJournal(*text)) {
-            enum class State { Ready, Done, Damaged };
+            // Twin: damaged, but another file of the set was to hold the same bytes (a save file
+            // and its backup) and they are intact, so they go under this name as well.
+            enum class State { Ready, Done, Damaged, Twin };
             std::vector<State> states;
+            std::vector<std::optional<std::string>> intact;  // the bytes of a Ready or Done file
             int done = 0, damaged = 0;
             for (const SaveJournalEntry& e : *entries) {
                 auto matches = [&e](const std::optional<std::string>& bytes) {
                     return bytes && bytes->size() == e.size && SaveFileHash(*bytes) == e.hash;
                 };
                 bool temporaryMissing = false;
-                const auto temporary = FileUtil::Read(folder / e.temporary, nullptr, &temporaryMissing);
+                auto temporary = FileUtil::Read(folder / e.temporary, nullptr, &temporaryMissing);
                 State s = State::Damaged;
-                if (matches(temporary))
+                std::optional<std::string> bytes;
+                if (matches(temporary)) {
                     s = State::Ready;
-                else if (temporaryMissing && matches(FileUtil::Read(folder / e.name)))
-                    s = State::Done;
+                    bytes = std::move(temporary);
+                } else if (temporaryMissing) {
+                    if (auto placed = FileUtil::Read(folder / e.name); matches(placed)) {
+                        s = State::Done;
+                        bytes = std::move(placed);
+                    }
+                }
                 done += s == State::Done;
-                damaged += s == State::Damaged;
                 states.push_back(s);
+                intact.push_back(std::move(bytes));
+            }
+            std::vector<const std::string*> twinBytes(entries->size(), nullptr);
+            for (size_t i = 0; i < entries->size(); ++i) {
+                if (states[i] != State::Damaged) continue;
+                for (size_t j = 0; j < entries->size(); ++j)
+                    if (intact[j] && (*entries)[j].size == (*entries)[i].size &&
+                        (*entries)[j].hash == (*entries)[i].hash) {
+                        states[i] = State::Twin;
+                        twinBytes[i] = &*intact[j];
+                        break;
+                    }
+                damaged += states[i] == State::Damaged;
             }
             if (damaged > 0 && done == 0) {
                 // Nothing of it is in place yet: leaving it all out keeps every file as it was.
@@ -302,8 +323,12 @@ SaveRecovery RecoverSaveSets(const std::filesystem::path& folder) {
                 rec.problem = std::to_string(damaged) + " of its files are damaged";
             } else {
                 for (size_t i = 0; i < entries->size(); ++i) {
-                    if (states[i] != State::Ready) continue;
                     const SaveJournalEntry& e = (*entries)[i];
+                    if (states[i] == State::Twin) {
+                        if (FileUtil::WriteAtomic(folder / e.name, *twinBytes[i])) ++rec.finished;
+                        continue;
+                    }
+                    if (states[i] != State::Ready) continue;
                     if (::rename((folder / e.temporary).c_str(), (folder / e.name).c_str()) == 0)
                         ++rec.finished;
                 }
@@ -348,20 +373,31 @@ SaveRecovery RecoverSaveSets(const std::filesystem::path& folder) {
 SaveWriter::SaveWriter(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 
 SaveWriter::~SaveWriter() {
-    Commit();
+    Finish();
     {
         std::lock_guard lock(m_lock);
-        if (!m_retry.empty()) m_retryNow = true;
         m_stop = true;
     }
     m_wake.notify_one();
     if (m_thread.joinable()) m_thread.join();
-    if (!m_retry.empty()) {
-        std::string names;
+}
+
+bool SaveWriter::Finish() {
+    if (m_finished) return *m_finished;
+    Commit();
+    std::string names;
+    {
+        std::unique_lock lock(m_lock);
+        if (!m_retry.empty()) m_retryNow = true;
+        m_wake.notify_one();
+        m_done.wait(lock, [this] { return m_queue.empty() && !m_busy && !m_retryNow; });
         for (const SaveFile& f : m_retry) names += (names.empty() ? "" : ", ") + f.name;
+    }
+    m_finished = names.empty();
+    if (!names.empty())
         Log::Error("SaveWriter::~SaveWriter()[ a save point could not be written before the end ] : " +
                    names);
-    }
+    return *m_finished;
 }
 
 void SaveWriter::Stage(std::string name, std::string bytes) {

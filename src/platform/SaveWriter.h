@@ -85,8 +85,7 @@ public:
     };
 
     explicit SaveWriter(std::filesystem::path folder);
-    // Hands over what is staged and waits for the queue; a save point that failed is tried once
-    // more, and logged when it still cannot be written.
+    // Finish, if it has not run, and the worker stops.
     ~SaveWriter();
     SaveWriter(const SaveWriter&) = delete;
     SaveWriter& operator=(const SaveWriter&) = delete;
@@ -106,6 +105,9 @@ public:
     // one waits for the next save point). Only quitting, a scene change and the automation's
     // readers wait; the frame never does.
     void Flush();
+    // The end of the run: hands over what is staged and waits for the queue; a save point that
+    // failed is tried once more, and logged when it still cannot be written (false then).
+    bool Finish();
     // Nothing waiting and nothing being written.
     bool Idle() const;
     // Commits finished since the last call, in order.
@@ -128,6 +130,7 @@ private:
     bool m_retryNow = false;
     bool m_busy = false;
     bool m_stop = false;
+    std::optional<bool> m_finished;  // what Finish found
     std::vector<Outcome> m_outcomes;
     CommitProbe m_probe;
     std::thread m_thread;  // started on the first commit

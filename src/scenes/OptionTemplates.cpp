@@ -74,7 +74,9 @@ GameObject* BuildOptionDlg(Engine& engine) {
     dlg->btnSave = kit::CaptionButton(p, "btnSave", 1490, {-137, -370, -1}, {266, 100}, pal::kEmber, 26);
     dlg->btnLoad = kit::CaptionButton(p, "btnLoad", 1491, {137, -370, -1}, {266, 100}, pal::kSteel, 26);
 
-    dlg->textVersion = kit::MakeText(p, "textVersion", "", {0, -484, -1}, {540, 40}, 22, pal::kMuted);
+    // The bottom line: the version, and who made the pictures and the font.
+    dlg->textVersion = kit::MakeText(p, "textVersion", "", {-100, -484, -1}, {320, 40}, 22, pal::kMuted);
+    dlg->btnCredits = kit::CaptionButton(p, "btnCredits", 1495, {170, -484, -1}, {200, 56}, pal::kSteel, 22);
     return dlg->gameObject();
 }
 

@@ -59,6 +59,11 @@ void UIDayCheckDlg::OpenDlg() {
     }
     if (!paidCash && day >= 1 && day <= 6) purse.AddGold(GetCheckDayCount(day));
     ServerMgr::Save(save::gameData);
+    // The day and the moment go with the reward, in the same save point: a check that could not
+    // show its dialog must not pay again at the next start.
+    prefs.SetInt(kDayCheckKey, day);
+    prefs.SetString(kLastDateKey, std::to_string(now));
+    prefs.Save();
 
     platform::GameObject* attach = e.FindWithTag("AttachUI");
     if (!attach) {
@@ -66,9 +71,6 @@ void UIDayCheckDlg::OpenDlg() {
         return;
     }
     platform::GameObject* obj = ResUtil::CreateObject("UI/UIDayCheckDlg", attach);
-    prefs.SetInt(kDayCheckKey, day);
-    prefs.SetString(kLastDateKey, std::to_string(now));
-    prefs.Save();
     if (!obj) return;
     obj->localPosition = {0, 0, -1000};  // in front of the other screens
     auto* dlg = obj->GetComponent<UIDayCheckDlg>();

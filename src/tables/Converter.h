@@ -2,7 +2,8 @@
 // a typed field. Missing keys leave the field alone (logged). In a table row a bad text sets the
 // field to zero (logged); in a save file a present value that does not convert (a bad text, a
 // null, a number) makes the whole file unreadable, so that the load takes the backup instead of
-// a zero that the next save would write over it.
+// a zero that the next save would write over it. When no copy is better (the same bad value in
+// both), the load reads one under Converter::Lenient: that field zero, logged, the rest kept.
 //
 // Enumerations take part by specialising EnumInfo<E> (see ANVIL_ENUM_INFO below).
 #pragma once
@@ -131,6 +132,19 @@ void LogCatch(const char* typeName, const std::string& key, const std::string& t
 
 class Converter {
 public:
+    // While one lives (on this thread), a save-file value that does not convert reads as zero
+    // and is logged, as in a table row, instead of throwing.
+    class Lenient {
+    public:
+        Lenient() : m_was(s_lenient) { s_lenient = true; }
+        ~Lenient() { s_lenient = m_was; }
+        Lenient(const Lenient&) = delete;
+        Lenient& operator=(const Lenient&) = delete;
+
+    private:
+        bool m_was;
+    };
+
     // From a keyed row (cell texts).
     template <class T>
     static void Convert(T& target, const Row& row, const std::string& key) {
@@ -162,15 +176,28 @@ private:
         if (!found) convert::LogNotFind("Converter::Convert()<", convert::TypeName<T>(), key);
         return found;
     }
+    static inline thread_local bool s_lenient = false;
+
     template <class T>
     static T FromSaveValue(const JsonObject& value, const std::string& key) {
-        if (!value.is_string())  // the kind only: a value may be nested too deep to print
+        if (!value.is_string()) {  // the kind only: a value may be nested too deep to print
+            if (s_lenient) {
+                convert::LogCatch(convert::TypeName<T>(), key,
+                                  std::string("(a JSON ") + value.type_name() + ")");
+                return T{};
+            }
             throw ConvertError("member \"" + key + "\" is not a text (" + value.type_name() + ")");
+        }
         const std::string& text = value.template get_ref<const std::string&>();
         T out{};
-        if (!convert::FromText(text, out))
+        if (!convert::FromText(text, out)) {
+            if (s_lenient) {
+                convert::LogCatch(convert::TypeName<T>(), key, text);
+                return T{};
+            }
             throw ConvertError("member \"" + key + "\" is not a " + convert::TypeName<T>() + " (" +
                                convert::Printable(text) + ")");
+        }
         return out;
     }
 

@@ -84,7 +84,8 @@ TEST(SaveCommands, PartialSetstateKeepsTheOtherKeysWithOneLine) {
         EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("setstate"), r.err.rfind("setstate")) << "one line: " << r.err;
         EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find("[warning]"), std::string::npos) << r.err;
+        // A new folder's missing files are its only warnings.
+        EXPECT_EQ(r.err.find("[warning] InfoManagement"), std::string::npos) << r.err;
     }
     // The inventory's twenty slots: the line names ten keys and counts the rest.
     Folder f;
@@ -105,8 +106,14 @@ TEST(SaveCommands, BadKeysAndTextsFailTheirLine) {
         const char *script, *message;
     } cases[] = {
         {"state diceData\n", "script line 1: state: no management is registered under 'diceData'"},
-        {"setstate gameData [1]\n", "script line 1: setstate: gameData did not take the text (see the log)"},
+        {"setstate gameData [1]\n",
+         "script line 1: setstate: gameData did not take the text: not a JSON object"},
         {"setstate\n", "script line 1: setstate: a key is needed"},
+        {"setstate invenData {\"inven_count_0\":\"-7\"}\n",
+         "script line 1: setstate: invenData did not take the text: invenData: inven_count_0 -7 is below 0"},
+        {"setstate gameData {\"strengthenGrade\":\"3950\"}\n",
+         "script line 1: setstate: gameData did not take the text: gameData: strengthenGrade 3950 is above "
+         "3900"},
         {"loadfile nope\n", "script line 1: loadfile: no management is registered under 'nope'"},
     };
     for (const auto& c : cases) {
@@ -114,6 +121,10 @@ TEST(SaveCommands, BadKeysAndTextsFailTheirLine) {
         auto r = Anvil(f.dir, c.script);
         EXPECT_EQ(r.status, 1) << c.script;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        // A refused text is said in its line alone.
+        if (std::string(c.message).find("did not take") != std::string::npos) {
+            EXPECT_EQ(r.err.find("[error]"), std::string::npos) << "one line: " << r.err;
+        }
     }
 }
 

@@ -32,6 +32,7 @@ struct Include {
 
 std::vector<Include> ReadIncludes(const fs::path& src) {
     static const std::regex quoted(R"(^\s*#\s*include\s*"([^"/]+)/([^"]*)\")");
+    static const std::regex relative(R"(^\s*#\s*include\s*"(\.\.?/[^"]*)\")");
     static const std::regex angled(R"(^\s*#\s*include\s*<([^>]*)>)");
     std::vector<Include> out;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
@@ -45,7 +46,9 @@ std::vector<Include> ReadIncludes(const fs::path& src) {
         for (int n = 1; std::getline(in, line); ++n) {
             std::smatch m;
             const std::string where = rel + ":" + std::to_string(n);
-            if (std::regex_search(line, m, quoted))
+            if (std::regex_search(line, m, relative))
+                out.push_back({where, from, m[1].str(), false});
+            else if (std::regex_search(line, m, quoted))
                 out.push_back({where, from, m[1].str() + "/" + m[2].str(), false});
             else if (std::regex_search(line, m, angled))
                 out.push_back({where, from, m[1].str(), true});
@@ -75,12 +78,27 @@ std::vector<std::string> Problems(const fs::path& src) {
         }
         if (inc.system) {
             const bool backend = inc.to.rfind("SDL", 0) == 0 || inc.to.rfind("bullet", 0) == 0 ||
+                                 inc.to.rfind("curl/", 0) == 0 ||
                                  inc.to.find("btBulletDynamicsCommon") != std::string::npos;
             if (backend && inc.from != "platform")
                 problems.push_back(inc.file + ": the game includes <" + inc.to + ">");
+            // The server's own libraries stay in the server: the game is a client of it.
+            const bool server = inc.to == "sqlite3.h" || inc.to == "libpq-fe.h" || inc.to == "httplib.h" ||
+                                inc.to.rfind("boost/beast", 0) == 0 || inc.to.rfind("boost/asio", 0) == 0;
+            if (server)
+                problems.push_back(inc.file + ": the game includes the server's library <" + inc.to + ">");
+            continue;
+        }
+        // A path that climbs out of the include roots goes around the floors.
+        if (inc.to.rfind("./", 0) == 0 || inc.to.rfind("../", 0) == 0) {
+            problems.push_back(inc.file + ": includes \"" + inc.to + "\" by a relative path");
             continue;
         }
         const std::string to = TopFolder(inc.to);
+        if (to == "server") {
+            problems.push_back(inc.file + ": the game includes the server's header " + inc.to);
+            continue;
+        }
         const int target = FloorOf(to);
         if (target < 0) continue;  // a header beside the file, not a folder of src/
         if (inc.from != "platform" && inc.to.rfind("platform/sdl/", 0) == 0 && inc.from != "app")
@@ -141,6 +159,9 @@ TEST(Floors, PlantedFaultsAreNamed) {
     Write(root / "store/C.cpp", "#include <SDL2/SDL.h>\n#include \"platform/sdl/Window.h\"\n");
     Write(root / "platform/D.cpp", "#include \"core/Define.h\"\n");
     Write(root / "scenes/E.cpp", "#include \"game/UIMainDlg.h\"\n#include \"core/Define.h\"\n");
+    Write(root / "online/F.cpp",
+          "#include \"../core/Define.h\"\n#include <sqlite3.h>\n#include \"server/Store.h\"\n"
+          "#include <boost/beast/http.hpp>\n");
     const std::string text = Join(Problems(root));
     fs::remove_all(root);
     EXPECT_NE(text.find("core/Define.cpp:2: includes game/GameInfoMgr.h from a floor above"),
@@ -156,6 +177,11 @@ TEST(Floors, PlantedFaultsAreNamed) {
     EXPECT_NE(text.find("platform/D.cpp:1: includes core/Define.h from a floor above"), std::string::npos)
         << text;
     EXPECT_EQ(text.find("scenes/E.cpp"), std::string::npos) << text;
+    for (const char* line : {"online/F.cpp:1: includes \"../core/Define.h\" by a relative path",
+                             "online/F.cpp:2: the game includes the server's library <sqlite3.h>",
+                             "online/F.cpp:3: the game includes the server's header server/Store.h",
+                             "online/F.cpp:4: the game includes the server's library <boost/beast/http.hpp>"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
 }  // namespace

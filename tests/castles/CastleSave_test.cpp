@@ -150,9 +150,13 @@ TEST(CastleSave, TheFileRoundTripsThroughSavetool) {
         swap(R"("level_2":"1")", R"("level_2":"9")");
         swap(R"("goldlong_2":"0")", R"("goldlong_2":"123456789")");
     }
-    TestRun run(MainOptions());
-    auto enc = RunProcess({savetool, "encode", (run.dataDir() / "CastleData.bytes").string()}, edited + "\n");
+    // Edited while no game runs on the folder (savetool refuses one in use), then played.
+    const auto folder = MakeTempDir("castle-edit");
+    auto enc = RunProcess({savetool, "encode", (folder / "CastleData.bytes").string()}, edited + "\n");
     ASSERT_EQ(enc.status, 0) << enc.err;
+    auto options = MainOptions();
+    options.dataDir = folder.string();
+    TestRun run(options);
     run.Frames(3);
     CastleManagement& c = GameInfoMgr::Instance()->castleData;
     EXPECT_EQ(c.haveHavelevel, 3);
@@ -160,6 +164,8 @@ TEST(CastleSave, TheFileRoundTripsThroughSavetool) {
     EXPECT_EQ(c.GetData(2)->level, 9);
     EXPECT_EQ(c.GetData(2)->gold, 123'456'789);
     EXPECT_EQ(c.GetData(), edited);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace

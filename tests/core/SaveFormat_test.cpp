@@ -104,8 +104,22 @@ TEST(SaveFile, NewGamePurseIsTheWorkedExample) {
     ASSERT_EQ(inner.size(), 256u);
     EXPECT_EQ(inner[0], 78);
     EXPECT_EQ(inner.substr(1, 78), kNewGameJson);
-    EXPECT_EQ(inner.find_first_not_of('\0', 79), std::string::npos);  // 177 zero bytes
+    // 177 bytes a reader of the text ignores: the file's check (its mark and 8 bytes), then zeros.
+    EXPECT_EQ(inner.substr(79, 4), "AVC1");
+    EXPECT_EQ(inner.find_first_not_of('\0', 79 + 12), std::string::npos);
     EXPECT_EQ(file.substr(2), Base64::Encode(inner));
+}
+
+// The check lives in the zero tail, so the buffer takes the next size only when the text and the
+// check together do not fit: a text of 242 bytes (244 with its length) leaves the 12 in 256.
+TEST(SaveFile, TheCheckFitsTheTailOrTheBufferGrows) {
+    for (const auto& [textBytes, bufferBytes] : {std::pair{242u, 256u}, {243u, 512u}}) {
+        const std::string head = R"({"version":"1","pad":")";
+        const std::string json = head + std::string(textBytes - head.size() - 2, 'p') + "\"}";
+        const std::string inner = Base64::Decode(SaveFileOf(json).substr(2));
+        EXPECT_EQ(inner.size(), bufferBytes) << textBytes;
+        EXPECT_EQ(JsonOfSaveFile(SaveFileOf(json)), json);
+    }
 }
 
 TEST(SaveFile, A300ByteJsonTextNeedsA512ByteBuffer) {

@@ -104,10 +104,12 @@ TEST(SaveLoad, WhichCopyLoads) {
         const auto errors = log.Texts(LogLevel::Error);
         EXPECT_EQ(errors.size(), c.errors);
         // Every later management was loaded too: the six other files are missing.
-        // A file that does not exist yet is an info line, not a warning.
-        EXPECT_EQ(log.Count(LogLevel::Info, "no Exists path :" + (run.dataDir() / "WorkData.bytes").string()),
-                  1u);
-        EXPECT_EQ(log.Texts(LogLevel::Warning).size(), c.warnings);
+        // A missing save file is a warning of its own; the case's warnings are the others.
+        EXPECT_EQ(
+            log.Count(LogLevel::Warning, "no Exists path :" + (run.dataDir() / "WorkData.bytes").string()),
+            1u);
+        EXPECT_EQ(log.Texts(LogLevel::Warning).size() - log.Count(LogLevel::Warning, "no Exists path :"),
+                  c.warnings);
 
         const auto keptMain = FilesStartingWith(run.dataDir(), "GameData.bytes.corrupt-");
         const auto keptBackup = FilesStartingWith(run.dataDir(), "GameData_1.bytes.corrupt-");

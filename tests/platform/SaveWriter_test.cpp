@@ -127,6 +127,42 @@ TEST(SaveRecovery, FinishesOrDropsAnInterruptedSetAsAWhole) {
     }
 }
 
+// A save file and its backup hold the same bytes: when one temporary of such a pair is damaged and
+// its twin is intact, both names get the intact bytes, so the set is never half new (new gold in
+// the main copy, the old inventory beside it).
+TEST(SaveRecovery, ADamagedTemporaryTakesItsTwinsBytes) {
+    struct Case {
+        const char* what;
+        bool twinRenamed;   // the intact twin already stands under its name
+        bool otherRenamed;  // the set's other file too
+    } cases[] = {
+        {"before any rename", false, false},
+        {"after the twin's rename", true, false},
+        {"after every other rename", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder f;
+        for (const char* n : {"G.bytes", "G_1.bytes", "I.bytes"}) WriteBytes(f.dir / n, "old");
+        const std::vector<SaveJournalEntry> entries = {
+            {"G.bytes.tmp-9-0", "G.bytes", 5, SaveFileHash("new G")},
+            {"G_1.bytes.tmp-9-1", "G_1.bytes", 5, SaveFileHash("new G")},
+            {"I.bytes.tmp-9-2", "I.bytes", 5, SaveFileHash("new I")},
+        };
+        WriteBytes(f.dir / "G.bytes.tmp-9-0", "new X");  // damaged
+        WriteBytes(f.dir / (c.twinRenamed ? "G_1.bytes" : "G_1.bytes.tmp-9-1"), "new G");
+        WriteBytes(f.dir / (c.otherRenamed ? "I.bytes" : "I.bytes.tmp-9-2"), "new I");
+        WriteBytes(f.dir / kSaveJournal, WriteSaveJournal(entries));
+        const SaveRecovery r = RecoverSaveSets(f.dir);
+        EXPECT_FALSE(r.dropped);
+        EXPECT_EQ(ReadBytes(f.dir / "G.bytes"), "new G");
+        EXPECT_EQ(ReadBytes(f.dir / "G_1.bytes"), "new G");
+        EXPECT_EQ(ReadBytes(f.dir / "I.bytes"), "new I");
+        EXPECT_TRUE(r.problem.empty()) << r.problem;
+        EXPECT_FALSE(fs::exists(f.dir / kSaveJournal));
+    }
+}
+
 TEST(SaveSet, ACommittedSetLeavesOnlyItsFiles) {
     Folder f;
     WriteBytes(f.dir / "A.bytes", "old A");
@@ -146,9 +182,11 @@ TEST(SaveSet, ACommittedSetLeavesOnlyItsFiles) {
                                         "write savepoint.journal", "sync savepoint.journal",
                                         "rename savepoint.journal", "sync folder", "rename A.bytes",
                                         "rename B.bytes", "remove journal", "sync folder"}));
-    // A name that leaves the folder is refused, and nothing is written.
-    EXPECT_FALSE(CommitSaveSet(f.dir, {{"../x", "y"}}).ok);
-    EXPECT_FALSE(fs::exists(f.dir.parent_path() / "x"));
+    // A name that leaves the folder is refused, and nothing is written (in a folder of the test's
+    // own, so that nothing else's "x" can stand there).
+    fs::create_directories(f.dir / "in");
+    EXPECT_FALSE(CommitSaveSet(f.dir / "in", {{"../x", "y"}}).ok);
+    EXPECT_FALSE(fs::exists(f.dir / "x"));
 }
 
 // The worker commits in order; what waits while it is busy goes in as one set, later bytes winning.

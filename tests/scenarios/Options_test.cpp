@@ -143,6 +143,24 @@ TEST_F(Options, OpeningTwiceKeepsOneScreenAndBackClosesIt) {
 
 // The build leaves every page address but the review page empty: those buttons are not there. An
 // address that is set opens in the browser through the device.
+// The pictures' licence asks for their authors to be named where the game shows them.
+TEST_F(Options, TheCreditsNameThePicturesAndTheFontInFrontOfTheScreen) {
+    for (const char* language : {"ko", "ja", "en"}) {
+        SCOPED_TRACE(language);
+        fs::remove_all(dir);
+        Start s(dir, "MainScene", language);
+        s.OpenOptions();
+        s.Tap("*/UIOptionDlg/btnCredits");
+        s.run->Frames(20);
+        const std::string text = s.Label("*/MsgBox/panel/text");
+        for (const char* part : {"game-icons.net", "Lorc", "Delapouite", "CC BY 3.0", "Noto Sans CJK", "1.1"})
+            EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+        platform::GameObject* box = s.Find("*/MsgBox");
+        ASSERT_NE(box, nullptr);
+        EXPECT_LT(box->localPosition.z, s.Find("*/UIOptionDlg")->localPosition.z);
+    }
+}
+
 TEST_F(Options, APageWithoutAnAddressHasNoButtonAndOneWithAnAddressOpens) {
     const auto saved = UIOptionDlg::linkUrls;
     UIOptionDlg::linkUrls = {"", "https://social.example/anvil", "", "", ""};

@@ -128,7 +128,7 @@ TEST(DayCheck, TheStartSequencePaysDayOneOnAFreshGameAndTheCloseButtonClosesTheD
     EXPECT_EQ(s.run.rt().prefs().GetInt("daycheck"), 1);
 }
 
-TEST(DayCheck, WithoutAScreenRootTheRewardIsPaidButTheDayIsNotStored) {
+TEST(DayCheck, WithoutAScreenRootTheRewardIsPaidAndStoredSoTheNextStartDoesNotPayAgain) {
     anvil::AppOptions o;
     o.clock = kNow;
     StoreScene s(o, /*dailyCheck=*/true, /*enter=*/false);
@@ -140,10 +140,15 @@ TEST(DayCheck, WithoutAScreenRootTheRewardIsPaidButTheDayIsNotStored) {
     s.run.Frames(2);
     platform::LogCapture log;
     const int64_t gold = s.purse().getGold();
+    const int64_t now = s.engine().device().NowTicks();
     UIDayCheckDlg::OpenDlg();
     EXPECT_EQ(s.purse().getGold() - gold, 1'500'000);
     EXPECT_TRUE(log.Has(platform::LogLevel::Error, "UIMsgBoxMgr::OpenLoadingImg()[ null == attachUI ]"));
-    EXPECT_EQ(prefs.GetInt("daycheck"), 2);
+    EXPECT_EQ(prefs.GetInt("daycheck"), 3);
+    EXPECT_EQ(prefs.GetString("lastDate", "0"), std::to_string(now));
+    // The same start again (a restart a minute later) finds the day paid.
+    UIDayCheckDlg::OpenDlg();
+    EXPECT_EQ(s.purse().getGold() - gold, 1'500'000);
 }
 
 }  // namespace

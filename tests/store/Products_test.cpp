@@ -167,10 +167,12 @@ TEST(Products, AnUnreadableStoreFileIsKeptAsideAndTheStoreStartsEmpty) {
 
 TEST(Products, TheScriptBuysThroughTheStore) {
     testing_support::TestRun run;
+    // The game's own folder beside this run's (a folder in use by a run is not open to another).
+    const auto dir = run.dataDir() / "game";
     const auto script = run.dataDir() / "buy.txt";
     std::ofstream(script) << "frames 2\nstore-buy inapp_cash_2\nframes 1\nstate gameData\n";
     auto r = testing_support::RunProcess({testing_support::BuiltProgram("anvil").string(), "--headless",
-                                          "--data-dir", run.dataDir().string(), "--script", script.string()},
+                                          "--data-dir", dir.string(), "--script", script.string()},
                                          "");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"cash\":\"335\""), std::string::npos) << r.out;

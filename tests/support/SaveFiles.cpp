@@ -5,12 +5,20 @@
 #include <iterator>
 #include <vector>
 
+#include "core/Base64.h"
 #include "core/DezovurUtil.h"
 
 namespace testing_support {
 
 std::string SaveFileOf(const std::string& json) {
     return anvil::DezovurUtil::Encode([&](anvil::BinaryWriter& w) { w.WriteString(json); });
+}
+
+std::string UncheckedSaveFileOf(const std::string& json) {
+    anvil::BinaryWriter inner;
+    inner.WriteString(json);
+    const std::string text = anvil::Base64::Encode(inner.buffer());
+    return anvil::EncodeLength(static_cast<uint32_t>(text.size())) + text;
 }
 
 std::string JsonOfSaveFile(const std::string& bytes) {

@@ -9,6 +9,8 @@ namespace testing_support {
 
 // The bytes of a save file holding `json` (the game's own encoding).
 std::string SaveFileOf(const std::string& json);
+// The same as an older build wrote it: zeros after the text, no check.
+std::string UncheckedSaveFileOf(const std::string& json);
 // The JSON text a save file holds.
 std::string JsonOfSaveFile(const std::string& bytes);
 // The JSON text of the save file at `path`.

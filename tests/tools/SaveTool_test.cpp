@@ -119,9 +119,8 @@ TEST(SaveTool, CheckSaysWhichCopyEachKeyLoadsAndWritesNothing) {
                   "; InvenData_1.bytes reads)\n"
                   "eventData: backup (EventData.bytes is missing; EventData_1.bytes reads)\n"
                   "castleData: new game (CastleData.bytes is missing)\n"
-                  "misstionData: new game (MisstionData.bytes is unreadable: member \"version\" is not a "
-                  "text (number); "
-                  "MisstionData_1.bytes is missing; the game would keep MisstionData.bytes aside)\n"
+                  "misstionData: main (MisstionData.bytes holds values that do not convert (member "
+                  "\"version\" is not a text (number)); no copy reads whole, so it is read with them at 0)\n"
                   "rankData: new game (RankData.bytes is unreadable: " +
                   lengthError + "; RankData_1.bytes is unreadable: " + lengthError +
                   "; the game would keep both aside)\n"

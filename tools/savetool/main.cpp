@@ -15,6 +15,7 @@
 #include "core/FileServer.h"
 #include "core/JsonText.h"
 #include "game/GameInfoMgr.h"
+#include "platform/FolderLock.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/SaveWriter.h"
@@ -56,6 +57,14 @@ int Encode(const std::string& file) {
         std::cerr << "savetool: standard input " << why << "; " << file << " is left as it was\n";
         return 1;
     }
+    // A game running on that folder would write over the edit, or lose its own progress to it.
+    const std::filesystem::path folder = std::filesystem::absolute(file).parent_path();
+    if (std::string holder; platform::FolderLock::InUse(folder, &holder)) {
+        std::cerr << "savetool: " << folder.string() << " is in use by a running game"
+                  << (holder.empty() ? "" : " (" + holder + ")") << "; " << file
+                  << " is left as it was: close the game first\n";
+        return 1;
+    }
     std::string error;
     const std::string json = JsonText::Write(obj);
     if (!DezovurUtil::WriteFile_org(
@@ -72,10 +81,17 @@ std::string Why(const FileServer::LoadReport& r) {
     using Result = FileServer::Copy::Result;
     const auto& m = r.main;
     const auto& b = r.backup;
+    if (r.lenient) {
+        const auto& used = r.use == FileServer::LoadReport::Use::Main ? m : b;
+        return Name(used) + " holds values that do not convert (" + used.error +
+               "); no copy reads whole, so it is read with them at 0";
+    }
     switch (r.use) {
         case FileServer::LoadReport::Use::Main: return Name(m) + " reads";
         case FileServer::LoadReport::Use::Backup:
             if (m.result == Result::Missing) return Name(m) + " is missing; " + Name(b) + " reads";
+            if (m.result == Result::Passed)
+                return Name(m) + " carries no check; " + Name(b) + " reads and its check matches";
             return Name(m) + " is unreadable: " + m.error + "; " + Name(b) + " reads";
         case FileServer::LoadReport::Use::NewGame: break;
     }

@@ -77,6 +77,13 @@ bool Window::DisplayAvailable(std::string* why) {
     return false;
 }
 
+void Window::ShowError(const std::string& title, const std::string& text) {
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string named = driver ? driver : "";
+    if (!DisplayAvailable(nullptr) || named == "dummy" || named == "offscreen") return;  // nobody to see it
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
 std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, std::string* error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

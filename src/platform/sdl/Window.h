@@ -41,6 +41,9 @@ public:
     // Whether a display is there to open a window on, without asking any library (so a
     // machine without one gets one clear line, not the libraries' complaints).
     static bool DisplayAvailable(std::string* why);
+    // A message box of its own, for what stops the game before its window opens (nothing when
+    // the display cannot show one: the caller has said it on standard error too).
+    static void ShowError(const std::string& title, const std::string& text);
     // Null with `error` when no display can be opened (no X server, no Wayland).
     static std::unique_ptr<Window> Open(Runtime& runtime, const WindowOptions& options, std::string* error);
     ~Window();
