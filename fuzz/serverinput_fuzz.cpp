@@ -1,6 +1,7 @@
 // Fuzzes the leaderboard server's readers of client bodies: the first byte picks the reader, the
 // rest is the body. Whatever a reader accepts must hold to the limits it promises.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "Input.h"
@@ -20,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (form.userId.empty() || form.userId.size() > kUserIdMaxBytes || !Utf8Length(form.userId))
                 __builtin_trap();
             if (form.pass.size() < kPassMinBytes || form.pass.size() > kPassMaxBytes) __builtin_trap();
+            // A stored name is already composed: reading it again accepts it unchanged.
+            std::string again = form.nickName;
+            if (NormaliseNickName(again) || again != form.nickName) __builtin_trap();
             break;
         }
         case 1: {

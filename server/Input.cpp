@@ -1,8 +1,10 @@
 // Input: readers of client fields and bodies; see Input.h.
 #include "Input.h"
 
+#include <utf8proc.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 namespace anvil::server {
@@ -60,7 +62,9 @@ Refusal CheckText(std::string_view name, std::string_view value, std::size_t min
 constexpr int kMaxDepth = 4;
 struct TooDeep {};
 
-std::optional<json> ParseObject(std::string_view body) {
+// The body as a JSON object, or the refusal that says why it is not one.
+std::optional<json> ParseObject(std::string_view body, Refusal& refusal) {
+    refusal = Bad("the body is not a JSON object");
     try {
         json doc = json::parse(body, [](int depth, json::parse_event_t event, json&) {
             if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
@@ -70,6 +74,10 @@ std::optional<json> ParseObject(std::string_view body) {
         });
         if (!doc.is_object()) return std::nullopt;
         return doc;
+    } catch (const json::out_of_range& e) {
+        // 1e400 reads, but as no number a double can hold.
+        if (e.id == 406) refusal = Bad("the body holds a number too large to read");
+        return std::nullopt;
     } catch (const json::exception&) {
         return std::nullopt;
     } catch (const TooDeep&) {
@@ -156,8 +164,54 @@ std::optional<std::map<std::string, std::string>> ParseForm(std::string_view bod
     return fields;
 }
 
-Refusal CheckNickName(std::string_view nickName) {
-    return CheckText("NickName", nickName, 1, kNickNameMaxChars, true);
+Refusal NormaliseNickName(std::string& nickName) {
+    // Valid UTF-8 without control characters first: the normaliser wants text it can read.
+    if (auto r = CheckText("NickName", nickName, 1, 4 * kNickNameMaxChars, true)) return r;
+    utf8proc_uint8_t* nfc = utf8proc_NFC(reinterpret_cast<const utf8proc_uint8_t*>(nickName.c_str()));
+    if (!nfc) return Bad("NickName does not normalise");
+    std::string composed(reinterpret_cast<const char*>(nfc));
+    std::free(nfc);
+    if (auto r = CheckText("NickName", composed, 1, kNickNameMaxChars, true)) return r;
+
+    bool visible = false;
+    int marks = 0;
+    const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(composed.data());
+    auto left = static_cast<utf8proc_ssize_t>(composed.size());
+    while (left > 0) {
+        utf8proc_int32_t cp = 0;
+        utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
+        if (n <= 0) return Bad("NickName is not valid UTF-8");
+        p += n;
+        left -= n;
+        switch (utf8proc_category(cp)) {
+            // Invisible characters that change how the rest reads: zero-width spaces and joiners,
+            // direction marks and overrides, the soft hyphen.
+            case UTF8PROC_CATEGORY_CF: return Bad("NickName holds an invisible formatting character");
+            case UTF8PROC_CATEGORY_ZL:
+            case UTF8PROC_CATEGORY_ZP: return Bad("NickName holds a line or paragraph separator");
+            case UTF8PROC_CATEGORY_CN:
+            case UTF8PROC_CATEGORY_CO:
+            case UTF8PROC_CATEGORY_CS: return Bad("NickName holds a character that has no meaning");
+            case UTF8PROC_CATEGORY_MN:
+            case UTF8PROC_CATEGORY_MC:
+            case UTF8PROC_CATEGORY_ME:
+                // Stacks of combining marks draw far outside the name's cell.
+                if (++marks > kNickNameMaxMarks)
+                    return Bad("NickName stacks more than " + std::to_string(kNickNameMaxMarks) +
+                               " marks on one character");
+                continue;
+            case UTF8PROC_CATEGORY_ZS: break;
+            default:
+                // Hangul fillers are letters that draw nothing.
+                if (cp != 0x115F && cp != 0x1160 && cp != 0x3164 && cp != 0xFFA0 && cp != 0x2800)
+                    visible = true;
+                break;
+        }
+        marks = 0;
+    }
+    if (!visible) return Bad("NickName must show a letter, digit or sign, not only spaces or marks");
+    nickName = std::move(composed);
+    return {};
 }
 
 Refusal ReadLoginForm(std::string_view body, LoginForm& out) {
@@ -172,7 +226,7 @@ Refusal ReadLoginForm(std::string_view body, LoginForm& out) {
     LoginForm read{(*form)["UserID"], (*form)["Pass"], (*form)["NickName"]};
     if (auto r = CheckText("UserID", read.userId, 1, kUserIdMaxBytes, false)) return r;
     if (auto r = CheckText("Pass", read.pass, kPassMinBytes, kPassMaxBytes, false)) return r;
-    if (auto r = CheckNickName(read.nickName)) return r;
+    if (auto r = NormaliseNickName(read.nickName)) return r;
     out = std::move(read);
     return {};
 }
@@ -192,8 +246,9 @@ Refusal ReadBearer(std::string_view header, std::string& token) {
 }
 
 Refusal ReadScoreReport(std::string_view body, ScoreReport& out) {
-    auto doc = ParseObject(body);
-    if (!doc) return Bad("the body is not a JSON object");
+    Refusal unread;
+    auto doc = ParseObject(body, unread);
+    if (!doc) return unread;
     if (auto r = OnlyKeys(*doc, {"grade"})) return r;
     const json& grade = (*doc)["grade"];
     if (!grade.is_number_integer()) return Bad("grade must be a whole number");
@@ -205,8 +260,9 @@ Refusal ReadScoreReport(std::string_view body, ScoreReport& out) {
 }
 
 Refusal ReadAchievementReport(std::string_view body, AchievementReport& out) {
-    auto doc = ParseObject(body);
-    if (!doc) return Bad("the body is not a JSON object");
+    Refusal unread;
+    auto doc = ParseObject(body, unread);
+    if (!doc) return unread;
     if (auto r = OnlyKeys(*doc, {"id", "percent"})) return r;
     const json& id = (*doc)["id"];
     const json& percent = (*doc)["percent"];
@@ -222,8 +278,9 @@ Refusal ReadAchievementReport(std::string_view body, AchievementReport& out) {
 }
 
 Refusal ReadCloudUpload(std::string_view body, CloudUpload& out) {
-    auto doc = ParseObject(body);
-    if (!doc) return Bad("the body is not a JSON object");
+    Refusal unread;
+    auto doc = ParseObject(body, unread);
+    if (!doc) return unread;
     if (auto r = OnlyKeys(*doc, {"base", "forms"})) return r;
     const json& base = (*doc)["base"];
     const json& forms = (*doc)["forms"];
@@ -258,11 +315,13 @@ Refusal ReadCount(std::string_view name, std::string_view text, bool present, in
         out = fallback;
         return {};
     }
-    bool digits = !text.empty() && text.size() <= 9 &&
-                  std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    int value = digits ? std::stoi(std::string(text)) : 0;
-    if (value < 1) return Bad(std::string(name) + " must be a whole number from 1");
-    out = std::min(value, max);
+    bool digits =
+        !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) return Bad(std::string(name) + " must be a whole number from 1");
+    // Any count above the cap gives the cap, however many digits it has.
+    std::string_view significant = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+    if (significant.empty()) return Bad(std::string(name) + " must be a whole number from 1");
+    out = significant.size() > 9 ? max : std::min(std::stoi(std::string(significant)), max);
     return {};
 }
 

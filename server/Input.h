@@ -18,6 +18,7 @@ inline constexpr std::size_t kUserIdMaxBytes = 64;
 inline constexpr std::size_t kPassMinBytes = 16;
 inline constexpr std::size_t kPassMaxBytes = 128;
 inline constexpr std::size_t kNickNameMaxChars = 16;
+inline constexpr int kNickNameMaxMarks = 3;
 // One save form as text; a full inventory is a few kilobytes, so this leaves ample room.
 inline constexpr std::size_t kFormMaxBytes = 64 * 1024;
 // A user key: 128 random bits as lowercase hexadecimal.
@@ -51,8 +52,11 @@ struct LoginForm {
 };
 Refusal ReadLoginForm(std::string_view body, LoginForm& out);
 
-// Checks one NickName alone (1 to 16 code points of UTF-8, no control characters).
-Refusal CheckNickName(std::string_view nickName);
+// Checks one NickName and puts it in Unicode's composed form (NFC), so that names that look alike
+// are stored alike: 1 to 16 code points of UTF-8 once composed, no control or invisible formatting
+// characters, no line or paragraph separators, no unassigned code points, at most
+// kNickNameMaxMarks combining marks on one character, and something visible.
+Refusal NormaliseNickName(std::string& nickName);
 
 // "Bearer <TbID>" from the Authorization header value (empty when the header is absent).
 Refusal ReadBearer(std::string_view header, std::string& token);

@@ -39,6 +39,44 @@ TEST(ServerInput, ControlCharactersAreTheC0AndC1Ranges) {
         EXPECT_FALSE(HasControlCharacter(text)) << text;
 }
 
+TEST(ServerInput, NicknamesAreComposedAndThoseThatHideOrImpersonateAreRefused) {
+    const std::vector<std::pair<std::string, std::string>> composed = {
+        {"Smith0001", "Smith0001"},
+        {"Cafe\xCC\x81", "Caf\xC3\xA9"},               // e + U+0301 -> U+00E9
+        {"\xE1\x84\x80\xE1\x85\xA1", "\xEA\xB0\x80"},  // Hangul jamo -> one syllable
+        {"\xEB\x8C\x80\xEC\x9E\xA5", "\xEB\x8C\x80\xEC\x9E\xA5"},
+        {"a b", "a b"},
+        {"Vi\xE1\xBB\x87t", "Vi\xE1\xBB\x87t"},
+    };
+    for (const auto& [given, stored] : composed) {
+        std::string name = given;
+        EXPECT_FALSE(NormaliseNickName(name)) << given;
+        EXPECT_EQ(name, stored) << given;
+    }
+    for (std::string bad :
+         {std::string("Smith0001\xE2\x80\x8B"),  // zero-width space
+          std::string("\xE2\x80\x8FSmith"),      // right-to-left mark
+          std::string("a\xE2\x80\xAE"
+                      "cba"),            // right-to-left override
+          std::string("\xEF\xBB\xBFx"),  // byte order mark
+          std::string("a\xC2\xAD"
+                      "b"),  // soft hyphen
+          std::string("a\xE2\x80\xA8"
+                      "b"),  // line separator
+          std::string("a\xE2\x80\xA9"
+                      "b"),  // paragraph separator
+          std::string("   "), std::string("\xE3\x80\x80"), std::string("\xE3\x85\xA4"),
+          std::string("\xCC\x81\xCC\x82"),                                // only marks
+          "a" + std::string("\xCC\x81\xCC\x82\xCC\x83\xCC\x84\xCC\x85"),  // four left stacked
+          std::string("\xEE\x80\x80"),                                    // private use
+          std::string("\xF3\xA0\x80\x81"),                                // tag character
+          std::string(""), std::string("a\tb"), std::string("\xC0\xAF")}) {
+        std::string name = bad;
+        EXPECT_EQ(NormaliseNickName(name).status, 400) << bad;
+        EXPECT_EQ(name, bad);
+    }
+}
+
 TEST(ServerInput, FormsDecodeEscapesAndRefuseBadOnesAndRepeats) {
     auto form = ParseForm("UserID=a%20b+c&Pass=%E2%9C%93&&NickName=&Flag");
     ASSERT_TRUE(form);

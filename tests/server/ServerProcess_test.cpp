@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "server/ServerHarness.h"
 #include "support/Process.h"
@@ -19,6 +20,7 @@ namespace server_test {
 namespace {
 
 using namespace std::chrono_literals;
+using Ms = std::chrono::milliseconds;
 
 // The server program running in the background, its output going to a file in a folder of its own.
 class ServerProcess {
@@ -34,6 +36,7 @@ public:
     std::string Output() const { return m_process.Output(); }
     int WaitForPort() const { return m_process.WaitForPort(); }
     int StopWith(int sig) { return m_process.StopWith(sig); }
+    pid_t Pid() const { return m_process.Pid(); }
 
 private:
     static std::vector<std::string> Argv(const std::vector<std::string>& args) {
@@ -89,63 +92,182 @@ TEST(ServerProcess, RefusesABadCommandLine) {
     }
 }
 
-// A store whose sign-in lookup waits until the test lets it go, to hold a request in flight.
-class GatedStore : public Store {
-public:
-    explicit GatedStore(Store& inner) : m_inner(inner) {}
-    void WaitUntilEntered() {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_entered; });
+// The resident memory of a process in bytes, from /proc.
+std::size_t ResidentBytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6)) * 1024;
     }
-    void Open() {
-        std::lock_guard lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
+    return 0;
+}
 
-    std::string_view Kind() const override { return m_inner.Kind(); }
-    void Ping() override { m_inner.Ping(); }
-    std::optional<Account> FindAccount(std::string_view userId) override {
-        std::unique_lock lock(m_mutex);
-        m_entered = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [&] { return m_open; });
-        lock.unlock();
-        return m_inner.FindAccount(userId);
+// A request that never ends, sent until the server answers or stops reading.
+int Flood(int port, const std::string& head, const std::string& piece, std::size_t total) {
+    RawConnection c(port);
+    if (!c.Send(head)) return 0;
+    for (std::size_t sent = 0; sent < total && !c.Readable(0ms); sent += piece.size()) {
+        if (!c.Send(piece)) break;
     }
-    std::optional<std::int64_t> Register(std::string_view a, std::string_view b, std::string_view c,
-                                         std::string_view d, std::int64_t e) override {
-        return m_inner.Register(a, b, c, d, e);
-    }
-    void SignIn(std::int64_t a, std::string_view b, std::string_view c, std::string_view d) override {
-        m_inner.SignIn(a, b, c, d);
-    }
-    std::optional<std::int64_t> PlayerByToken(std::string_view t) override {
-        return m_inner.PlayerByToken(t);
-    }
-    ScoreUpdate ReportScore(std::int64_t p, int g, std::int64_t n) override {
-        return m_inner.ReportScore(p, g, n);
-    }
-    std::vector<RankEntry> Top(int n) override { return m_inner.Top(n); }
-    std::optional<RankEntry> PlaceOf(std::int64_t p) override { return m_inner.PlaceOf(p); }
-    std::int64_t RankedCount() override { return m_inner.RankedCount(); }
-    std::vector<AchievementProgress> Achievements(std::int64_t p) override { return m_inner.Achievements(p); }
-    double RaiseAchievement(std::int64_t p, std::string_view id, double v) override {
-        return m_inner.RaiseAchievement(p, id, v);
-    }
-    CloudCopy LoadCloud(std::int64_t p) override { return m_inner.LoadCloud(p); }
-    CloudResult SaveCloud(std::int64_t p, std::int64_t b, const std::map<std::string, std::string>& f,
-                          std::int64_t n) override {
-        return m_inner.SaveCloud(p, b, f, n);
-    }
+    return c.Read().status;
+}
 
-private:
-    Store& m_inner;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_entered = false;
-    bool m_open = false;
-};
+TEST(ServerProcess, OversizedRequestsAreRefusedWithTheServersMemoryBounded) {
+    auto dataDir = testing_support::MakeTempDir("server-flood");
+    ServerProcess server({"--listen", "127.0.0.1:0", "--data-dir", dataDir.string(), "--max-body", "65536"});
+    int port = server.WaitForPort();
+    ASSERT_GT(port, 0) << server.Output();
+    httplib::Client warm("127.0.0.1", port);
+    ASSERT_EQ(warm.Get("/healthz")->status, 200);
+    std::size_t before = ResidentBytes(server.Pid());
+    const std::string score = "POST /score HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n";
+    const std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
+    // 200 MiB chunked, 400 MiB declared, 160 MB of header lines, each on four connections at once.
+    std::vector<std::thread> floods;
+    std::atomic<int> refused{0};
+    for (int i = 0; i < 4; ++i) {
+        floods.emplace_back([&] {
+            refused += Flood(port, score + "Transfer-Encoding: chunked\r\n\r\n", chunk, 200u << 20) == 413;
+            refused += Flood(port, score + "Content-Length: 419430400\r\n\r\n", std::string(0x10000, 'x'),
+                             400u << 20) == 413;
+            refused += Flood(port, "GET /healthz HTTP/1.1\r\n", "X-Pad: " + std::string(1000, 'a') + "\r\n",
+                             160u * 1000 * 1000) == 431;
+        });
+    }
+    for (auto& t : floods) t.join();
+    EXPECT_EQ(refused, 12);
+    std::size_t after = ResidentBytes(server.Pid());
+    EXPECT_LT(after, before + (48u << 20)) << before << " -> " << after;
+    EXPECT_EQ(warm.Get("/healthz")->status, 200);
+    EXPECT_EQ(server.StopWith(SIGTERM), 0) << server.Output();
+    fs::remove_all(dataDir);
+}
+
+TEST(ServerProcess, ATerminateSignalAnswersEverySignInAlreadyReceived) {
+    auto dataDir = testing_support::MakeTempDir("server-term");
+    // Real password costs and two hash slots: most sign-ins find them busy, two are hashing.
+    ServerProcess server({"--listen", "127.0.0.1:0", "--data-dir", dataDir.string(), "--hash-slots", "2",
+                          "--sign-in-rate", "0", "--rate-limit", "0"});
+    int port = server.WaitForPort();
+    ASSERT_GT(port, 0) << server.Output();
+    constexpr int kClients = 40;
+    std::vector<std::unique_ptr<RawConnection>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        std::string body = "UserID=term" + std::to_string(i) + "&Pass=0123456789abcdef&NickName=T";
+        clients.push_back(std::make_unique<RawConnection>(port));
+        clients.back()->Send(
+            "POST /Login_step.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+            "Content-Length: " +
+            std::to_string(body.size()) + "\r\n\r\n" + body);
+    }
+    std::this_thread::sleep_for(300ms);
+    kill(server.Pid(), SIGTERM);
+    int ok = 0, busy = 0;
+    for (auto& c : clients) {
+        auto r = c->Read();
+        ok += r.status == 200;
+        busy += r.status == 503 && r.headers["retry-after"] == "1";
+    }
+    EXPECT_EQ(ok + busy, kClients);
+    EXPECT_GE(ok, 1);
+    EXPECT_EQ(server.StopWith(SIGTERM), 0) << server.Output();
+    fs::remove_all(dataDir);
+}
+
+TEST(ServerProcess, ASecondServerOnABusyAddressSaysSoAndExitsWithStatusTwo) {
+    auto dataDir = testing_support::MakeTempDir("server-busy");
+    ServerProcess first({"--listen", "127.0.0.1:0", "--data-dir", dataDir.string()});
+    int port = first.WaitForPort();
+    ASSERT_GT(port, 0) << first.Output();
+    auto second =
+        testing_support::RunProcess({ANVIL_SERVER_EXE, "--listen", "127.0.0.1:" + std::to_string(port),
+                                     "--data-dir", testing_support::MakeTempDir("server-busy2").string()});
+    EXPECT_EQ(second.status, 2) << second.out << second.err;
+    EXPECT_NE(second.out.find("the address is in use"), std::string::npos) << second.out;
+    // The first keeps every player.
+    httplib::Client client("127.0.0.1", port);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(client.Get("/healthz")->status, 200);
+    EXPECT_EQ(first.StopWith(SIGTERM), 0);
+    fs::remove_all(dataDir);
+}
+
+TEST(ServerProcess, OptionsComeFromTheEnvironmentTooAndAFlagWins) {
+    auto version = testing_support::RunProcess({ANVIL_SERVER_EXE, "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.starts_with("anvil-server ")) << version.out;
+    auto dataDir = testing_support::MakeTempDir("server-env");
+    setenv("ANVIL_SERVER_LISTEN", "127.0.0.1:1", 1);
+    setenv("ANVIL_SERVER_DATA_DIR", dataDir.c_str(), 1);
+    setenv("ANVIL_SERVER_LOG_FORMAT", "json", 1);
+    setenv("ANVIL_SERVER_CHEAP_PASSWORD_HASHES", "true", 1);
+    {
+        ServerProcess server({"--listen", "127.0.0.1:0"});
+        unsetenv("ANVIL_SERVER_LISTEN");
+        unsetenv("ANVIL_SERVER_DATA_DIR");
+        unsetenv("ANVIL_SERVER_LOG_FORMAT");
+        unsetenv("ANVIL_SERVER_CHEAP_PASSWORD_HASHES");
+        int port = server.WaitForPort();
+        ASSERT_GT(port, 0) << server.Output();
+        EXPECT_TRUE(fs::exists(dataDir / "leaderboard.db"));
+        // Every line is one JSON object with a UTC time.
+        std::istringstream lines(server.Output());
+        std::string line;
+        while (std::getline(lines, line)) {
+            json entry = json::parse(line, nullptr, false);
+            ASSERT_TRUE(entry.is_object()) << line;
+            EXPECT_TRUE(entry["time"].get<std::string>().ends_with("+00:00")) << line;
+        }
+        EXPECT_EQ(server.StopWith(SIGTERM), 0);
+    }
+    fs::remove_all(dataDir);
+}
+
+TEST(ServerProcess, HangupReadsTheCertificateAgainAndReopensTheLog) {
+    auto dir = testing_support::MakeTempDir("server-hup");
+    auto makeCert = [&](const std::string& name) {
+        return testing_support::RunProcess({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048",
+                                            "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-keyout",
+                                            (dir / (name + "-key.pem")).string(), "-out",
+                                            (dir / (name + "-cert.pem")).string()})
+                   .status == 0;
+    };
+    if (!makeCert("a") || !makeCert("b")) GTEST_SKIP() << "openssl cannot make a test certificate";
+    fs::copy_file(dir / "a-cert.pem", dir / "cert.pem");
+    fs::copy_file(dir / "a-key.pem", dir / "key.pem");
+    ServerProcess server({"--listen", "127.0.0.1:0", "--data-dir", (dir / "data").string(), "--cert",
+                          (dir / "cert.pem").string(), "--key", (dir / "key.pem").string(), "--log-file",
+                          (dir / "log").string()});
+    int port = 0;
+    for (int i = 0; i < 200 && port == 0; ++i) {
+        std::smatch m;
+        std::string log = testing_support::ReadBytes(dir / "log");
+        static const std::regex line(R"(listening on https://127\.0\.0\.1:(\d+))");
+        if (std::regex_search(log, m, line)) port = std::stoi(m[1]);
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_GT(port, 0) << server.Output();
+    auto trusts = [&](const std::string& name) {
+        httplib::SSLClient client("127.0.0.1", port);
+        client.set_ca_cert_path((dir / (name + "-cert.pem")).c_str());
+        client.enable_server_certificate_verification(true);
+        auto r = client.Get("/healthz");
+        return r && r->status == 200;
+    };
+    EXPECT_TRUE(trusts("a"));
+    EXPECT_FALSE(trusts("b"));
+    // A renewed certificate, and the log moved aside as a rotation does.
+    fs::copy_file(dir / "b-cert.pem", dir / "cert.pem", fs::copy_options::overwrite_existing);
+    fs::copy_file(dir / "b-key.pem", dir / "key.pem", fs::copy_options::overwrite_existing);
+    fs::rename(dir / "log", dir / "log.1");
+    kill(server.Pid(), SIGHUP);
+    for (int i = 0; i < 100 && !fs::exists(dir / "log"); ++i) std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(trusts("b"));
+    EXPECT_FALSE(trusts("a"));
+    EXPECT_NE(testing_support::ReadBytes(dir / "log").find("\"GET /healthz\" 200"), std::string::npos);
+    EXPECT_EQ(server.StopWith(SIGTERM), 0) << testing_support::ReadBytes(dir / "log");
+    fs::remove_all(dir);
+}
 
 TEST(ServerStop, ARequestInFlightIsAnsweredBeforeTheServerStops) {
     StorePlace place("sqlite");

@@ -166,6 +166,12 @@ TEST_P(ServerTest, EachBadLoginFieldIsRefusedAndNothingIsWritten) {
         {"NickName overlong", "UserID=new1&" + pass + "&NickName=%C0%AF", 400},
         {"NickName surrogate", "UserID=new1&" + pass + "&NickName=%ED%A0%80", 400},
         {"NickName cut short", "UserID=new1&" + pass + "&NickName=%E3%81", 400},
+        {"NickName with a zero-width space", "UserID=new1&" + pass + "&NickName=Smith0001%E2%80%8B", 400},
+        {"NickName with a right-to-left override", "UserID=new1&" + pass + "&NickName=%E2%80%AEabc", 400},
+        {"NickName of spaces", "UserID=new1&" + pass + "&NickName=+++", 400},
+        {"NickName of ideographic spaces", "UserID=new1&" + pass + "&NickName=%E3%80%80%E3%80%80", 400},
+        {"NickName of combining marks", "UserID=new1&" + pass + "&NickName=%CC%81%CC%81", 400},
+        {"NickName with a line separator", "UserID=new1&" + pass + "&NickName=a%E2%80%A8b", 400},
         {"rename to a bad NickName", "UserID=existing&" + pass + "&NickName=" + std::string(17, 'n'), 400},
         {"rename with a control character", "UserID=existing&" + pass + "&NickName=Bad%0D", 400},
     };
@@ -188,6 +194,19 @@ TEST_P(ServerTest, EachBadLoginFieldIsRefusedAndNothingIsWritten) {
     for (int i = 0; i < 16; ++i) nick += "鍛";
     auto edge = Login(std::string(64, 'u'), std::string(128, 'p'), nick);
     EXPECT_EQ(edge->status, 200) << edge->body;
+}
+
+TEST_P(ServerTest, NicknamesAreStoredComposedSoThatNamesThatLookAlikeAreAlike) {
+    // "Café" written with a combining accent is stored as the one precomposed letter.
+    std::string decomposed = Token("nfc", "Cafe\xCC\x81");
+    EXPECT_EQ(Board(decomposed)["player"], nullptr);
+    Report(decomposed, 5);
+    EXPECT_EQ(Board(decomposed)["player"]["displayName"], "Caf\xC3\xA9");
+    // Sixteen letters with an accent each fit once composed.
+    std::string accented;
+    for (int i = 0; i < 16; ++i) accented += "e\xCC\x81";
+    auto r = Login("nfc2", kPass, accented);
+    EXPECT_EQ(r->status, 200) << r->body;
 }
 
 TEST_P(ServerTest, EachBadReportIsRefusedAndNothingIsWritten) {
@@ -222,6 +241,10 @@ TEST_P(ServerTest, EachBadReportIsRefusedAndNothingIsWritten) {
               401);
     EXPECT_FALSE(m_store->PlaceOf(*Player(token)));
 
+    auto huge =
+        m_client->Post("/achievements", Bearer(token), R"({"id":"1","percent":1e400})", "application/json");
+    EXPECT_EQ(huge->status, 400);
+    EXPECT_EQ(Body(huge)["error"], "the body holds a number too large to read");
     const std::vector<std::pair<const char*, std::string>> achievements = {
         {"unknown id", R"({"id":"6","percent":10})"},        {"id as a number", R"({"id":1,"percent":10})"},
         {"below 0", R"({"id":"1","percent":-1})"},           {"above 100", R"({"id":"1","percent":100.5})"},
@@ -320,7 +343,8 @@ TEST_P(ServerTest, TheTopListIsCappedAndItsLengthChecked) {
     EXPECT_EQ(Board("")["top"].size(), 10u);
     EXPECT_EQ(Board("", "?top=1000")["top"].size(), 100u);
     EXPECT_EQ(Board("", "?top=3")["top"][2]["value"], 102);
-    for (const char* bad : {"?top=0", "?top=-1", "?top=abc", "?top=", "?top=99999999999"})
+    EXPECT_EQ(Board("", "?top=99999999999999999999")["top"].size(), 100u);
+    for (const char* bad : {"?top=0", "?top=-1", "?top=abc", "?top=", "?top=000", "?top=1e9"})
         EXPECT_EQ(m_client->Get((std::string("/leaderboard") + bad).c_str())->status, 400) << bad;
 }
 
@@ -418,8 +442,8 @@ TEST_P(ServerTest, AnAddressAboveItsRateIsRefusedUntilItsBucketRefills) {
     config.ratePerSecond = 0.5;
     config.rateBurst = 3;
     Start(config);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(m_client->Get("/healthz")->status, 200) << i;
-    auto refused = m_client->Get("/healthz");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(m_client->Get("/leaderboard")->status, 200) << i;
+    auto refused = m_client->Get("/leaderboard");
     EXPECT_EQ(refused->status, 429);
     EXPECT_TRUE(Body(refused).contains("error"));
     EXPECT_EQ(refused->get_header_value("Retry-After"), "2");

@@ -29,6 +29,7 @@ public:
     BackgroundProcess& operator=(const BackgroundProcess&) = delete;
 
     std::string Output() const;
+    pid_t Pid() const { return m_pid; }
     // The port of its first "listening on http(s)://127.0.0.1:PORT" line, or 0 when none comes
     // within 20 seconds.
     int WaitForPort() const;
