@@ -26,6 +26,43 @@ namespace anvil::server {
 
 namespace {
 
+// The writer's lock, with a deadline for the health check. Built on a plain mutex and a condition:
+// libstdc++'s timed mutex locks through pthread_mutex_clocklock, which ThreadSanitizer does not see,
+// so the thread tests would see every unlock as one of an unlocked mutex and lose the order it gives.
+class TimedMutex {
+public:
+    void lock() {
+        std::unique_lock l(m_mutex);
+        m_free.wait(l, [this] { return !m_held; });
+        m_held = true;
+    }
+    bool try_lock() {
+        std::lock_guard l(m_mutex);
+        if (m_held) return false;
+        m_held = true;
+        return true;
+    }
+    template <class Clock, class Duration>
+    bool try_lock_until(const std::chrono::time_point<Clock, Duration>& deadline) {
+        std::unique_lock l(m_mutex);
+        if (!m_free.wait_until(l, deadline, [this] { return !m_held; })) return false;
+        m_held = true;
+        return true;
+    }
+    void unlock() {
+        {
+            std::lock_guard l(m_mutex);
+            m_held = false;
+        }
+        m_free.notify_one();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_free;
+    bool m_held = false;
+};
+
 // The schema in numbered steps (kMigrations[i] makes version i + 1); the counterpart in
 // PgStore.cpp keeps the same tables and meanings. Version 1 is the schema from before versions
 // were kept: a database without schema_version but with players is at version 1.
@@ -689,7 +726,7 @@ private:
     }
 
     std::filesystem::path m_file;
-    std::timed_mutex m_writeMutex;
+    TimedMutex m_writeMutex;
     Connection m_writer;
     std::mutex m_readMutex;
     std::vector<std::unique_ptr<Connection>> m_idle;
