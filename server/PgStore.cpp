@@ -636,6 +636,7 @@ public:
         Lease c(*this);
         auto r = c.Run(kTop, Params().Add(std::int64_t{count}));
         std::vector<RankEntry> out;
+        out.reserve(static_cast<size_t>(r.Rows()));
         for (int i = 0; i < r.Rows(); ++i) out.push_back({i + 1, r.Int(i, 1), r.Text(i, 0)});
         return out;
     }
@@ -680,6 +681,7 @@ public:
         Lease c(*this);
         auto r = c.Run(kAchievements, Params().Add(playerId));
         std::vector<AchievementProgress> out;
+        out.reserve(static_cast<size_t>(r.Rows()));
         for (int i = 0; i < r.Rows(); ++i) out.push_back({r.Text(i, 0), r.Real(i, 1)});
         return out;
     }

@@ -285,7 +285,8 @@ int main(int argc, char** argv) {
         // Run() ends through Stop(); should it end otherwise, the waiter still needs waking.
         if (!signalled) {
             status = 1;
-            pthread_kill(waiter.native_handle(), SIGTERM);
+            // The waiter sits in sigwait for exactly this signal: it is woken, not killed.
+            pthread_kill(waiter.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
         }
         waiter.join();
     }

@@ -192,8 +192,9 @@ void EventManagement::Init() {
 }
 
 void EventManagement::ReadData() {
+    // A file from before the events: the version alone, then a new game's slots.
     if (!data().contains("count")) {
-        InfoManagement::ReadData();
+        InfoManagement::ReadData();  // NOLINT(bugprone-parent-virtual-call)
         platform::Log::Warning("EventManagement::ReadData()[ no count ] : a new game's slots");
         Init();
         return;

@@ -64,6 +64,7 @@ std::shared_ptr<const Bitmap> FacePicture(int pips) {
     };
     const float grid[3] = {lo, mid, hi};
     std::vector<std::array<float, 2>> at;
+    at.reserve(static_cast<size_t>(pips));
     for (int i = 0; i < pips; ++i) at.push_back({grid[kPips[pips - 1][i][0]], grid[kPips[pips - 1][i][1]]});
     for (auto [x, y] : at) {
         b->FillCircle(x, y + 1.2f, r + 1.5f, {1, 1, 1, 0.7f});  // the lit lower lip of the hollow

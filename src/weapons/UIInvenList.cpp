@@ -70,8 +70,8 @@ void UIInvenSlotGroup::OnClickLock() {
                                         &UIInvenListDlg::ResetListItemData_Lock));
 }
 
-void UIInvenSlotGroup::Open(std::function<void(UIListItem*)> event, InvenData* first, InvenData* second,
-                            bool isOpen) {
+void UIInvenSlotGroup::Open(const std::function<void(UIListItem*)>& event, InvenData* first,
+                            InvenData* second, bool isOpen) {
     InvenData* data[2] = {first, second};
     for (size_t i = 0; i < invenSlotList.size() && i < 2; ++i)
         if (invenSlotList[i]) invenSlotList[i]->Open(event, data[i]);
@@ -150,7 +150,7 @@ std::vector<UIInvenSlot*> UIInvenListDlg::Slots() const {
     return out;
 }
 
-void UIInvenListDlg::BuySlotRow(std::function<void()> done) {
+void UIInvenListDlg::BuySlotRow(const std::function<void()>& done) {
     switch (WeaponOps::CanBuySlotRow()) {
         case WeaponOps::eRESULT::done: break;
         case WeaponOps::eRESULT::shortCash: UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH); return;

@@ -38,7 +38,8 @@ public:
 
     void AwakeLogic() override;
     void OnClickLock();
-    void Open(std::function<void(UIListItem*)> event, InvenData* first, InvenData* second, bool isOpen);
+    void Open(const std::function<void(UIListItem*)>& event, InvenData* first, InvenData* second,
+              bool isOpen);
     void SetLock(bool isOpen);
     void ResetData() override;
 };
@@ -56,7 +57,7 @@ public:
     static bool IsOpenGroup(int group);
     // One more row of four slots for 10 cash, after the player confirms; `done` runs after a
     // purchase. Too little cash opens the cash shop instead.
-    static void BuySlotRow(std::function<void()> done);
+    static void BuySlotRow(const std::function<void()>& done);
 
 protected:
     // Every group's slot, in list order.

@@ -389,8 +389,9 @@ void WorkManagement::Init() {
 }
 
 void WorkManagement::ReadData() {
+    // A file from before the work mode: the version alone, then a new game's levels.
     if (!HasAnyField()) {
-        InfoManagement::ReadData();
+        InfoManagement::ReadData();  // NOLINT(bugprone-parent-virtual-call)
         Init();
         return;
     }
