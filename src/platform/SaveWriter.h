@@ -84,7 +84,9 @@ public:
         std::string error;  // on failure: the system's reason
     };
 
-    explicit SaveWriter(std::filesystem::path folder);
+    // Without `worker` (a build without threads: the browser's) the sets are written on the main
+    // thread at the end of the frame that handed them over, between frames.
+    explicit SaveWriter(std::filesystem::path folder, bool worker = true);
     // Hands over what is staged and waits for the queue; a save point that failed is tried once
     // more, and logged when it still cannot be written.
     ~SaveWriter();
@@ -131,8 +133,10 @@ private:
     std::vector<Outcome> m_outcomes;
     CommitProbe m_probe;
     std::thread m_thread;  // started on the first commit
+    bool m_worker = true;
 
     void Run();
+    void WriteHere();  // without a worker: writes what waits, on the calling thread
 };
 
 }  // namespace platform
