@@ -3,6 +3,8 @@
 // script of `?script=` run a line per frame with each answer on the console as "anvil: LINE".
 #include <emscripten.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -35,6 +37,8 @@ struct WebGame {
     size_t lineNumber = 0;
     bool hidden = false;
     bool quitting = false;
+    std::chrono::steady_clock::time_point lastTurn;
+    double nextTurn = 0;  // seconds the last turn asked to take
 };
 
 WebGame& Game() {
@@ -62,7 +66,7 @@ void Quit() {
     platform::web::SyncDataFolder([] { platform::web::ConsoleLine("anvil: quit"); });
 }
 
-// One command of the automation; false when it failed or quit.
+// One command of the automation; false when it failed.
 bool Command(const std::string& line) {
     WebGame& g = Game();
     if (!g.runner) return false;
@@ -72,7 +76,7 @@ bool Command(const std::string& line) {
     if (!ok) g.err << "error: line " << g.lineNumber << ": " << error << "\n";
     PrintAnswers();
     if (quit) Quit();
-    return ok && !quit;
+    return ok;
 }
 
 bool Frame() {
@@ -82,11 +86,15 @@ bool Frame() {
         const std::string line = g.script.front();
         g.script.erase(g.script.begin());
         ++g.lineNumber;
-        if (!Command(line)) g.script.clear();
+        if (!Command(line)) g.script.clear();  // the first failure ends the script
         if (g.quitting) return false;
     }
     if (g.hidden) return true;  // the browser stops the frames of a hidden tab; nothing steps
-    g.window->Step();
+    // The browser calls at the display's rate; the window asks for fewer turns when idle.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - g.lastTurn < std::chrono::duration<double>(g.nextTurn - 0.004)) return true;
+    g.lastTurn = now;
+    g.nextTurn = g.window->Step();
     if (!g.window->running()) {
         Quit();
         return false;
@@ -100,6 +108,8 @@ int Start() {
     o.dataDir = "/data";
     o.resDir = "/res";
     o.saveWorker = false;
+    // `?renderer=software`: SDL's software renderer on a 2D canvas instead of WebGL.
+    if (platform::web::QueryParameter("renderer") == "software") setenv("SDL_RENDER_DRIVER", "software", 1);
     o.language = platform::web::QueryParameter("language");
     if (o.language != "ko" && o.language != "ja" && o.language != "en") o.language.clear();
     // Online play with the server that serves the page.

@@ -108,9 +108,11 @@ function(anvil_web_executable)
   find_program(ANVIL_BROTLI brotli REQUIRED)
   set(page ${CMAKE_BINARY_DIR}/page)
   file(GLOB _page_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/page/*)
-  add_custom_command(TARGET anvil POST_BUILD
+  add_custom_command(OUTPUT ${page}/index.html
     COMMAND ${ANVIL_HOST_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/page.py --build ${CMAKE_BINARY_DIR}
             --page-src ${CMAKE_SOURCE_DIR}/src/platform/web/page --res ${res} --brotli ${ANVIL_BROTLI}
             --out ${page}
+    DEPENDS anvil ${_page_src} ${CMAKE_SOURCE_DIR}/tools/web/page.py
     COMMENT "The page in ${page}" VERBATIM)
+  add_custom_target(anvil_page ALL DEPENDS ${page}/index.html)
 endfunction()
