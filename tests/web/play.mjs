@@ -7,6 +7,7 @@
 import { mkdtempSync, writeFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import http from "node:http";
 import { launch } from "./cdp.mjs";
 import { game } from "./game.mjs";
 import { readPng, differingShare } from "./png.mjs";
@@ -33,6 +34,24 @@ async function visit(path = "") {
   await page.waitConsole((t) => t.includes("first frame drawn"), 30000);
   return { browser, page, g, firstFrameMs: Date.now() - started, bytes: () => bytes };
 }
+// Bytes a first visit takes from this server: the page and every file the service worker keeps,
+// as a browser asks for them (Brotli or gzip when the server has them). The page's own counters
+// miss what the service worker fetched for it.
+async function firstVisitBytes() {
+  const sw = await (await fetch(url + "sw.js")).text();
+  const files = ["sw.js", ...JSON.parse(/const FILES = (\[.*\]);/.exec(sw)[1])];
+  let total = 0;
+  for (const f of files) {
+    total += await new Promise((resolve, reject) => {
+      http.get(new URL(f, url), { headers: { "accept-encoding": "br, gzip" } }, (res) => {
+        let n = 0;
+        res.on("data", (c) => { n += c.length; });
+        res.on("end", () => resolve(n));
+      }).on("error", reject);
+    });
+  }
+  return total;
+}
 // Bytes the page and its files took from the network (the service worker's copies take none).
 const transferred = (page) => page.eval(
   "performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource')).reduce((n, e) => n + (e.transferSize || 0), 0)");
@@ -58,8 +77,8 @@ try {
   const after = await purse(v.g);
   check("a strengthening attempt by touch", after.gold !== before.gold || after.strengthenGrade !== before.strengthenGrade,
         `grade ${before.strengthenGrade} -> ${after.strengthenGrade}, gold ${before.gold} -> ${after.gold}`);
-  const firstBytes = await transferred(v.page);
-  console.log(`measure: first visit ${(firstBytes / 1048576).toFixed(2)} MB over the network (goal 15 MB)`);
+  const firstBytes = await firstVisitBytes();
+  console.log(`measure: first visit ${(firstBytes / 1048576).toFixed(2)} MB from this server (goal 15 MB compressed)`);
   check("a first visit downloads at most 15 MB", firstBytes <= 15 * 1048576, `${(firstBytes / 1048576).toFixed(2)} MB`);
 
   // Idle on the main screen: the renderer's CPU time over five seconds.
