@@ -82,7 +82,8 @@ bool Command(const std::string& line) {
 bool Frame() {
     WebGame& g = Game();
     if (g.quitting) return false;
-    if (!g.script.empty()) {
+    // The script starts once the game has loaded: after the first frame is on screen.
+    if (!g.script.empty() && g.window->stats().drawn > 0) {
         const std::string line = g.script.front();
         g.script.erase(g.script.begin());
         ++g.lineNumber;
