@@ -3,12 +3,14 @@
 // script of `?script=` run a line per frame with each answer on the console as "anvil: LINE".
 #include <emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/App.h"
@@ -38,7 +40,8 @@ struct WebGame {
     bool hidden = false;
     bool quitting = false;
     std::chrono::steady_clock::time_point lastTurn;
-    double nextTurn = 0;  // seconds the last turn asked to take
+    double nextTurn = 0;         // seconds the last turn asked to take
+    std::vector<double> turnMs;  // time each turn took, for `frame-times`
 };
 
 WebGame& Game() {
@@ -96,6 +99,8 @@ bool Frame() {
     if (now - g.lastTurn < std::chrono::duration<double>(g.nextTurn - 0.004)) return true;
     g.lastTurn = now;
     g.nextTurn = g.window->Step();
+    g.turnMs.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - now).count());
     if (!g.window->running()) {
         Quit();
         return false;
@@ -112,6 +117,8 @@ int Start() {
     // `?renderer=software`: SDL's software renderer on a 2D canvas instead of WebGL.
     if (platform::web::QueryParameter("renderer") == "software") setenv("SDL_RENDER_DRIVER", "software", 1);
     o.language = platform::web::QueryParameter("language");
+    // `?scene=NAME` starts in that scene, as --scene does.
+    if (const std::string scene = platform::web::QueryParameter("scene"); !scene.empty()) o.scene = scene;
     if (o.language != "ko" && o.language != "ja" && o.language != "en") o.language.clear();
     // Online play with the server that serves the page.
     o.server = platform::web::PageOrigin();
@@ -137,6 +144,20 @@ int Start() {
     // size in canvas units, y up), so that a test can touch it through the browser's own input.
     hooks.extra = [game = hooks.extra](const std::string& cmd, const std::string& args, std::string& output,
                                        std::string& error) {
+        if (cmd == "frame-times") {
+            // `frame-times`: the turns since the last call, "frames N mean MS p95 MS max MS".
+            std::vector<double> t = std::exchange(Game().turnMs, {});
+            std::sort(t.begin(), t.end());
+            double sum = 0;
+            for (double x : t) sum += x;
+            std::ostringstream line;
+            line.precision(3);
+            line << "frames " << t.size() << " mean " << (t.empty() ? 0 : sum / static_cast<double>(t.size()))
+                 << " p95 " << (t.empty() ? 0 : t[t.size() * 95 / 100]) << " max "
+                 << (t.empty() ? 0 : t.back());
+            output = line.str();
+            return true;
+        }
         if (cmd != "where") return game && game(cmd, args, output, error);
         platform::GameObject* o = platform::FindPath(Game().rt->engine(), args);
         const platform::Widget* w = nullptr;
