@@ -62,7 +62,8 @@ async function purse(g) {
 }
 try {
   // ---- first visit: cold cache, first start by touch, one strengthening attempt
-  let v = await visit();
+  // WebGL, as a phone's GPU draws it, for the picture of the forge below.
+  let v = await visit("?renderer=webgl");
   // Speeds are measured and quoted, not held to in a check (a loaded CI machine is not a phone).
   console.log(`measure: first frame ${v.firstFrameMs} ms after the navigation, cold cache (goal 3000 ms)`);
   await v.g.touch("*/UILanguageDlg/btnEng");
@@ -81,16 +82,8 @@ try {
   console.log(`measure: first visit ${(firstBytes / 1048576).toFixed(2)} MB from this server (goal 15 MB compressed)`);
   check("a first visit downloads at most 15 MB", firstBytes <= 15 * 1048576, `${(firstBytes / 1048576).toFixed(2)} MB`);
 
-  // Idle on the main screen: the renderer's CPU time over five seconds.
-  await v.g.command("frames 1");
-  await v.page.send("Performance.enable");
-  const m0 = Object.fromEntries((await v.page.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
-  await new Promise((r) => setTimeout(r, 5000));
-  const m1 = Object.fromEntries((await v.page.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
-  const busy = (m1.TaskDuration - m0.TaskDuration) / (m1.Timestamp - m0.Timestamp);
-  console.log(`measure: idle main screen ${(busy * 100).toFixed(1)} % of a core (the page's main thread, goal 5 %)`);
-
-  // The forge beside the desktop build's headless picture of the same screen.
+  // The forge beside the desktop build's headless picture of the same screen, drawn at the
+  // device's pixels (WebGL, as on a phone's GPU).
   const shot = await v.page.screenshot();
   writeFileSync(join(outDir, "web-forge.png"), shot);
   if (desktopForge) {
@@ -109,6 +102,16 @@ try {
   console.log(`measure: repeat visit ${(repeatBytes / 1024).toFixed(1)} KB over the network`);
   check("a repeat visit downloads only the page", repeatBytes <= 64 * 1024, `${(repeatBytes / 1024).toFixed(1)} KB`);
   check("the purse of the last visit is there", (await purse(v.g)).gold === "123456789", (await purse(v.g)).gold);
+
+  // Idle on the main screen (the renderer the page picks: no GPU here): its CPU time over five seconds.
+  await v.g.touch("*/btnStart");
+  await v.g.command("frames 30");
+  await v.page.send("Performance.enable");
+  const m0 = Object.fromEntries((await v.page.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
+  await new Promise((r) => setTimeout(r, 5000));
+  const m1 = Object.fromEntries((await v.page.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
+  const busy = (m1.TaskDuration - m0.TaskDuration) / (m1.Timestamp - m0.Timestamp);
+  console.log(`measure: idle main screen ${(busy * 100).toFixed(1)} % of a core (the page's main thread, goal 5 %)`);
 
   // A reload right after a save point keeps it.
   await v.g.command('setstate gameData {"gold":"555"}');

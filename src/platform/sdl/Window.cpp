@@ -114,15 +114,20 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
         height = std::min(height, usable.h * 9 / 10);
     const int width = height * 9 / 16;
-    w->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // The software renderer draws into the window's surface, which is as large as the window in
+    // points: asked for by name, it gets a window without device pixels beyond them (a browser's
+    // canvas would otherwise show the surface in a corner of its larger backing store).
+    const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool software = wanted && std::string(wanted) == "software";
+    w->m_window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_RESIZABLE | (software ? 0 : SDL_WINDOW_ALLOW_HIGHDPI));
     if (!w->m_window) {
         if (error) *error = SDL_GetError();
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->m_window, 180, 320);
-    const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (!wanted || std::string(wanted) != "software")
+    if (!software)
         w->m_renderer =
             SDL_CreateRenderer(w->m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w->m_renderer) {
