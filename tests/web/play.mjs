@@ -113,6 +113,19 @@ try {
   const busy = (m1.TaskDuration - m0.TaskDuration) / (m1.Timestamp - m0.Timestamp);
   console.log(`measure: idle main screen ${(busy * 100).toFixed(1)} % of a core (the page's main thread, goal 5 %)`);
 
+  // A hidden tab stops the game's turns; shown again, they go on.
+  const hide = (hidden) => v.page.eval(`Object.defineProperty(document, "hidden", { value: ${hidden}, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"))`);
+  await hide(true);
+  await v.g.command("frame-times");
+  await new Promise((r) => setTimeout(r, 1000));
+  const hiddenTurns = (await v.g.command("frame-times"))[0];
+  await hide(false);
+  await new Promise((r) => setTimeout(r, 1000));
+  const shownTurns = (await v.g.command("frame-times"))[0];
+  check("a hidden tab pauses and a shown one goes on", /^frames 0 /.test(hiddenTurns) && !/^frames 0 /.test(shownTurns),
+        `hidden: ${hiddenTurns}; shown: ${shownTurns}`);
+
   // A reload right after a save point keeps it.
   await v.g.command('setstate gameData {"gold":"555"}');
   await v.page.send("Page.reload");
