@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/App.h"
-#include "core/ServerMgr.h"
 #include "platform/Automation.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
