@@ -41,7 +41,9 @@ else
     (cd "$work/root" && exec python3 -m http.server "$port" --bind 127.0.0.1) > "$work/server.log" 2>&1 &
 fi
 server_pid=$!
-for _ in $(seq 50); do curl -fs "http://127.0.0.1:$port/play/" >/dev/null && break; sleep 0.1; done
+node -e 'const u = process.argv[1]; let n = 0;
+  (function poll() { fetch(u).then((r) => process.exit(r.ok ? 0 : 1), () => ++n < 100 ? setTimeout(poll, 100) : process.exit(1)); })();' \
+  "http://127.0.0.1:$port/play/" || { echo "tests/web/run.sh: the server did not answer" >&2; cat "$work/server.log" >&2; exit 1; }
 
 mkdir -p build/web/checks
 ANVIL_WEB_SERVER_PID=$server_pid node tests/web/play.mjs "http://127.0.0.1:$port/play/" \
