@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <memory>
 
 #include "core/FileServer.h"
 #include "core/InfoManagement.h"
@@ -57,6 +58,7 @@ std::unique_ptr<platform::Runtime> StartGame(const AppOptions& o, std::string* e
     }
     ro.clockTicks = o.clock;
     ro.adsFill = o.adsFill != "NONE";
+    ro.saveWorker = o.saveWorker;
     if (o.language == "ko") ro.language = SystemLanguage::Korean;
     if (o.language == "ja") ro.language = SystemLanguage::Japanese;
     if (o.language == "en") ro.language = SystemLanguage::English;
@@ -313,6 +315,13 @@ int RunWindow(const AppOptions& o) {
 }
 
 }  // namespace
+
+platform::AutomationHooks GameAutomationHooks(const AppOptions& options, platform::Runtime& runtime) {
+    auto shots = std::make_shared<Screenshots>(Screenshots{options, runtime, nullptr});
+    platform::AutomationHooks hooks = MakeHooks(*shots);
+    hooks.screenshot = [shots](const std::string& file) { return shots->Take(file); };
+    return hooks;
+}
 
 int RunApp(int argc, char** argv) {
     CLI::App cli{"Anvil: strengthen a weapon grade by grade, up to +3900."};

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Automation.h"
 #include "platform/Runtime.h"
 
 namespace anvil {
@@ -29,12 +30,17 @@ struct AppOptions {
     bool frameStats = false;      // window: print frame and CPU figures when it closes
     std::string adsFill = "ALL";  // "NONE": every advertisement load fails
     std::string server;           // the game server's address, stored for later runs; empty: the stored one
+    bool saveWorker = true;       // false: save points are written between frames (a build without threads)
 };
 
 // Builds a run and puts the first scene on its way (built on the first frame).
 // `audio` is the sound device (default: silent).
 std::unique_ptr<platform::Runtime> StartGame(const AppOptions& options, std::string* error,
                                              std::unique_ptr<platform::AudioDevice> audio = nullptr);
+
+// The automation script's game commands (setstate, store-buy, screenshot ...) for a run made by
+// StartGame; `options` and `runtime` outlive the hooks.
+platform::AutomationHooks GameAutomationHooks(const AppOptions& options, platform::Runtime& runtime);
 
 // Exit status: 0 fine, 1 a script failure, 2 a command-line error or an unusable data folder.
 int RunApp(int argc, char** argv);

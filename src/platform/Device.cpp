@@ -1,9 +1,6 @@
 // Local clock, language detection, version and the guarded URL opener.
 #include "platform/Device.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -71,17 +68,7 @@ bool Device::OpenURL(const std::string& url) {
     }
     m_lastUrl = url;
     if (!launchBrowser) return true;
-    // No shell: the address is one argument of xdg-open.
-    pid_t pid = 0;
-    std::string prog = "xdg-open";
-    char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        Log::Warning("Device::OpenURL()[ xdg-open could not be started ] : " + url);
-        return false;
-    }
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
-    return true;
+    return LaunchBrowser(url);
 }
 
 }  // namespace platform

@@ -64,4 +64,8 @@ private:
     std::string m_lastUrl;
 };
 
+// Shows the address in the system's browser (a new tab in the browser build). False when it
+// could not be started.
+bool LaunchBrowser(const std::string& url);
+
 }  // namespace platform

@@ -1,8 +1,9 @@
 // HttpClient over the build's transport: the order of replies, the count in flight, the limits.
 #include "platform/HttpClient.h"
 
-#include <sodium.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -107,15 +108,17 @@ bool HttpClient::WaitIdle(double seconds) {
     for (;;) {
         Poll();
         if (InFlight() == 0) return true;
-        if (std::chrono::steady_clock::now() >= until) return false;
+        if (!m_transport->RepliesWhileWaiting() || std::chrono::steady_clock::now() >= until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
 std::string RandomSecretHex(size_t bytes) {
-    if (sodium_init() < 0) Log::Error("RandomSecretHex()[ sodium_init failed ]");
     std::string raw(bytes, '\0');
-    randombytes_buf(raw.data(), raw.size());
+    // The system's secure source (the kernel's, or the browser's crypto), at most 256 bytes a call.
+    for (size_t at = 0; at < raw.size(); at += 256)
+        if (getentropy(raw.data() + at, std::min<size_t>(256, raw.size() - at)) != 0)
+            Log::Error("RandomSecretHex()[ getentropy failed ]");
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     out.reserve(bytes * 2);

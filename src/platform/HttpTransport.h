@@ -46,6 +46,9 @@ public:
     // `url` is the server's address with the request's path. Requests go on the wire one after
     // another in the order they were started, so the server sees them in the game's order.
     virtual void Start(std::string url, HttpRequest request, HttpLimits limits, Finished finished) = 0;
+    // Whether replies can arrive while the main thread waits for them (HttpClient::WaitIdle). The
+    // browser's come only between frames, so there a wait looks once and returns.
+    virtual bool RepliesWhileWaiting() const { return true; }
 };
 
 // The build's transport.

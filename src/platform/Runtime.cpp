@@ -59,7 +59,7 @@ std::unique_ptr<Runtime> Runtime::Create(RuntimeOptions o, std::string* error) {
     rt->m_resources = std::make_unique<Resources>(o.resDir);
     // Before anything of the folder is read: an interrupted save point is finished or dropped.
     RecoverSaveSets(o.dataDir);
-    rt->m_saveWriter = std::make_unique<SaveWriter>(o.dataDir);
+    rt->m_saveWriter = std::make_unique<SaveWriter>(o.dataDir, o.saveWorker);
     rt->m_prefs = std::make_unique<PlainPrefs>(o.dataDir / "prefs.json");
     rt->m_securePrefs = std::make_unique<ScrambledPrefs>(o.dataDir / "prefs.secure", o.dataDir / "prefs.key");
     // The preferences are saved with the save files, in the same save points.

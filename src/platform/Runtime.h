@@ -32,6 +32,7 @@ struct RuntimeOptions {
     std::unique_ptr<AudioDevice> audio;      // default: silent
     bool logToFile = true;                   // "<data>/anvil.log"
     bool adsFill = true;                     // false: every advertisement load fails
+    bool saveWorker = true;                  // false: save points are written between frames (no threads)
 };
 
 class Runtime {

@@ -371,7 +371,8 @@ SaveRecovery RecoverSaveSets(const std::filesystem::path& folder) {
 
 // ---- the writer -------------------------------------------------------------------------------
 
-SaveWriter::SaveWriter(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+SaveWriter::SaveWriter(std::filesystem::path folder, bool worker)
+    : m_folder(std::move(folder)), m_worker(worker) {}
 
 SaveWriter::~SaveWriter() {
     Finish();
@@ -387,7 +388,13 @@ bool SaveWriter::Finish() {
     if (m_finished) return *m_finished;
     Commit();
     std::string names;
-    {
+    if (!m_worker) {
+        // No thread to wait for: what waits, and a set that failed, are written here and now.
+        std::lock_guard lock(m_lock);
+        if (!m_retry.empty()) m_retryNow = true;
+        WriteHere();
+        for (const SaveFile& f : m_retry) names += (names.empty() ? "" : ", ") + f.name;
+    } else {
         std::unique_lock lock(m_lock);
         if (!m_retry.empty()) m_retryNow = true;
         m_wake.notify_one();
@@ -451,6 +458,7 @@ void SaveWriter::Commit() {
     {
         std::lock_guard lock(m_lock);
         m_queue.push_back(std::exchange(m_staged, {}));
+        if (!m_worker) return;
         if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
     }
     m_wake.notify_one();
@@ -458,6 +466,12 @@ void SaveWriter::Commit() {
 
 void SaveWriter::Flush() {
     Commit();
+    if (!m_worker) {
+        std::lock_guard lock(m_lock);
+        if (!m_retry.empty()) m_retryNow = true;
+        WriteHere();
+        return;
+    }
     std::unique_lock lock(m_lock);
     m_done.wait(lock, [this] { return m_queue.empty() && !m_busy && !m_retryNow; });
 }
@@ -479,8 +493,25 @@ void SaveWriter::SetProbe(CommitProbe probe) {
 
 void SaveWriter::EndFrame() {
     Commit();
+    if (!m_worker) {
+        std::lock_guard lock(m_lock);
+        WriteHere();
+    }
     for (const Outcome& o : TakeOutcomes())
         if (onOutcome) onOutcome(o);
+}
+
+void SaveWriter::WriteHere() {
+    if (m_queue.empty() && !m_retryNow) return;
+    std::vector<SaveFile> set = std::exchange(m_retry, {});
+    m_retryNow = false;
+    while (!m_queue.empty()) {
+        Merge(set, std::move(m_queue.front()));
+        m_queue.pop_front();
+    }
+    const CommitResult r = CommitSaveSet(m_folder, set, m_probe);
+    if (!r) m_retry = std::move(set);
+    m_outcomes.push_back({r.ok, r.file, r.error});
 }
 
 void SaveWriter::Run() {

@@ -85,7 +85,9 @@ public:
         std::string error;  // on failure: the system's reason
     };
 
-    explicit SaveWriter(std::filesystem::path folder);
+    // Without `worker` (a build without threads: the browser's) the sets are written on the main
+    // thread at the end of the frame that handed them over, between frames.
+    explicit SaveWriter(std::filesystem::path folder, bool worker = true);
     // Finish, if it has not run, and the worker stops.
     ~SaveWriter();
     SaveWriter(const SaveWriter&) = delete;
@@ -144,10 +146,12 @@ private:
     std::vector<Outcome> m_outcomes;
     CommitProbe m_probe;
     std::thread m_thread;  // started on the first commit
+    bool m_worker = true;
 
     void Run();
     // Makes the bytes of every file staged for later.
     void MakeLater();
+    void WriteHere();  // without a worker: writes what waits, on the calling thread
 };
 
 }  // namespace platform

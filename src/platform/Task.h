@@ -67,7 +67,7 @@ public:
     bool Step() {
         if (done()) return true;
         // The Task object may move while the coroutine runs (its list grows): keep the handle.
-        const Handle h = m_handle;
+        Handle h = m_handle;
         if (!h.promise().wait.Ready()) return false;
         h.resume();
         return h.done();

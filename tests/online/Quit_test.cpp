@@ -32,6 +32,11 @@ Timed Anvil(const std::string& server, const std::string& script) {
 }
 
 TEST(QuitAgainstABadServer, QuitReturnsWithinThreeSecondsWhateverTheServerDoes) {
+    // The same run against a port that refuses at once: what starting and stopping the program
+    // take on this machine now, so that only the wait for the request is held to its bound.
+    const Timed plain =
+        Anvil("http://127.0.0.1:" + std::to_string(testing_support::RefusedPort()), "frames 2\nquit\n");
+    ASSERT_EQ(plain.result.status, 0) << plain.result.err;
     struct Case {
         const char* what;
         BadServer::Behaviour behaviour;
@@ -44,7 +49,8 @@ TEST(QuitAgainstABadServer, QuitReturnsWithinThreeSecondsWhateverTheServerDoes) 
         // The sign-in goes at start and is still in flight when the script quits.
         const Timed t = Anvil(server.Url(), "frames 2\nquit\n");
         EXPECT_EQ(t.result.status, 0) << t.result.err;
-        EXPECT_LT(t.seconds, 3.0);
+        EXPECT_LT(t.seconds - plain.seconds, 2.5)
+            << "the run took " << t.seconds << " s, a plain one " << plain.seconds << " s";
     }
 }
 

@@ -327,3 +327,44 @@ TEST(SaveWriterThread, AFailedSetIsWrittenWithTheNextOneOrAtTheEnd) {
     }
     EXPECT_EQ(ReadBytes(f.dir / "D.bytes"), "D1");
 }
+
+// Without a worker (the browser build) a save point is written at the end of the frame that
+// handed it over, on the calling thread, with the same retries as the worker's.
+TEST(SaveWriterBetweenFrames, WritesAtTheFrameEndAndRetriesWithTheNextSet) {
+    Folder f;
+    bool failing = false;
+    std::vector<SaveWriter::Outcome> outcomes;
+    {
+        SaveWriter writer(f.dir, /*worker=*/false);
+        writer.onOutcome = [&outcomes](const SaveWriter::Outcome& o) { outcomes.push_back(o); };
+        writer.SetProbe([&failing](std::string_view step) {
+            return failing && step.starts_with("write") ? std::string("Input/output error") : std::string();
+        });
+        writer.Stage("A.bytes", "A1");
+        writer.Commit();
+        EXPECT_TRUE(FilesStartingWith(f.dir, "").empty()) << "handed over, not yet written";
+        writer.EndFrame();
+        EXPECT_EQ(ReadBytes(f.dir / "A.bytes"), "A1");
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_TRUE(outcomes[0].ok);
+
+        failing = true;
+        writer.Stage("B.bytes", "B1");
+        writer.EndFrame();
+        ASSERT_EQ(outcomes.size(), 2u);
+        EXPECT_FALSE(outcomes[1].ok);
+        failing = false;
+        writer.EndFrame();  // nothing new: the failed set waits for the next one
+        EXPECT_FALSE(fs::exists(f.dir / "B.bytes"));
+        writer.Stage("C.bytes", "C1");
+        writer.EndFrame();
+        EXPECT_EQ(FilesStartingWith(f.dir, ""), (std::vector<std::string>{"A.bytes", "B.bytes", "C.bytes"}));
+
+        writer.Stage("D.bytes", "D1");
+        writer.Flush();
+        EXPECT_EQ(ReadBytes(f.dir / "D.bytes"), "D1");
+        EXPECT_TRUE(writer.Idle());
+        writer.Stage("E.bytes", "E1");
+    }
+    EXPECT_EQ(ReadBytes(f.dir / "E.bytes"), "E1") << "the end writes what was staged";
+}

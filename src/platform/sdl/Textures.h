@@ -72,7 +72,10 @@ private:
         bool grey;
         int width, height;
         uint32_t tint;
-        auto operator<=>(const ExactKey&) const = default;
+        bool operator<(const ExactKey& o) const {
+            return std::tie(file, grey, width, height, tint) <
+                   std::tie(o.file, o.grey, o.width, o.height, o.tint);
+        }
     };
     struct Exact {
         TextureRef ref;

@@ -121,15 +121,20 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
         height = std::min(height, usable.h * 9 / 10);
     const int width = height * 9 / 16;
-    w->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // The software renderer draws into the window's surface, which is as large as the window in
+    // points: asked for by name, it gets a window without device pixels beyond them (a browser's
+    // canvas would otherwise show the surface in a corner of its larger backing store).
+    const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool software = wanted && std::string(wanted) == "software";
+    w->m_window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_RESIZABLE | (software ? 0 : SDL_WINDOW_ALLOW_HIGHDPI));
     if (!w->m_window) {
         if (error) *error = SDL_GetError();
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->m_window, 180, 320);
-    const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (!wanted || std::string(wanted) != "software")
+    if (!software)
         w->m_renderer =
             SDL_CreateRenderer(w->m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w->m_renderer) {
@@ -300,67 +305,79 @@ void Window::Handle(const SDL_Event& e) {
 
 void Window::Run() {
     using Clock = std::chrono::steady_clock;
-    const auto started = Clock::now();
-    auto last = started;
-    uint64_t shown = 0;
     const double cpuStart = CpuSeconds();
     while (m_running) {
         const auto frameStart = Clock::now();
-        SDL_Event e;
         if (m_hidden) {
             // Nobody sees the window: sleep in the event queue, step the game slowly.
+            SDL_Event e;
             if (SDL_WaitEventTimeout(&e, static_cast<int>(kHiddenStep * 1000))) Handle(e);
         }
-        // Text input (and the input method's window) only while a text field has the focus.
-        const bool wantText = m_rt.engine().input().textFocus() != nullptr;
-        if (wantText != (SDL_IsTextInputActive() == SDL_TRUE))
-            wantText ? SDL_StartTextInput() : SDL_StopTextInput();
-        while (SDL_PollEvent(&e)) Handle(e);
-        if (!m_running) break;
-
-        const auto now = Clock::now();
-        const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
-        last = now;
-        m_rt.engine().Frame(static_cast<float>(dt));
-        ++m_stats.frames;
-
-        if (!m_hidden) {
-            const uint64_t fingerprint = m_draw->Prepare(m_rt.engine(), m_view);
-            if (m_dirty || fingerprint != shown) {
-                // Only the part that changed is drawn again; an exposed window shows the kept picture.
-                if (m_dirty) m_draw->Forget();  // exposed or resized: draw it all
-                m_draw->DrawDamaged();
-                if (m_onSurface) {
-                    const auto& damage = m_draw->lastDamageRects();
-                    if (!damage.empty())
-                        SDL_UpdateWindowSurfaceRects(m_window, damage.data(),
-                                                     static_cast<int>(damage.size()));
-                } else {
-                    SDL_RenderPresent(m_renderer);
-                }
-                shown = fingerprint;
-                m_dirty = false;
-                if (m_stats.drawn++ == 0) {
-                    m_stats.firstFrameMs = MsSinceProcessStart();
-                    Log::Info("Window::Run()[ first frame drawn ] : " + std::to_string(m_stats.firstFrameMs) +
-                              " ms (" + rendererName() + ")");
-                }
-            }
-            // Present waits for the display when vsync works; otherwise (or when nothing was
-            // drawn) sleep out the rest of the frame.
-            // After two seconds without a touch, what keeps moving on its own (a glow, a spinner)
-            // moves at half the rate: the picture barely changes and the machine sleeps.
-            const double idle = std::chrono::duration<double>(Clock::now() - m_lastInput).count();
-            const double step = idle > kIdleAfter ? kIdleFrameSeconds : kFrameSeconds;
-            const double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
-            if (spent < step - 0.001) SDL_Delay(static_cast<Uint32>((step - spent) * 1000));
-        }
-        if (m_rt.engine().quitRequested()) m_running = false;
-        if (m_options.quitAfter > 0 &&
-            std::chrono::duration<double>(Clock::now() - started).count() >= m_options.quitAfter)
-            m_running = false;
+        const double step = Step();
+        // Present waits for the display when vsync works; otherwise (or when nothing was drawn)
+        // sleep out the rest of the frame.
+        const double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
+        if (m_running && !m_hidden && spent < step - 0.001)
+            SDL_Delay(static_cast<Uint32>((step - spent) * 1000));
     }
     m_stats.cpuSeconds = CpuSeconds() - cpuStart;
+}
+
+double Window::Step() {
+    using Clock = std::chrono::steady_clock;
+    if (!m_running) return 0;
+    if (m_frameClock == Clock::time_point{}) m_started = m_frameClock = Clock::now();
+    // Text input (and the input method's window) only while a text field has the focus.
+    const bool wantText = m_rt.engine().input().textFocus() != nullptr;
+    if (wantText != (SDL_IsTextInputActive() == SDL_TRUE))
+        wantText ? SDL_StartTextInput() : SDL_StopTextInput();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+    if (!m_running) return 0;
+
+    const auto now = Clock::now();
+    const double dt = std::min(std::chrono::duration<double>(now - m_frameClock).count(), 0.1);
+    m_frameClock = now;
+    m_rt.engine().Frame(static_cast<float>(dt));
+    ++m_stats.frames;
+
+    double step = kFrameSeconds;
+    if (!m_hidden) {
+        const uint64_t fingerprint = m_draw->Prepare(m_rt.engine(), m_view);
+        if (m_dirty || fingerprint != m_shown) {
+            // Only the part that changed is drawn again; an exposed window shows the kept picture.
+            if (m_dirty) m_draw->Forget();  // exposed or resized: draw it all
+            m_draw->DrawDamaged();
+            if (m_onSurface) {
+                const auto& damage = m_draw->lastDamageRects();
+                if (!damage.empty())
+                    SDL_UpdateWindowSurfaceRects(m_window, damage.data(), static_cast<int>(damage.size()));
+            } else {
+                SDL_RenderPresent(m_renderer);
+            }
+            m_shown = fingerprint;
+            m_dirty = false;
+            if (m_stats.drawn++ == 0) {
+                m_stats.firstFrameMs = MsSinceProcessStart();
+                Log::Info("Window::Run()[ first frame drawn ] : " + std::to_string(m_stats.firstFrameMs) +
+                          " ms (" + rendererName() + ")");
+            }
+        }
+        // After two seconds without a touch, what keeps moving on its own (a glow, a spinner)
+        // moves at half the rate: the picture barely changes and the machine sleeps.
+        const double idle = std::chrono::duration<double>(Clock::now() - m_lastInput).count();
+        step = idle > kIdleAfter ? kIdleFrameSeconds : kFrameSeconds;
+    }
+    if (m_rt.engine().quitRequested()) m_running = false;
+    if (m_options.quitAfter > 0 &&
+        std::chrono::duration<double>(Clock::now() - m_started).count() >= m_options.quitAfter)
+        m_running = false;
+    return step;
+}
+
+void Window::SetHidden(bool hidden) {
+    m_hidden = hidden;
+    if (!hidden) m_dirty = true;
 }
 
 }  // namespace platform::sdl

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -52,6 +53,12 @@ public:
 
     // Runs until the window is closed.
     void Run();
+    // One turn of the loop: the events, a frame, a drawing when the picture changed. Returns the
+    // seconds this turn wants to take (the rest is the caller's to sleep or leave to the browser).
+    double Step();
+    bool running() const { return m_running; }
+    // Hidden: the game steps without drawing; shown again, it draws the whole picture.
+    void SetHidden(bool hidden);
     const LoopStats& stats() const { return m_stats; }
     // Which renderer SDL gave us ("opengl", "software" ...).
     std::string rendererName() const;
@@ -71,7 +78,9 @@ private:
     CanvasView m_view;
     bool m_running = true;
     bool m_hidden = false;
-    bool m_dirty = true;  // draw the next frame whatever its fingerprint
+    bool m_dirty = true;   // draw the next frame whatever its fingerprint
+    uint64_t m_shown = 0;  // fingerprint of the picture on screen
+    std::chrono::steady_clock::time_point m_started, m_frameClock;
     bool m_ttf = false;
     long m_finger = -1;  // the touch that acts as the pointer
     bool m_mouseDown = false;

@@ -1,0 +1,26 @@
+// What only the browser has: the frame loop handed to it, the data folder kept in IndexedDB,
+// the page's visibility and the console the automation prints to.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform::web {
+
+// Hands `frame` to the browser, called once per display frame (requestAnimationFrame) until it
+// returns false. Returns at once: the browser runs the loop.
+void RunMainLoop(std::function<bool()> frame);
+
+// Writes what the data folder holds now to IndexedDB (the page mounted it there before the game
+// started); `done` runs when the browser has stored it. Syncs asked for during one are merged
+// into one more after it.
+void SyncDataFolder(std::function<void()> done = {});
+
+// A line on the browser's console.
+void ConsoleLine(const std::string& line);
+
+// The page's address: its origin ("http://127.0.0.1:8088") and one query parameter.
+std::string PageOrigin();
+std::string QueryParameter(const std::string& name);
+
+}  // namespace platform::web

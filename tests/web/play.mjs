@@ -1,0 +1,158 @@
+// The web build in Debian's headless Chromium, played by touch:
+//   node tests/web/play.mjs BASE_URL DESKTOP_FORGE.png OUT_DIR [--server-checks]
+// The first start and one strengthening attempt by touches through the browser's input; a purse
+// kept from one visit to the next of the same profile; a reload right after a save point losing
+// nothing; the page's first frame, download sizes and idle CPU; the forge beside the desktop's.
+// Each check prints one line; the last says how many passed and failed.
+import { mkdtempSync, writeFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import http from "node:http";
+import { launch } from "./cdp.mjs";
+import { game } from "./game.mjs";
+import { readPng, differingShare } from "./png.mjs";
+
+const [base, desktopForge, outDir] = process.argv.slice(2);
+const url = base.replace(/\/?$/, "/");
+let passed = 0, failed = 0;
+function check(name, ok, detail = "") {
+  ok ? ++passed : ++failed;
+  console.log(`${ok ? "ok" : "FAILED"}: ${name}${detail ? ` (${detail})` : ""}`);
+}
+
+const profile = mkdtempSync(join(tmpdir(), "anvil-web-profile-"));
+async function visit(path = "") {
+  const browser = await launch({ profile });
+  const page = await browser.page();
+  const g = game(page);
+  await g.setViewport();
+  let bytes = 0;
+  await page.send("Network.enable");
+  browser.on((m) => { if (m.method === "Network.loadingFinished") bytes += m.params.encodedDataLength; });
+  const started = Date.now();
+  await page.goto(url + path);
+  await page.waitConsole((t) => t.includes("first frame drawn"), 30000);
+  return { browser, page, g, firstFrameMs: Date.now() - started, bytes: () => bytes };
+}
+// Bytes a first visit takes from this server: the page and every file the service worker keeps,
+// as a browser asks for them (Brotli or gzip when the server has them). The page's own counters
+// miss what the service worker fetched for it.
+async function firstVisitBytes() {
+  const sw = await (await fetch(url + "sw.js")).text();
+  const files = ["sw.js", ...JSON.parse(/const FILES = (\[.*\]);/.exec(sw)[1])];
+  let total = 0;
+  for (const f of files) {
+    total += await new Promise((resolve, reject) => {
+      http.get(new URL(f, url), { headers: { "accept-encoding": "br, gzip" } }, (res) => {
+        let n = 0;
+        res.on("data", (c) => { n += c.length; });
+        res.on("end", () => resolve(n));
+      }).on("error", reject);
+    });
+  }
+  return total;
+}
+// Bytes the page and its files took from the network (the service worker's copies take none).
+const transferred = (page) => page.eval(
+  "performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource')).reduce((n, e) => n + (e.transferSize || 0), 0)");
+// The purse as the game saved it.
+async function purse(g) {
+  const [json] = await g.command("state gameData");
+  return JSON.parse(json);
+}
+try {
+  // ---- first visit: cold cache, first start by touch, one strengthening attempt
+  // WebGL, as a phone's GPU draws it, for the picture of the forge below.
+  let v = await visit("?renderer=webgl");
+  // Speeds are measured and quoted, not held to in a check (a loaded CI machine is not a phone).
+  console.log(`measure: first frame ${v.firstFrameMs} ms after the navigation, cold cache (goal 3000 ms)`);
+  await v.g.touch("*/UILanguageDlg/btnEng");
+  await v.g.touch("*/UIDayCheckDlg/btnClose");
+  await v.g.touch("*/btnStart");
+  await v.g.command("frames 30");
+  const [scene] = await v.g.command("scene");
+  check("the first start reaches the forge by touch", scene === "MainScene", scene);
+  const before = await purse(v.g);
+  await v.g.touch("*/strengthenDlg/btnStrengthen");
+  await v.g.command("frames 120");
+  const after = await purse(v.g);
+  check("a strengthening attempt by touch", after.gold !== before.gold || after.strengthenGrade !== before.strengthenGrade,
+        `grade ${before.strengthenGrade} -> ${after.strengthenGrade}, gold ${before.gold} -> ${after.gold}`);
+  const firstBytes = await firstVisitBytes();
+  console.log(`measure: first visit ${(firstBytes / 1048576).toFixed(2)} MB from this server (goal 15 MB compressed)`);
+  check("a first visit downloads at most 15 MB", firstBytes <= 15 * 1048576, `${(firstBytes / 1048576).toFixed(2)} MB`);
+
+  // The forge beside the desktop build's headless picture of the same screen, drawn at the
+  // device's pixels (WebGL, as on a phone's GPU).
+  const shot = await v.page.screenshot();
+  writeFileSync(join(outDir, "web-forge.png"), shot);
+  if (desktopForge) {
+    const share = differingShare(readPng(shot), readPng(desktopForge));
+    check("the forge matches the desktop's picture closely", share <= 0.05, `${(share * 100).toFixed(2)} % of pixels differ`);
+  }
+
+  // A purse set now is there on the next visit of the same profile.
+  await v.g.command('setstate gameData {"gold":"123456789"}');
+  await v.g.command("quit");
+  await v.page.waitConsole((t) => t === "anvil: quit", 10000);
+  await v.browser.close(true);
+
+  v = await visit();
+  const repeatBytes = await transferred(v.page);
+  console.log(`measure: repeat visit ${(repeatBytes / 1024).toFixed(1)} KB over the network`);
+  check("a repeat visit downloads only the page", repeatBytes <= 64 * 1024, `${(repeatBytes / 1024).toFixed(1)} KB`);
+  check("the purse of the last visit is there", (await purse(v.g)).gold === "123456789", (await purse(v.g)).gold);
+
+  // Idle on the main screen (the renderer the page picks: no GPU here): its CPU time over five seconds.
+  await v.g.touch("*/btnStart");
+  await v.g.command("frames 30");
+  await v.page.send("Performance.enable");
+  const m0 = Object.fromEntries((await v.page.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
+  await new Promise((r) => setTimeout(r, 5000));
+  const m1 = Object.fromEntries((await v.page.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
+  const busy = (m1.TaskDuration - m0.TaskDuration) / (m1.Timestamp - m0.Timestamp);
+  console.log(`measure: idle main screen ${(busy * 100).toFixed(1)} % of a core (the page's main thread, goal 5 %)`);
+
+  // A hidden tab stops the game's turns; shown again, they go on.
+  const hide = (hidden) => v.page.eval(`Object.defineProperty(document, "hidden", { value: ${hidden}, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"))`);
+  await hide(true);
+  await v.g.command("frame-times");
+  await new Promise((r) => setTimeout(r, 1000));
+  const hiddenTurns = (await v.g.command("frame-times"))[0];
+  await hide(false);
+  await new Promise((r) => setTimeout(r, 1000));
+  const shownTurns = (await v.g.command("frame-times"))[0];
+  check("a hidden tab pauses and a shown one goes on", /^frames 0 /.test(hiddenTurns) && !/^frames 0 /.test(shownTurns),
+        `hidden: ${hiddenTurns}; shown: ${shownTurns}`);
+
+  // A reload right after a save point keeps it.
+  await v.g.command('setstate gameData {"gold":"555"}');
+  await v.page.send("Page.reload");
+  await v.page.waitConsole((t) => t.includes("first frame drawn"), 30000, v.page.console.length);
+  await new Promise((r) => setTimeout(r, 500));
+  const kept = (await purse(v.g)).gold;
+  check("a reload right after a save point loses nothing", kept === "555", kept);
+
+  // A second tab of the same profile says so and writes nothing.
+  const { targetId } = await v.browser.send("Target.createTarget", { url });
+  await new Promise((r) => setTimeout(r, 3000));
+  const { sessionId } = await v.browser.send("Target.attachToTarget", { targetId, flatten: true });
+  const r = await v.browser.send("Runtime.evaluate", { expression: "document.getElementById('status').textContent", returnByValue: true }, sessionId);
+  check("a second tab says the game is open elsewhere", /already open/.test(r.result.value), r.result.value);
+  await v.browser.close(true);
+
+  // Without the server the page still starts: the service worker kept every file.
+  if (process.env.ANVIL_WEB_SERVER_PID) {
+    process.kill(Number(process.env.ANVIL_WEB_SERVER_PID));
+    await new Promise((r) => setTimeout(r, 500));
+    v = await visit();
+    check("the page starts without a network after a first visit", true, `first frame after ${v.firstFrameMs} ms`);
+    await v.browser.close(true);
+  }
+} catch (e) {
+  check("the run finished", false, e.message);
+}
+rmSync(profile, { recursive: true, force: true });
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
