@@ -20,6 +20,16 @@ function check(name, ok, detail = "") {
   console.log(`${ok ? "ok" : "FAILED"}: ${name}${detail ? ` (${detail})` : ""}`);
 }
 
+// Asks `test` every 100 ms until it answers something true (which it returns) or `ms` pass.
+async function until(test, ms) {
+  for (const end = Date.now() + ms; Date.now() < end;) {
+    const v = await test();
+    if (v) return v;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return false;
+}
+
 const profile = mkdtempSync(join(tmpdir(), "anvil-web-profile-"));
 async function visit(path = "") {
   const browser = await launch({ profile });
@@ -68,6 +78,14 @@ try {
   console.log(`measure: first frame ${v.firstFrameMs} ms after the navigation, cold cache (goal 3000 ms)`);
   await v.g.touch("*/UILanguageDlg/btnEng");
   await v.g.touch("*/UIDayCheckDlg/btnClose");
+  // The game signs in to the page's own server at start; after the first sign-in it offers the
+  // name once. A name typed as an input method commits it, then OK by touch.
+  const named = await until(async () => (await v.g.command("exists */UINickNameDlg"))[0] === "true", 10000);
+  check("the game signs in to the serving anvil-server (the name is offered)", named);
+  if (named) {
+    await v.g.command("type WebSmith");
+    await v.g.touch("*/UINickNameDlg/btnOk");
+  }
   await v.g.touch("*/btnStart");
   await v.g.command("frames 30");
   const [scene] = await v.g.command("scene");
@@ -78,6 +96,14 @@ try {
   const after = await purse(v.g);
   check("a strengthening attempt by touch", after.gold !== before.gold || after.strengthenGrade !== before.strengthenGrade,
         `grade ${before.strengthenGrade} -> ${after.strengthenGrade}, gold ${before.gold} -> ${after.gold}`);
+  // The new best grade goes to the leaderboard some seconds of play later.
+  await v.g.command("frames 720");
+  const board = await until(async () => {
+    const top = (await (await fetch(url.replace(/play\/$/, "") + "leaderboard?top=10")).json()).top;
+    return top.find((e) => e.displayName === "WebSmith" && e.value === Number(after.strengthenGrade)) ? top : null;
+  }, 15000);
+  check("the score report reaches anvil-server under the name typed", !!board,
+        board ? `${board.length} on the board` : "not on the board");
   const firstBytes = await firstVisitBytes();
   console.log(`measure: first visit ${(firstBytes / 1048576).toFixed(2)} MB from this server (goal 15 MB compressed)`);
   check("a first visit downloads at most 15 MB", firstBytes <= 15 * 1048576, `${(firstBytes / 1048576).toFixed(2)} MB`);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The web build's checks: ./run web's build, served at /play/ (by anvil-server --web-root when the
-# server has it, else by a plain static server) and played by touch in Debian's headless
+# The web build's checks: ./run web's build, served at /play/ by anvil-server --web-root and
+# played by touch in Debian's headless
 # Chromium (tests/web/play.mjs), beside the desktop build's headless picture of the same forge.
 # Prints "N passed, N failed" last; exits 1 on any failure.
 set -euo pipefail
@@ -32,14 +32,8 @@ SCRIPT
 "./build/$host/anvil" --headless --data-dir "$work/desktop-data" --script "$work/forge.txt" >/dev/null
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-if "./build/$host/server/anvil-server" --help 2>/dev/null | grep -q -- --web-root; then
-    "./build/$host/server/anvil-server" --listen "127.0.0.1:$port" --data-dir "$work/server" \
-        --web-root "$PWD/build/web/page" > "$work/server.log" 2>&1 &
-else
-    # Until anvil-server serves a web folder: the same files from a static server.
-    mkdir -p "$work/root" && ln -s "$PWD/build/web/page" "$work/root/play"
-    (cd "$work/root" && exec python3 -m http.server "$port" --bind 127.0.0.1) > "$work/server.log" 2>&1 &
-fi
+"./build/$host/server/anvil-server" --listen "127.0.0.1:$port" --data-dir "$work/server" \
+    --web-root "$PWD/build/web/page" > "$work/server.log" 2>&1 &
 server_pid=$!
 node -e 'const u = process.argv[1]; let n = 0;
   (function poll() { fetch(u).then((r) => process.exit(r.ok ? 0 : 1), () => ++n < 100 ? setTimeout(poll, 100) : process.exit(1)); })();' \

@@ -25,7 +25,13 @@ public:
     }
 
     void Start(std::string url, HttpRequest request, HttpLimits limits, Finished finished) override {
-        m_queue.push_back(new Job{this, std::move(url), std::move(request), limits, std::move(finished)});
+        auto* job = new Job;
+        job->owner = this;
+        job->url = std::move(url);
+        job->request = std::move(request);
+        job->limits = limits;
+        job->finished = std::move(finished);
+        m_queue.push_back(job);
         if (m_queue.size() == 1) Next();
     }
 
@@ -34,7 +40,7 @@ public:
 private:
     // What one fetch needs to outlive the call that starts it.
     struct Job {
-        FetchTransport* owner;
+        FetchTransport* owner = nullptr;
         std::string url;
         HttpRequest request;
         HttpLimits limits;
