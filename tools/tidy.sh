@@ -5,7 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/dev}"
-[ -f "$build/compile_commands.json" ] || { echo "tidy: no $build/compile_commands.json (build it first)" >&2; exit 2; }
+[ -f "$build/compile_commands.json" ] || { echo "tidy: no $build/compile_commands.json (configure it first)" >&2; exit 2; }
+# What the checked files include that the build generates (the web line breaker's classes, when
+# Unicode's LineBreak.txt is there to make them from) is made first; configuring alone does not.
+if ninja -C "$build" -t targets all 2>/dev/null | grep -q '^generated/LineBreakTable.inc:'; then
+    ninja -C "$build" generated/LineBreakTable.inc >/dev/null
+fi
 run-clang-tidy-14 -p "$build" -quiet -j "$(nproc)" -extra-arg=-Wno-unknown-warning-option \
     "$(pwd)/(src|server|tools)/" > "$build/tidy.log" 2>&1 || true
 if grep -q "error:" "$build/tidy.log"; then

@@ -16,9 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Folder {
-    fs::path dir = MakeTempDir("folder");
-    ~Folder() { fs::remove_all(dir); }
+struct Folder : TempFolder {
+    Folder() : TempFolder("folder") {}
 };
 
 ProcessResult Anvil(const fs::path& dir, const std::string& script) {

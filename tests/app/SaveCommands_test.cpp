@@ -11,9 +11,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Folder {
-    fs::path dir = MakeTempDir("app");
-    ~Folder() { fs::remove_all(dir); }
+struct Folder : TempFolder {
+    Folder() : TempFolder("app") {}
 };
 
 ProcessResult Anvil(const fs::path& dir, const std::string& script = "") {

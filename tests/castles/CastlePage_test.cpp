@@ -28,15 +28,11 @@ using testing_support::ReadBytes;
 using testing_support::TestRun;
 using testing_support::WriteBytes;
 
+using testing_support::MainOptions;
+
 namespace {
 
-constexpr int64_t kT0 = 638'000'000'000'000'000;
-
-AppOptions MainOptions() {
-    AppOptions o;
-    o.scene = "MainScene";
-    return o;
-}
+constexpr int64_t kT0 = testing_support::kStartTicks;
 
 std::string Text(int32_t n) { return TableMgr::Instance()->stringTable.GetText(n); }
 std::string PerSecond(const std::string& amount) { return StringFormat::Format(Text(1046), {amount}); }

@@ -20,13 +20,7 @@ using namespace testing_support;
 
 namespace {
 
-constexpr int64_t kT0 = 638'000'000'000'000'000;
-
-AppOptions MainOptions() {
-    AppOptions o;
-    o.scene = "MainScene";
-    return o;
-}
+constexpr int64_t kT0 = testing_support::kStartTicks;
 
 size_t TableRows() { return TableMgr::Instance()->castleTable.getRecordList().size(); }
 

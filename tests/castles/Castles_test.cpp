@@ -22,17 +22,13 @@ using namespace anvil;
 using testing_support::Keys;
 using testing_support::TestRun;
 
+using testing_support::MainOptions;
+
 namespace {
 
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kTicks = platform::Device::kTicksPerSecond;
-constexpr int64_t kT0 = 638'000'000'000'000'000;  // an ordinary day in 2022
-
-AppOptions MainOptions() {
-    AppOptions o;
-    o.scene = "MainScene";
-    return o;
-}
+constexpr int64_t kT0 = testing_support::kStartTicks;  // an ordinary day in 2022
 
 class Castles : public ::testing::Test {
 protected:

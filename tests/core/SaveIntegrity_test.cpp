@@ -25,9 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Folder {
-    fs::path dir = MakeTempDir("integrity");
-    ~Folder() { fs::remove_all(dir); }
+struct Folder : TempFolder {
+    Folder() : TempFolder("integrity") {}
 };
 
 AppOptions On(const fs::path& dir) {

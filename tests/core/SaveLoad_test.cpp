@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t kClock = 638'000'000'000'000'000;  // a fixed start, so kept names are known
+constexpr int64_t kClock = testing_support::kStartTicks;  // a fixed start, so kept names are known
 
 AppOptions FixedClock() {
     AppOptions o;

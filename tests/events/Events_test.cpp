@@ -40,8 +40,7 @@ constexpr int64_t kTicks = platform::Device::kTicksPerSecond;
 constexpr int64_t kT0 = 638'448'336'000'000'000;
 
 AppOptions MainOptions() {
-    AppOptions o;
-    o.scene = "MainScene";
+    AppOptions o = testing_support::MainOptions();
     o.clock = kT0;
     o.seed = 11;
     o.language = "en";

@@ -19,7 +19,7 @@ namespace {
 TEST(RankOperations, ThePrizePaysThePlacesCashAndNotesTheMoment) {
     TestRun run;
     run.Frames(2);
-    run.engine().device().SetClock(638'000'000'000'000'000);  // from here it moves only with frames
+    run.engine().device().SetClock(testing_support::kStartTicks);  // from here it moves only with frames
     Keys saves;
     testing_support::RecordSaves(saves);
     RankManagement& ranks = GameInfoMgr::Instance()->rankData;

@@ -19,9 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Folder {
-    fs::path dir = MakeTempDir("savewriter");
-    ~Folder() { fs::remove_all(dir); }
+struct Folder : TempFolder {
+    Folder() : TempFolder("savewriter") {}
 };
 
 std::vector<SaveJournalEntry> TwoFiles() {

@@ -31,15 +31,11 @@ using namespace anvil;
 using testing_support::Keys;
 using testing_support::TestRun;
 
+using testing_support::MainOptions;
+
 namespace {
 
 constexpr int32_t kShield = 1000, kStartItem = 1001, kRateUp = 1004;
-
-anvil::AppOptions MainOptions() {
-    anvil::AppOptions o;
-    o.scene = "MainScene";
-    return o;
-}
 
 std::string Text(int32_t n) { return TableMgr::Instance()->stringTable.GetText(n); }
 

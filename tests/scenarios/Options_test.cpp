@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t kClock = 638'000'000'000'000'000;
+constexpr int64_t kClock = testing_support::kStartTicks;
 
 // One start of the game on a data folder that outlives it.
 class Start {

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int32_t kShield = 1000;
-constexpr int64_t kClock = 638'000'000'000'000'000;
+constexpr int64_t kClock = testing_support::kStartTicks;
 
 // One session of the game on a data folder that outlives it. The first start pays no daily
 // check (today's is stored as paid); later ones find it paid in the folder.

@@ -22,8 +22,7 @@ using testing_support::TestRun;
 namespace {
 
 AppOptions MainOptions() {
-    AppOptions o;
-    o.scene = "MainScene";
+    AppOptions o = testing_support::MainOptions();
     o.language = "en";
     return o;
 }

@@ -18,7 +18,7 @@ using store_test::StoreScene;
 namespace {
 
 constexpr int64_t kHour = 3600 * platform::Device::kTicksPerSecond;
-constexpr int64_t kNow = 638'000'000'000'000'000;  // a day in 2022
+constexpr int64_t kNow = testing_support::kStartTicks;  // a day in 2022
 
 int Marks() {
     UIDayCheckDlg* dlg = UIDayCheckDlg::Instance();

@@ -18,7 +18,7 @@ using store_test::StoreScene;
 
 namespace {
 
-constexpr int64_t kNow = 638'000'000'000'000'000;
+constexpr int64_t kNow = testing_support::kStartTicks;
 
 // A store file listing products as owned, written before the intro connects to the store;
 // "ours" stands for this installation's payload.

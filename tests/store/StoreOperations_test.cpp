@@ -21,7 +21,7 @@ using testing_support::TestRun;
 namespace {
 
 constexpr int64_t kHour = 3600 * platform::Device::kTicksPerSecond;
-constexpr int64_t kT0 = 638'000'000'000'000'000;  // an ordinary day in 2022
+constexpr int64_t kT0 = testing_support::kStartTicks;  // an ordinary day in 2022
 
 class StoreOperations : public ::testing::Test {
 protected:

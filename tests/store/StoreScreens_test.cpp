@@ -82,7 +82,7 @@ TEST(StoreScreens, ShopPagesAndHouseAdvertisements) {
 }
 
 TEST(StoreScreens, DailyCheckOnDayThreeAndTheMissionPanelOpen) {
-    constexpr int64_t kNow = 638'000'000'000'000'000, kHour = 3600 * platform::Device::kTicksPerSecond;
+    constexpr int64_t kNow = testing_support::kStartTicks, kHour = 3600 * platform::Device::kTicksPerSecond;
     anvil::AppOptions o;
     o.clock = kNow;
     StoreScene s(o, true, false, [&](testing_support::TestRun& run) {

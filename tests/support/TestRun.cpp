@@ -28,6 +28,17 @@ void ResetProcessState() {
     anvil::ServerMgr::loadCount = 0;
 }
 
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+anvil::AppOptions MainOptions() {
+    anvil::AppOptions o;
+    o.scene = "MainScene";
+    return o;
+}
+
 TestRun::TestRun(anvil::AppOptions options, bool dailyCheck, bool languageDlg) {
     ResetProcessState();
     m_dir = MakeTempDir("run");

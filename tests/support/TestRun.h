@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,20 @@
 namespace testing_support {
 
 std::filesystem::path MakeTempDir(const std::string& tag);
+
+// A folder of the test's own, removed with everything in it when the test is done with it.
+struct TempFolder {
+    explicit TempFolder(const std::string& tag) : dir(MakeTempDir(tag)) {}
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::filesystem::path dir;
+};
+
+// A fixed moment for runs whose clock must not be the machine's (a day in 2022), in date-time ticks.
+inline constexpr int64_t kStartTicks = 638'000'000'000'000'000;
+// A run that starts in the main scene, as after the intro's Start.
+anvil::AppOptions MainOptions();
 
 class TestRun {
 public:

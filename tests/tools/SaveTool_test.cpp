@@ -20,9 +20,8 @@ ProcessResult SaveTool(const std::vector<std::string>& args, const std::string& 
     return RunProcess(argv, input);
 }
 
-struct Folder {
-    fs::path dir = MakeTempDir("savetool");
-    ~Folder() { fs::remove_all(dir); }
+struct Folder : TempFolder {
+    Folder() : TempFolder("savetool") {}
 };
 
 }  // namespace

@@ -19,13 +19,9 @@
 using namespace anvil;
 using testing_support::TestRun;
 
-namespace {
+using testing_support::MainOptions;
 
-anvil::AppOptions MainOptions() {
-    anvil::AppOptions o;
-    o.scene = "MainScene";
-    return o;
-}
+namespace {
 
 class InvenWidgets : public ::testing::Test {
 protected:

@@ -28,17 +28,13 @@
 using namespace anvil;
 using testing_support::TestRun;
 
+using testing_support::MainOptions;
+
 namespace {
 
-constexpr int64_t kT0 = 638'000'000'000'000'000;
+constexpr int64_t kT0 = testing_support::kStartTicks;
 constexpr int64_t kTwelveHours = 432'000'000'000;
 constexpr int64_t kSecond = 10'000'000;
-
-AppOptions MainOptions() {
-    AppOptions o;
-    o.scene = "MainScene";
-    return o;
-}
 
 std::string Text(int32_t n) { return TableMgr::Instance()->stringTable.GetText(n); }
 

@@ -24,15 +24,11 @@ using namespace anvil;
 using testing_support::TestRun;
 using eSTATE = WorkManagement::eSTATE;
 
+using testing_support::MainOptions;
+
 namespace {
 
 constexpr float kDt = 0.0625f;  // exact in binary: 48 frames make 3.0 s
-
-anvil::AppOptions MainOptions() {
-    anvil::AppOptions o;
-    o.scene = "MainScene";
-    return o;
-}
 
 class WorkBattle : public ::testing::Test {
 protected:
