@@ -8,7 +8,8 @@ build="${1:-build/dev}"
 [ -f "$build/compile_commands.json" ] || { echo "tidy: no $build/compile_commands.json (configure it first)" >&2; exit 2; }
 # What the checked files include that the build generates (the web line breaker's classes, when
 # Unicode's LineBreak.txt is there to make them from) is made first; configuring alone does not.
-if ninja -C "$build" -t targets all 2>/dev/null | grep -q '^generated/LineBreakTable.inc:'; then
+targets=$(ninja -C "$build" -t targets all 2>/dev/null || true)
+if grep -q '^generated/LineBreakTable.inc:' <<<"$targets"; then
     ninja -C "$build" generated/LineBreakTable.inc >/dev/null
 fi
 run-clang-tidy-14 -p "$build" -quiet -j "$(nproc)" -extra-arg=-Wno-unknown-warning-option \
