@@ -25,28 +25,28 @@ GameObject* BuildCastleSlot(Engine& engine) {
 
     GameObject* body = kit::MakeObject(root, "body", {0, 0, -1});
     slot->ownedLook = body->AddComponent<AlphaGroup>();
-    slot->icon = kit::Icon(body, "icon", "UI/btn_help_gray", {-272, 0, 0}, 100);
+    ANVIL_BUILD(slot->icon, kit::Icon, body, "UI/btn_help_gray", {-272, 0, 0}, 100);
     // The tower on the picture's corner fills from the ground up as the castle rises.
     Image* plate =
         kit::MakeShape(body, "towerPlate", {-238, -34, -0.1f}, {46, 46}, pal::kPanel, ImageShape::Circle);
     plate->borderWidth = 2;
     plate->borderColor = pal::kGold;
     kit::Icon(body, "towerBack", "Icon/Castle/tower", {-238, -34, -0.2f}, 34, {1, 1, 1, 0.22f});
-    slot->levelTower = kit::Icon(body, "levelTower", "Icon/Castle/tower", {-238, -34, -0.3f}, 34, pal::kGold);
+    ANVIL_BUILD(slot->levelTower, kit::Icon, body, "Icon/Castle/tower", {-238, -34, -0.3f}, 34, pal::kGold);
     slot->levelTower->fillMethod = FillMethod::Vertical;
     slot->levelTower->fillAmount = 0;
 
     // Text column from x -214 to 146: name and level, description, yield now and the next gain.
-    slot->textname =
-        kit::Label(body, "textname", {-101, 36, 0}, {226, 38}, 28, pal::kText, TextAlign::Left, true);
-    slot->textLevel =
-        kit::Label(body, "textLevel", {81, 36, 0}, {130, 32}, 22, pal::kGold, TextAlign::Right, true);
-    slot->textDest = kit::Label(body, "textDest", {-34, -2, 0}, {360, 32}, 22, pal::kMuted);
+    ANVIL_BUILD(slot->textname, kit::Label, body, {-101, 36, 0}, {226, 38}, 28, pal::kText, TextAlign::Left,
+                true);
+    ANVIL_BUILD(slot->textLevel, kit::Label, body, {81, 36, 0}, {130, 32}, 22, pal::kGold, TextAlign::Right,
+                true);
+    ANVIL_BUILD(slot->textDest, kit::Label, body, {-34, -2, 0}, {360, 32}, 22, pal::kMuted);
     slot->textDest->wrap = false;
-    slot->textReward_total = kit::Label(body, "textReward_total", {-129, -38, 0}, {170, 32}, 22, pal::kGold,
-                                        TextAlign::Left, true);
-    slot->textReward =
-        kit::Label(body, "textReward", {56, -38, 0}, {180, 32}, 22, pal::kGreen, TextAlign::Right);
+    ANVIL_BUILD(slot->textReward_total, kit::Label, body, {-129, -38, 0}, {170, 32}, 22, pal::kGold,
+                TextAlign::Left, true);
+    ANVIL_BUILD(slot->textReward, kit::Label, body, {56, -38, 0}, {180, 32}, 22, pal::kGreen,
+                TextAlign::Right);
 
     const kit::PriceButton price = kit::MakePriceButton(root, {246, 0, -1}, {156, 96}, 144, "textLevelUpGold",
                                                         "coin", "Icon/Money/gold");
@@ -62,10 +62,10 @@ void BuildStoreCard(GameObject* page, UICastleDlg* dlg) {
     kit::Card(card, "back", {}, {680, 320});
 
     kit::Icon(card, "coin", "Icon/Money/gold", {-300, 116, -1}, 56);
-    dlg->textHaveGold =
-        kit::Label(card, "textHaveGold", {16, 116, -1}, {560, 64}, 48, pal::kGold, TextAlign::Left, true);
+    ANVIL_BUILD(dlg->textHaveGold, kit::Label, card, {16, 116, -1}, {560, 64}, 48, pal::kGold,
+                TextAlign::Left, true);
     kit::MakeShape(card, "gauge", {0, 58, -1}, {640, 30}, pal::kBorder)->cornerRadius = 15;
-    dlg->imageHaveGold = kit::MakeShape(card, "imageHaveGold", {0, 58, -2}, {640, 30}, pal::kGold);
+    ANVIL_BUILD(dlg->imageHaveGold, kit::MakeShape, card, {0, 58, -2}, {640, 30}, pal::kGold);
     dlg->imageHaveGold->cornerRadius = 15;
     dlg->imageHaveGold->fillAmount = 0;
     // Full: the bar burns ember and the card is ringed in it, as the tab's badge shows.
@@ -82,27 +82,25 @@ void BuildStoreCard(GameObject* page, UICastleDlg* dlg) {
     // Storage.
     kit::Caption(card, "storageLabel", 1422, {-170, 12, -1}, {300, 28}, 22, pal::kMuted)->alignment =
         TextAlign::Left;
-    dlg->textUpGold =
-        kit::Label(card, "textUpGold", {-170, -18, -1}, {300, 36}, 32, pal::kText, TextAlign::Left, true);
-    dlg->textLevelup_storage =
-        kit::Label(card, "textLevelup_storage", {-170, -50, -1}, {300, 28}, 22, pal::kMuted);
-    dlg->btnUpGold =
-        kit::CaptionButton(card, "btnUpGold", 1424, {-170, -112, -1}, {300, 88}, pal::kSteel, 22);
+    ANVIL_BUILD(dlg->textUpGold, kit::Label, card, {-170, -18, -1}, {300, 36}, 32, pal::kText,
+                TextAlign::Left, true);
+    ANVIL_BUILD(dlg->textLevelup_storage, kit::Label, card, {-170, -50, -1}, {300, 28}, 22, pal::kMuted);
+    ANVIL_BUILD(dlg->btnUpGold, kit::CaptionButton, card, 1424, {-170, -112, -1}, {300, 88}, pal::kSteel, 22);
     Text* upCaption = kit::CaptionOf(dlg->btnUpGold);
     upCaption->gameObject()->localPosition = {0, 20, 0};
     upCaption->size = {280, 30};
     GameObject* up = dlg->btnUpGold->gameObject();
     kit::Icon(up, "coin", "Icon/Money/gold", {-112, -16, 0}, 30);
-    dlg->textNeedUpGold =
-        kit::Label(up, "textNeedUpGold", {18, -16, 0}, {220, 32}, 24, pal::kGold, TextAlign::Left, true);
+    ANVIL_BUILD(dlg->textNeedUpGold, kit::Label, up, {18, -16, 0}, {220, 32}, 24, pal::kGold, TextAlign::Left,
+                true);
 
     // Yield.
     kit::Caption(card, "totalLabel", 1423, {170, 12, -1}, {300, 28}, 22, pal::kMuted)->alignment =
         TextAlign::Left;
-    dlg->textTotalGainGold = kit::Label(card, "textTotalGainGold", {170, -18, -1}, {300, 36}, 32, pal::kGreen,
-                                        TextAlign::Left, true);
-    dlg->btnGoldReceive =
-        kit::CaptionButton(card, "btnGoldReceive", 1421, {170, -112, -1}, {300, 88}, pal::kEmber, 36);
+    ANVIL_BUILD(dlg->textTotalGainGold, kit::Label, card, {170, -18, -1}, {300, 36}, 32, pal::kGreen,
+                TextAlign::Left, true);
+    ANVIL_BUILD(dlg->btnGoldReceive, kit::CaptionButton, card, 1421, {170, -112, -1}, {300, 88}, pal::kEmber,
+                36);
 }
 
 UICastleList* BuildList(GameObject* page) {

@@ -35,15 +35,14 @@ UIInvenSlot* BuildSlot(GameObject* obj) {
     auto* btn = obj->AddComponent<Button>();
     auto* slot = obj->AddComponent<UIInvenSlot>();
     slot->btnEvent = btn;
-    slot->chiled = kit::MakeObject(obj, "chiled");
-    slot->icon =
-        kit::MakeShape(slot->chiled, "icon", {0, 8, 0}, {84, 84}, Color::White(), ImageShape::Rectangle);
+    ANVIL_BUILD(slot->chiled, kit::MakeObject, obj);
+    ANVIL_BUILD(slot->icon, kit::MakeShape, slot->chiled, {0, 8, 0}, {84, 84}, Color::White(),
+                ImageShape::Rectangle);
     kit::MakeShape(slot->chiled, "countBack", {0, -38, 0}, {96, 28}, {0, 0, 0, 0.55f})->cornerRadius = 8;
-    slot->itemCount =
-        kit::MakeText(slot->chiled, "itemCount", "", {0, -38, 0}, {96, 28}, 22, kit::palette::kText);
+    ANVIL_BUILD(slot->itemCount, kit::MakeText, slot->chiled, "", {0, -38, 0}, {96, 28}, 22,
+                kit::palette::kText);
     slot->itemCount->bold = true;
-    slot->selectImage =
-        kit::Icon(obj, "selectImage", "Icon/Frame/slot_select", {0, 0, -0.1f}, 118)->gameObject();
+    ANVIL_BUILD(slot->selectImage, kit::Icon, obj, "Icon/Frame/slot_select", {0, 0, -0.1f}, 118);
     slot->selectImage->SetActive(false);
     Image* using_ = kit::MakeShape(obj, "imageUseing", {40, 40, -0.1f}, {22, 22}, kit::palette::kGreen,
                                    ImageShape::Circle);
@@ -68,8 +67,8 @@ GameObject* BuildInvenSlotGroup(Engine& engine) {
     Image* lock = kit::MakeImage(root, "btnLock", {0, 0, -0.2f}, {232, 114}, {0.09f, 0.08f, 0.1f, 0.72f});
     group->btnLock = lock->gameObject()->AddComponent<Button>();
     kit::Icon(lock->gameObject(), "cash", "Icon/Money/cash", {-26, 0, 0}, 44);
-    group->textNeedCost =
-        kit::MakeText(lock->gameObject(), "textNeedCost", "", {24, 0, 0}, {60, 44}, 32, kit::palette::kCash);
+    ANVIL_BUILD(group->textNeedCost, kit::MakeText, lock->gameObject(), "", {24, 0, 0}, {60, 44}, 32,
+                kit::palette::kCash);
     group->textNeedCost->bold = true;
     return root;
 }

@@ -90,7 +90,7 @@ Button* MoneyButton(GameObject* parent, const char* name, Vec3 pos, Vec2 size, C
 void BuildHeader(GameObject* dlgObj, UIDiceDlg* dlg) {
     // Below the banner strip (60 px at the top), which stays up from the main scene.
     GameObject* top = kit::MakeObject(dlgObj, "header", {0, 0, -5});
-    dlg->btnClose = kit::MakeButton(top, "btnClose", "", {-306, 534, 0}, {88, 88}, pal::kSteel);
+    ANVIL_BUILD(dlg->btnClose, kit::MakeButton, top, "", {-306, 534, 0}, {88, 88}, pal::kSteel);
     kit::Icon(dlg->btnClose->gameObject(), "icon", "Icon/Button/back", {}, 56);
     kit::Icon(top, "dice", "Icon/Button/dice", {0, 534, 0}, 72, pal::kEmber);
 
@@ -102,11 +102,11 @@ void BuildHeader(GameObject* dlgObj, UIDiceDlg* dlg) {
     column(-232, 1450);
     column(0, 1451);
     column(232, 1452);
-    dlg->textHaveGold = MoneyLine(top, "textHaveGold", {-232, 404, 0}, 224, 28);
-    dlg->textRewardGold = MoneyLine(top, "textRewardGold", {0, 404, 0}, 224, 28);
+    ANVIL_BUILD(dlg->textHaveGold, MoneyLine, top, {-232, 404, 0}, 224, 28);
+    ANVIL_BUILD(dlg->textRewardGold, MoneyLine, top, {0, 404, 0}, 224, 28);
     dlg->textRewardGold->color = pal::kGreen;
     kit::MakeText(top, "times", "\u00D7", {196, 402, 0}, {40, 56}, 40, pal::kEmber)->bold = true;
-    dlg->textAdd = kit::MakeText(top, "textAdd", "", {280, 404, 0}, {110, 64}, 52, pal::kEmber);
+    ANVIL_BUILD(dlg->textAdd, kit::MakeText, top, "", {280, 404, 0}, {110, 64}, 52, pal::kEmber);
     dlg->textAdd->bold = true;
     dlg->textAdd->alignment = TextAlign::Left;
 }
@@ -120,8 +120,8 @@ UIDice_Start* BuildStart(GameObject* dlgObj) {
     s->textSelect = bet.label;
     Text* stake = kit::Caption(o, "stakeLabel", 1450, {-190, -456, 0}, {160, 40}, 28, pal::kMuted);
     stake->alignment = TextAlign::Right;
-    s->textNeedGold = MoneyLine(o, "textNeedGold", {90, -456, 0}, 380, 36);
-    s->btnStart = kit::MakeButton(o, "btnStart", "", {0, -566, 0}, {480, 116}, pal::kEmber);
+    ANVIL_BUILD(s->textNeedGold, MoneyLine, o, {90, -456, 0}, 380, 36);
+    ANVIL_BUILD(s->btnStart, kit::MakeButton, o, "", {0, -566, 0}, {480, 116}, pal::kEmber);
     s->textStart = kit::CaptionOf(s->btnStart);
     s->textStart->fontSize = 48;
     s->textStart->bold = true;
@@ -132,10 +132,10 @@ UIDice_Start* BuildStart(GameObject* dlgObj) {
 UIDice_Play* BuildPlay(GameObject* dlgObj) {
     GameObject* o = kit::MakeObject(dlgObj, "uiPlay", {0, 0, -2});
     auto* p = o->AddComponent<UIDice_Play>();
-    p->textTitle = kit::MakeText(o, "textTitle", "", {0, -262, 0}, {660, 60}, 40, pal::kEmber);
+    ANVIL_BUILD(p->textTitle, kit::MakeText, o, "", {0, -262, 0}, {660, 60}, 40, pal::kEmber);
     p->textTitle->bold = true;
     kit::Caption(o, "rewardLabel", 1454, {0, -350, 0}, {400, 36}, 28, pal::kMuted);
-    p->textReward = MoneyLine(o, "textReward", {0, -410, 0}, 440, 44);
+    ANVIL_BUILD(p->textReward, MoneyLine, o, {0, -410, 0}, 440, 44);
     // A die spinning while the real ones roll.
     Image* die = kit::Icon(o, "spinner", "Icon/Button/dice", {0, -540, 0}, 110, pal::kSteel);
     auto* spin = die->gameObject()->AddComponent<TweenRotation>();
@@ -158,7 +158,7 @@ UIDice_Result* BuildResult(GameObject* dlgObj) {
     red->borderWidth = 2;
     red->borderColor = pal::kRed;
     r->effect_failed = red->gameObject();
-    r->textTitle = kit::MakeText(o, "textTitle", "", {0, -236, 0}, {620, 64}, 40, pal::kText);
+    ANVIL_BUILD(r->textTitle, kit::MakeText, o, "", {0, -236, 0}, {620, 64}, 40, pal::kText);
     r->textTitle->bold = true;
 
     const BetRow bet = Bet(o, -318, {300, 92});
@@ -166,10 +166,10 @@ UIDice_Result* BuildResult(GameObject* dlgObj) {
     r->toggleEven = bet.even;
     r->textSelect = bet.label;
 
-    r->btn_reward_reStart = MoneyButton(o, "btn_reward_reStart", {-174, -552, 0}, {332, 128}, pal::kGreen,
-                                        &r->text_reward_reStart, &r->text_reward_gold);
-    r->btn_up =
-        MoneyButton(o, "btn_up", {174, -552, 0}, {332, 128}, pal::kEmber, &r->text_up, &r->text_up_needGold);
+    ANVIL_BUILD(r->btn_reward_reStart, MoneyButton, o, {-174, -552, 0}, {332, 128}, pal::kGreen,
+                &r->text_reward_reStart, &r->text_reward_gold);
+    ANVIL_BUILD(r->btn_up, MoneyButton, o, {174, -552, 0}, {332, 128}, pal::kEmber, &r->text_up,
+                &r->text_up_needGold);
     r->text_reward_gold->color = Color::White();
     r->tween = kit::PopIn(o);
 
@@ -186,10 +186,10 @@ UIDice_Result* BuildResult(GameObject* dlgObj) {
     title->alignment = TextAlign::Left;
     Text* need = kit::Caption(so, "needLabel", 1456, {-110, -22, -0.1f}, {140, 32}, 22, pal::kMuted);
     need->alignment = TextAlign::Left;
-    r->textSped_gold = MoneyLine(so, "textSped_gold", {110, -22, -0.1f}, 300, 24);
+    ANVIL_BUILD(r->textSped_gold, MoneyLine, so, {110, -22, -0.1f}, 300, 24);
     Image* badge = kit::Badge(so, "badge", {284, 38, -0.3f}, 40);
-    r->textSped =
-        kit::MakeText(badge->gameObject(), "textSped", "", {0, 0, -0.1f}, {40, 40}, 22, Color::White());
+    ANVIL_BUILD(r->textSped, kit::MakeText, badge->gameObject(), "", {0, 0, -0.1f}, {40, 40}, 22,
+                Color::White());
     r->textSped->bold = true;
     return r;
 }
@@ -197,9 +197,9 @@ UIDice_Result* BuildResult(GameObject* dlgObj) {
 UIDiceGoldPannel* BuildGoldPannel(GameObject* dlgObj) {
     GameObject* o = kit::MakeObject(dlgObj, "goldPannel", {0, 0, -50});
     auto* g = o->AddComponent<UIDiceGoldPannel>();
-    g->panel = kit::MakeShape(o, "panel", {0, 0, 0.1f}, {480, 100}, pal::kPanel);
+    ANVIL_BUILD(g->panel, kit::MakeShape, o, {0, 0, 0.1f}, {480, 100}, pal::kPanel);
     g->panel->borderWidth = 3;
-    g->textGold = kit::MakeText(o, "textGold", "", {0, 0, 0}, {460, 84}, 56, Color::White());
+    ANVIL_BUILD(g->textGold, kit::MakeText, o, "", {0, 0, 0}, {460, 84}, 56, Color::White());
     g->textGold->bold = true;
     g->tween_scale = kit::PopIn(o, {.from = 0.6f, .duration = 0.25f});
     g->tween_position = o->AddComponent<TweenPosition>();

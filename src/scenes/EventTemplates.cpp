@@ -30,22 +30,22 @@ GameObject* BuildEventSlot(Engine& engine) {
     auto* slot = kit::CardEntry<UIEventSlot>(engine, "UIEventSlot", kCardSize);
     GameObject* root = slot->gameObject();
 
-    slot->icon = kit::Icon(root, "icon", "UI/btn_help_gray", {-266, 44, -1}, 120);
-    slot->textName =
-        kit::Label(root, "textName", {67, 84, -1}, {518, 40}, 28, pal::kText, TextAlign::Left, true);
-    slot->textDest = kit::Label(root, "textDest", {67, 30, -1}, {518, 64}, 22, pal::kMuted, TextAlign::Left);
+    ANVIL_BUILD(slot->icon, kit::Icon, root, "UI/btn_help_gray", {-266, 44, -1}, 120);
+    ANVIL_BUILD(slot->textName, kit::Label, root, {67, 84, -1}, {518, 40}, 28, pal::kText, TextAlign::Left,
+                true);
+    ANVIL_BUILD(slot->textDest, kit::Label, root, {67, 30, -1}, {518, 64}, 22, pal::kMuted, TextAlign::Left);
     slot->textDest->verticalAlignment = TextVAlign::Top;
 
     // Running time and chance, then the reward.
     kit::Icon(root, "timeIcon", "Icon/Button/hourglass", {-312, -44, -1}, 28);
-    slot->textTime =
-        kit::Label(root, "textTime", {-242, -44, -1}, {100, 32}, 22, pal::kText, TextAlign::Left);
-    slot->textRate =
-        kit::Label(root, "textRate", {-90, -44, -1}, {180, 32}, 22, pal::kGreen, TextAlign::Left);
-    slot->reward_gold = kit::Icon(root, "reward_gold", "Icon/Money/gold", {-310, -86, -1}, 30)->gameObject();
-    slot->reward_cash = kit::Icon(root, "reward_cash", "Icon/Money/cash", {-310, -86, -1}, 30)->gameObject();
-    slot->textReward =
-        kit::Label(root, "textReward", {-143, -86, -1}, {290, 36}, 26, pal::kGold, TextAlign::Left, true);
+    ANVIL_BUILD(slot->textTime, kit::Label, root, {-242, -44, -1}, {100, 32}, 22, pal::kText,
+                TextAlign::Left);
+    ANVIL_BUILD(slot->textRate, kit::Label, root, {-90, -44, -1}, {180, 32}, 22, pal::kGreen,
+                TextAlign::Left);
+    ANVIL_BUILD(slot->reward_gold, kit::Icon, root, "Icon/Money/gold", {-310, -86, -1}, 30);
+    ANVIL_BUILD(slot->reward_cash, kit::Icon, root, "Icon/Money/cash", {-310, -86, -1}, 30);
+    ANVIL_BUILD(slot->textReward, kit::Label, root, {-143, -86, -1}, {290, 36}, 26, pal::kGold,
+                TextAlign::Left, true);
 
     // The action button and what it shows: the start caption over the requirement beside its coin,
     // the time left over its bar, or the complete label.
@@ -60,15 +60,15 @@ GameObject* BuildEventSlot(Engine& engine) {
 
     // A button that cannot act greys everything it holds, so while the slot runs its time and bar
     // stand here, in front of the button, in their own colours (UIEventSlot::ResetData moves them).
-    slot->timeFront = kit::MakeObject(root, "timeFront", kButtonPos + Vec3{0, 0, -0.5f});
+    ANVIL_BUILD(slot->timeFront, kit::MakeObject, root, kButtonPos + Vec3{0, 0, -0.5f});
 
     GameObject* wait = kit::MakeObject(f, "completeWaitParent", {0, 0, -0.1f});
     slot->completeWaitParent = wait;
-    slot->textStart = kit::Caption(wait, "textStart", 2682, {26, 18, 0}, {236, 40}, 30);
+    ANVIL_BUILD(slot->textStart, kit::Caption, wait, 2682, {26, 18, 0}, {236, 40}, 30);
     slot->textStart->bold = true;
-    slot->needGold = kit::Icon(wait, "needGold", "Icon/Money/gold", {-122, 0, 0}, 44)->gameObject();
-    slot->textCompleteWait = kit::Label(wait, "textCompleteWait", {26, -20, 0}, {236, 34}, 24, pal::kText,
-                                        TextAlign::Center, true);
+    ANVIL_BUILD(slot->needGold, kit::Icon, wait, "Icon/Money/gold", {-122, 0, 0}, 44);
+    ANVIL_BUILD(slot->textCompleteWait, kit::Label, wait, {26, -20, 0}, {236, 34}, 24, pal::kText,
+                TextAlign::Center, true);
     // The time bar of a running expedition, filling as it runs.
     GameObject* bar = kit::MakeObject(wait, "imageTimeBar", {0, -22, 0});
     kit::MakeShape(bar, "back", {}, {270, 20}, pal::kBackground);
@@ -86,8 +86,8 @@ GameObject* BuildEventSlot(Engine& engine) {
     kit::MakeShape(lock, "veilLeft", {-162, -63, 0}, {344, 94}, veil);
     kit::Icon(lock, "lockIcon", "UI/btn_help_gray", {-266, 44, -0.1f}, 120);
     kit::Icon(lock, "priceIcon", "Icon/Money/cash", {kButtonPos.x - 30, kButtonPos.y, -0.1f}, 40);
-    slot->textLockOpenCost = kit::Label(lock, "textLockOpenCost", {kButtonPos.x + 24, kButtonPos.y, -0.1f},
-                                        {60, 48}, 36, pal::kText, TextAlign::Left, true);
+    ANVIL_BUILD(slot->textLockOpenCost, kit::Label, lock, {kButtonPos.x + 24, kButtonPos.y, -0.1f}, {60, 48},
+                36, pal::kText, TextAlign::Left, true);
     slot->lockImage = lock;
     return root;
 }
@@ -118,9 +118,10 @@ void BuildGauge(UIEventInfoDlg* dlg, GameObject* panel, size_t i) {
 UIEventInfoDlg* BuildInfoPanel(GameObject* page) {
     GameObject* p = kit::Card(page, "infoDlg", {0, 384, 0}, {680, 176})->gameObject();
     auto* dlg = p->AddComponent<UIEventInfoDlg>();
-    dlg->textExp = kit::Label(p, "textExp", {-110, 60, -1}, {420, 40}, 28, pal::kText, TextAlign::Left, true);
+    ANVIL_BUILD(dlg->textExp, kit::Label, p, {-110, 60, -1}, {420, 40}, 28, pal::kText, TextAlign::Left,
+                true);
     for (size_t i = 0; i < 3; ++i) BuildGauge(dlg, p, i);
-    dlg->btnReceive = kit::CaptionButton(p, "btnReceive", 2685, {258, -18, -1}, {150, 106}, pal::kEmber, 28);
+    ANVIL_BUILD(dlg->btnReceive, kit::CaptionButton, p, 2685, {258, -18, -1}, {150, 106}, pal::kEmber, 28);
     return dlg;
 }
 
@@ -135,10 +136,10 @@ void RegisterEventTemplates(Resources& resources) {
         // Narrow enough to keep clear of the close button; a longer title shrinks.
         kit::Caption(p, "textTitle", 2686, {0, 250, 0}, {360, 60}, 40, pal::kCash)->bold = true;
         kit::Icon(p, "icon", "Icon/Money/cash", {0, 110, 0}, 150);
-        dlg->textCash =
-            kit::Label(p, "textCash", {0, -10, 0}, {520, 70}, 56, pal::kCash, TextAlign::Center, true);
+        ANVIL_BUILD(dlg->textCash, kit::Label, p, {0, -10, 0}, {520, 70}, 56, pal::kCash, TextAlign::Center,
+                    true);
         kit::Caption(p, "textDest", 2687, {0, -90, 0}, {520, 80}, 22, pal::kMuted);
-        dlg->btnBuy = kit::CaptionButton(p, "btnBuy", 2688, {0, -230, 0}, {320, 96}, pal::kEmber, 32);
+        ANVIL_BUILD(dlg->btnBuy, kit::CaptionButton, p, 2688, {0, -230, 0}, {320, 96}, pal::kEmber, 32);
         dlg->btnClose = kit::CloseButton(p, {240, 260, 0});
         return root;
     });
@@ -158,8 +159,7 @@ UIEventDlg* BuildEventPage(GameObject* panels) {
 
     auto* list = kit::VerticalList<UIEventListDlg>(kit::MakeObject(page, "scroll", {0, -160, 0}), page,
                                                    {690, 700}, kCardPitch);
-    list->btnComlete =
-        kit::CaptionButton(page, "btnComlete", 2683, {210, 256, 0}, {260, 88}, pal::kGreen, 28);
+    ANVIL_BUILD(list->btnComlete, kit::CaptionButton, page, 2683, {210, 256, 0}, {260, 88}, pal::kGreen, 28);
     dlg->eventListDlg = list;
     page->SetActive(false);
     return dlg;

@@ -70,12 +70,12 @@ UIStrengthenDestroyDlg* BuildDestroyDlg(GameObject* page) {
     GameObject* p = modal.panel;
     auto* dlg = root->AddComponent<UIStrengthenDestroyDlg>();
     dlg->tweenScale = modal.popIn;
-    dlg->textTitle = kit::MakeText(p, "textTitle", "", {0, 215, 0}, {540, 60}, 40, pal::kRed);
+    ANVIL_BUILD(dlg->textTitle, kit::MakeText, p, "", {0, 215, 0}, {540, 60}, 40, pal::kRed);
     dlg->textTitle->bold = true;
     kit::Icon(p, "shield", "Icon/Item/shield", {0, 105, 0}, 110);
-    dlg->textRevivalHaveCount = kit::MakeText(p, "textRevivalHaveCount", "", {0, -40, 0}, {540, 150}, 28);
-    dlg->btnRevival = kit::CaptionButton(p, "btnRevival", 1404, {-140, -190, 0}, {260, 96}, pal::kEmber, 28);
-    dlg->btnClose = kit::CaptionButton(p, "btnClose", 1405, {140, -190, 0}, {260, 96}, pal::kSteel, 28);
+    ANVIL_BUILD(dlg->textRevivalHaveCount, kit::MakeText, p, "", {0, -40, 0}, {540, 150}, 28);
+    ANVIL_BUILD(dlg->btnRevival, kit::CaptionButton, p, 1404, {-140, -190, 0}, {260, 96}, pal::kEmber, 28);
+    ANVIL_BUILD(dlg->btnClose, kit::CaptionButton, p, 1405, {140, -190, 0}, {260, 96}, pal::kSteel, 28);
     root->SetActive(false);
     return dlg;
 }
@@ -85,13 +85,11 @@ UIStrengthenDlg* BuildStrengthenPage(GameObject* parent) {
     auto* dlg = page->AddComponent<UIStrengthenDlg>();
     kit::Panel(page, "panel", {0, -20, 1}, {704, 996})->raycastTarget = false;
 
-    dlg->textGrade = kit::MakeText(page, "textGrade", "", {0, 428, 0}, {680, 70}, 48, pal::kText);
+    ANVIL_BUILD(dlg->textGrade, kit::MakeText, page, "", {0, 428, 0}, {680, 70}, 48, pal::kText);
     dlg->textGrade->bold = true;
-    dlg->textGradePercent =
-        kit::MakeText(page, "textGradePercent", "", {0, 374, 0}, {640, 40}, 28, pal::kGreen);
-    dlg->textMaxStgGrade =
-        kit::MakeText(page, "textMaxStgGrade", "", {0, 338, 0}, {400, 30}, 22, pal::kMuted);
-    dlg->attach = kit::MakeObject(page, "attach", {0, 142, 0});
+    ANVIL_BUILD(dlg->textGradePercent, kit::MakeText, page, "", {0, 374, 0}, {640, 40}, 28, pal::kGreen);
+    ANVIL_BUILD(dlg->textMaxStgGrade, kit::MakeText, page, "", {0, 338, 0}, {400, 30}, 22, pal::kMuted);
+    ANVIL_BUILD(dlg->attach, kit::MakeObject, page, {0, 142, 0});
 
     // Left column: the rate-up and protection toggles; right column: the start items.
     ItemToggle r = MakeItemToggle(kit::MakeObject(page, "rateUpDlg", {-268, 232, 0}), "btnStrengtehnRateUp",
@@ -103,8 +101,8 @@ UIStrengthenDlg* BuildStrengthenPage(GameObject* parent) {
     dlg->preventDlg = s.Panel<UIStrengthen_Prevent>(&UIStrengthen_Prevent::btnCheck,
                                                     &UIStrengthen_Prevent::imageShowPrevent);
 
-    dlg->btnStrengthenSpped =
-        kit::CaptionButton(page, "btnStrengthenSpped", 1403, {268, 232, 0}, {150, 150}, pal::kSteel, 22);
+    ANVIL_BUILD(dlg->btnStrengthenSpped, kit::CaptionButton, page, 1403, {268, 232, 0}, {150, 150},
+                pal::kSteel, 22);
     {
         Text* t = kit::CaptionOf(dlg->btnStrengthenSpped);
         t->gameObject()->localPosition = {0, -52, 0};
@@ -112,27 +110,25 @@ UIStrengthenDlg* BuildStrengthenPage(GameObject* parent) {
         kit::Icon(dlg->btnStrengthenSpped->gameObject(), "icon", "Icon/Item/strengthen_start", {0, 16, 0},
                   84);
     }
-    dlg->textHaveStartStrengthenGrade =
-        kit::MakeText(page, "textHaveStartStrengthenGrade", "", {262, 116, 0}, {176, 64}, 22, pal::kMuted);
+    ANVIL_BUILD(dlg->textHaveStartStrengthenGrade, kit::MakeText, page, "", {262, 116, 0}, {176, 64}, 22,
+                pal::kMuted);
 
     // Price of the next attempt and the sale value.
     kit::Caption(page, "costLabel", 1407, {0, -46, 0}, {300, 30}, 22, pal::kMuted);
     kit::Icon(page, "coin", "Icon/Money/gold", {-130, -90, 0}, 48);
-    dlg->textCurStrengthenCost =
-        kit::MakeText(page, "textCurStrengthenCost", "", {40, -90, 0}, {280, 56}, 44, pal::kGold);
+    ANVIL_BUILD(dlg->textCurStrengthenCost, kit::MakeText, page, "", {40, -90, 0}, {280, 56}, 44, pal::kGold);
     dlg->textCurStrengthenCost->bold = true;
     dlg->textCurStrengthenCost->alignment = TextAlign::Left;
     Text* sellLabel = kit::Caption(page, "sellLabel", 1408, {-170, -146, 0}, {180, 36}, 22, pal::kMuted);
     sellLabel->alignment = TextAlign::Right;
-    dlg->textSellCost = kit::MakeText(page, "textSellCost", "", {10, -146, 0}, {170, 36}, 28, pal::kGold);
-    dlg->textStrengthenCost =
-        kit::MakeText(page, "textStrengthenCost", "", {190, -146, 0}, {190, 36}, 24, pal::kGreen);
+    ANVIL_BUILD(dlg->textSellCost, kit::MakeText, page, "", {10, -146, 0}, {170, 36}, 28, pal::kGold);
+    ANVIL_BUILD(dlg->textStrengthenCost, kit::MakeText, page, "", {190, -146, 0}, {190, 36}, 24, pal::kGreen);
     dlg->textStrengthenCost->alignment = TextAlign::Left;
 
-    dlg->btnSell = kit::CaptionButton(page, "btnSell", 1401, {-262, -272, 0}, {160, 112}, pal::kSteel, 28);
-    dlg->btnStrengthen =
-        kit::CaptionButton(page, "btnStrengthen", 1400, {0, -272, 0}, {320, 140}, pal::kEmber, 40);
-    dlg->btnInven = kit::CaptionButton(page, "btnInven", 1402, {262, -272, 0}, {160, 112}, pal::kSteel, 28);
+    ANVIL_BUILD(dlg->btnSell, kit::CaptionButton, page, 1401, {-262, -272, 0}, {160, 112}, pal::kSteel, 28);
+    ANVIL_BUILD(dlg->btnStrengthen, kit::CaptionButton, page, 1400, {0, -272, 0}, {320, 140}, pal::kEmber,
+                40);
+    ANVIL_BUILD(dlg->btnInven, kit::CaptionButton, page, 1402, {262, -272, 0}, {160, 112}, pal::kSteel, 28);
 
     dlg->equipListDlg = BuildWeaponPicker(page, -440, 130, UIEventEquipListDlg::eINVEN_STATE::strengthen);
 
@@ -228,8 +224,8 @@ void BuildMainScene(Engine& engine) {
     auto corner = [](int slot) {
         return Vec3{kFirstTabX + kTabPitch * static_cast<float>(slot) + kTabWidth / 2 - 12, 40, -0.3f};
     };
-    main->imageCastleAlarm = kit::Badge(tabs, "imageCastleAlarm", corner(1), 24)->gameObject();
-    main->imageEventAlarm = kit::Badge(tabs, "imageEventAlarm", corner(2), 24)->gameObject();
+    ANVIL_BUILD(main->imageCastleAlarm, kit::Badge, tabs, corner(1), 24);
+    ANVIL_BUILD(main->imageEventAlarm, kit::Badge, tabs, corner(2), 24);
     for (GameObject* badge : {main->imageCastleAlarm, main->imageEventAlarm}) badge->SetActive(false);
 
     // The store's pieces (the top bar's shop button opens the shop through them, the owned-product

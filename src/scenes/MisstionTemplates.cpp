@@ -27,7 +27,7 @@ GameObject* BuildMisstionSlot(Engine& engine) {
     glow->borderWidth = 3;
     glow->borderColor = kit::palette::kEmber;
     slot->activeImage = glow->gameObject();
-    slot->textDest = kit::MakeText(root, "textDest", "", {-80, 0, -1}, {310, 120}, 22);
+    ANVIL_BUILD(slot->textDest, kit::MakeText, root, "", {-80, 0, -1}, {310, 120}, 22);
     slot->textDest->alignment = TextAlign::Left;
     Button* claim = kit::MakeButton(root, "btnEvent", "", {165, 0, -1}, {150, 110}, kit::palette::kEmber);
     slot->btnEvent = claim;
@@ -37,7 +37,7 @@ GameObject* BuildMisstionSlot(Engine& engine) {
     caption->size = {140, 40};
     caption->bold = true;
     slot->textRewardCost = caption;
-    slot->reawrdImage = kit::Icon(claim->gameObject(), "reawrdImage", "Icon/Money/cash", {0, 14, 0}, 60);
+    ANVIL_BUILD(slot->reawrdImage, kit::Icon, claim->gameObject(), "Icon/Money/cash", {0, 14, 0}, 60);
     return root;
 }
 
@@ -71,7 +71,7 @@ void AddMisstionPanel(GameObject* uiRoot) {
     Button* open = kit::MakeButton(root, "btnOpen", "", kOpenButtonPos, {96, 108}, kit::palette::kSteel);
     kit::Icon(open->gameObject(), "icon", "Icon/Button/mission", {}, 64);
     dlg->btnOpen = open;
-    dlg->alarmImage = kit::Badge(open->gameObject(), "alarmImage", {38, 48, -1}, 26)->gameObject();
+    ANVIL_BUILD(dlg->alarmImage, kit::Badge, open->gameObject(), {38, 48, -1}, 26);
 
     kit::Icon(body, "titleIcon", "Icon/Button/mission", {0, 430, -1}, 72);
 

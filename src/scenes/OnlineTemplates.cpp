@@ -26,14 +26,14 @@ GameObject* BuildRankSlot(Engine& engine) {
     medal->borderWidth = 3;
     medal->borderColor = pal::kGold;
     slot->imageMedal = medal->gameObject();
-    slot->textRank = kit::MakeText(root, "textRank", "", {-245, 0, -2}, {90, 60}, 22);
+    ANVIL_BUILD(slot->textRank, kit::MakeText, root, "", {-245, 0, -2}, {90, 60}, 22);
     slot->textRank->bold = true;
-    slot->textName = kit::MakeText(root, "textName", "", {-70, 0, -1}, {240, 60}, 24);
+    ANVIL_BUILD(slot->textName, kit::MakeText, root, "", {-70, 0, -1}, {240, 60}, 24);
     slot->textName->alignment = TextAlign::Left;
-    slot->textScore = kit::MakeText(root, "textScore", "", {120, 0, -1}, {140, 60}, 22, pal::kEmber);
-    slot->imageCash = kit::Icon(root, "imageCash", "Icon/Money/cash", {220, 0, -1}, 36)->gameObject();
-    slot->imageGold = kit::Icon(root, "imageGold", "Icon/Money/gold", {220, 0, -1}, 36)->gameObject();
-    slot->cost = kit::MakeText(root, "cost", "", {260, 0, -1}, {50, 60}, 24, pal::kCash);
+    ANVIL_BUILD(slot->textScore, kit::MakeText, root, "", {120, 0, -1}, {140, 60}, 22, pal::kEmber);
+    ANVIL_BUILD(slot->imageCash, kit::Icon, root, "Icon/Money/cash", {220, 0, -1}, 36);
+    ANVIL_BUILD(slot->imageGold, kit::Icon, root, "Icon/Money/gold", {220, 0, -1}, 36);
+    ANVIL_BUILD(slot->cost, kit::MakeText, root, "", {260, 0, -1}, {50, 60}, 24, pal::kCash);
     return root;
 }
 
@@ -58,8 +58,8 @@ GameObject* BuildRankListDlg(Engine& engine) {
     mine->SetName("playerSlot");
     mine->localPosition = {0, -430, -1};
     dlg->playerSlot = mine->GetComponent<UIRankSlot>();
-    dlg->textNoRank = kit::MakeText(p, "textNoRank", "", {0, -430, -1}, {580, 70}, 26, pal::kMuted);
-    dlg->textRemainTime = kit::MakeText(p, "textRemainTime", "", {0, -500, -1}, {580, 50}, 24, pal::kCash);
+    ANVIL_BUILD(dlg->textNoRank, kit::MakeText, p, "", {0, -430, -1}, {580, 70}, 26, pal::kMuted);
+    ANVIL_BUILD(dlg->textRemainTime, kit::MakeText, p, "", {0, -500, -1}, {580, 50}, 24, pal::kCash);
     return dlg->gameObject();
 }
 
@@ -96,8 +96,8 @@ GameObject* BuildNickNameDlg(Engine& engine) {
     field->label = kit::MakeText(box->gameObject(), "text", "", {0, 0, -1}, {470, 80}, 32);
     field->maxChars = 16;
     dlg->inputName = field;
-    dlg->textHint = kit::Caption(p, "textHint", 1477, {0, -40, -1}, {480, 44}, 22, pal::kMuted);
-    dlg->btnOk = kit::CaptionButton(p, "btnOk", 1008, {0, -150, -1}, {280, 90}, pal::kEmber, 30);
+    ANVIL_BUILD(dlg->textHint, kit::Caption, p, 1477, {0, -40, -1}, {480, 44}, 22, pal::kMuted);
+    ANVIL_BUILD(dlg->btnOk, kit::CaptionButton, p, 1008, {0, -150, -1}, {280, 90}, pal::kEmber, 30);
     return dlg->gameObject();
 }
 

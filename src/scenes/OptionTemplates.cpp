@@ -44,19 +44,16 @@ GameObject* BuildOptionDlg(Engine& engine) {
     dlg->tweenScale = popIn;
     dlg->btnClose = kit::CloseButton(p, {246, 476, -1});
 
-    dlg->toggle_Sound = SwitchRow(p, "toggle_Sound", "Icon/Button/sound_on", 1431, 360);
-    dlg->toggle_push = SwitchRow(p, "toggle_push", "Icon/Button/hourglass", 1432, 250);
+    ANVIL_BUILD(dlg->toggle_Sound, SwitchRow, p, "Icon/Button/sound_on", 1431, 360);
+    ANVIL_BUILD(dlg->toggle_push, SwitchRow, p, "Icon/Button/hourglass", 1432, 250);
 
-    dlg->btnBook = kit::CaptionButton(p, "btnBook", 1433, {-137, 130, -1}, {266, 100}, pal::kEmber, 28);
-    dlg->btnLanguage =
-        kit::CaptionButton(p, "btnLanguage", 1434, {137, 130, -1}, {266, 100}, pal::kSteel, 28);
+    ANVIL_BUILD(dlg->btnBook, kit::CaptionButton, p, 1433, {-137, 130, -1}, {266, 100}, pal::kEmber, 28);
+    ANVIL_BUILD(dlg->btnLanguage, kit::CaptionButton, p, 1434, {137, 130, -1}, {266, 100}, pal::kSteel, 28);
 
     dlg->panel = p->GetComponent<Image>();
-    dlg->textLinks =
-        kit::Caption(p, "textLinks", 1464, {0, 24, -1}, {540, 44}, 22, pal::kMuted)->gameObject();
-    dlg->btnNaver = kit::CaptionButton(p, "btnNaver", 1435, {-137, -150, -1}, {266, 88}, pal::kSteel, 24);
-    dlg->btnFacebook =
-        kit::CaptionButton(p, "btnFacebook", 1436, {137, -150, -1}, {266, 88}, pal::kSteel, 24);
+    ANVIL_BUILD(dlg->textLinks, kit::Caption, p, 1464, {0, 24, -1}, {540, 44}, 22, pal::kMuted);
+    ANVIL_BUILD(dlg->btnNaver, kit::CaptionButton, p, 1435, {-137, -150, -1}, {266, 88}, pal::kSteel, 24);
+    ANVIL_BUILD(dlg->btnFacebook, kit::CaptionButton, p, 1436, {137, -150, -1}, {266, 88}, pal::kSteel, 24);
     for (int i = 0; i < 3; ++i) {
         Button* b =
             kit::MakeButton(p, "btnGame" + std::to_string(i + 1), "",
@@ -67,16 +64,16 @@ GameObject* BuildOptionDlg(Engine& engine) {
         t->gameObject()->AddComponent<UIShowText>()->tableIdx = i == 0 ? 1437 : 1459 + i;
         dlg->btnGames[static_cast<size_t>(i)] = b;
     }
-    dlg->btnReview = kit::CaptionButton(p, "btnReview", 1438, {0, -50, -1}, {540, 88}, pal::kGold, 28);
+    ANVIL_BUILD(dlg->btnReview, kit::CaptionButton, p, 1438, {0, -50, -1}, {540, 88}, pal::kGold, 28);
     kit::CaptionOf(dlg->btnReview)->color = pal::kBackground;
 
     // The rows of link buttons, then the cloud copy: a row with none shown closes up.
-    dlg->btnSave = kit::CaptionButton(p, "btnSave", 1490, {-137, -370, -1}, {266, 100}, pal::kEmber, 26);
-    dlg->btnLoad = kit::CaptionButton(p, "btnLoad", 1491, {137, -370, -1}, {266, 100}, pal::kSteel, 26);
+    ANVIL_BUILD(dlg->btnSave, kit::CaptionButton, p, 1490, {-137, -370, -1}, {266, 100}, pal::kEmber, 26);
+    ANVIL_BUILD(dlg->btnLoad, kit::CaptionButton, p, 1491, {137, -370, -1}, {266, 100}, pal::kSteel, 26);
 
     // The bottom line: the version, and who made the pictures and the font.
-    dlg->textVersion = kit::MakeText(p, "textVersion", "", {-100, -484, -1}, {320, 40}, 22, pal::kMuted);
-    dlg->btnCredits = kit::CaptionButton(p, "btnCredits", 1495, {170, -484, -1}, {200, 56}, pal::kSteel, 22);
+    ANVIL_BUILD(dlg->textVersion, kit::MakeText, p, "", {-100, -484, -1}, {320, 40}, 22, pal::kMuted);
+    ANVIL_BUILD(dlg->btnCredits, kit::CaptionButton, p, 1495, {170, -484, -1}, {200, 56}, pal::kSteel, 22);
     return dlg->gameObject();
 }
 
@@ -84,20 +81,20 @@ GameObject* BuildLanguageDlg(Engine& engine) {
     const kit::Dialog<UILanguageDlg> frame =
         kit::ModalDialog<UILanguageDlg>(engine, "UILanguageDlg", {600, 640});
     UILanguageDlg* dlg = frame.screen;
-    GameObject* p = frame.panel;  // a plain name: the button recipe below captures it
+    GameObject* p = frame.panel;
     dlg->tweenScale = frame.popIn;
     kit::Caption(p, "textTitle", 1439, {-40, 250, -1}, {440, 60}, 40, pal::kGold)->bold = true;
     dlg->btnClose = kit::CloseButton(p, {246, 250, -1});
-    auto big = [&](const char* name, float y, Text** label) {
-        Button* b = kit::MakeButton(p, name, "", {0, y, -1}, {480, 120}, pal::kSteel);
+    auto big = [&](GameObject* parent, const char* name, float y, Text** label) {
+        Button* b = kit::MakeButton(parent, name, "", {0, y, -1}, {480, 120}, pal::kSteel);
         *label = kit::CaptionOf(b);
         (*label)->fontSize = 48;
         (*label)->bold = true;
         return b;
     };
-    dlg->btnKor = big("btnKor", 110, &dlg->textKor);
-    dlg->btnJap = big("btnJap", -40, &dlg->textJap);
-    dlg->btnEng = big("btnEng", -190, &dlg->textEng);
+    ANVIL_BUILD(dlg->btnKor, big, p, 110, &dlg->textKor);
+    ANVIL_BUILD(dlg->btnJap, big, p, -40, &dlg->textJap);
+    ANVIL_BUILD(dlg->btnEng, big, p, -190, &dlg->textEng);
     return dlg->gameObject();
 }
 
@@ -110,16 +107,16 @@ GameObject* BuildBookDlg(Engine& engine) {
     // The card: the model's frame, the name and the band's grades.
     GameObject* card = kit::Card(p, "card", {0, 20, -1}, {540, 620})->gameObject();
     kit::MakeShape(card, "frame", {0, 80, -1}, {440, 400}, pal::kBackground);
-    dlg->attach = kit::MakeObject(card, "attach", {0, 80, -2});
+    ANVIL_BUILD(dlg->attach, kit::MakeObject, card, {0, 80, -2});
     Text* unknown = kit::MakeText(card, "imageUnknown", "?", {0, 80, -2}, {200, 200}, 160, pal::kBorder);
     unknown->bold = true;
     dlg->imageUnknown = unknown->gameObject();
-    dlg->textName = kit::MakeText(card, "textName", "", {0, -180, -1}, {500, 60}, 40, pal::kText);
+    ANVIL_BUILD(dlg->textName, kit::MakeText, card, "", {0, -180, -1}, {500, 60}, 40, pal::kText);
     dlg->textName->bold = true;
-    dlg->textGrade = kit::MakeText(card, "textGrade", "", {0, -250, -1}, {500, 50}, 28, pal::kGold);
-    dlg->textPage = kit::MakeText(p, "textPage", "", {0, -370, -1}, {240, 50}, 28, pal::kMuted);
-    dlg->btnLeft = kit::MakeButton(p, "btnLeft", "◀", {-200, -370, -1}, {140, 96}, pal::kSteel);
-    dlg->btnRight = kit::MakeButton(p, "btnRight", "▶", {200, -370, -1}, {140, 96}, pal::kSteel);
+    ANVIL_BUILD(dlg->textGrade, kit::MakeText, card, "", {0, -250, -1}, {500, 50}, 28, pal::kGold);
+    ANVIL_BUILD(dlg->textPage, kit::MakeText, p, "", {0, -370, -1}, {240, 50}, 28, pal::kMuted);
+    ANVIL_BUILD(dlg->btnLeft, kit::MakeButton, p, "◀", {-200, -370, -1}, {140, 96}, pal::kSteel);
+    ANVIL_BUILD(dlg->btnRight, kit::MakeButton, p, "▶", {200, -370, -1}, {140, 96}, pal::kSteel);
     return dlg->gameObject();
 }
 

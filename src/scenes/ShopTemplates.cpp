@@ -37,14 +37,14 @@ GameObject* BuildShopSlot(Engine& engine) {
     kit::Card(root, "card", {}, kRowSize);
     auto* slot = root->AddComponent<UIShopSlot>();
     GameObject* body = kit::MakeObject(root, "body", {0, 0, -1});
-    slot->imageIcon = kit::Icon(body, "imageIcon", "Icon/Item/shield", {-270, 18, 0}, 76);
+    ANVIL_BUILD(slot->imageIcon, kit::Icon, body, "Icon/Item/shield", {-270, 18, 0}, 76);
     // Room for "x1,000,000" at the smallest type size.
-    slot->textHaveCount =
-        Label(body, "textHaveCount", {-270, -44, 0}, {132, 30}, 22, pal::kGreen, TextAlign::Center);
+    ANVIL_BUILD(slot->textHaveCount, Label, body, {-270, -44, 0}, {132, 30}, 22, pal::kGreen,
+                TextAlign::Center);
     // The text column runs from the icon's column to the button.
-    slot->textItemName =
-        Label(body, "textItemName", {-29, 52, 0}, {350, 36}, 28, pal::kText, TextAlign::Left, true);
-    slot->textItemDest = Label(body, "textItemDest", {-29, -17, 0}, {350, 90}, 22, pal::kMuted);
+    ANVIL_BUILD(slot->textItemName, Label, body, {-29, 52, 0}, {350, 36}, 28, pal::kText, TextAlign::Left,
+                true);
+    ANVIL_BUILD(slot->textItemDest, Label, body, {-29, -17, 0}, {350, 90}, 22, pal::kMuted);
     slot->textItemDest->verticalAlignment = TextVAlign::Top;  // reads on from the name
     // Wide enough for "70,000,000,000" without shrinking.
     const kit::PriceButton price = kit::MakePriceButton(root, {240, 0, -1}, {176, 96}, 166, "textBuyCost",
@@ -52,8 +52,7 @@ GameObject* BuildShopSlot(Engine& engine) {
     slot->btnEvent = price.button;
     slot->textBuyCost = price.price;
     slot->goldImage = price.coin->gameObject();
-    slot->cashImage =
-        kit::Icon(slot->btnEvent->gameObject(), "cashImage", "Icon/Money/cash", {0, 20, 0}, 34)->gameObject();
+    ANVIL_BUILD(slot->cashImage, kit::Icon, slot->btnEvent->gameObject(), "Icon/Money/cash", {0, 20, 0}, 34);
     return root;
 }
 
@@ -154,13 +153,13 @@ UIDragonDlg* BuildDragonDlg(GameObject* page) {
     }
 
     // The spin button with its price in gems.
-    dlg->btnEnter = kit::CaptionButton(p, "btnEnter", 1443, {0, -392, -1}, {320, 112}, pal::kEmber, 36);
+    ANVIL_BUILD(dlg->btnEnter, kit::CaptionButton, p, 1443, {0, -392, -1}, {320, 112}, pal::kEmber, 36);
     Text* caption = kit::CaptionOf(dlg->btnEnter);
     caption->gameObject()->localPosition = {0, 20, 0};
     caption->size = {300, 44};
     kit::Icon(dlg->btnEnter->gameObject(), "gem", "Icon/Money/cash", {-46, -26, -0.1f}, 34);
-    dlg->textCost = Label(dlg->btnEnter->gameObject(), "textCost", {40, -26, -0.1f}, {110, 36}, 28,
-                          pal::kCash, TextAlign::Left, true);
+    ANVIL_BUILD(dlg->textCost, Label, dlg->btnEnter->gameObject(), {40, -26, -0.1f}, {110, 36}, 28,
+                pal::kCash, TextAlign::Left, true);
     root->SetActive(false);
     return dlg;
 }
@@ -191,19 +190,19 @@ UIShopDlg* BuildShopPage(GameObject* panels) {
     dlg->invenDlg = BuildStorage(page);
 
     // The three large buttons: Dice, Rank (with the online services), Dragons.
-    auto big = [&](const char* name, int32_t text, float x, const char* icon) {
-        Button* b = kit::CaptionButton(page, name, text, {x, -458, 0}, {220, 96}, pal::kEmber, 30);
+    auto big = [&](GameObject* parent, const char* name, int32_t text, float x, const char* icon) {
+        Button* b = kit::CaptionButton(parent, name, text, {x, -458, 0}, {220, 96}, pal::kEmber, 30);
         Text* caption = kit::CaptionOf(b);
         caption->gameObject()->localPosition = {30, 0, 0};
         caption->size = {140, 44};
         kit::Icon(b->gameObject(), "icon", icon, {-64, 0, -0.1f}, 56);
         return b;
     };
-    Button* dice = big("btnDice", 1457, -234, "Icon/Dice/5");
+    Button* dice = big(page, "btnDice", 1457, -234, "Icon/Dice/5");
     dice->gameObject()->AddComponent<UIBtnSceneLoad>()->loadSceneName = "DiceScene";
-    dlg->btnRank = big("btnRank", 1478, 0, "Icon/Button/rank");
+    ANVIL_BUILD(dlg->btnRank, big, page, 1478, 0, "Icon/Button/rank");
     dlg->btnRank->gameObject()->SetActive(false);
-    dlg->btnDragon = big("btnDragon", 1441, 234, "Icon/Dragon/fire");
+    ANVIL_BUILD(dlg->btnDragon, big, page, 1441, 234, "Icon/Dragon/fire");
 
     dlg->dragonDlg = BuildDragonDlg(page);
     // Shown by its tab; until then it neither draws nor counts.

@@ -18,7 +18,7 @@ using namespace platform;
 
 namespace {
 
-Toggle* MakePageToggle(GameObject* parent, ToggleGroup* group, const std::string& name, const char* icon,
+Toggle* MakePageToggle(GameObject* parent, const std::string& name, ToggleGroup* group, const char* icon,
                        float x) {
     Image* bg = kit::MakeImage(parent, name, {x, 0, 0}, {164, 96}, kit::palette::kBorder);
     auto* t = bg->gameObject()->AddComponent<Toggle>();
@@ -39,10 +39,10 @@ void BuildCashPage(GameObject* host, GameObject* content, Button* close) {
     GameObject* c = kit::Card(list, "item0", {}, {580, 360})->gameObject();
     auto* slot = c->AddComponent<UICashShopSlot>();
     kit::Icon(c, "icon", "Icon/Money/cash", {-170, 40, 0}, 160);
-    slot->textCash = kit::MakeText(c, "textCash", "", {90, 70, 0}, {300, 80}, 64, kit::palette::kCash);
+    ANVIL_BUILD(slot->textCash, kit::MakeText, c, "", {90, 70, 0}, {300, 80}, 64, kit::palette::kCash);
     slot->textCash->bold = true;
-    slot->textDest = kit::MakeText(c, "textDest", "", {90, 0, 0}, {300, 50}, 22, kit::palette::kMuted);
-    slot->btnBuy = kit::MakeButton(c, "btnBuy", "", {0, -115, 0}, {520, 96}, kit::palette::kEmber);
+    ANVIL_BUILD(slot->textDest, kit::MakeText, c, "", {90, 0, 0}, {300, 50}, 22, kit::palette::kMuted);
+    ANVIL_BUILD(slot->btnBuy, kit::MakeButton, c, "", {0, -115, 0}, {520, 96}, kit::palette::kEmber);
     slot->textCost = kit::CaptionOf(slot->btnBuy);
     slot->textCost->bold = true;
     Text* note = kit::MakeText(content, "textDest", "", {0, -330, 0}, {560, 80}, 22, kit::palette::kMuted);
@@ -67,10 +67,10 @@ void BuildGoldPage(GameObject* host, GameObject* content, Button* close) {
         kit::Icon(c, "icon", "Icon/Money/gold", {-230, 0, 0}, 88);
         // The amount ends 10 px before the button: written with separators it can be 14
         // characters long, and shrinks to its box rather than run under the price.
-        slot->textCash = kit::MakeText(c, "textCash", "", {-55, 0, 0}, {250, 70}, 40, kit::palette::kGold);
+        ANVIL_BUILD(slot->textCash, kit::MakeText, c, "", {-55, 0, 0}, {250, 70}, 40, kit::palette::kGold);
         slot->textCash->bold = true;
         slot->textCash->alignment = TextAlign::Left;
-        slot->btnBuy = kit::MakeButton(c, "btnBuy", "", {180, 0, 0}, {200, 96}, kit::palette::kSteel);
+        ANVIL_BUILD(slot->btnBuy, kit::MakeButton, c, "", {180, 0, 0}, {200, 96}, kit::palette::kSteel);
         Text* caption = kit::CaptionOf(slot->btnBuy);
         caption->gameObject()->SetName("textCost");
         caption->gameObject()->localPosition = {20, 0, 0};
@@ -92,22 +92,23 @@ void BuildGoldPage(GameObject* host, GameObject* content, Button* close) {
 // owned periodic products, listed in a card below when their button is pressed.
 void BuildEtcPage(GameObject* page) {
     auto* etc = page->AddComponent<UIInappEtcDlg>();
-    auto bigButton = [&](const char* name, int32_t caption, float y, Color color, const char* icon) {
-        Button* b = kit::CaptionButton(page, name, caption, {0, y, 0}, {520, 120}, color, 28);
+    auto bigButton = [](GameObject* parent, const char* name, int32_t caption, float y, Color color,
+                        const char* icon) {
+        Button* b = kit::CaptionButton(parent, name, caption, {0, y, 0}, {520, 120}, color, 28);
         Text* t = kit::CaptionOf(b);
         t->gameObject()->localPosition = {40, 0, 0};
         t->size = {400, 100};
         kit::Icon(b->gameObject(), "icon", icon, {-200, 0, 0}, 72);
         return b;
     };
-    etc->btnAdd = bigButton("btnAdd", 1485, 330, kit::palette::kEmber, "Icon/Button/play");
+    ANVIL_BUILD(etc->btnAdd, bigButton, page, 1485, 330, kit::palette::kEmber, "Icon/Button/play");
     etc->textAd = kit::CaptionOf(etc->btnAdd);
-    etc->textAdNote = kit::MakeText(page, "textAdNote", "", {0, 245, 0}, {520, 40}, 22, kit::palette::kCash);
-    etc->btnPassive = bigButton("btnPassive", 1486, 140, kit::palette::kSteel, "Icon/Button/hourglass");
+    ANVIL_BUILD(etc->textAdNote, kit::MakeText, page, "", {0, 245, 0}, {520, 40}, 22, kit::palette::kCash);
+    ANVIL_BUILD(etc->btnPassive, bigButton, page, 1486, 140, kit::palette::kSteel, "Icon/Button/hourglass");
     etc->textPassive = kit::CaptionOf(etc->btnPassive);
     GameObject* list = kit::Card(page, "passiveList", {0, -175, 0}, {560, 420})->gameObject();
     etc->passiveList = list;
-    etc->textPassiveList = kit::MakeText(list, "textPassiveList", "", {}, {520, 390}, 24);
+    ANVIL_BUILD(etc->textPassiveList, kit::MakeText, list, "", {}, {520, 390}, 24);
 }
 
 GameObject* BuildInappDlg(Engine& engine) {
@@ -116,9 +117,9 @@ GameObject* BuildInappDlg(Engine& engine) {
 
     GameObject* tabs = kit::MakeObject(p, "tabs", {-40, 440, 0});
     auto* group = tabs->AddComponent<ToggleGroup>();
-    dlg->toggleCash = MakePageToggle(tabs, group, "toggleCash", "Icon/Money/cash", -180);
-    dlg->toggleGold = MakePageToggle(tabs, group, "toggleGold", "Icon/Money/gold", -5);
-    dlg->toggleTime = MakePageToggle(tabs, group, "toggleTime", "Icon/Button/hourglass", 170);
+    ANVIL_BUILD(dlg->toggleCash, MakePageToggle, tabs, group, "Icon/Money/cash", -180);
+    ANVIL_BUILD(dlg->toggleGold, MakePageToggle, tabs, group, "Icon/Money/gold", -5);
+    ANVIL_BUILD(dlg->toggleTime, MakePageToggle, tabs, group, "Icon/Button/hourglass", 170);
     dlg->btnClose = kit::CloseButton(p, {270, 440, 0});
 
     for (auto [field, name] : {std::pair{&dlg->cashShopDlg, "cashShopDlg"},
@@ -149,9 +150,9 @@ GameObject* BuildStandalonePage(Engine& engine, const char* name,
 GameObject* BuildDayCheckDlg(Engine& engine) {
     auto [dlg, p, popIn] = kit::ModalDialog<UIDayCheckDlg>(engine, "UIDayCheckDlg", {660, 760});
     kit::Icon(p, "icon", "Icon/Button/check", {-260, 322, 0}, 64);
-    dlg->textTitle = kit::MakeText(p, "textTitle", "", {0, 322, 0}, {440, 60}, 40);
+    ANVIL_BUILD(dlg->textTitle, kit::MakeText, p, "", {0, 322, 0}, {440, 60}, 40);
     dlg->textTitle->bold = true;
-    dlg->textReward = kit::MakeText(p, "textReward", "", {0, 266, 0}, {600, 44}, 28, kit::palette::kGold);
+    ANVIL_BUILD(dlg->textReward, kit::MakeText, p, "", {0, 266, 0}, {600, 44}, 28, kit::palette::kGold);
     for (int i = 0; i < 7; ++i) {
         const bool top = i < 4;
         const float x =
@@ -171,7 +172,7 @@ GameObject* BuildDayCheckDlg(Engine& engine) {
         kit::Icon(mark->gameObject(), "check", "Icon/Button/check", {0, 10, -1}, 96);
         dlg->imageCheckDay[static_cast<size_t>(i)] = mark->gameObject();
     }
-    dlg->btnClose = kit::MakeButton(p, "btnClose", "OK", {0, -300, 0}, {300, 96}, kit::palette::kEmber);
+    ANVIL_BUILD(dlg->btnClose, kit::MakeButton, p, "OK", {0, -300, 0}, {300, 96}, kit::palette::kEmber);
     return dlg->gameObject();
 }
 
@@ -208,8 +209,8 @@ void AddMainStorePieces(GameObject* uiRoot, GameObject* shopButton, GameObject* 
     chip->raycastTarget = false;
     kit::Icon(chip->gameObject(), "icon", "Icon/Button/hourglass", {-52, 0, 0}, 28);
     indicator->cashItemObject = chip->gameObject();
-    indicator->textRemainTime = kit::MakeText(chip->gameObject(), "textRemainTime", "", {14, 0, 0}, {100, 48},
-                                              22, kit::palette::kCash);
+    ANVIL_BUILD(indicator->textRemainTime, kit::MakeText, chip->gameObject(), "", {14, 0, 0}, {100, 48}, 22,
+                kit::palette::kCash);
 
     // The present: on the forge page, in its free spot at the left between the protection toggle
     // and the sale line, its gift range beside it; floating over the other pages it would cover
@@ -227,8 +228,8 @@ void AddMainStorePieces(GameObject* uiRoot, GameObject* shopButton, GameObject* 
     kit::Icon(click->gameObject(), "icon", "Icon/Button/present", {0, 2, 0}, 64);
     gift->btnClick = click;
     Image* countBg = kit::MakeShape(showObj, "countBg", {90, 0, -1}, {80, 36}, kit::palette::kPanel);
-    gift->textCount =
-        kit::MakeText(countBg->gameObject(), "textCount", "", {}, {76, 34}, 22, kit::palette::kCash);
+    ANVIL_BUILD(gift->textCount, kit::MakeText, countBg->gameObject(), "", {}, {76, 34}, 22,
+                kit::palette::kCash);
     kit::PingPong<TweenPosition>(showObj, {0, -4, 0}, {0, 4, 0}, 1.2f);
 
     kit::MakeObject(uiRoot, "bannerAds")->AddComponent<UIBannerAds>();

@@ -14,12 +14,12 @@ namespace {
 
 GameObject* BuildMsgBox(Engine& engine) {
     auto [box, p, popIn] = kit::ModalDialog<UIMsgBox>(engine, "MsgBox", {600, 460});
-    box->title = kit::MakeText(p, "title", "", {0, 170, 0}, {540, 60}, 40, kit::palette::kGold);
+    ANVIL_BUILD(box->title, kit::MakeText, p, "", {0, 170, 0}, {540, 60}, 40, kit::palette::kGold);
     box->title->bold = true;
-    box->text = kit::MakeText(p, "text", "", {0, 30, 0}, {540, 200}, 28);
-    box->btnOk = kit::MakeButton(p, "btnOk", "", {-135, -150, 0}, {250, 96}, kit::palette::kEmber);
-    box->btnCancel = kit::MakeButton(p, "btnCancel", "", {135, -150, 0}, {250, 96}, kit::palette::kSteel);
-    box->btnCenterOk = kit::MakeButton(p, "btnCenterOk", "", {0, -150, 0}, {300, 96}, kit::palette::kEmber);
+    ANVIL_BUILD(box->text, kit::MakeText, p, "", {0, 30, 0}, {540, 200}, 28);
+    ANVIL_BUILD(box->btnOk, kit::MakeButton, p, "", {-135, -150, 0}, {250, 96}, kit::palette::kEmber);
+    ANVIL_BUILD(box->btnCancel, kit::MakeButton, p, "", {135, -150, 0}, {250, 96}, kit::palette::kSteel);
+    ANVIL_BUILD(box->btnCenterOk, kit::MakeButton, p, "", {0, -150, 0}, {300, 96}, kit::palette::kEmber);
     box->textBtnOk = kit::CaptionOf(box->btnOk);
     box->textBtnCancel = kit::CaptionOf(box->btnCancel);
     box->textBtnCenter = kit::CaptionOf(box->btnCenterOk);

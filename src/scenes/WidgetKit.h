@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "platform/Engine.h"
 #include "platform/Tween.h"
@@ -26,6 +27,37 @@ inline const platform::Color kGreen = platform::Color::FromHex("#46A758");
 inline const platform::Color kText = platform::Color::FromHex("#F4EFE8");
 inline const platform::Color kMuted = platform::Color::FromHex("#8C8494");  // secondary text
 }  // namespace palette
+
+// ---- a screen's field built under its own name
+
+// The object name of a field: the text after the last "->" or "." of the field's expression.
+constexpr const char* FieldName(const char* expression) {
+    const char* name = expression;
+    for (const char* c = expression; *c; ++c)
+        if (*c == '.' || (*c == '>' && c != expression && c[-1] == '-')) name = c + 1;
+    return name;
+}
+
+// Stores what a maker built in a screen's field: the piece itself, or its object when the field
+// holds an object (a picture kept only to be shown and hidden). Gives back the piece.
+template <class Field, class Made>
+Made* Keep(Field*& field, Made* made) {
+    if constexpr (std::is_convertible_v<Made*, Field*>)
+        field = made;
+    else
+        field = made ? made->gameObject() : nullptr;
+    return made;
+}
+
+}  // namespace anvil::kit
+
+// `ANVIL_BUILD(dlg->btnClose, kit::MakeButton, top, "", pos, size, color)` is
+// `dlg->btnClose = kit::MakeButton(top, "btnClose", "", pos, size, color)` with the name typed once:
+// the object a screen's code finds and the field the builder fills cannot drift apart.
+#define ANVIL_BUILD(field, maker, parent, ...) \
+    ::anvil::kit::Keep(field, maker(parent, ::anvil::kit::FieldName(#field) __VA_OPT__(, ) __VA_ARGS__))
+
+namespace anvil::kit {
 
 // ---- the pieces
 

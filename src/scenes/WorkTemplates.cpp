@@ -118,7 +118,7 @@ GameObject* BuildActor(Engine& engine, const char* name, const std::string& spri
 GameObject* BuildPannel(Engine& engine) {
     GameObject* root = engine.CreateObject("UIGoldPannel");
     auto* pannel = root->AddComponent<UIPannelDamage>();
-    pannel->textDamage = kit::MakeText(root, "textDamage", "", {}, {320, 56}, 36, pal::kRed);
+    ANVIL_BUILD(pannel->textDamage, kit::MakeText, root, "", {}, {320, 56}, 36, pal::kRed);
     pannel->textDamage->bold = true;
     pannel->criticalColor = pal::kGold;
     pannel->positionTween = root->AddComponent<TweenPosition>();
@@ -230,7 +230,7 @@ void AddWorkDragons(GameObject* workPage, UIWorkDlg* dlg) {
         auto* dragon = o->AddComponent<DragonEntity>();
         dragon->kind = k.kind;
         dragon->cooldownRing = ring;
-        dragon->attackEffect = MakeAttemptEffect(hover, "attackEffect", k.color);
+        ANVIL_BUILD(dragon->attackEffect, MakeAttemptEffect, hover, k.color);
         dragon->attackEffect->localPosition = {0, 0, -0.3f};
         dragon->attackEffect->localScale = {0.45f, 0.45f, 1};
         o->SetActive(false);
@@ -278,34 +278,32 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
                                  ImageShape::Rectangle);
     line->raycastTarget = false;
     GameObject* actors = kit::MakeObject(page, "actors", {0, 0, -1});
-    dlg->playerPosition = kit::MakeObject(actors, "playerPosition", {-kEntryX, kGroundY, 0});
-    dlg->enemyPosition = kit::MakeObject(actors, "enemyPosition", {kEntryX, kGroundY, 0});
-    dlg->playerPosition_battle = kit::MakeObject(actors, "playerPosition_battle", {-kBattleX, kGroundY, 0});
-    dlg->enemyPosition_batlle = kit::MakeObject(actors, "enemyPosition_batlle", {kBattleX, kGroundY, 0});
+    ANVIL_BUILD(dlg->playerPosition, kit::MakeObject, actors, {-kEntryX, kGroundY, 0});
+    ANVIL_BUILD(dlg->enemyPosition, kit::MakeObject, actors, {kEntryX, kGroundY, 0});
+    ANVIL_BUILD(dlg->playerPosition_battle, kit::MakeObject, actors, {-kBattleX, kGroundY, 0});
+    ANVIL_BUILD(dlg->enemyPosition_batlle, kit::MakeObject, actors, {kBattleX, kGroundY, 0});
 
     // Names, bars and numbers above the two battle positions.
     GameObject* hud = kit::MakeObject(page, "hud", {0, 0, -2});
     Picture(hud, "heroIcon", "Icon/Tab/work", {-306, 440, 0}, {34, 34});
-    dlg->textAttack_player = kit::MakeText(hud, "textAttack_player", "", {-195, 440, 0}, {180, 36}, 28);
+    ANVIL_BUILD(dlg->textAttack_player, kit::MakeText, hud, "", {-195, 440, 0}, {180, 36}, 28);
     dlg->textAttack_player->alignment = TextAlign::Left;
     dlg->textAttack_player->bold = true;
-    dlg->imageHp_player = HpBar(hud, "imageHp_player", {-kBattleX - 20, 400, 0}, pal::kGreen);
-    dlg->textHp_player =
-        kit::MakeText(hud, "textHp_player", "", {-kBattleX - 20, 372, 0}, {260, 30}, 22, pal::kText);
-    dlg->textLevel_enemy =
-        kit::MakeText(hud, "textLevel_enemy", "", {kBattleX + 20, 440, 0}, {230, 40}, 32, pal::kEmber);
+    ANVIL_BUILD(dlg->imageHp_player, HpBar, hud, {-kBattleX - 20, 400, 0}, pal::kGreen);
+    ANVIL_BUILD(dlg->textHp_player, kit::MakeText, hud, "", {-kBattleX - 20, 372, 0}, {260, 30}, 22,
+                pal::kText);
+    ANVIL_BUILD(dlg->textLevel_enemy, kit::MakeText, hud, "", {kBattleX + 20, 440, 0}, {230, 40}, 32,
+                pal::kEmber);
     dlg->textLevel_enemy->bold = true;
-    dlg->imageHp_enemey = HpBar(hud, "imageHp_enemey", {kBattleX + 20, 400, 0}, pal::kRed);
-    dlg->textHp_enemy =
-        kit::MakeText(hud, "textHp_enemy", "", {kBattleX + 20, 372, 0}, {260, 30}, 22, pal::kText);
+    ANVIL_BUILD(dlg->imageHp_enemey, HpBar, hud, {kBattleX + 20, 400, 0}, pal::kRed);
+    ANVIL_BUILD(dlg->textHp_enemy, kit::MakeText, hud, "", {kBattleX + 20, 372, 0}, {260, 30}, 22,
+                pal::kText);
     // The reward for this enemy, at the top between the two (the field below is the actors'), with
     // room for the hero's buffed attack on its left and rewards in the tens of billions.
     GameObject* reward = kit::MakeObject(hud, "reward", {-10, 446, 0});
-    dlg->textReceive_dest =
-        kit::MakeText(reward, "textReceive_dest", "", {0, 16, 0}, {150, 26}, 22, pal::kMuted);
+    ANVIL_BUILD(dlg->textReceive_dest, kit::MakeText, reward, "", {0, 16, 0}, {150, 26}, 22, pal::kMuted);
     Picture(reward, "coin", "Icon/Money/gold", {-74, -12, 0}, {24, 24});
-    dlg->textReceive_cost =
-        kit::MakeText(reward, "textReceive_cost", "", {24, -12, 0}, {170, 30}, 22, pal::kGold);
+    ANVIL_BUILD(dlg->textReceive_cost, kit::MakeText, reward, "", {24, -12, 0}, {170, 30}, 22, pal::kGold);
     dlg->textReceive_cost->bold = true;
     dlg->textReceive_cost->alignment = TextAlign::Left;
     Image* vs = Picture(hud, "battle_image", "Icon/Tab/work", {0, 396, 0}, {44, 44});
@@ -315,10 +313,9 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
 
     // The stats under the field, the hero's from the left edge and the enemy's from the right: a
     // buffed critical range takes more than half the width.
-    dlg->textCri = kit::MakeText(page, "textCri", "", {-125, 12, -1}, {420, 32}, 24, pal::kText);
+    ANVIL_BUILD(dlg->textCri, kit::MakeText, page, "", {-125, 12, -1}, {420, 32}, 24, pal::kText);
     dlg->textCri->alignment = TextAlign::Left;
-    dlg->textAttack_enemy =
-        kit::MakeText(page, "textAttack_enemy", "", {215, 12, -1}, {240, 32}, 24, pal::kText);
+    ANVIL_BUILD(dlg->textAttack_enemy, kit::MakeText, page, "", {215, 12, -1}, {240, 32}, 24, pal::kText);
     dlg->textAttack_enemy->alignment = TextAlign::Right;
 
     // The speech line.
@@ -334,14 +331,13 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
 
     // The action row: the start buttons, the battle's buttons, or the result.
     GameObject* actions = kit::MakeObject(page, "actions", {0, -160, -1});
-    dlg->btnClick = CaptionButton(actions, "btnClick", 1325, {-130, 0, 0}, {300, 96}, pal::kEmber, 36);
-    dlg->btnAutoAttack =
-        CaptionButton(actions, "btnAutoAttack", 1327, {200, 0, 0}, {260, 96}, pal::kSteel, 32);
-    dlg->btnAction = CaptionButton(actions, "btnAction", 0, {-130, 0, 0}, {300, 96}, pal::kEmber, 30);
+    ANVIL_BUILD(dlg->btnClick, CaptionButton, actions, 1325, {-130, 0, 0}, {300, 96}, pal::kEmber, 36);
+    ANVIL_BUILD(dlg->btnAutoAttack, CaptionButton, actions, 1327, {200, 0, 0}, {260, 96}, pal::kSteel, 32);
+    ANVIL_BUILD(dlg->btnAction, CaptionButton, actions, 0, {-130, 0, 0}, {300, 96}, pal::kEmber, 30);
     dlg->textActionRemainTime = dlg->btnAction->gameObject()->FindChild("text")->GetComponent<Text>();
-    dlg->btnResetEntityLevel_1 =
-        CaptionButton(actions, "btnResetEntityLevel_1", 1329, {200, 0, 0}, {260, 96}, pal::kRed, 30);
-    dlg->btnReceive = CaptionButton(actions, "btnReceive", 1358, {0, 0, 0}, {420, 96}, pal::kEmber, 34);
+    ANVIL_BUILD(dlg->btnResetEntityLevel_1, CaptionButton, actions, 1329, {200, 0, 0}, {260, 96}, pal::kRed,
+                30);
+    ANVIL_BUILD(dlg->btnReceive, CaptionButton, actions, 1358, {0, 0, 0}, {420, 96}, pal::kEmber, 34);
     Image* alarm = kit::MakeImage(dlg->btnReceive->gameObject(), "alarm_receive", {200, 42, -0.3f}, {28, 28},
                                   pal::kRed, ImageShape::Circle);
     alarm->borderWidth = 3;
@@ -356,9 +352,9 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     banner->raycastTarget = false;
     Text* lost = Caption(failed, "textFailed", 1330, {0, 215, -0.1f}, {500, 70}, 40, pal::kRed);
     lost->bold = true;
-    dlg->btnFailed = CaptionButton(failed, "btnFailed", 1008, {-130, -160, 0}, {300, 96}, pal::kSteel, 32);
-    dlg->btnResetEntityLevel =
-        CaptionButton(failed, "btnResetEntityLevel", 1332, {200, -160, 0}, {260, 96}, pal::kEmber, 26);
+    ANVIL_BUILD(dlg->btnFailed, CaptionButton, failed, 1008, {-130, -160, 0}, {300, 96}, pal::kSteel, 32);
+    ANVIL_BUILD(dlg->btnResetEntityLevel, CaptionButton, failed, 1332, {200, -160, 0}, {260, 96}, pal::kEmber,
+                26);
     {
         GameObject* b = dlg->btnResetEntityLevel->gameObject();
         Text* t = b->FindChild("text")->GetComponent<Text>();

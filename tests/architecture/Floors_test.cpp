@@ -1,7 +1,7 @@
 // The floors of the program: every #include points to the same floor or one below, subsystems use
 // each other one way only, the engine layer knows nothing of the game, and the game sees no backend.
 // Inside a floor, rules stay out of screens: a management includes no screen header (message boxes
-// aside) and a screen makes no save point.
+// aside) and a screen makes no save point. A builder names a screen's field once (ANVIL_BUILD).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -149,10 +149,12 @@ bool IsManagementFile(const std::string& rel) {
     return management && !IsScreenFile(rel);
 }
 
-// Every screen header a management includes and every save point a screen makes, one line each.
+// Every screen header a management includes, every save point a screen makes and every field a
+// builder names twice (the member and its object's name), one line each.
 std::vector<std::string> ScreenProblems(const fs::path& src) {
     static const std::regex include(R"(^\s*#\s*include\s*"([^"]*)\")");
     static const std::regex savePoint(R"(ServerMgr::Save\s*\(|\bSendData\s*\(\s*\))");
+    static const std::regex namedTwice(R"((?:->|\.)(\w+)\s*=[^;=]*"\1")");
     std::vector<std::string> problems;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         if (!entry.is_regular_file()) continue;
@@ -173,6 +175,9 @@ std::vector<std::string> ScreenProblems(const fs::path& src) {
             }
             if (screen && std::regex_search(line, savePoint))
                 problems.push_back(where + ": a screen makes a save point");
+            const bool comment = line.find_first_not_of(" \t") == line.find("//");
+            if (screen && TopFolder(rel) == "scenes" && !comment && std::regex_search(line, m, namedTwice))
+                problems.push_back(where + ": the field " + m[1].str() + " is named twice");
         }
     }
     return problems;
@@ -209,7 +214,10 @@ TEST(Floors, PlantedScreenFaultsAreNamed) {
     Write(root / "online/CloudMgr.h", "#include \"online/UIRankList.h\"\n");
     Write(root / "store/UIShopPages.cpp",
           "#include \"store/InappMgr.h\"\nvoid G() { ServerMgr::Save(k); }\n");
-    Write(root / "scenes/Builder.cpp", "void H() { server->SendData(); }\n");
+    Write(root / "scenes/Builder.cpp",
+          "void H() { server->SendData(); }\n"
+          "void I() { dlg->btnOk = kit::MakeButton(p, \"btnOk\", \"\"); ANVIL_BUILD(dlg->btnNo, "
+          "kit::MakeButton, p, \"\"); }\n");
     Write(root / "work/UIPannelMgr.cpp", "#include \"work/UIWorkDlg.h\"\n");
     const std::string text = Join(ScreenProblems(root));
     fs::remove_all(root);
@@ -217,12 +225,14 @@ TEST(Floors, PlantedScreenFaultsAreNamed) {
          {"work/WorkManagement.cpp:2: a management includes the screen header work/UIWorkDlg.h",
           "online/CloudMgr.h:1: a management includes the screen header online/UIRankList.h",
           "store/UIShopPages.cpp:2: a screen makes a save point",
-          "scenes/Builder.cpp:1: a screen makes a save point"})
+          "scenes/Builder.cpp:1: a screen makes a save point",
+          "scenes/Builder.cpp:2: the field btnOk is named twice"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     // A message box, a management's own save point and a screen including a screen are fine.
     EXPECT_EQ(text.find("UIMsgBoxMgr"), std::string::npos) << text;
     EXPECT_EQ(text.find("WorkManagement.cpp:3"), std::string::npos) << text;
     EXPECT_EQ(text.find("UIPannelMgr"), std::string::npos) << text;
+    EXPECT_EQ(text.find("btnNo"), std::string::npos) << text;
 }
 
 // The check itself: a small tree with one fault of each kind names each file.
