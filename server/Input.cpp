@@ -164,6 +164,26 @@ std::optional<std::map<std::string, std::string>> ParseForm(std::string_view bod
     return fields;
 }
 
+namespace {
+
+// The alphabets whose letters pass for one another (Latin S and Cyrillic Ѕ, Latin o and Greek ο):
+// a name may use one of them, beside any others (Hangul, kana, Han, digits), never two.
+enum Alphabet : unsigned { kLatin = 1, kGreek = 2, kCyrillic = 4 };
+
+unsigned AlphabetOf(utf8proc_int32_t cp) {
+    if ((cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') ||
+        (cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7) || (cp >= 0x1E00 && cp <= 0x1EFF) ||
+        (cp >= 0xFF21 && cp <= 0xFF3A) || (cp >= 0xFF41 && cp <= 0xFF5A))
+        return kLatin;
+    if ((cp >= 0x370 && cp <= 0x3FF) || (cp >= 0x1F00 && cp <= 0x1FFF)) return kGreek;
+    if ((cp >= 0x400 && cp <= 0x52F) || (cp >= 0x1C80 && cp <= 0x1C8F) || (cp >= 0x2DE0 && cp <= 0x2DFF) ||
+        (cp >= 0xA640 && cp <= 0xA69F))
+        return kCyrillic;
+    return 0;
+}
+
+}  // namespace
+
 Refusal NormaliseNickName(std::string& nickName) {
     // Valid UTF-8 without control characters first: the normaliser wants text it can read.
     if (auto r = CheckText("NickName", nickName, 1, 4 * kNickNameMaxChars, true)) return r;
@@ -175,6 +195,7 @@ Refusal NormaliseNickName(std::string& nickName) {
 
     bool visible = false;
     int marks = 0;
+    unsigned alphabets = 0;
     const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(composed.data());
     auto left = static_cast<utf8proc_ssize_t>(composed.size());
     while (left > 0) {
@@ -202,6 +223,9 @@ Refusal NormaliseNickName(std::string& nickName) {
                 continue;
             case UTF8PROC_CATEGORY_ZS: break;
             default:
+                alphabets |= AlphabetOf(cp);
+                if ((alphabets & (alphabets - 1)) != 0)
+                    return Bad("NickName mixes Latin, Greek or Cyrillic letters, which pass for one another");
                 // Hangul fillers are letters that draw nothing.
                 if (cp != 0x115F && cp != 0x1160 && cp != 0x3164 && cp != 0xFFA0 && cp != 0x2800)
                     visible = true;

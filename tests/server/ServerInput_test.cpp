@@ -47,6 +47,10 @@ TEST(ServerInput, NicknamesAreComposedAndThoseThatHideOrImpersonateAreRefused) {
         {"\xEB\x8C\x80\xEC\x9E\xA5", "\xEB\x8C\x80\xEC\x9E\xA5"},
         {"a b", "a b"},
         {"Vi\xE1\xBB\x87t", "Vi\xE1\xBB\x87t"},
+        {"\xD0\x9A\xD1\x83\xD0\xB7\xD0\xBD\xD0\xB5\xD1\x86 7",
+         "\xD0\x9A\xD1\x83\xD0\xB7\xD0\xBD\xD0\xB5\xD1\x86 7"},              // Cyrillic alone
+        {"Smith\xEB\x8C\x80\xEC\x9E\xA5", "Smith\xEB\x8C\x80\xEC\x9E\xA5"},  // Latin beside Hangul
+        {"\xCE\xA3\xCE\xB9\xCE\xB4", "\xCE\xA3\xCE\xB9\xCE\xB4"},            // Greek alone
     };
     for (const auto& [given, stored] : composed) {
         std::string name = given;
@@ -65,12 +69,19 @@ TEST(ServerInput, NicknamesAreComposedAndThoseThatHideOrImpersonateAreRefused) {
                       "b"),  // line separator
           std::string("a\xE2\x80\xA9"
                       "b"),  // paragraph separator
-          std::string("   "), std::string("\xE3\x80\x80"), std::string("\xE3\x85\xA4"),
+          std::string("   "),
+          std::string("\xE3\x80\x80"),
+          std::string("\xE3\x85\xA4"),
           std::string("\xCC\x81\xCC\x82"),                                // only marks
           "a" + std::string("\xCC\x81\xCC\x82\xCC\x83\xCC\x84\xCC\x85"),  // four left stacked
           std::string("\xEE\x80\x80"),                                    // private use
           std::string("\xF3\xA0\x80\x81"),                                // tag character
-          std::string(""), std::string("a\tb"), std::string("\xC0\xAF")}) {
+          std::string("\xD0\x85mith0001"),                                // Cyrillic DZE for the S
+          std::string("Sm\xCE\xB9th0001"),                                // Greek iota for the i
+          std::string("\xD0\x90\xCE\x92"),                                // Cyrillic A beside Greek B
+          std::string(""),
+          std::string("a\tb"),
+          std::string("\xC0\xAF")}) {
         std::string name = bad;
         EXPECT_EQ(NormaliseNickName(name).status, 400) << bad;
         EXPECT_EQ(name, bad);
