@@ -98,6 +98,7 @@ bool Frame() {
     if (now - g.lastTurn < std::chrono::duration<double>(g.nextTurn - 0.004)) return true;
     g.lastTurn = now;
     g.nextTurn = g.window->Step();
+    platform::web::SetFrameInterval(g.nextTurn);
     g.turnMs.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - now).count());
     if (!g.window->running()) {

@@ -20,6 +20,7 @@
 #include "platform/Runtime.h"
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/Renderer.h"
+#include "platform/sdl/SurfacePresent.h"
 
 namespace platform::sdl {
 
@@ -349,9 +350,7 @@ double Window::Step() {
             if (m_dirty) m_draw->Forget();  // exposed or resized: draw it all
             m_draw->DrawDamaged();
             if (m_onSurface) {
-                const auto& damage = m_draw->lastDamageRects();
-                if (!damage.empty())
-                    SDL_UpdateWindowSurfaceRects(m_window, damage.data(), static_cast<int>(damage.size()));
+                PresentSurfaceRects(m_window, m_draw->lastDamageRects());
             } else {
                 SDL_RenderPresent(m_renderer);
             }

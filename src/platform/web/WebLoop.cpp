@@ -69,6 +69,17 @@ void RunMainLoop(std::function<bool()> frame) {
     emscripten_set_main_loop(OnFrame, 0, 0);
 }
 
+void SetFrameInterval(double seconds) {
+    static int shownMs = 0;  // 0: at the display's rate
+    const int ms = seconds > 1.0 / 60 + 0.001 ? static_cast<int>(seconds * 1000 + 0.5) : 0;
+    if (ms == shownMs) return;
+    shownMs = ms;
+    if (ms == 0)
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    else
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, ms);
+}
+
 }  // namespace platform::web
 
 extern "C" {

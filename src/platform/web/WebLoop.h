@@ -11,6 +11,11 @@ namespace platform::web {
 // returns false. Returns at once: the browser runs the loop.
 void RunMainLoop(std::function<bool()> frame);
 
+// The seconds between calls of the loop's frame: at the display's rate (requestAnimationFrame)
+// for a turn of 1/60 s or less; for a slower one (the idle game), a timer, so that the page is not
+// woken at every display frame only to be told to wait.
+void SetFrameInterval(double seconds);
+
 // Writes what the data folder holds now to IndexedDB (the page mounted it there before the game
 // started); `done` runs when the browser has stored it. Syncs asked for during one are merged
 // into one more after it.
