@@ -28,7 +28,7 @@ done
 # build order (each one's dependencies come before it).
 DESKTOP_PACKAGES=(zlib1g-dev libpng-dev libfreetype-dev libharfbuzz-dev
                   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-                  libbullet-dev libfmt-dev libspdlog-dev libsodium-dev
+                  libbullet-dev libfmt-dev libspdlog-dev
                   nlohmann-json3-dev libcli11-dev)
 
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/anvil-web"
@@ -204,11 +204,6 @@ configure_build() {  # name source-dir [configure options...]
     rm -rf "$b"
     cp -a "$dir" "$b"
     step "building $name"
-    # A source without its generated configure (libsodium's) gets it from autoreconf.
-    if [ ! -x "$b/configure" ]; then
-        (cd "$b" && autoreconf -fi) >"$log_dir/$name.autoreconf.log" 2>&1 ||
-            { tail -20 "$log_dir/$name.autoreconf.log" >&2; exit 1; }
-    fi
     if ! { (cd "$b" && CFLAGS="-O2" emconfigure ./configure --prefix="$prefix" "$@" &&
             emmake make -j "$jobs" && emmake make install); } >"$log_dir/$name.log" 2>&1; then
         tail -40 "$log_dir/$name.log" >&2
@@ -251,8 +246,6 @@ cmake_build bullet "${SRC[bullet]}" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=
 cmake_build fmt "${SRC[fmtlib]}" -DFMT_TEST=OFF -DFMT_DOC=OFF
 cmake_build spdlog "${SRC[spdlog]}" -DSPDLOG_FMT_EXTERNAL=ON -DSPDLOG_BUILD_EXAMPLE=OFF -DSPDLOG_BUILD_TESTS=OFF \
     -DSPDLOG_BUILD_BENCH=OFF -DSPDLOG_NO_THREAD_ID=ON
-configure_build libsodium "${SRC[libsodium]}" --disable-shared --enable-static --without-pthreads \
-    --disable-ssp --disable-asm --enable-minimal=no
 cmake_build nlohmann-json "${SRC[nlohmann-json3]}" -DJSON_BuildTests=OFF -DJSON_Install=ON
 cmake_build cli11 "${SRC[cli11]}" -DCLI11_BUILD_TESTS=OFF -DCLI11_BUILD_EXAMPLES=OFF -DCLI11_BUILD_DOCS=OFF
 

@@ -1,117 +1,164 @@
-// The HTTP transport in the browser: requests go through its fetch (emscripten_fetch), one after
-// another in the order they were started, as the desktop's transport sends them. The browser does
-// the waiting, so its replies arrive between frames, on the main thread.
-#include <emscripten/fetch.h>
+// The HTTP transport in the browser: requests go through its fetch, one after another in the
+// order they were started, as the desktop's transport sends them. The browser does the waiting,
+// so replies arrive between frames, on the main thread. The reply is read as it streams in, so a
+// body past the limit is cut off when it passes it, not held whole first; silence and the whole
+// request's deadline abort the fetch.
+#include <emscripten.h>
 
-#include <cstring>
+#include <cstdlib>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/HttpTransport.h"
+
+// clang-format off
+// Starts request `id`; calls _anvil_web_fetched(id, status, data, size, error) once: status 0
+// with an error text ("too large", "silent", "deadline" or the browser's), or the status and the
+// body in memory the receiver frees.
+EM_JS(void, anvil_fetch_start, (int id, const char* method, const char* url, const char* bearer,
+                                const char* contentType, const char* body, int bodySize,
+                                double requestMs, double silenceMs, double most), {
+    var fetches = Module.anvilFetches || (Module.anvilFetches = {});
+    var ctl = new AbortController();
+    var why = "";
+    var deadline = 0, silence = 0;
+    function stop(reason) { if (!why) why = reason; ctl.abort(); }
+    function quiet() {
+        if (silenceMs > 0) { clearTimeout(silence); silence = setTimeout(function () { stop("silent"); }, silenceMs); }
+    }
+    function done(status, bytes, error) {
+        clearTimeout(deadline);
+        clearTimeout(silence);
+        if (!fetches[id]) return;  // aborted by the game: nobody waits
+        delete fetches[id];
+        var p = 0, n = 0;
+        if (bytes) { n = bytes.length; p = _malloc(n || 1); HEAPU8.set(bytes, p); }
+        var e = 0;
+        if (error) { var en = lengthBytesUTF8(error) + 1; e = _malloc(en); stringToUTF8(error, e, en); }
+        Module._anvil_web_fetched(id, status, p, n, e);
+    }
+    fetches[id] = function () { stop("gone"); delete fetches[id]; };
+    if (requestMs > 0) deadline = setTimeout(function () { stop("deadline"); }, requestMs);
+    quiet();
+    var headers = {};
+    var b = UTF8ToString(bearer);
+    if (b) headers["Authorization"] = "Bearer " + b;
+    var m = UTF8ToString(method);
+    var init = { method: m, headers: headers, signal: ctl.signal, cache: "no-store", credentials: "same-origin" };
+    if (m !== "GET") { headers["Content-Type"] = UTF8ToString(contentType); init.body = HEAPU8.slice(body, body + bodySize); }
+    fetch(UTF8ToString(url), init).then(function (res) {
+        quiet();
+        var length = res.headers.get("Content-Length");
+        if (most > 0 && length !== null && Number(length) > most) { stop("too large"); throw new Error("too large"); }
+        var reader = res.body.getReader(), chunks = [], total = 0;
+        function next() {
+            return reader.read().then(function (r) {
+                if (r.done) {
+                    var all = new Uint8Array(total), at = 0;
+                    for (var i = 0; i < chunks.length; ++i) { all.set(chunks[i], at); at += chunks[i].length; }
+                    done(res.status, all, "");
+                    return;
+                }
+                quiet();
+                total += r.value.length;
+                if (most > 0 && total > most) { stop("too large"); throw new Error("too large"); }
+                chunks.push(r.value);
+                return next();
+            });
+        }
+        return next();
+    }).catch(function (err) { done(0, null, why || String(err && err.message || err)); });
+});
+EM_JS(void, anvil_fetch_abort, (int id), {
+    var fetches = Module.anvilFetches;
+    if (fetches && fetches[id]) fetches[id]();
+});
+// clang-format on
 
 namespace platform {
 
 namespace {
 
+class FetchTransport;
+
+// The requests on the wire by id, so that a reply finds its transport only while it exists.
+std::map<int, FetchTransport*>& OnTheWire() {
+    static std::map<int, FetchTransport*> wire;
+    return wire;
+}
+
 class FetchTransport final : public HttpTransport {
 public:
     ~FetchTransport() override {
-        // A fetch still running finds its transport gone and drops its reply.
-        for (Job* job : m_queue) job->owner = nullptr;
-        if (!m_queue.empty() && m_queue.front()->started) m_queue.pop_front();  // its fetch frees it
-        for (Job* job : m_queue) delete job;
+        // A fetch still running is aborted; its reply, if one comes, finds nobody.
+        if (!m_queue.empty() && m_queue.front().id != 0) {
+            OnTheWire().erase(m_queue.front().id);
+            anvil_fetch_abort(m_queue.front().id);
+        }
     }
 
     void Start(std::string url, HttpRequest request, HttpLimits limits, Finished finished) override {
-        auto* job = new Job;
-        job->owner = this;
-        job->url = std::move(url);
-        job->request = std::move(request);
-        job->limits = limits;
-        job->finished = std::move(finished);
-        m_queue.push_back(job);
+        m_queue.push_back(Job{0, std::move(url), std::move(request), limits, std::move(finished)});
         if (m_queue.size() == 1) Next();
     }
 
     bool RepliesWhileWaiting() const override { return false; }
 
+    // A reply (or the failure) of the request on the wire.
+    void Fetched(int status, std::string body, const std::string& error) {
+        Job job = std::move(m_queue.front());
+        m_queue.pop_front();
+        HttpReply reply;
+        if (error == "too large")
+            reply.error = ReplyTooLargeError(job.limits.maxReplyBytes);
+        else if (error == "silent")
+            reply.error = SilenceError(job.limits.readTimeout);
+        else if (error == "deadline")
+            reply.error =
+                "no reply within " + std::to_string(static_cast<int>(job.limits.requestTimeout)) + " s";
+        else if (status == 0)
+            reply.error = "the request failed (" + (error.empty() ? std::string("no reply") : error) + ")";
+        else
+            reply.status = status, reply.body = std::move(body);
+        job.finished(std::move(reply));
+        Next();
+    }
+
 private:
-    // What one fetch needs to outlive the call that starts it.
     struct Job {
-        FetchTransport* owner = nullptr;
+        int id = 0;  // on the wire once not 0
         std::string url;
         HttpRequest request;
         HttpLimits limits;
         Finished finished;
-        bool started = false;
-        std::vector<std::string> headerStore;
-        std::vector<const char*> headers;
     };
-    std::deque<Job*> m_queue;
+    std::deque<Job> m_queue;
 
     void Next() {
+        static int lastId = 0;
         while (!m_queue.empty()) {
-            Job* job = m_queue.front();
-            if (job->started) return;  // on the wire already (started by a caller's own reply)
-            const HttpRequest& r = job->request;
+            Job& job = m_queue.front();
+            if (job.id != 0) return;  // on the wire already
+            const HttpRequest& r = job.request;
             if (r.method != "GET" && r.method != "POST" && r.method != "PUT") {
-                Finish(job, HttpReply{0, {}, "unknown method " + r.method});
+                Job gone = std::move(job);
+                m_queue.pop_front();
+                gone.finished(HttpReply{0, {}, "unknown method " + r.method});
                 continue;
             }
-            job->started = true;
-            if (!r.bearer.empty())
-                job->headerStore.insert(job->headerStore.end(), {"Authorization", "Bearer " + r.bearer});
-            if (r.method != "GET")
-                job->headerStore.insert(job->headerStore.end(), {"Content-Type", r.contentType});
-            for (const std::string& h : job->headerStore) job->headers.push_back(h.c_str());
-            job->headers.push_back(nullptr);
-
-            emscripten_fetch_attr_t attr;
-            emscripten_fetch_attr_init(&attr);
-            std::strncpy(attr.requestMethod, r.method.c_str(), sizeof attr.requestMethod - 1);
-            attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
-            // The browser does not tell connecting from reading: the whole request's deadline.
-            attr.timeoutMSecs = static_cast<unsigned long>(job->limits.requestTimeout * 1000);
-            attr.requestHeaders = job->headers.data();
-            if (r.method != "GET") {
-                attr.requestData = r.body.data();
-                attr.requestDataSize = r.body.size();
-            }
-            attr.onsuccess = [](emscripten_fetch_t* f) { Done(f); };
-            attr.onerror = [](emscripten_fetch_t* f) { Done(f); };
-            attr.userData = job;
-            emscripten_fetch(&attr, job->url.c_str());
+            job.id = ++lastId;
+            OnTheWire()[job.id] = this;
+            // The browser does not tell connecting from reading: the silence limit covers both.
+            const double silence =
+                job.limits.readTimeout > 0 ? job.limits.readTimeout : job.limits.connectTimeout;
+            anvil_fetch_start(job.id, r.method.c_str(), job.url.c_str(), r.bearer.c_str(),
+                              r.contentType.c_str(), r.body.data(), static_cast<int>(r.body.size()),
+                              job.limits.requestTimeout * 1000, silence * 1000,
+                              static_cast<double>(job.limits.maxReplyBytes));
             return;
         }
-    }
-
-    static void Done(emscripten_fetch_t* fetch) {
-        std::unique_ptr<Job> job(static_cast<Job*>(fetch->userData));
-        HttpReply reply;
-        const size_t most = job->limits.maxReplyBytes;
-        if (fetch->status == 0) {
-            reply.error = std::string("the request failed (") + fetch->statusText + ")";
-        } else if (most && static_cast<size_t>(fetch->numBytes) > most) {
-            reply.error = ReplyTooLargeError(most);
-        } else {
-            reply.status = fetch->status;
-            reply.body.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
-        }
-        emscripten_fetch_close(fetch);
-        FetchTransport* owner = job->owner;
-        if (!owner) return;  // the transport went first
-        owner->m_queue.pop_front();
-        job->finished(std::move(reply));
-        owner->Next();
-    }
-
-    // A job that never went on the wire.
-    void Finish(Job* job, HttpReply reply) {
-        m_queue.pop_front();
-        std::unique_ptr<Job> gone(job);
-        gone->finished(std::move(reply));
     }
 };
 
@@ -120,3 +167,18 @@ private:
 std::unique_ptr<HttpTransport> MakeHttpTransport() { return std::make_unique<FetchTransport>(); }
 
 }  // namespace platform
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void anvil_web_fetched(int id, int status, char* data, int size, char* error) {
+    std::string body = data ? std::string(data, static_cast<size_t>(size)) : std::string();
+    std::string why = error ? error : "";
+    std::free(data);
+    std::free(error);
+    auto& wire = platform::OnTheWire();
+    auto found = wire.find(id);
+    if (found == wire.end()) return;  // the transport went first
+    platform::FetchTransport* owner = found->second;
+    wire.erase(found);
+    owner->Fetched(status, std::move(body), why);
+}
+}

@@ -96,12 +96,12 @@ function(anvil_web_executable)
   # In a file: the names begin with "$", which no shell line keeps.
   file(WRITE ${CMAKE_BINARY_DIR}/library-funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   target_link_options(anvil PRIVATE
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sEXIT_RUNTIME=0 -sENVIRONMENT=web
     # Called from SDL's own JavaScript, which this emscripten does not pull in by itself.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-funcs.json
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','ccall','callMain']"
-    "-sEXPORTED_FUNCTIONS=['_main','_anvil_web_command','_anvil_web_hidden','_anvil_web_back','_anvil_web_synced','_malloc','_free']"
+    "-sEXPORTED_FUNCTIONS=['_main','_anvil_web_command','_anvil_web_hidden','_anvil_web_back','_anvil_web_synced','_anvil_web_fetched','_malloc','_free']"
     --preload-file ${res}@/res)
 
   # The page: hashed names, manifest, service worker, icons, every file precompressed.
