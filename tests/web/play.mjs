@@ -76,7 +76,13 @@ try {
   let v = await visit("?renderer=webgl");
   // Speeds are measured and quoted, not held to in a check (a loaded CI machine is not a phone).
   console.log(`measure: first frame ${v.firstFrameMs} ms after the navigation, cold cache (goal 3000 ms)`);
+  // The browser holds the sound until the player touches the page; the first touch starts it.
+  const sound = () => v.page.eval("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'");
+  const soundBefore = await sound();
   await v.g.touch("*/UILanguageDlg/btnEng");
+  const soundAfter = await until(async () => (await sound()) === "running" && "running", 2000) || await sound();
+  check("the sound starts at the first touch", soundBefore === "suspended" && soundAfter === "running",
+        `${soundBefore} -> ${soundAfter}`);
   await v.g.touch("*/UIDayCheckDlg/btnClose");
   // The game signs in to the page's own server at start; after the first sign-in it offers the
   // name once. A name typed as an input method commits it, then OK by touch.
