@@ -9,6 +9,7 @@
 
 #include "core/Define.h"
 #include "core/InvenManagement.h"
+#include "core/StringFormat.h"
 #include "game/GameInfoMgr.h"
 #include "game/TableMgr.h"
 #include "platform/Automation.h"
@@ -225,6 +226,40 @@ TEST(ForgeLayout, TheEmptyPickerShowsItsSlotsAndAHintUntilAWeaponIsStored) {
     run.Frames(1);
     EXPECT_FALSE(hint()->activeSelf());
     EXPECT_NE(platform::FindPath(run.engine(), "*/strengthenDlg/equipListDlg/item0"), nullptr);
+}
+
+// The only stored weapon is in the hero's hands: the forge's picker says where it is, in each
+// language, and the work tab's picker says the same of a weapon on the anvil.
+TEST(ForgeLayout, ThePickerSaysWhereTheOnlyWeaponIs) {
+    for (const char* language : {"en", "ja", "ko"}) {
+        SCOPED_TRACE(language);
+        TestRun run{Main(language)};
+        run.Frames(3);
+        const ItemRecord* band = Define::GetStgItemRecord(57);
+        GameInfoMgr::Instance()->invenData.SetItem(InvenData(0, band->index, 1, 57));
+        GameInfoMgr::Instance()->workData.selectWeapon_slot = 0;
+        UIStrengthenDlg::Instance()->RebuildPicker();
+        run.Frames(1);
+        auto line = [&](const std::string& page) {
+            platform::GameObject* hint = platform::FindPath(run.engine(), "*/" + page + "/emptyHint");
+            EXPECT_TRUE(hint && hint->activeInHierarchy()) << page;
+            return platform::FindPath(run.engine(), "*/" + page + "/emptyHint/textHint")
+                ->GetComponent<platform::Text>()
+                ->text;
+        };
+        EXPECT_EQ(line("strengthenDlg"), StringFormat::Format(Text(3320), {57, band->getName()}));
+        if (std::string(language) == "en") {
+            EXPECT_EQ(line("strengthenDlg"),
+                      "Your +57 " + band->getName() + " is with the hero in the work tab");
+        }
+
+        // Back on the anvil: the work tab's picker has nothing else to offer.
+        GameInfoMgr::Instance()->workData.selectWeapon_slot = -1;
+        UIStrengthenDlg::Instance()->SetSelectWeapon(GameInfoMgr::Instance()->invenData.GetItem_SlotIdx(0));
+        ASSERT_TRUE(run.Press("*/tabWork"));
+        run.Frames(30);
+        EXPECT_EQ(line("workDlg"), StringFormat::Format(Text(3321), {57, band->getName()}));
+    }
 }
 
 }  // namespace
