@@ -27,10 +27,12 @@ UIEventEquipListDlg* BuildWeaponPicker(GameObject* page, float y, float height,
                            {-345 + 61 + 122.0f * static_cast<float>(i), 0, 0}, {110, 110}, {1, 1, 1, 0.35f});
         frame->sprite = sprite;
     }
-    Image* band = kit::MakeShape(hint, "band", {0, 0, -0.1f}, {560, 44}, {0.09f, 0.08f, 0.1f, 0.8f});
+    // Two lines' room: the line may name the one weapon and where it is.
+    Image* band = kit::MakeShape(hint, "band", {0, 0, -0.1f}, {640, 78}, {0.09f, 0.08f, 0.1f, 0.8f});
     band->cornerRadius = 12;
-    kit::Caption(band->gameObject(), "textHint", 1483, {}, {540, 40}, 22, kit::palette::kMuted);
+    Text* line = kit::MakeText(band->gameObject(), "textHint", "", {}, {620, 72}, 22, kit::palette::kMuted);
     list->emptyHint = hint;
+    list->emptyHintText = line;
     return list;
 }
 

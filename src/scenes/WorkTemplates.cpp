@@ -27,21 +27,25 @@ constexpr float kBattleX = 150;
 constexpr float kEntryX = 430;
 // The dragons' row between the hero's hit points and his head, and each dragon's place in it: far
 // enough in from the field's left edge that the first one's burst (reaching 90 from its centre)
-// stays on the field, and far enough apart for a three-digit level plate under each.
+// stays on the field, and far enough apart for a plate holding "Lv.301" (the most one kind gets)
+// with room to spare under each.
 constexpr float kDragonY = 327;
-float DragonX(int i) { return -255.0f + 74.0f * static_cast<float>(i); }
+constexpr float kPlateWidth = 80;
+float DragonX(int i) { return -255.0f + 84.0f * static_cast<float>(i); }
 
 struct Look {
     const char* name;    // template "Actor/<name>"
     const char* sprite;  // "Icon/Actor/<sprite>" and its white copy
     float size;          // body height in field units (x 50 canvas units)
+    int32_t title;       // text number of its name
 };
 
 // Enemies by enemy level, 15 levels each: a slime at the start, a dragon from level 120.
-const Look kEnemies[] = {
-    {"Enemy01", "enemy01", 2.2f}, {"Enemy02", "enemy02", 2.5f}, {"Enemy03", "enemy03", 2.8f},
-    {"Enemy04", "enemy04", 3.0f}, {"Enemy05", "enemy05", 3.2f}, {"Enemy06", "enemy06", 3.3f},
-    {"Enemy07", "enemy07", 3.5f}, {"Enemy08", "enemy08", 3.6f}, {"Enemy09", "enemy09", 3.8f}};
+const Look kEnemies[] = {{"Enemy01", "enemy01", 2.2f, 3330}, {"Enemy02", "enemy02", 2.5f, 3331},
+                         {"Enemy03", "enemy03", 2.8f, 3332}, {"Enemy04", "enemy04", 3.0f, 3333},
+                         {"Enemy05", "enemy05", 3.2f, 3334}, {"Enemy06", "enemy06", 3.3f, 3335},
+                         {"Enemy07", "enemy07", 3.5f, 3336}, {"Enemy08", "enemy08", 3.6f, 3337},
+                         {"Enemy09", "enemy09", 3.8f, 3338}};
 
 // A picture that takes no touches; the weapon's starts empty and is set per battle.
 Image* Picture(GameObject* parent, const std::string& name, const std::string& sprite, Vec3 pos, Vec2 size) {
@@ -156,7 +160,7 @@ void LevelRow(GameObject* page, const char* name, float y, const char* icon, Col
     level = kit::MakeText(c, "level", "", {-140, 16, -0.1f}, {220, 34}, 28, pal::kText);
     level->bold = true;
     level->alignment = TextAlign::Left;
-    dest = kit::MakeText(c, "dest", "", {-65, -20, -0.1f}, {370, 32}, 22, pal::kMuted);
+    dest = kit::MakeText(c, "dest", "", {-77, -20, -0.1f}, {346, 32}, 22, pal::kMuted);
     dest->alignment = TextAlign::Left;
     btn = kit::MakeButton(c, "btn", "", {220, 0, -0.1f}, {240, 80}, pal::kSteel);
     btn->gameObject()->FindChild("text")->SetActive(false);
@@ -217,13 +221,14 @@ void AddWorkDragons(GameObject* workPage, UIWorkDlg* dlg) {
         kit::Icon(hover, "icon", (std::string("Icon/Dragon/") + k.name).c_str(), {0, 0, -0.2f}, 44);
         // The level on a plate at the ring's foot, bobbing with it: there is no room for a line of
         // its own between the hero's hit points and his head.
-        Image* plate = kit::MakeShape(hover, "levelPlate", {0, -28, -0.25f}, {72, 26}, pal::kBackground);
+        Image* plate =
+            kit::MakeShape(hover, "levelPlate", {0, -30, -0.25f}, {kPlateWidth, 34}, pal::kBackground);
         plate->cornerRadius = 8;
         plate->borderWidth = 2;
         plate->borderColor = k.color;
         plate->raycastTarget = false;
         *k.level = kit::MakeText(plate->gameObject(), std::string("text_") + k.name, "", {0, 0, -0.01f},
-                                 {66, 24}, 22, pal::kText);
+                                 {kPlateWidth - 8, 32}, 22, pal::kText);
         (*k.level)->bold = true;
         auto* anim = o->AddComponent<Animator>();
         anim->SetController(DragonController());
@@ -264,6 +269,7 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     auto* dlg = page->AddComponent<UIWorkDlg>();
     dlg->playerObject = "Actor/Hero";
     dlg->enemyObject = WorkEnemyTemplates();
+    for (const Look& l : kEnemies) dlg->enemyName.push_back(l.title);
     Image* back = kit::MakeImage(page, "panel", {0, -20, 1}, {704, 996}, pal::kPanel);
     back->borderWidth = 2;
     back->raycastTarget = false;
@@ -286,24 +292,26 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     // Names, bars and numbers above the two battle positions.
     GameObject* hud = kit::MakeObject(page, "hud", {0, 0, -2});
     Picture(hud, "heroIcon", "Icon/Tab/work", {-306, 440, 0}, {34, 34});
-    ANVIL_BUILD(dlg->textAttack_player, kit::MakeText, hud, "", {-195, 440, 0}, {180, 36}, 28);
+    ANVIL_BUILD(dlg->textAttack_player, kit::MakeText, hud, "", {-137, 440, 0}, {296, 36}, 26);
     dlg->textAttack_player->alignment = TextAlign::Left;
     dlg->textAttack_player->bold = true;
     ANVIL_BUILD(dlg->imageHp_player, HpBar, hud, {-kBattleX - 20, 400, 0}, pal::kGreen);
     ANVIL_BUILD(dlg->textHp_player, kit::MakeText, hud, "", {-kBattleX - 20, 372, 0}, {260, 30}, 22,
                 pal::kText);
-    ANVIL_BUILD(dlg->textLevel_enemy, kit::MakeText, hud, "", {kBattleX + 20, 440, 0}, {230, 40}, 32,
-                pal::kEmber);
+    // The enemy's name and level, from the right edge toward the hero's attack.
+    ANVIL_BUILD(dlg->textLevel_enemy, kit::MakeText, hud, "", {182, 440, 0}, {300, 40}, 28, pal::kEmber);
     dlg->textLevel_enemy->bold = true;
+    dlg->textLevel_enemy->alignment = TextAlign::Right;
     ANVIL_BUILD(dlg->imageHp_enemey, HpBar, hud, {kBattleX + 20, 400, 0}, pal::kRed);
     ANVIL_BUILD(dlg->textHp_enemy, kit::MakeText, hud, "", {kBattleX + 20, 372, 0}, {260, 30}, 22,
                 pal::kText);
-    // The reward for this enemy, at the top between the two (the field below is the actors'), with
-    // room for the hero's buffed attack on its left and rewards in the tens of billions.
-    GameObject* reward = kit::MakeObject(hud, "reward", {-10, 446, 0});
-    ANVIL_BUILD(dlg->textReceive_dest, kit::MakeText, reward, "", {0, 16, 0}, {150, 26}, 22, pal::kMuted);
-    Picture(reward, "coin", "Icon/Money/gold", {-74, -12, 0}, {24, 24});
-    ANVIL_BUILD(dlg->textReceive_cost, kit::MakeText, reward, "", {24, -12, 0}, {170, 30}, 22, pal::kGold);
+    // The reward for this enemy on the ground under the two, one line from the middle: its caption
+    // to the left of the coin, the amount to the right, with room for the largest rewards.
+    GameObject* reward = kit::MakeObject(hud, "reward", {0, kGroundY - 44, 0});
+    ANVIL_BUILD(dlg->textReceive_dest, kit::MakeText, reward, "", {-112, 0, 0}, {200, 30}, 24, pal::kMuted);
+    dlg->textReceive_dest->alignment = TextAlign::Right;
+    Picture(reward, "coin", "Icon/Money/gold", {4, 0, 0}, {28, 28});
+    ANVIL_BUILD(dlg->textReceive_cost, kit::MakeText, reward, "", {186, 0, 0}, {316, 32}, 26, pal::kGold);
     dlg->textReceive_cost->bold = true;
     dlg->textReceive_cost->alignment = TextAlign::Left;
     Image* vs = Picture(hud, "battle_image", "Icon/Tab/work", {0, 396, 0}, {44, 44});
@@ -311,20 +319,20 @@ UIWorkDlg* BuildWorkPage(GameObject* panels) {
     dlg->battle_image = vs->gameObject();
     dlg->battle_image->SetActive(false);
 
-    // The stats under the field, the hero's from the left edge and the enemy's from the right: a
-    // buffed critical range takes more than half the width.
-    ANVIL_BUILD(dlg->textCri, kit::MakeText, page, "", {-125, 12, -1}, {420, 32}, 24, pal::kText);
+    // The ranges under the field, one line each: the hero's critical extra from the left edge, the
+    // enemy's blows from the right; buffed, either takes most of the width.
+    ANVIL_BUILD(dlg->textCri, kit::MakeText, page, "", {0, 17, -1}, {676, 30}, 22, pal::kText);
     dlg->textCri->alignment = TextAlign::Left;
-    ANVIL_BUILD(dlg->textAttack_enemy, kit::MakeText, page, "", {215, 12, -1}, {240, 32}, 24, pal::kText);
+    ANVIL_BUILD(dlg->textAttack_enemy, kit::MakeText, page, "", {0, -15, -1}, {676, 30}, 22, pal::kText);
     dlg->textAttack_enemy->alignment = TextAlign::Right;
 
     // The speech line.
-    Image* bubble = kit::MakeImage(page, "talkBack", {-40, -44, 0}, {460, 64}, pal::kBackground);
+    Image* bubble = kit::MakeImage(page, "talkBack", {-40, -68, 0}, {460, 60}, pal::kBackground);
     bubble->borderWidth = 2;
     bubble->borderColor = pal::kEmber;
     bubble->raycastTarget = false;
-    Picture(page, "talker", "Icon/Logo/anvil", {-316, -44, -1}, {56, 56});
-    Text* talk = kit::MakeText(page, "talkText", "", {-36, -44, -1}, {430, 56}, 22, pal::kText);
+    Picture(page, "talker", "Icon/Logo/anvil", {-316, -68, -1}, {56, 56});
+    Text* talk = kit::MakeText(page, "talkText", "", {-36, -68, -1}, {430, 54}, 22, pal::kText);
     talk->alignment = TextAlign::Left;
     dlg->talkText = talk->gameObject()->AddComponent<UITalkText>();
     dlg->talkText->textTalk = talk;

@@ -1,7 +1,10 @@
 // The weapon picker.
 #include "weapons/UIEventEquipListDlg.h"
 #include "core/InvenManagement.h"
+#include "core/StringFormat.h"
 #include "platform/GameObject.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
 #include "ui/Binding.h"
 #include "weapons/UIStrengthenDlg.h"
 #include "weapons/WeaponOps.h"
@@ -47,6 +50,16 @@ void UIEventEquipListDlg::Open() {
     }
     ResetData();
     if (emptyHint) emptyHint->SetActive(m_itemList.empty());
+    if (emptyHintText && m_itemList.empty()) emptyHintText->text = EmptyLine(other);
+}
+
+std::string UIEventEquipListDlg::EmptyLine(const InvenData* other) const {
+    const StringTable& texts = Tables::Get<StringTable>();
+    const ItemRecord* record = other && IsPickable(*other) ? other->getItemRecord() : nullptr;
+    if (!record) return texts.GetText(1483);
+    // The only weapon is in the other mode's hands: it has not vanished.
+    const int32_t text = invenState == eINVEN_STATE::strengthen ? 3320 : 3321;
+    return StringFormat::Format(texts.GetText(text), {other->strengthenGrade, record->getName()});
 }
 
 void UIEventEquipListDlg::Create(InvenData* entry) {

@@ -2,6 +2,7 @@
 // the work page choose from. Each state leaves out the weapon the other mode holds.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "weapons/UIInvenList.h"
 
 namespace anvil {
@@ -12,6 +13,8 @@ public:
     eINVEN_STATE invenState = eINVEN_STATE::strengthen;
     // Empty slot frames and a hint, shown while there is no weapon to offer (optional).
     platform::GameObject* emptyHint = nullptr;
+    // The hint's line: where stored weapons will appear, or where the only one is now.
+    platform::Text* emptyHintText = nullptr;
 
     // Rebuilds the list from the inventory and marks this mode's current choice.
     void Open() override;
@@ -25,6 +28,8 @@ public:
 
 private:
     static bool IsPickable(const InvenData& entry);
+    // The hint's line while nothing is offered; `other` is the weapon the other mode holds.
+    std::string EmptyLine(const InvenData* other) const;
 };
 
 }  // namespace anvil

@@ -122,7 +122,11 @@ void Walker::WalkTo(Vec3 destination) {
     walkSpeedModificator = m_zeroLength ? 0.0f : (cosTheta * 0.4f + 0.6f) * walkSpeed / distance;
     t = 0;
     SetEnabled(true);
-    Send(gameObject(), {.name = actor_event::OnWalkStarted, .faceLeft = walkEnd.x < walkStart.x});
+    // A walk that goes nowhere sideways (to where the actor stands already) leaves it facing as it was.
+    bool faceLeft = walkEnd.x < walkStart.x;
+    if (std::fabs(dx) < 0.5f)
+        if (auto* visual = gameObject()->GetComponent<VisualController>()) faceLeft = visual->isFacingLeft;
+    Send(gameObject(), {.name = actor_event::OnWalkStarted, .faceLeft = faceLeft});
 }
 
 void Walker::Update(float seconds) {

@@ -50,9 +50,45 @@ constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kGreen{0, 1, 0, 1};
 
+// The panel's own texts.
+constexpr int32_t kTextAttack = 3300, kTextAttackBuff = 3301;
+constexpr int32_t kTextCri = 3302, kTextCriBuff = 3303;
+constexpr int32_t kTextEnemyHits = 3304, kTextEnemyHitsBuff = 3305;
+constexpr int32_t kTextLevel = 3306, kTextLevelMax = 3307, kTextEnemyLevel = 3308;
+constexpr int32_t kTalkBattle = 3310, kTalkAutoBattle = 3311, kTalkAutoItemBattle = 3312;
+constexpr int32_t kTalkWon = 3313, kTalkLost = 3314;
+
 void SayLine(UITalkText* talk, int32_t text) {
     if (talk) talk->Open(Text(text));
 }
+
+// Every number on the panel is written with separators.
+std::string Num(int64_t n) { return MathUtil::GetlongGoldString(n); }
+std::string Level(int32_t lv) { return StringFormat::Format(Text(kTextLevel), {Num(lv)}); }
+
+bool Fallen(Component* actor) {
+    const Alive* alive = actor ? actor->gameObject()->GetComponent<Alive>() : nullptr;
+    return !alive || alive->IsDead();
+}
+
+// The weapon in the hero's hand is the chosen one, in its band's picture.
+void HoldChosenWeapon(Component* hero) {
+    auto* puppet = hero->gameObject()->GetComponent<ActorPuppet>();
+    if (!puppet) return;
+    const int32_t chosen = Work().selectWeapon_slot;
+    const InvenData* slot = chosen >= 0 ? InvenManagement::Instance()->GetItem_SlotIdx(chosen) : nullptr;
+    const ItemRecord* record =
+        slot && slot->count > 0 ? Define::GetStgItemRecord(slot->strengthenGrade) : nullptr;
+    puppet->SetWeapon(record ? hero->engine().resources().FindSprite(record->path) : nullptr);
+}
+
+// Where `place` is seen from `anchor`: the same while the panel slides in (both move together).
+platform::Vec3 Offset(GameObject* place, GameObject* anchor) {
+    if (!place || !anchor) return {};
+    return place->WorldPosition() - anchor->WorldPosition();
+}
+
+platform::Vec3 LocalOf(Component* actor) { return actor->gameObject()->localPosition; }
 
 void DestroyActor(Component* c) {
     if (c) c->engine().Destroy(c->gameObject());
@@ -131,7 +167,7 @@ void UIWorkDlg::Open() {
     gameObject()->SetActive(true);
     WorkManagement& work = Work();
     auto dragon = [](platform::Text* label, int32_t level) {
-        SetText(label, level > 0 ? StringFormat::Format("Lv.{0}", {level}) : std::string());
+        SetText(label, level > 0 ? Level(level) : std::string());
     };
     dragon(text_fire, work.dragon_level_fire);
     dragon(text_ice, work.dragon_level_ice);
@@ -158,6 +194,8 @@ void UIWorkDlg::Open() {
         SetText(textActionRemainTime, Text(1328));
     }
     if (equipListDlg) equipListDlg->Open();
+    // Both halves: the level rows' texts follow a language chosen while the panel was away.
+    ResetButtons();
     ResetBattleState();
 }
 
@@ -168,55 +206,102 @@ void UIWorkDlg::ResetData() {
     ResetBattleState();
 }
 
-void UIWorkDlg::StartBattle() {
+HeroEntity* UIWorkDlg::MakeHero(Vec3 offset) {
     WorkManagement& work = Work();
     DestroyActor(m_heroEntity.Get());
     m_heroEntity.Reset();
     GameObject* hero = ResUtil::CreateObject(playerObject, playerPosition);
-    if (!hero) return;
-    if (playerPosition) hero->SetWorldPosition(playerPosition->WorldPosition());
+    if (!hero) return nullptr;
     Attach(hero, playerPosition);
+    hero->localPosition = offset;
     HeroEntity* heroEntity = hero->GetComponent<HeroEntity>();
     if (!heroEntity) {
         Log::Error("UIWorkDlg::StartBattle()[ no HeroEntity");
-        return;
+        return nullptr;
     }
     m_heroEntity = heroEntity;
-    Alive* heroAlive = hero->GetComponent<Alive>();
-    if (heroAlive) heroAlive->SetHP(work.GetMaxHp_Player());
-    // The weapon in the hero's hand is the chosen one, in its band's picture.
-    if (auto* puppet = hero->GetComponent<ActorPuppet>()) {
-        const InvenData* slot = work.selectWeapon_slot >= 0
-                                    ? InvenManagement::Instance()->GetItem_SlotIdx(work.selectWeapon_slot)
-                                    : nullptr;
-        const ItemRecord* record =
-            slot && slot->count > 0 ? Define::GetStgItemRecord(slot->strengthenGrade) : nullptr;
-        puppet->SetWeapon(record ? engine().resources().FindSprite(record->path) : nullptr);
-    }
-    if (auto* c = hero->GetComponent<CharController>(); c && playerPosition_battle)
-        c->Command_WalkTo(playerPosition_battle->WorldPosition());
+    if (Alive* alive = hero->GetComponent<Alive>()) alive->SetHP(work.GetMaxHp_Player());
+    HoldChosenWeapon(heroEntity);
+    return heroEntity;
+}
 
+MinionEntity* UIWorkDlg::MakeEnemy(Vec3 offset) {
     DestroyActor(m_selectEntity.Get());
     m_selectEntity.Reset();
     if (enemyObject.empty()) {
         Log::Error("UIWorkDlg::StartBattle()[ no MinionEntity");
-        return;
+        return nullptr;
     }
-    GameObject* enemy =
-        ResUtil::CreateObject(enemyObject[EnemyTemplateIndex(work.enemy_level, enemyObject.size())]);
-    if (!enemy) return;
+    const size_t index = EnemyTemplateIndex(Work().enemy_level, enemyObject.size());
+    GameObject* enemy = ResUtil::CreateObject(enemyObject[index]);
+    if (!enemy) return nullptr;
     MinionEntity* minionEntity = enemy->GetComponent<MinionEntity>();
     if (!minionEntity) {
         Log::Error("UIWorkDlg::StartBattle()[ no MinionEntity");
         engine().Destroy(enemy);
-        return;
+        return nullptr;
     }
     m_selectEntity = minionEntity;
+    m_enemyTemplate = index;
     Attach(enemy, enemyPosition);
+    enemy->localPosition = offset;
+    return minionEntity;
+}
+
+void UIWorkDlg::StartBattle() {
+    // Actors standing on the field fight from where they stand; fallen or missing ones come in
+    // from the edges.
+    HeroEntity* old = m_heroEntity.Get();
+    const Vec3 heroFrom = Fallen(old) ? Vec3{} : LocalOf(old);
+    MinionEntity* oldEnemy = m_selectEntity.Get();
+    const bool enemyStands =
+        !Fallen(oldEnemy) && m_enemyTemplate == EnemyTemplateIndex(Work().enemy_level, enemyObject.size());
+    const Vec3 enemyFrom = enemyStands ? LocalOf(oldEnemy) : Vec3{};
+
+    HeroEntity* heroEntity = MakeHero(heroFrom);
+    if (!heroEntity) return;
+    GameObject* hero = heroEntity->gameObject();
+    // Facing the foe: a walk from the edge turns them so too, one from where they stand does not.
+    if (auto* visual = hero->GetComponent<VisualController>()) visual->FaceRight();
+    if (auto* c = hero->GetComponent<CharController>(); c && playerPosition_battle)
+        c->Command_WalkTo(playerPosition_battle->WorldPosition());
+    MinionEntity* minionEntity = MakeEnemy(enemyFrom);
+    if (!minionEntity) return;
+    GameObject* enemy = minionEntity->gameObject();
+    if (auto* visual = enemy->GetComponent<VisualController>()) visual->FaceLeft();
     if (auto* c = enemy->GetComponent<CharController>(); c && enemyPosition_batlle)
         c->Command_WalkTo(enemyPosition_batlle->WorldPosition());
-    minionEntity->SetTarget(heroAlive);
+    minionEntity->SetTarget(hero->GetComponent<Alive>());
     heroEntity->SetTarget(enemy->GetComponent<Alive>());
+}
+
+void UIWorkDlg::StageActors() {
+    const size_t index = EnemyTemplateIndex(Work().enemy_level, enemyObject.size());
+    // A fallen actor's successor walks in from its edge, as in a battle; a first one just stands
+    // (placed by its anchor: the panel may still be sliding in).
+    auto stand = [](Component* actor, GameObject* place, bool walk, bool faceLeft) {
+        GameObject* o = actor->gameObject();
+        if (auto* c = o->GetComponent<CharController>(); c && place && walk)
+            c->Command_WalkTo(place->WorldPosition());
+        if (auto* visual = o->GetComponent<VisualController>()) visual->Face(faceLeft);
+    };
+    HeroEntity* hero = m_heroEntity.Get();
+    if (Fallen(hero)) {
+        const bool first = !hero;
+        hero = MakeHero(first ? Offset(playerPosition_battle, playerPosition) : Vec3{});
+        if (hero) stand(hero, playerPosition_battle, !first, false);
+    } else {
+        HoldChosenWeapon(hero);  // the choice may have changed since
+    }
+    MinionEntity* enemy = m_selectEntity.Get();
+    if (Fallen(enemy) || m_enemyTemplate != index) {
+        const bool first = !enemy;
+        enemy = MakeEnemy(first ? Offset(enemyPosition_batlle, enemyPosition) : Vec3{});
+        if (enemy) stand(enemy, enemyPosition_batlle, !first, true);
+    }
+    // Nobody to fight yet.
+    if (hero) hero->SetTarget(nullptr);
+    if (enemy) enemy->SetTarget(nullptr);
 }
 
 void UIWorkDlg::OnClick() {
@@ -302,13 +387,14 @@ void UIWorkDlg::ResetButtons() {
         SetText(dest, description);
         const bool more = lv < highest;
         if (btn) btn->SetInteractable(more);
-        SetText(level, StringFormat::Format(more ? "Lv.{0}" : "Lv.{0} [max]", {lv}));
+        SetText(level, StringFormat::Format(Text(more ? kTextLevel : kTextLevelMax), {Num(lv)}));
     };
     row(btnHpLevel, textHpLevel, textHpLevel_dest, textHpLevel_cost, work.GetHpUp_NeedGold(),
         StringFormat::Format(Text(1320), {MathUtil::GetMoney(work.GetMaxHp_Player())}), work.hp_level,
         etc.GetInt(25));
     // The critical description arrives filled with the range; its {0} is the lower end again.
-    const std::string cri = StringFormat::Format(Text(1321), {work.GetCri_value(), work.GetCri_value_max()});
+    const std::string cri =
+        StringFormat::Format(Text(1321), {Num(work.GetCri_value()), Num(work.GetCri_value_max())});
     row(btnCriLevel, textCriLevel, textCriLevel_dest, textCriLevel_cost, work.GetCri_NeedGold(),
         StringFormat::Format(cri, {MathUtil::GetMoney(work.GetCri_value())}), work.cri_level, etc.GetInt(30));
     ShowPrices();
@@ -320,6 +406,26 @@ void UIWorkDlg::ShowPrices() {
         textHpLevel_cost->color = gold < Work().GetHpUp_NeedGold() ? shortageColor : priceColor;
     if (textCriLevel_cost)
         textCriLevel_cost->color = gold < Work().GetCri_NeedGold() ? shortageColor : priceColor;
+}
+
+void UIWorkDlg::SayStateLine() {
+    if (!talkText) return;
+    WorkManagement& work = Work();
+    std::string line;
+    switch (work.getBattleState()) {
+        case eSTATE::READY: line = Text(work.IsEnableAttackReady() ? 1326 : 1322); break;
+        case eSTATE::BATTLE:
+            line = Text(work.isAutomatic       ? kTalkAutoBattle
+                        : work.IsAuto_attack() ? kTalkAutoItemBattle
+                                               : kTalkBattle);
+            break;
+        case eSTATE::RESULT_SUCCESS:
+            line = StringFormat::Format(Text(kTalkWon), {MathUtil::GetMoney(work.GetReward_Gold())});
+            break;
+        case eSTATE::RESULT_FAILED: line = Text(kTalkLost); break;
+    }
+    // A refresh in the same state (a level bought, a weapon chosen) lets the line being said go on.
+    if (line != talkText->fullText()) talkText->Open(line);
 }
 
 void UIWorkDlg::ResetBattleState() {
@@ -335,12 +441,16 @@ void UIWorkDlg::ResetBattleState() {
     if (btnReceive) btnReceive->SetInteractable(state == eSTATE::RESULT_SUCCESS);
     Show(alarm_receive, state == eSTATE::RESULT_SUCCESS);
     if (alarm_receive) SoundMgr::SetEffectSoundVolume(alarm_receive);
-    SetText(textLevel_enemy, StringFormat::Format("Lv.{0}", {work.enemy_level}));
+    const size_t enemy = EnemyTemplateIndex(work.enemy_level, enemyObject.size());
+    SetText(textLevel_enemy,
+            enemy < enemyName.size()
+                ? StringFormat::Format(Text(kTextEnemyLevel), {Text(enemyName[enemy]), Num(work.enemy_level)})
+                : Level(work.enemy_level));
     Show(failedObject, state == eSTATE::RESULT_FAILED);
     if (failedObject) SoundMgr::SetEffectSoundVolume(failedObject);
     switch (state) {
         case eSTATE::READY:
-            SayLine(talkText, 1326);
+            StageActors();
             SetText(textReceive_cost, MathUtil::GetMoney(work.GetReward_Gold_Next()));
             break;
         case eSTATE::BATTLE:
@@ -354,8 +464,9 @@ void UIWorkDlg::ResetBattleState() {
             SetText(textReceive_cost, MathUtil::GetMoney(work.GetReward_Gold_Next()));
             break;
     }
+    SayStateLine();
     if (state != eSTATE::BATTLE) {
-        const int64_t max = work.GetMaxHp_Player();
+        const std::string max = Num(work.GetMaxHp_Player());
         SetText(textHp_player, StringFormat::Format("{0}/{0}", {max}));
         if (imageHp_player) imageHp_player->fillAmount = 1;
         SetText(textHp_enemy,
@@ -371,36 +482,36 @@ void UIWorkDlg::Update(float seconds) {
     work.Update(BattleSeconds(seconds));
     if (work.getBattleState() == eSTATE::BATTLE) {
         SetText(textHp_player,
-                StringFormat::Format("{0}/{1}", {work.getHp_player(), work.GetMaxHp_Player()}));
+                StringFormat::Format("{0}/{1}", {Num(work.getHp_player()), Num(work.GetMaxHp_Player())}));
         if (imageHp_player) imageHp_player->fillAmount = work.GetPlayer_hpRate();
-        SetText(textHp_enemy, StringFormat::Format("{0}/{1}", {work.getHp_enemy(), work.GetMaxHp_Enemy()}));
+        SetText(textHp_enemy,
+                StringFormat::Format("{0}/{1}", {Num(work.getHp_enemy()), Num(work.GetMaxHp_Enemy())}));
         if (imageHp_enemey) imageHp_enemey->fillAmount = work.GetEnemy_hpRate();
     }
+    const int64_t cri = work.GetCri_value(), criMax = work.GetCri_value_max();
     if (textAttack_enemy) {
         const bool buff = work.getDef_buff() > 0;
         textAttack_enemy->color = buff ? kRed : kWhite;
-        textAttack_enemy->text =
-            buff ? StringFormat::Format("{0}~{1}(-{2})",
-                                        {work.GetAttackAmount_enemy(), work.GetMaxAttackAmount_enemy(),
-                                         work.GetAttackAmount_enemy_buff()})
-                 : StringFormat::Format("{0}~{1}",
-                                        {work.GetAttackAmount_enemy(), work.GetMaxAttackAmount_enemy()});
+        const std::string lo = Num(work.GetAttackAmount_enemy()), hi = Num(work.GetMaxAttackAmount_enemy());
+        textAttack_enemy->text = buff ? StringFormat::Format(Text(kTextEnemyHitsBuff),
+                                                             {lo, hi, Num(work.GetAttackAmount_enemy_buff())})
+                                      : StringFormat::Format(Text(kTextEnemyHits), {lo, hi});
     }
     if (textCri) {
         const bool buff = work.getCri_buff() > 0;
         textCri->color = buff ? kGreen : kWhite;
         textCri->text =
-            buff ? StringFormat::Format("cri : {0}~{1}(+{2})",
-                                        {work.GetCri_value(), work.GetCri_value_max(), work.GetCriBuff()})
-                 : StringFormat::Format("cri : {0}~{1}", {work.GetCri_value(), work.GetCri_value_max()});
+            buff ? StringFormat::Format(Text(kTextCriBuff), {Num(cri), Num(criMax), Num(work.GetCriBuff())})
+                 : StringFormat::Format(Text(kTextCri), {Num(cri), Num(criMax)});
     }
     if (textAttack_player) {
         const bool buff = work.getAttack_buff() > 0;
         textAttack_player->color = buff ? kGreen : kWhite;
+        const std::string attack = Num(work.GetAttackAmount_player());
         textAttack_player->text =
-            buff ? StringFormat::Format("{0}(+{1})",
-                                        {work.GetAttackAmount_player(), work.GetAttackAmount_player_buff()})
-                 : std::to_string(work.GetAttackAmount_player());
+            buff ? StringFormat::Format(Text(kTextAttackBuff),
+                                        {attack, Num(work.GetAttackAmount_player_buff())})
+                 : StringFormat::Format(Text(kTextAttack), {attack});
     }
     // The purse changes under the panel (castles, the shop): the prices follow it.
     ShowPrices();

@@ -25,6 +25,8 @@ public:
     // for every higher level).
     std::string playerObject;
     std::vector<std::string> enemyObject;
+    // The text number of each enemy template's name (none: the level alone).
+    std::vector<int32_t> enemyName;
     platform::GameObject* playerPosition = nullptr;
     platform::GameObject* enemyPosition = nullptr;
     platform::GameObject* playerPosition_battle = nullptr;
@@ -108,10 +110,20 @@ public:
 private:
     platform::Weak<HeroEntity> m_heroEntity;
     platform::Weak<MinionEntity> m_selectEntity;
+    size_t m_enemyTemplate = 0;  // of m_selectEntity
     size_t m_onBattleStarted = 0;
     size_t m_onStateChanged = 0;
 
     void ShowPrices();
+    // Before a fight the hero and the enemy he is to meet stand on the field, idle: an actor is
+    // made again only when it is missing, has fallen, or (the enemy) no longer fits the level.
+    void StageActors();
+    // A new hero (or enemy) in place of the current one, `offset` from its anchor, the hero holding
+    // the chosen weapon; nothing (logged) when the template lacks its entity.
+    HeroEntity* MakeHero(platform::Vec3 offset);
+    MinionEntity* MakeEnemy(platform::Vec3 offset);
+    // The speaker's line for the battle's state.
+    void SayStateLine();
 };
 
 }  // namespace anvil

@@ -9,12 +9,14 @@
 
 #include "core/Define.h"
 #include "core/InvenManagement.h"
+#include "core/StringFormat.h"
 #include "game/GameInfoMgr.h"
 #include "game/TableMgr.h"
 #include "platform/Automation.h"
 #include "platform/Random.h"
 #include "platform/Widgets.h"
 #include "store/UIInappDlg.h"
+#include "support/LabelFit.h"
 #include "support/TestRun.h"
 #include "ui/EffectSystem.h"
 #include "ui/UIMsgBox.h"
@@ -225,6 +227,50 @@ TEST(ForgeLayout, TheEmptyPickerShowsItsSlotsAndAHintUntilAWeaponIsStored) {
     run.Frames(1);
     EXPECT_FALSE(hint()->activeSelf());
     EXPECT_NE(platform::FindPath(run.engine(), "*/strengthenDlg/equipListDlg/item0"), nullptr);
+}
+
+// The only stored weapon is in the hero's hands: the forge's picker says where it is, and the work
+// tab's picker says the same of a weapon on the anvil; in each language, at the highest grade and
+// the longest name, in the smallest type size or larger inside its band.
+TEST(ForgeLayout, ThePickerSaysWhereTheOnlyWeaponIs) {
+    for (const auto& language : testing_support::kLayoutLanguages) {
+        SCOPED_TRACE(language.code);
+        TestRun run{Main(language.code)};
+        run.Frames(3);
+        testing_support::LabelFitter fitter(run.rt().resources().root(), language.language);
+        int32_t longest = 1;
+        for (int32_t band = 1; band <= 131; ++band)
+            if (Length(Text(2000 + band)) > Length(Text(2000 + longest))) longest = band;
+        const int32_t grade = Define::max_stg_grade;
+        GameInfoMgr::Instance()->invenData.SetItem(InvenData(0, longest, 1, grade));
+        const std::string name = Text(2000 + longest);
+        GameInfoMgr::Instance()->workData.selectWeapon_slot = 0;
+        UIStrengthenDlg::Instance()->RebuildPicker();
+        run.Frames(1);
+        auto line = [&](const std::string& page) {
+            platform::GameObject* hint = platform::FindPath(run.engine(), "*/" + page + "/emptyHint");
+            EXPECT_TRUE(hint && hint->activeInHierarchy()) << page;
+            auto* t = platform::FindPath(run.engine(), "*/" + page + "/emptyHint/textHint")
+                          ->GetComponent<platform::Text>();
+            const platform::sdl::FittedText fit = fitter.Fit(*t);
+            EXPECT_TRUE(fit.fits) << t->text;
+            EXPECT_GE(fit.pixelSize, testing_support::kSmallestType) << t->text;
+            EXPECT_TRUE(Inside(fitter.Ink(*t), Layout(run).At("*/" + page + "/emptyHint/band"))) << t->text;
+            return t->text;
+        };
+        EXPECT_EQ(line("strengthenDlg"), StringFormat::Format(Text(3320), {grade, name}));
+        if (std::string(language.code) == "en") {
+            EXPECT_EQ(line("strengthenDlg"),
+                      "Your +" + std::to_string(grade) + " " + name + " is with the hero in the work tab");
+        }
+
+        // Back on the anvil: the work tab's picker has nothing else to offer.
+        GameInfoMgr::Instance()->workData.selectWeapon_slot = -1;
+        UIStrengthenDlg::Instance()->SetSelectWeapon(GameInfoMgr::Instance()->invenData.GetItem_SlotIdx(0));
+        ASSERT_TRUE(run.Press("*/tabWork"));
+        run.Frames(30);
+        EXPECT_EQ(line("workDlg"), StringFormat::Format(Text(3321), {grade, name}));
+    }
 }
 
 }  // namespace

@@ -139,8 +139,8 @@ void CheckLabels(LabelFitter& fitter, const std::string& where) {
     }
 }
 
-// Every line the work tab's speaker says, in its bubble (set on the label for the check only: the
-// reveal writes it again on the next frame).
+// Every line the work tab's speaker says (before, during and after a battle), in its bubble (set on the label
+// for the check only: the reveal writes it again on the next frame).
 void CheckTalk(LabelFitter& fitter, const std::string& where) {
     UIWorkDlg* dlg = UIWorkDlg::Instance();
     ASSERT_NE(dlg->talkText, nullptr);
@@ -150,7 +150,9 @@ void CheckTalk(LabelFitter& fitter, const std::string& where) {
     const StringTable& texts = TableMgr::Instance()->stringTable;
     const std::string reward = MathUtil::GetMoney(WorkManagement::Instance()->GetReward_Gold());
     for (const std::string& s :
-         {texts.GetText(1322), texts.GetText(1326), StringFormat::Format(texts.GetText(1014), {reward})}) {
+         {texts.GetText(1322), texts.GetText(1326), StringFormat::Format(texts.GetText(1014), {reward}),
+          texts.GetText(3310), texts.GetText(3311), texts.GetText(3312),
+          StringFormat::Format(texts.GetText(3313), {reward}), texts.GetText(3314)}) {
         line.text = s;
         const platform::sdl::FittedText fit = fitter.Fit(line);
         EXPECT_TRUE(fit.fits) << where << " " << s;
