@@ -160,7 +160,22 @@ TEST(ServerProcess, ATerminateSignalAnswersEverySignInAlreadyReceived) {
             "Content-Length: " +
             std::to_string(body.size()) + "\r\n\r\n" + body);
     }
-    std::this_thread::sleep_for(300ms);
+    // Every sign-in read before the stop (a loaded machine reads them later than at once): each
+    // is hashing, answered, or refused at once for want of a slot.
+    httplib::Client admin("127.0.0.1", port);
+    auto metric = [](const std::string& text, const std::string& name) {
+        const auto at = text.find("\n" + name + " ");
+        return at == std::string::npos ? 0 : std::stoi(text.substr(at + name.size() + 2));
+    };
+    for (auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(20ms)) {
+        auto m = admin.Get("/metrics");
+        if (!m) continue;
+        const int read = metric(m->body, "anvil_hash_slot_refusals_total") +
+                         metric(m->body, "anvil_hash_slots_busy") +
+                         metric(m->body, "anvil_requests_total{route=\"/Login_step.php\",status=\"200\"}");
+        if (read >= kClients) break;
+    }
     kill(server.Pid(), SIGTERM);
     int ok = 0, busy = 0;
     for (auto& c : clients) {
