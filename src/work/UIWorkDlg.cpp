@@ -20,6 +20,7 @@
 #include "ui/Binding.h"
 #include "ui/UIList.h"
 #include "ui/UIMsgBoxMgr.h"
+#include "ui/UIShowText.h"
 #include "ui/UITalkText.h"
 #include "work/ActorPuppet.h"
 #include "work/BattleActors.h"
@@ -37,9 +38,7 @@ using eSTATE = WorkManagement::eSTATE;
 WorkManagement& Work() { return *WorkManagement::Instance(); }
 GameDataManagement& Purse() { return *GameDataManagement::Instance(); }
 std::string Text(int32_t n) { return Tables::Get<StringTable>().GetText(n); }
-void SetText(platform::Text* t, const std::string& s) {
-    if (t) t->text = s;
-}
+void SetText(platform::Text* t, TextSource s) { ShowText(t, std::move(s)); }
 void Show(GameObject* o, bool on) {
     if (o && o->activeSelf() != on) o->SetActive(on);
 }
@@ -51,7 +50,7 @@ constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kGreen{0, 1, 0, 1};
 
 void SayLine(UITalkText* talk, int32_t text) {
-    if (talk) talk->Open(Text(text));
+    if (talk) talk->Open([text] { return Text(text); });
 }
 
 void DestroyActor(Component* c) {
@@ -131,7 +130,7 @@ void UIWorkDlg::Open() {
     gameObject()->SetActive(true);
     WorkManagement& work = Work();
     auto dragon = [](platform::Text* label, int32_t level) {
-        SetText(label, level > 0 ? StringFormat::Format("Lv.{0}", {level}) : std::string());
+        ShowPlain(label, level > 0 ? StringFormat::Format("Lv.{0}", {level}) : std::string());
     };
     dragon(text_fire, work.dragon_level_fire);
     dragon(text_ice, work.dragon_level_ice);
@@ -151,11 +150,12 @@ void UIWorkDlg::Open() {
     work.Check_Auto_attack_item();
     if (work.IsAuto_attack()) {
         if (btnAction) btnAction->SetInteractable(false);
-        SetText(textActionRemainTime,
-                StringFormat::Format(Text(1334), {MathUtil::GetHour(work.GetAuto_attack_remainTime())}));
+        SetText(textActionRemainTime, [left = work.GetAuto_attack_remainTime()] {
+            return StringFormat::Format(Text(1334), {MathUtil::GetHour(left)});
+        });
     } else {
         if (btnAction) btnAction->SetInteractable(true);
-        SetText(textActionRemainTime, Text(1328));
+        ShowText(textActionRemainTime, 1328);
     }
     if (equipListDlg) equipListDlg->Open();
     ResetBattleState();
@@ -267,7 +267,8 @@ void UIWorkDlg::OnClickReceive() {
     const int64_t reward = Work().GetReward_Gold();
     if (Work().ReceiveReward() != WorkManagement::eRESULT::done) return;
     ResetData();
-    if (talkText) talkText->Open(StringFormat::Format(Text(1014), {MathUtil::GetMoney(reward)}));
+    if (talkText)
+        talkText->Open([reward] { return StringFormat::Format(Text(1014), {MathUtil::GetMoney(reward)}); });
 }
 
 void UIWorkDlg::OnClickFailed() {
@@ -297,20 +298,26 @@ void UIWorkDlg::ResetButtons() {
     WorkManagement& work = Work();
     const EtcTable& etc = Tables::Get<EtcTable>();
     auto row = [](Button* btn, platform::Text* level, platform::Text* dest, platform::Text* cost,
-                  int64_t price, const std::string& description, int32_t lv, int32_t highest) {
-        SetText(cost, MathUtil::GetMoney(price));
+                  int64_t price, TextSource description, int32_t lv, int32_t highest) {
+        SetText(cost, [price] { return MathUtil::GetMoney(price); });
         SetText(dest, description);
         const bool more = lv < highest;
         if (btn) btn->SetInteractable(more);
-        SetText(level, StringFormat::Format(more ? "Lv.{0}" : "Lv.{0} [max]", {lv}));
+        SetText(level,
+                [more, lv] { return StringFormat::Format(more ? std::string("Lv.{0}") : Text(3003), {lv}); });
     };
-    row(btnHpLevel, textHpLevel, textHpLevel_dest, textHpLevel_cost, work.GetHpUp_NeedGold(),
-        StringFormat::Format(Text(1320), {MathUtil::GetMoney(work.GetMaxHp_Player())}), work.hp_level,
-        etc.GetInt(25));
+    row(
+        btnHpLevel, textHpLevel, textHpLevel_dest, textHpLevel_cost, work.GetHpUp_NeedGold(),
+        [hp = work.GetMaxHp_Player()] { return StringFormat::Format(Text(1320), {MathUtil::GetMoney(hp)}); },
+        work.hp_level, etc.GetInt(25));
     // The critical description arrives filled with the range; its {0} is the lower end again.
-    const std::string cri = StringFormat::Format(Text(1321), {work.GetCri_value(), work.GetCri_value_max()});
-    row(btnCriLevel, textCriLevel, textCriLevel_dest, textCriLevel_cost, work.GetCri_NeedGold(),
-        StringFormat::Format(cri, {MathUtil::GetMoney(work.GetCri_value())}), work.cri_level, etc.GetInt(30));
+    row(
+        btnCriLevel, textCriLevel, textCriLevel_dest, textCriLevel_cost, work.GetCri_NeedGold(),
+        [low = work.GetCri_value(), high = work.GetCri_value_max()] {
+            const std::string cri = StringFormat::Format(Text(1321), {low, high});
+            return StringFormat::Format(cri, {MathUtil::GetMoney(low)});
+        },
+        work.cri_level, etc.GetInt(30));
     ShowPrices();
 }
 
@@ -330,37 +337,40 @@ void UIWorkDlg::ResetBattleState() {
     // The action and give-up buttons serve only a battle under way.
     Show(btnAction, state == eSTATE::BATTLE);
     Show(btnResetEntityLevel_1, state == eSTATE::BATTLE);
-    SetText(textReceive_dest, Text(1323));
+    ShowText(textReceive_dest, 1323);
     Show(btnReceive, state == eSTATE::RESULT_SUCCESS);
     if (btnReceive) btnReceive->SetInteractable(state == eSTATE::RESULT_SUCCESS);
     Show(alarm_receive, state == eSTATE::RESULT_SUCCESS);
     if (alarm_receive) SoundMgr::SetEffectSoundVolume(alarm_receive);
-    SetText(textLevel_enemy, StringFormat::Format("Lv.{0}", {work.enemy_level}));
+    ShowPlain(textLevel_enemy, StringFormat::Format("Lv.{0}", {work.enemy_level}));
     Show(failedObject, state == eSTATE::RESULT_FAILED);
     if (failedObject) SoundMgr::SetEffectSoundVolume(failedObject);
     switch (state) {
         case eSTATE::READY:
             SayLine(talkText, 1326);
-            SetText(textReceive_cost, MathUtil::GetMoney(work.GetReward_Gold_Next()));
+            SetText(textReceive_cost,
+                    [gold = work.GetReward_Gold_Next()] { return MathUtil::GetMoney(gold); });
             break;
         case eSTATE::BATTLE:
-            SetText(textReceive_cost, MathUtil::GetMoney(work.GetReward_Gold_Next()));
+            SetText(textReceive_cost,
+                    [gold = work.GetReward_Gold_Next()] { return MathUtil::GetMoney(gold); });
             Show(battle_image, true);
             break;
         case eSTATE::RESULT_SUCCESS:
-            SetText(textReceive_cost, MathUtil::GetMoney(work.GetReward_Gold()));
+            SetText(textReceive_cost, [gold = work.GetReward_Gold()] { return MathUtil::GetMoney(gold); });
             break;
         case eSTATE::RESULT_FAILED:
-            SetText(textReceive_cost, MathUtil::GetMoney(work.GetReward_Gold_Next()));
+            SetText(textReceive_cost,
+                    [gold = work.GetReward_Gold_Next()] { return MathUtil::GetMoney(gold); });
             break;
     }
     if (state != eSTATE::BATTLE) {
         const int64_t max = work.GetMaxHp_Player();
-        SetText(textHp_player, StringFormat::Format("{0}/{0}", {max}));
+        ShowPlain(textHp_player, StringFormat::Format("{0}/{0}", {max}));
         if (imageHp_player) imageHp_player->fillAmount = 1;
-        SetText(textHp_enemy,
-                "???"
-                "/???");
+        ShowPlain(textHp_enemy,
+                  "???"
+                  "/???");
         if (imageHp_enemey) imageHp_enemey->fillAmount = 1;
         Show(battle_image, false);
     }
@@ -370,37 +380,38 @@ void UIWorkDlg::Update(float seconds) {
     WorkManagement& work = Work();
     work.Update(BattleSeconds(seconds));
     if (work.getBattleState() == eSTATE::BATTLE) {
-        SetText(textHp_player,
-                StringFormat::Format("{0}/{1}", {work.getHp_player(), work.GetMaxHp_Player()}));
+        ShowPlain(textHp_player,
+                  StringFormat::Format("{0}/{1}", {work.getHp_player(), work.GetMaxHp_Player()}));
         if (imageHp_player) imageHp_player->fillAmount = work.GetPlayer_hpRate();
-        SetText(textHp_enemy, StringFormat::Format("{0}/{1}", {work.getHp_enemy(), work.GetMaxHp_Enemy()}));
+        ShowPlain(textHp_enemy, StringFormat::Format("{0}/{1}", {work.getHp_enemy(), work.GetMaxHp_Enemy()}));
         if (imageHp_enemey) imageHp_enemey->fillAmount = work.GetEnemy_hpRate();
     }
     if (textAttack_enemy) {
         const bool buff = work.getDef_buff() > 0;
         textAttack_enemy->color = buff ? kRed : kWhite;
-        textAttack_enemy->text =
-            buff ? StringFormat::Format("{0}~{1}(-{2})",
-                                        {work.GetAttackAmount_enemy(), work.GetMaxAttackAmount_enemy(),
-                                         work.GetAttackAmount_enemy_buff()})
-                 : StringFormat::Format("{0}~{1}",
-                                        {work.GetAttackAmount_enemy(), work.GetMaxAttackAmount_enemy()});
+        ShowPlain(textAttack_enemy,
+                  buff ? StringFormat::Format("{0}~{1}(-{2})",
+                                              {work.GetAttackAmount_enemy(), work.GetMaxAttackAmount_enemy(),
+                                               work.GetAttackAmount_enemy_buff()})
+                       : StringFormat::Format(
+                             "{0}~{1}", {work.GetAttackAmount_enemy(), work.GetMaxAttackAmount_enemy()}));
     }
     if (textCri) {
         const bool buff = work.getCri_buff() > 0;
         textCri->color = buff ? kGreen : kWhite;
-        textCri->text =
-            buff ? StringFormat::Format("cri : {0}~{1}(+{2})",
-                                        {work.GetCri_value(), work.GetCri_value_max(), work.GetCriBuff()})
-                 : StringFormat::Format("cri : {0}~{1}", {work.GetCri_value(), work.GetCri_value_max()});
+        SetText(textCri, [low = work.GetCri_value(), high = work.GetCri_value_max(),
+                          extra = buff ? work.GetCriBuff() : 0] {
+            const std::string range = StringFormat::Format(Text(3005), {low, high});
+            return extra ? StringFormat::Format("{0}(+{1})", {range, extra}) : range;
+        });
     }
     if (textAttack_player) {
         const bool buff = work.getAttack_buff() > 0;
         textAttack_player->color = buff ? kGreen : kWhite;
-        textAttack_player->text =
-            buff ? StringFormat::Format("{0}(+{1})",
-                                        {work.GetAttackAmount_player(), work.GetAttackAmount_player_buff()})
-                 : std::to_string(work.GetAttackAmount_player());
+        ShowPlain(textAttack_player,
+                  buff ? StringFormat::Format(
+                             "{0}(+{1})", {work.GetAttackAmount_player(), work.GetAttackAmount_player_buff()})
+                       : std::to_string(work.GetAttackAmount_player()));
     }
     // The purse changes under the panel (castles, the shop): the prices follow it.
     ShowPrices();
