@@ -34,6 +34,7 @@ public:
     void SetTableIdx(int32_t index);
     // Makes the label's text again: its source's, else text `tableIdx`, when there is a label.
     void ResetText();
+    bool hasSource() const { return static_cast<bool>(m_source); }
 
     // Every label of the scene and of the objects kept across scenes, hidden ones too, made again
     // in the language now in effect.
