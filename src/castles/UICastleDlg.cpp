@@ -17,6 +17,7 @@
 #include "tables/StringTable.h"
 #include "tables/Tables.h"
 #include "ui/Binding.h"
+#include "ui/UIShowText.h"
 
 namespace anvil {
 
@@ -49,8 +50,8 @@ void UICastleSlot::ResetData() {
     const CastleData* castle = castleData();
     const CastleRecord* row = castle ? castle->getRecord() : nullptr;
     if (!row) return;
-    textLevelUpGold->text = MathUtil::GetlongGoldString(castle->GetUpNeedGold());
-    textDest->text = row->getDest();
+    ShowText(textLevelUpGold, [gold = castle->GetUpNeedGold()] { return MathUtil::GetlongGoldString(gold); });
+    ShowText(textDest, [row] { return row->getDest(); });
     icon->sprite = ResUtil::LoadSprite(castle->owned() ? row->icon : "UI/btn_help_gray");
     if (ownedLook) ownedLook->alpha = castle->owned() ? 1.0f : kNotOwnedAlpha;
     if (levelTower) {
@@ -62,21 +63,27 @@ void UICastleSlot::ResetData() {
     const bool atTop = castle->level >= CastleData::kMaxLevel;
     btnEvent->SetInteractable(!atTop);
     if (castle->owned()) {
+        const int32_t level = castle->level;
         if (atTop) {
-            textLevel->text = StringFormat::Format("Lv.{0}[max]", {castle->level});
-            textLevelUpGold->text = "max";
+            ShowText(textLevel, [level] { return StringFormat::Format(Text(3003), {level}); });
+            ShowText(textLevelUpGold, 3002);
         } else {
-            textLevel->text = StringFormat::Format("Lv.{0}", {castle->level});
+            ShowPlain(textLevel, StringFormat::Format("Lv.{0}", {level}));
         }
-        textname->text = row->getName();
-        textReward->text = "+(" + PerSecond(MathUtil::GetlongGoldString(row->rewardCost_level)) + ")";
-        textReward_total->text = PerSecond(MathUtil::GetlongGoldString(castle->GetGold()));
+        ShowText(textname, [row] { return row->getName(); });
+        ShowText(textReward, [gain = row->rewardCost_level] {
+            return "+(" + PerSecond(MathUtil::GetlongGoldString(gain)) + ")";
+        });
+        ShowText(textReward_total,
+                 [gold = castle->GetGold()] { return PerSecond(MathUtil::GetlongGoldString(gold)); });
     } else {
-        textLevel->text = "Lv.0";
-        textname->text = "??";
-        textDest->text = "????";
-        textReward_total->text = PerSecond("0");
-        textReward->text = "+(" + PerSecond(MathUtil::GetlongGoldString(row->rewardCost)) + ")";
+        ShowPlain(textLevel, "Lv.0");
+        ShowPlain(textname, "??");
+        ShowPlain(textDest, "????");
+        ShowText(textReward_total, [] { return PerSecond("0"); });
+        ShowText(textReward, [gain = row->rewardCost] {
+            return "+(" + PerSecond(MathUtil::GetlongGoldString(gain)) + ")";
+        });
     }
 }
 
@@ -132,8 +139,9 @@ void UICastleDlg::Awake() {
     // Collecting plays the coins; the storage button clicks.
     OnClick(btnGoldReceive, this, &UICastleDlg::OnClickGoldReceive, Click::none);
     OnClick(btnUpGold, this, &UICastleDlg::OnClickUpGold);
-    textLevelup_storage->text =
-        StringFormat::Format(Text(1375), {MathUtil::GetMoney(Tables::Get<EtcTable>().GetLong(101))});
+    ShowText(textLevelup_storage, [gold = Tables::Get<EtcTable>().GetLong(101)] {
+        return StringFormat::Format(Text(1375), {MathUtil::GetMoney(gold)});
+    });
 }
 
 void UICastleDlg::Open() {
@@ -163,11 +171,15 @@ void UICastleDlg::Update(float) { ResetHaveGold(); }
 void UICastleDlg::ResetNeedUoGold() {
     if (!enabled()) return;
     const CastleManagement& c = Castles();
-    textUpGold->text = StringFormat::Format("Lv.{0}", {c.haveHavelevel});
+    ShowPlain(textUpGold, StringFormat::Format("Lv.{0}", {c.haveHavelevel}));
     const bool atTop = c.haveHavelevel >= CastleManagement::kMaxStorageLevel;
-    textNeedUpGold->text = atTop ? std::string("max") : MathUtil::GetMoney(c.GetCastleUpGold());
+    if (atTop)
+        ShowText(textNeedUpGold, 3002);
+    else
+        ShowText(textNeedUpGold, [gold = c.GetCastleUpGold()] { return MathUtil::GetMoney(gold); });
     btnUpGold->SetInteractable(!atTop);
-    textTotalGainGold->text = PerSecond(MathUtil::GetMoney(c.GetTotalGainSecGold()));
+    ShowText(textTotalGainGold,
+             [gold = c.GetTotalGainSecGold()] { return PerSecond(MathUtil::GetMoney(gold)); });
 }
 
 void UICastleDlg::ResetHaveGold() {
@@ -180,8 +192,9 @@ void UICastleDlg::ResetHaveGold() {
             ? std::clamp(static_cast<float>(static_cast<double>(held) / static_cast<double>(capacity)), 0.0f,
                          1.0f)
             : 1.0f;
-    textHaveGold->text =
-        StringFormat::Format("{0}/{1}", {MathUtil::GetMoney(held), MathUtil::GetMoney(capacity)});
+    ShowText(textHaveGold, [held, capacity] {
+        return StringFormat::Format("{0}/{1}", {MathUtil::GetMoney(held), MathUtil::GetMoney(capacity)});
+    });
     if (fullFrame && fullFrame->activeSelf() != full) fullFrame->SetActive(full);
 }
 

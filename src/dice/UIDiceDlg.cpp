@@ -16,6 +16,7 @@
 #include "tables/Tables.h"
 #include "ui/Binding.h"
 #include "ui/UIBackAction.h"
+#include "ui/UIShowText.h"
 
 namespace anvil {
 
@@ -48,7 +49,7 @@ void UIDiceDlg::ShowBet(const UIDiceBet& bet) {
     } else {
         bet.toggleSelect->SetIsOn(odd, false);
     }
-    bet.textSelect->text = Text(odd ? 1350 : 1351);
+    ShowText(bet.textSelect, odd ? 1350 : 1351);
 }
 
 void UIDiceDlg::BindBet(platform::Component* screen, const UIDiceBet& bet) {
@@ -57,7 +58,7 @@ void UIDiceDlg::BindBet(platform::Component* screen, const UIDiceBet& bet) {
         [self = platform::Weak<platform::Component>(screen), bet](bool on) {
             if (!self) return;
             Dice().isCheck = on;
-            bet.textSelect->text = Text(on ? 1350 : 1351);
+            ShowText(bet.textSelect, on ? 1350 : 1351);
             if (on || !bet.toggleSelect->group) PlayClick(Click::normal);
         });
     if (bet.toggleEven)
@@ -83,8 +84,8 @@ void UIDice_Start::Awake() {
 void UIDice_Start::Open() {
     if (!enabled()) return;
     gameObject()->SetActive(true);
-    textNeedGold->text = UIDiceDlg::Money(Dice().GetNeedGold());
-    textStart->text = Text(1357);
+    ShowText(textNeedGold, [gold = Dice().GetNeedGold()] { return UIDiceDlg::Money(gold); });
+    ShowText(textStart, 1357);
     UIDiceDlg::ShowBet({toggleSelect, toggleEven, textSelect});
     tween->Restart();
 }
@@ -100,8 +101,10 @@ void UIDice_Play::Awake() {
 void UIDice_Play::Open() {
     if (!enabled()) return;
     gameObject()->SetActive(true);
-    textReward->text = UIDiceDlg::Money(Dice().GetRewardGold());
-    textTitle->text = StringFormat::Format("{0}({1}*{2})", {Text(1349), Text(1348), Dice().getLevel() + 1});
+    ShowText(textReward, [gold = Dice().GetRewardGold()] { return UIDiceDlg::Money(gold); });
+    ShowText(textTitle, [level = Dice().getLevel() + 1] {
+        return StringFormat::Format("{0}({1}*{2})", {Text(1349), Text(1348), level});
+    });
 }
 
 void UIDice_Play::Close() { gameObject()->SetActive(false); }
@@ -116,7 +119,7 @@ void UIDice_Result::Awake() {
                       ANVIL_BOUND(textSelect), ANVIL_BOUND(effect_succ), ANVIL_BOUND(effect_failed),
                       ANVIL_BOUND(btnSpec), ANVIL_BOUND(textSped), ANVIL_BOUND(textSped_gold)}))
         return;
-    text_up->text = Text(1356);
+    ShowText(text_up, 1356);
     m_rewardX = btn_reward_reStart->gameObject()->localPosition.x;
     UIDiceDlg::BindBet(this, {toggleSelect, toggleEven, textSelect});
     OnClick(btn_up, this, [](UIDice_Result&) {
@@ -136,15 +139,16 @@ void UIDice_Result::Open() {
     tween->Restart();
     UIDiceDlg::ShowBet({toggleSelect, toggleEven, textSelect});
     DiceManagement& dice = Dice();
-    text_up_needGold->text = UIDiceDlg::Money(dice.GetNeedGold());
+    ShowText(text_up_needGold, [gold = dice.GetNeedGold()] { return UIDiceDlg::Money(gold); });
 
     const UIDiceController* table = UIDiceController::Instance();
     const int32_t total = table ? table->GetTotalCount() : 0;
-    const std::string parity = Text(total % 2 == 1 ? 1350 : 1351);
     const bool won = dice.getLevel() != 1;
     const int32_t title = won ? 1352 : 1353;
-    textTitle->text =
-        total == 0 ? Text(title) : StringFormat::Format("{0}({1}:{2})", {Text(title), total, parity});
+    ShowText(textTitle, [total, title] {
+        const std::string parity = Text(total % 2 == 1 ? 1350 : 1351);
+        return total == 0 ? Text(title) : StringFormat::Format("{0}({1}:{2})", {Text(title), total, parity});
+    });
     effect_succ->SetActive(won);
     effect_failed->SetActive(!won);
     btn_up->gameObject()->SetActive(won);
@@ -156,14 +160,14 @@ void UIDice_Result::Open() {
         face->color = Color::FromHex(won ? "#46A758" : "#F08A24");
     if (won) {
         m_specLevel = dice.DrawSpecialOffer();
-        text_reward_reStart->text = Text(1358);
-        text_reward_gold->text = UIDiceDlg::Money(dice.GetRewardGold());
-        if (textRewardLabel) textRewardLabel->text = Text(1454);
+        ShowText(text_reward_reStart, 1358);
+        ShowText(text_reward_gold, [gold = dice.GetRewardGold()] { return UIDiceDlg::Money(gold); });
+        ShowText(textRewardLabel, 1454);
     } else {
         m_specLevel = 0;
-        text_reward_reStart->text = Text(1357);
-        text_reward_gold->text = UIDiceDlg::Money(dice.GetNeedGold());
-        if (textRewardLabel) textRewardLabel->text = Text(1450);
+        ShowText(text_reward_reStart, 1357);
+        ShowText(text_reward_gold, [gold = dice.GetNeedGold()] { return UIDiceDlg::Money(gold); });
+        ShowText(textRewardLabel, 1450);
     }
     if (m_specLevel > 0) {
         OpenSpec();
@@ -176,8 +180,9 @@ void UIDice_Result::Close() { gameObject()->SetActive(false); }
 
 void UIDice_Result::OpenSpec() {
     btnSpec->gameObject()->SetActive(true);
-    textSped->text = "1";
-    textSped_gold->text = UIDiceDlg::Money(DiceManagement::GetSpecLevelGold(m_specLevel));
+    ShowPlain(textSped, "1");
+    ShowText(textSped_gold,
+             [gold = DiceManagement::GetSpecLevelGold(m_specLevel)] { return UIDiceDlg::Money(gold); });
 }
 
 void UIDice_Result::CloseSpec() { btnSpec->gameObject()->SetActive(false); }
@@ -197,7 +202,8 @@ void UIDiceGoldPannel::Open(int64_t gold) {
     textGold->color = gain ? Color::White() : kLossRed;
     // The loss shows without its sign (its size stays exact at the bottom of the range).
     const int64_t shown = gain ? gold : (gold == INT64_MIN ? INT64_MAX : -gold);
-    textGold->text = gain ? "+" + UIDiceDlg::Money(shown) : UIDiceDlg::Money(shown);
+    ShowText(textGold,
+             [gain, shown] { return gain ? "+" + UIDiceDlg::Money(shown) : UIDiceDlg::Money(shown); });
     if (panel) {
         panel->borderColor = gain ? Color::FromHex("#F2C94C") : kLossRed;
         // See-through, so the dice under it still show their faces.
@@ -251,9 +257,10 @@ void UIDiceDlg::Update(float) {
     UIDiceController* table = UIDiceController::Instance();
     if (!table) return;
     DiceManagement& dice = Dice();
-    textAdd->text = StringFormat::Format("{0:0.0}", {static_cast<float>(dice.getAdd_next()) / 10.0f + 1.0f});
-    textRewardGold->text = Money(dice.GetRewardGold_next());
-    textHaveGold->text = Money(dice.GetHaveGold());
+    ShowPlain(textAdd,
+              StringFormat::Format("{0:0.0}", {static_cast<float>(dice.getAdd_next()) / 10.0f + 1.0f}));
+    ShowText(textRewardGold, [gold = dice.GetRewardGold_next()] { return Money(gold); });
+    ShowText(textHaveGold, [gold = dice.GetHaveGold()] { return Money(gold); });
     if (m_state == eSTATE::play && table->IsEndResult()) Resolve();
 }
 

@@ -18,6 +18,7 @@
 #include "ui/Binding.h"
 #include "ui/UIBackAction.h"
 #include "ui/UIMsgBoxMgr.h"
+#include "ui/UIShowText.h"
 
 namespace anvil {
 
@@ -50,9 +51,7 @@ constexpr LabelPlace kRequirementAt{{26, -20, 0}, {236, 34}, 24};
 constexpr LabelPlace kTimeAt{{0, 16, 0}, {290, 40}, 28};
 constexpr LabelPlace kCompleteAt{{0, 0, 0}, {290, 48}, 30};
 
-void SetText(platform::Text* t, const std::string& s) {
-    if (t) t->text = s;
-}
+void SetText(platform::Text* t, TextSource s) { ShowText(t, std::move(s)); }
 void Show(GameObject* o, bool on) {
     if (o && o->activeSelf() != on) o->SetActive(on);
 }
@@ -69,7 +68,7 @@ void UIEventSlot::AwakeLogic() {
                       ANVIL_BOUND(textReward)}))
         return;
     UIListItem::AwakeLogic();
-    SetText(textLockOpenCost, std::to_string(EventManagement::slotBuyCost));
+    ShowPlain(textLockOpenCost, std::to_string(EventManagement::slotBuyCost));
 }
 
 void UIEventSlot::Open(int32_t slot) {
@@ -88,15 +87,18 @@ void UIEventSlot::ResetData() {
     if (icon) icon->sprite = ResUtil::LoadSprite(locked ? "UI/btn_help_gray" : row->icon);
     Show(lockImage, locked);
     Show(completeWaitParent, !locked);
-    SetText(textCompleteWait, d->state == S::COMPLETE ? Text(1024) : MathUtil::GetMoney(row->needCost));
-    SetText(textName, locked ? "??" : row->getName());
-    SetText(textDest, locked ? "????" : row->getDest());
-    SetText(textRate, locked ? "??" : StringFormat::Format(Text(1000), {row->successRate}));
+    const bool complete = d->state == S::COMPLETE;
+    SetText(textCompleteWait,
+            [complete, row] { return complete ? Text(1024) : MathUtil::GetMoney(row->needCost); });
+    SetText(textName, [locked, row] { return locked ? "??" : row->getName(); });
+    SetText(textDest, [locked, row] { return locked ? "????" : row->getDest(); });
+    SetText(textRate,
+            [locked, row] { return locked ? "??" : StringFormat::Format(Text(1000), {row->successRate}); });
     Show(reward_gold, row->rewardCost_type == eBUY_TYPE::gold);
     Show(reward_cash, row->rewardCost_type == eBUY_TYPE::cash);
-    SetText(textReward, MathUtil::GetMoney(row->rewardCost));
+    SetText(textReward, [row] { return MathUtil::GetMoney(row->rewardCost); });
     textReward->color = row->rewardCost_type == eBUY_TYPE::cash ? kCashText : kGoldText;
-    SetText(textTime, TimeText(row->misstionTime));
+    SetText(textTime, [row] { return TimeText(row->misstionTime); });
 
     // The action button: unlock, start (with the gold the purse must hold), the running time, or
     // the finished expedition to collect.
@@ -128,7 +130,7 @@ void UIEventSlot::ResetData() {
 
 void UIEventSlot::ShowRemain(const EventData& d, const EventRecord& row) {
     const int32_t remain = d.GetRemainTime(Now());
-    SetText(textCompleteWait, TimeText(remain));
+    SetText(textCompleteWait, [remain] { return TimeText(remain); });
     if (imageTimeFill)
         imageTimeFill->fillAmount =
             row.misstionTime > 0 ? 1.0f - static_cast<float>(remain) / static_cast<float>(row.misstionTime)
@@ -234,7 +236,8 @@ void UIEventInfoDlg::Awake() {
         return;
     OnClick(btnReceive, this, &UIEventInfoDlg::OnClickReceive);
     const int64_t rewards[] = {reward_cost_1, reward_cost_2, reward_cost_3};
-    for (size_t i = 0; i < 3; ++i) SetText(textReword[i], MathUtil::GetMoney(rewards[i]));
+    for (size_t i = 0; i < 3; ++i)
+        SetText(textReword[i], [gold = rewards[i]] { return MathUtil::GetMoney(gold); });
 }
 
 void UIEventInfoDlg::ResetData() {
@@ -247,7 +250,7 @@ void UIEventInfoDlg::ResetData() {
     // Which reward the button pays now: the highest threshold reached.
     const int tier = exp >= 300 ? 2 : exp >= 200 ? 1 : exp >= 100 ? 0 : -1;
     for (int i = 0; i < 3; ++i) Show(imageRewordReady[static_cast<size_t>(i)], i == tier);
-    SetText(textExp, StringFormat::Format(Text(2684), {exp}));
+    SetText(textExp, [exp] { return StringFormat::Format(Text(2684), {exp}); });
     btnReceive->SetInteractable(exp >= 100);
 }
 
@@ -294,7 +297,7 @@ void UIEventInappDlg::Awake() {
     int64_t amount = 0;
     for (const auto& product : InappMgr::Instance()->getInappList())
         if (product->IsExist(kSku)) amount = product->getAmount();
-    textCash->text = MathUtil::GetlongGoldString(amount);
+    ShowText(textCash, [amount] { return MathUtil::GetlongGoldString(amount); });
     OnClick(btnBuy, this, &UIEventInappDlg::OnClickBuy);
     BindClose(btnClose, this, &UIEventInappDlg::Close);
 }

@@ -51,10 +51,4 @@ void UIIntroDlg::StartTalkWhenFree() {
     talkDlg->StartTalk();
 }
 
-void UIIntroDlg::ResetTextString() {
-    std::vector<UIShowText*> labels;
-    gameObject()->GetComponentsInChildren(labels, true);  // hidden labels too, so they are right when shown
-    for (UIShowText* label : labels) label->ResetText();
-}
-
 }  // namespace anvil

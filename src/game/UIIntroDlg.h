@@ -16,8 +16,6 @@ public:
 
     void Awake() override;
     void Update(float seconds) override;
-    // Every text label under the intro screen re-reads its text (after a language choice).
-    void ResetTextString();
 
 private:
     void StartTalkWhenFree();

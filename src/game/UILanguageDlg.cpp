@@ -3,8 +3,6 @@
 
 #include "base/ResUtil.h"
 #include "game/TableMgr.h"
-#include "game/UIIntroDlg.h"
-#include "game/UIMainDlg.h"
 #include "game/UIOptionDlg.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -12,6 +10,7 @@
 #include "platform/Prefs.h"
 #include "ui/Binding.h"
 #include "ui/UIBackAction.h"
+#include "ui/UIShowText.h"
 
 namespace anvil {
 
@@ -34,10 +33,9 @@ void UILanguageDlg::Awake() {
     OnClick(btnKor, this, &UILanguageDlg::OnClick_kor);
     OnClick(btnEng, this, &UILanguageDlg::OnClick_eng);
     OnClick(btnJap, this, &UILanguageDlg::OnClick_jap);
-    const StringTable& texts = TableMgr::Instance()->stringTable;
-    textEng->text = texts.GetText(1061);
-    textKor->text = texts.GetText(1060);
-    textJap->text = texts.GetText(1062);
+    ShowText(textEng, 1061);
+    ShowText(textKor, 1060);
+    ShowText(textJap, 1062);
 }
 
 void UILanguageDlg::Open() {
@@ -56,12 +54,7 @@ void UILanguageDlg::Choose(eSTRING_TYPE type) {
     Close();
 }
 
-void UILanguageDlg::ResetText() {
-    if (UIMainDlg* main = UIMainDlg::Instance()) main->ResetTextString();
-    if (UIIntroDlg* intro = UIIntroDlg::Instance()) intro->ResetTextString();
-    // The options screen the choice was made from stays open under it.
-    if (UIOptionDlg* options = UIOptionDlg::Instance()) options->ResetTextString();
-}
+void UILanguageDlg::ResetText() { UIShowText::ResetAll(platform::Engine::Current()); }
 
 void UILanguageDlg::Close() {
     platform::Prefs& prefs = engine().prefs();

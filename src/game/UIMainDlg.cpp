@@ -100,15 +100,6 @@ void UIMainDlg::OnClickOption() { UIOptionDlg::OpenDlg(); }
 
 void UIMainDlg::OnClick_Inapp() { UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH); }
 
-void UIMainDlg::ResetTextString() {
-    std::vector<UIShowText*> labels;
-    gameObject()->GetComponentsInChildren(labels, true);
-    for (UIShowText* label : labels) label->ResetText();
-    // The missions screen and the open panel write their own texts: open them again so they follow.
-    if (UIMisstionDlg* missions = UIMisstionDlg::Instance()) missions->Open();
-    SetState(m_state);
-}
-
 void UIMainDlg::ExitUpdate() {
     if (!engine().input().GetBackKeyDown()) return;
     // An open dialog takes the key first; only with none open does Back ask to quit.

@@ -52,7 +52,6 @@ public:
     void OnToggleShop(bool on) { OnToggleTab(eSTATE::shop, on); }
     void OnClickOption();
     void OnClick_Inapp();
-    void ResetTextString();
     void ExitUpdate();
     // The events badge follows the finished expeditions.
     void UpdateAlarm();

@@ -174,18 +174,13 @@ void UIOptionDlg::Open() {
     gameObject()->SetActive(true);
     gameObject()->localPosition = {0, 0, -1000};
     tweenScale->Restart();
-    textVersion->text = StringFormat::Format("version : {0}", {engine().device().version()});
+    ShowText(textVersion,
+             [version = engine().device().version()] { return StringFormat::Format(Text(3000), {version}); });
     toggle_Sound->SetIsOn(SoundMgr::Instance()->getEffectSoundVolume() > 0, false);
     ShowCloudButtons();
 }
 
 void UIOptionDlg::Close() { engine().Destroy(gameObject()); }
-
-void UIOptionDlg::ResetTextString() {
-    std::vector<UIShowText*> labels;
-    gameObject()->GetComponentsInChildren(labels, true);
-    for (UIShowText* label : labels) label->ResetText();
-}
 
 void UIOptionDlg::OnChangeSound(bool on) {
     SoundMgr& sound = *SoundMgr::Instance();

@@ -55,8 +55,6 @@ public:
     void Update(float seconds) override;
     void Open();
     void Close();
-    // Every text label of the screen reads its text again (after a language choice).
-    void ResetTextString();
 
     // Effect volume 1 or 0, stored at once; the players already made follow.
     void OnChangeSound(bool on);

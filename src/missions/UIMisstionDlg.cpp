@@ -18,6 +18,7 @@
 #include "tables/StringTable.h"
 #include "tables/Tables.h"
 #include "ui/Binding.h"
+#include "ui/UIShowText.h"
 
 namespace anvil {
 
@@ -56,22 +57,22 @@ void UIMisstionSlot::ResetData() {
         if (const ItemRecord* item = record->getRewardItemRecord())
             reawrdImage->sprite = ResUtil::LoadSprite(item->icon);
     }
-    const StringTable& texts = Tables::Get<StringTable>();
     if (misstions.IsMaxLevel(misstionType, misstionLevel)) {
-        textRewardCost->text = texts.GetText(1024);
-        textDest->text = texts.GetText(FinishedText(misstionType));
+        ShowText(textRewardCost, 1024);
+        ShowText(textDest, FinishedText(misstionType));
         btnEvent->SetInteractable(false);
         activeImage->SetActive(false);
         return;
     }
     const MisstionManagement& m = *MisstionManagement::Instance();
-    textRewardCost->text = std::to_string(record->rewardCost);
+    ShowPlain(textRewardCost, std::to_string(record->rewardCost));
     const bool claimable = m.IsSuccessCount(misstionType);
     btnEvent->SetInteractable(claimable);
     activeImage->SetActive(claimable);
     // Progress past the goal reads as the goal reached.
-    textDest->text = StringFormat::Format(
-        record->getDest(), {std::min(m.GetHaveScucCount(misstionType), record->count), record->count});
+    ShowText(textDest, [record, done = std::min(m.GetHaveScucCount(misstionType), record->count)] {
+        return StringFormat::Format(record->getDest(), {done, record->count});
+    });
 }
 
 void UIMisstionSlot::OnClickEvent() {

@@ -10,6 +10,7 @@
 #include "tables/Tables.h"
 #include "ui/Binding.h"
 #include "ui/UIBackAction.h"
+#include "ui/UIShowText.h"
 
 namespace anvil {
 
@@ -27,13 +28,13 @@ void UIRankSlot::AwakeLogic() {
 
 void UIRankSlot::Open(int32_t rank, const std::string& name, int32_t score) {
     gameObject()->SetActive(true);
-    textRank->text = StringFormat::Format(Text(1040), {std::to_string(rank)});
-    textScore->text = StringFormat::Format(Text(1041), {score});
-    textName->text = name;
+    ShowText(textRank, [rank] { return StringFormat::Format(Text(1040), {std::to_string(rank)}); });
+    ShowText(textScore, [score] { return StringFormat::Format(Text(1041), {score}); });
+    ShowPlain(textName, name);  // the player's own spelling
     imageCash->SetActive(true);
     imageGold->SetActive(false);
     if (imageMedal) imageMedal->SetActive(rank >= 1 && rank <= 3);
-    cost->text = std::to_string(GetGetCost(rank));
+    ShowPlain(cost, std::to_string(GetGetCost(rank)));
 }
 
 // ---- the list
@@ -85,17 +86,18 @@ void UIRankListDlg::Open() {
     } else {
         playerSlot->Close();
         textNoRank->gameObject()->SetActive(true);
-        textNoRank->text = Text(1473);
+        ShowText(textNoRank, 1473);
     }
     Update(0);
 }
 
 void UIRankListDlg::Update(float) {
     if (!textRemainTime) return;
-    const RankManagement& ranks = *RankManagement::Instance();
-    textRemainTime->text = ranks.GetRemainTime() > 0
-                               ? StringFormat::Format(Text(1474), {ranks.GetRemainTime_string()})
-                               : Text(1475);
+    ShowText(textRemainTime, [] {
+        const RankManagement& r = *RankManagement::Instance();
+        return r.GetRemainTime() > 0 ? StringFormat::Format(Text(1474), {r.GetRemainTime_string()})
+                                     : Text(1475);
+    });
 }
 
 void UIRankListDlg::Close() { engine().Destroy(gameObject()); }
@@ -120,8 +122,9 @@ void UIAchievementDlg::Open(const std::vector<AchievementProgress>& list) {
     for (size_t i = 0; i < 5; ++i) {
         const double percent = i < list.size() ? list[i].percent : 0;
         const bool done = i < list.size() && list[i].unlocked;
-        textName[i]->text = StringFormat::Format(Text(1472), {static_cast<int>(i + 1)});
-        textPercent[i]->text = StringFormat::Number(percent, "0") + "%";
+        ShowText(textName[i],
+                 [n = static_cast<int>(i + 1)] { return StringFormat::Format(Text(1472), {n}); });
+        ShowPlain(textPercent[i], StringFormat::Number(percent, "0") + "%");
         const float w =
             std::max(1.0f, barWidth * static_cast<float>(std::clamp(percent, 0.0, 100.0) / 100.0));
         imageBar[i]->size.x = w;

@@ -99,14 +99,17 @@ Panel MakePanel(Engine& e, const std::string& name, const HouseCreative& creativ
     card->borderWidth = 2;
     card->borderColor = kEmber;
     card->raycastTarget = false;
-    AddText(e, p.root, "textAdMark", "AD", {-290, 590, -2}, {90, 44}, 22, kMuted)->bold = true;
+    Text* mark = AddText(e, p.root, "textAdMark", "AD", {-290, 590, -2}, {90, 44}, 22, kMuted);
+    mark->bold = true;
     Image* pic = AddImage(e, card->gameObject(), "picture", {0, 120, -1}, {420, 420}, Color::White(),
                           ImageShape::Rectangle);
     pic->raycastTarget = false;
     pic->sprite = creative.picture.empty() ? nullptr : e.resources().FindSprite(creative.picture);
     if (!pic->sprite) pic->color = kEmber;
-    AddText(e, card->gameObject(), "textLine", creative.line, {0, -220, -1}, {540, 160}, 40, kTextColor)
-        ->bold = true;
+    Text* line =
+        AddText(e, card->gameObject(), "textLine", creative.line, {0, -220, -1}, {540, 160}, 40, kTextColor);
+    line->bold = true;
+    if (creative.bindLabels) creative.bindLabels(*line, *mark);
     Image* btnBg = AddImage(e, p.root, "btnAdClose", {290, 590, -2}, {88, 88}, kPanel, ImageShape::Circle);
     btnBg->borderWidth = 2;
     btnBg->borderColor = kMuted;
@@ -300,7 +303,8 @@ private:
         AddImage(e, root, "edge", {0, -HouseAds::kBannerHeight / 2 + 1, -1}, {720, 2}, kEmber,
                  ImageShape::Rectangle)
             ->raycastTarget = false;
-        AddText(e, root, "textAdMark", "AD", {-320, 0, -1}, {60, 40}, 22, kMuted)->bold = true;
+        Text* mark = AddText(e, root, "textAdMark", "AD", {-320, 0, -1}, {60, 40}, 22, kMuted);
+        mark->bold = true;
         Image* pic =
             AddImage(e, root, "picture", {-250, 0, -1}, {48, 48}, Color::White(), ImageShape::Rectangle);
         pic->raycastTarget = false;
@@ -309,6 +313,7 @@ private:
         Text* line = AddText(e, root, "textLine", c.line, {60, 0, -1}, {560, 50}, 22, kTextColor);
         line->alignment = TextAlign::Left;
         line->wrap = false;
+        if (c.bindLabels) c.bindLabels(*line, *mark);
         m_strip = root;
     }
 };

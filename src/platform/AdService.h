@@ -13,6 +13,8 @@
 
 namespace platform {
 
+class Text;
+
 class Engine;
 class GameObject;
 
@@ -66,6 +68,9 @@ public:
 struct HouseCreative {
     std::string picture;
     std::string line;
+    // Given the labels of the line and of the advertisement mark once they stand, so the game can
+    // keep them in the player's language; none leaves them as written.
+    std::function<void(Text& line, Text& mark)> bindLabels;
 };
 
 // House advertisements: every load succeeds (or, with fill off, fails) a short while after it

@@ -61,7 +61,7 @@ GameObject* BuildOptionDlg(Engine& engine) {
         Text* t = kit::CaptionOf(b);
         t->fontSize = 24;
         t->bold = true;
-        t->gameObject()->AddComponent<UIShowText>()->tableIdx = i == 0 ? 1437 : 1459 + i;
+        ShowText(t, i == 0 ? 1437 : 1459 + i);
         dlg->btnGames[static_cast<size_t>(i)] = b;
     }
     ANVIL_BUILD(dlg->btnReview, kit::CaptionButton, p, 1438, {0, -50, -1}, {540, 88}, pal::kGold, 28);

@@ -47,7 +47,8 @@ Image* Badge(GameObject* parent, const std::string& name, Vec3 pos, float size) 
 Text* MakeText(GameObject* parent, const std::string& name, const std::string& text, Vec3 pos, Vec2 size,
                int fontSize, Color color) {
     auto* t = MakeObject(parent, name, pos)->AddComponent<Text>();
-    t->text = text;
+    // Built-in texts are signs, digits and names, the same in every language.
+    if (!text.empty()) ShowPlain(t, text);
     t->size = size;
     t->fontSize = fontSize;
     t->color = color;
@@ -65,7 +66,7 @@ Text* Label(GameObject* parent, const std::string& name, Vec3 pos, Vec2 size, in
 Text* Caption(GameObject* parent, const std::string& name, int32_t text, Vec3 pos, Vec2 size, int fontSize,
               Color color) {
     Text* t = MakeText(parent, name, "", pos, size, fontSize, color);
-    t->gameObject()->AddComponent<UIShowText>()->tableIdx = text;
+    ShowText(t, text);
     return t;
 }
 
@@ -99,7 +100,7 @@ Button* CaptionButton(GameObject* parent, const std::string& name, int32_t text,
     Text* t = CaptionOf(b);
     t->fontSize = fontSize;
     t->bold = true;
-    t->gameObject()->AddComponent<UIShowText>()->tableIdx = text;
+    ShowText(t, text);
     return b;
 }
 

@@ -2,6 +2,7 @@
 #include "store/HouseAdCreatives.h"
 
 #include "store/StoreUtil.h"
+#include "ui/UIShowText.h"
 
 namespace anvil {
 
@@ -20,7 +21,12 @@ std::vector<platform::HouseCreative> HouseAdCreatives(
     };
     std::vector<platform::HouseCreative> list;
     for (const Promoted& p : kPromoted)
-        if (present && present(p.mode)) list.push_back({p.picture, store::Text(p.line)});
+        if (present && present(p.mode))
+            list.push_back(
+                {p.picture, store::Text(p.line), [n = p.line](platform::Text& line, platform::Text& mark) {
+                     ShowText(&line, n);
+                     ShowText(&mark, 3006);
+                 }});
     return list;
 }
 

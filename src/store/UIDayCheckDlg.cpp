@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "store/StoreUtil.h"
 #include "ui/Binding.h"
+#include "ui/UIShowText.h"
 
 namespace anvil {
 
@@ -42,11 +43,12 @@ void UIDayCheckDlg::Awake() {
                       ANVIL_BOUND(imageCheckDay), ANVIL_BOUND(btnClose)}))
         return;
     MonoSingletonBase<UIDayCheckDlg>::Awake();
-    textTitle->text = store::Text(1480);
+    ShowText(textTitle, 1480);
     for (int32_t i = 0; i < 7; ++i)
-        textGiveGold[i]->text = MathUtil::GetlongGoldString(GetCheckDayCount(i + 1));
+        ShowText(textGiveGold[i],
+                 [gold = GetCheckDayCount(i + 1)] { return MathUtil::GetlongGoldString(gold); });
     if (platform::GameObject* caption = btnClose->gameObject()->FindChild("text"))
-        if (auto* t = caption->GetComponent<platform::Text>()) t->text = store::Text(1008);
+        ShowText(caption->GetComponent<platform::Text>(), 1008);
     BindClose(btnClose, this, &UIDayCheckDlg::Close);
 }
 
@@ -54,9 +56,10 @@ void UIDayCheckDlg::Open(int32_t day) {
     SetCheckDay(day);
     // Day 7 pays cash, the others gold.
     const int64_t amount = GetCheckDayCount(day);
-    textReward->text =
-        day == 7 ? StringFormat::Format(store::Text(1482), {day, MathUtil::GetlongGoldString(amount)})
-                 : StringFormat::Format(store::Text(1481), {day, MathUtil::GetlongGoldString(amount)});
+    ShowText(textReward, [day, amount] {
+        return StringFormat::Format(store::Text(day == 7 ? 1482 : 1481),
+                                    {day, MathUtil::GetlongGoldString(amount)});
+    });
 }
 
 void UIDayCheckDlg::SetCheckDay(int32_t day) {

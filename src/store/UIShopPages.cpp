@@ -16,6 +16,7 @@
 #include "tables/Tables.h"
 #include "ui/Binding.h"
 #include "ui/UIMsgBoxMgr.h"
+#include "ui/UIShowText.h"
 
 namespace anvil {
 
@@ -66,16 +67,15 @@ void UICashShopSlot::Awake() {
 void UICashShopSlot::Open(const InappComponent*) {
     if (!enabled()) return;
     gameObject()->SetActive(true);
-    textCash->text = RewardRange(m_count, m_maxCount);
-    textCost->text = "Show Ads";
+    ShowText(textCash, [min = m_count, max = m_maxCount] { return RewardRange(min, max); });
+    ShowText(textCost, 3001);
     Update(0);
 }
 
 void UICashShopSlot::Update(float seconds) {
     if (!enabled()) return;
     const bool ready = RefreshAdButton(btnBuy, m_retry, seconds);
-    const std::string dest = ready ? "Show Reward Ads" : store::Text(1489);
-    if (textDest->text != dest) textDest->text = dest;
+    ShowText(textDest, ready ? 3001 : 1489);
 }
 
 void UICashShopSlot::Close() { gameObject()->SetActive(false); }
@@ -93,7 +93,7 @@ bool UIShopPage<Self, Slot>::AwakePage(const char* where, int32_t title) {
     if (!FieldsBound(*this, where, {ANVIL_BOUND(textTitle), ANVIL_BOUND(slotList)})) return false;
     MonoSingletonBase<Self>::Awake();
     OnClick(btnClose, this, &UIShopPage::Close);  // only the page shown on its own has one
-    textTitle->text = store::Text(title);
+    ShowText(textTitle, title);
     return true;
 }
 
@@ -130,8 +130,8 @@ void UIGoldShopSlot::Open(int32_t priceIndex, int32_t rewardIndex) {
     index = priceIndex;
     reward = rewardIndex;
     const EtcTable& etc = Tables::Get<EtcTable>();
-    textCash->text = MathUtil::GetMoney(etc.GetLong(reward));
-    textCost->text = MathUtil::GetlongGoldString(etc.GetLong(index));
+    ShowText(textCash, [gold = etc.GetLong(reward)] { return MathUtil::GetMoney(gold); });
+    ShowText(textCost, [gems = etc.GetLong(index)] { return MathUtil::GetlongGoldString(gems); });
 }
 
 void UIGoldShopSlot::OnClickBuy() {
@@ -165,12 +165,13 @@ void UIInappEtcDlg::Update(float seconds) {
     if (!enabled()) return;
     const bool ready = RefreshAdButton(btnAdd, m_retry, seconds);
     if (textAdNote) {
-        const std::string note = ready ? RewardRange(m_count, m_maxCount) : store::Text(1489);
-        if (textAdNote->text != note) textAdNote->text = note;
+        if (ready)
+            ShowText(textAdNote, [min = m_count, max = m_maxCount] { return RewardRange(min, max); });
+        else
+            ShowText(textAdNote, 1489);
     }
     if (passiveList->activeSelf()) {
-        const std::string list = OwnedProductsText();
-        if (textPassiveList->text != list) textPassiveList->text = list;
+        ShowText(textPassiveList, OwnedProductsText);
     }
 }
 
@@ -178,7 +179,7 @@ void UIInappEtcDlg::OnClickAd() { ShowCashAd(m_count, m_maxCount); }
 
 void UIInappEtcDlg::OnClickPassive() {
     passiveList->SetActive(!passiveList->activeSelf());
-    textPassiveList->text = OwnedProductsText();
+    ShowText(textPassiveList, OwnedProductsText);
 }
 
 std::string UIInappEtcDlg::OwnedProductsText() {

@@ -15,6 +15,7 @@
 #include "store/StoreUtil.h"
 #include "store/UIInappDlg.h"
 #include "ui/Binding.h"
+#include "ui/UIShowText.h"
 
 namespace anvil {
 
@@ -38,7 +39,7 @@ void UICashItemDlg::Update(float) {
     if (!remain) return;
     cashItemObject->SetActive(true);
     // A payment due this frame is made by the manager; until then the time reads zero.
-    textRemainTime->text = MathUtil::GetClockString(*remain);
+    ShowText(textRemainTime, [left = *remain] { return MathUtil::GetClockString(left); });
 }
 
 void UIPresent::Awake() {
@@ -49,7 +50,9 @@ void UIPresent::Awake() {
     show->SetActive(false);
     m_time = 0;
     m_maxtime = static_cast<float>(engine().random().Range(30, 100));
-    textCount->text = MathUtil::GetGoldString(m_count) + "~" + MathUtil::GetGoldString(m_maxCount);
+    ShowText(textCount, [min = m_count, max = m_maxCount] {
+        return MathUtil::GetGoldString(min) + "~" + MathUtil::GetGoldString(max);
+    });
 }
 
 void UIPresent::Update(float seconds) {

@@ -13,7 +13,7 @@ struct GameText {
     int placeholders;
 };
 
-inline constexpr std::array<GameText, 136> kGameTexts = {{
+inline constexpr std::array<GameText, 143> kGameTexts = {{
     {28, 0},
     {29, 0},
     {1000, 1},
@@ -161,6 +161,13 @@ inline constexpr std::array<GameText, 136> kGameTexts = {{
     {2686, 0},
     {2687, 0},
     {2688, 0},
+    {3000, 1},
+    {3001, 0},
+    {3002, 0},
+    {3003, 1},
+    {3004, 0},
+    {3005, 2},
+    {3006, 0},
 }};
 
 // The tunables the game reads.

@@ -3,6 +3,7 @@
 #include "core/GameDataManagement.h"
 #include "core/MathUtil.h"
 #include "platform/GameObject.h"
+#include "ui/UIShowText.h"
 
 namespace anvil {
 
@@ -12,7 +13,7 @@ void UIHaveGoldShow::Awake() {
 
 // The gold text follows the money format of the stored language choice.
 void UIHaveGoldShow::Update(float) {
-    if (textShow) textShow->text = MathUtil::GetMoney(GameDataManagement::Instance()->getGold());
+    ShowText(textShow, [] { return MathUtil::GetMoney(GameDataManagement::Instance()->getGold()); });
 }
 
 void UIHaveCashShow::Awake() {
@@ -20,7 +21,7 @@ void UIHaveCashShow::Awake() {
 }
 
 void UIHaveCashShow::Update(float) {
-    if (textShow) textShow->text = MathUtil::GetlongGoldString(GameDataManagement::Instance()->getCash());
+    ShowText(textShow, [] { return MathUtil::GetlongGoldString(GameDataManagement::Instance()->getCash()); });
 }
 
 }  // namespace anvil

@@ -7,6 +7,7 @@
 #include "tables/Tables.h"
 #include "ui/Binding.h"
 #include "ui/UIMsgBoxMgr.h"
+#include "ui/UIShowText.h"
 
 namespace anvil {
 
@@ -25,15 +26,16 @@ void UIMsgBox::Open(eBTN_TYPE type, const std::string& strTitle, const std::stri
     btnCenterOk->gameObject()->SetActive(!two);
     // Only an answer that does something clicks.
     if (onOk) OnClick(two ? btnOk : btnCenterOk, this, [onOk = std::move(onOk)](UIMsgBox&) { onOk(); });
-    title->text = strTitle;
+    // Written as it opens: the box stands in front of every screen, so no language switch is made
+    // while it is shown.
+    ShowPlain(title, strTitle);
     title->gameObject()->SetActive(!strTitle.empty());
-    text->text = strText;
+    ShowPlain(text, strText);
     // Without a title the text takes the middle of the panel.
     text->gameObject()->localPosition.y = strTitle.empty() ? 60.0f : 30.0f;
-    const StringTable& texts = Tables::Get<StringTable>();
-    if (textBtnOk) textBtnOk->text = texts.GetText(1008);
-    if (textBtnCenter) textBtnCenter->text = texts.GetText(1008);
-    if (textBtnCancel) textBtnCancel->text = texts.GetText(1009);
+    ShowText(textBtnOk, 1008);
+    ShowText(textBtnCenter, 1008);
+    ShowText(textBtnCancel, 1009);
     if (onCancel) OnClick(btnCancel, this, [onCancel = std::move(onCancel)](UIMsgBox&) { onCancel(); });
     for (platform::Button* b : {btnOk, btnCancel, btnCenterOk})
         OnClick(b, this, &UIMsgBox::Close, Click::none);

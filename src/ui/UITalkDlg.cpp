@@ -50,7 +50,7 @@ void UITalkDlg::StartTalk() {
         charAnimator->wrapMode = line.aniLoop ? platform::WrapMode::Loop : platform::WrapMode::Once;
         charAnimator->CrossFade(line.aniName);
     }
-    SetTalk(line.getDest());
+    SetTalk([&line] { return line.getDest(); });
     btnNext->gameObject()->SetActive(false);
     platform::GameObject* slide = postionTween->gameObject();
     slide->SetActive(true);
@@ -62,7 +62,7 @@ void UITalkDlg::StartTalk() {
     scaleTween->Restart();
 }
 
-void UITalkDlg::SetTalk(const std::string& text) { textTalk->Open(text); }
+void UITalkDlg::SetTalk(TextSource text) { textTalk->Open(std::move(text)); }
 
 void UITalkDlg::SaveGroupIdx() {
     platform::Prefs& prefs = engine().prefs();

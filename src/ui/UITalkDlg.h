@@ -30,7 +30,7 @@ public:
     void CheckGroupIdx();
     // Plays the current line: its animation, its text, the panel sliding in.
     void StartTalk();
-    void SetTalk(const std::string& text);
+    void SetTalk(TextSource text);
     void SaveGroupIdx();
     bool isStartTalk() const { return m_isStartTalk; }
     int32_t getGroupIdx() const { return m_groupIndex; }

@@ -2,6 +2,7 @@
 #include "ui/UITalkText.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/GameObject.h"
 #include "platform/Utf8.h"
@@ -12,8 +13,18 @@ void UITalkText::Awake() {
     if (!textTalk) textTalk = gameObject()->GetComponent<platform::Text>();
 }
 
-void UITalkText::Open(const std::string& text) {
+void UITalkText::Open(TextSource line) {
     gameObject()->SetActive(true);
+    m_line = std::move(line);
+    m_text = m_line();
+    Split(*m_text);
+    m_index = 0;
+    m_time = 10;  // the first character shows in the first frame
+    platform::Weak<UITalkText> self(this);
+    ShowText(textTalk, [self] { return self ? self.Get()->Revealed() : std::string(); });
+}
+
+void UITalkText::Split(const std::string& text) {
     m_full = text;
     m_unitEnds.clear();
     for (size_t i = 0; i < text.size();) {
@@ -23,10 +34,19 @@ void UITalkText::Open(const std::string& text) {
         i += n;
         m_unitEnds.push_back(i);
     }
-    m_text = text;
-    m_index = 0;
-    m_time = 10;  // the first character shows in the first frame
-    if (textTalk) textTalk->text.clear();
+}
+
+std::string UITalkText::Revealed() {
+    if (m_line) {
+        std::string now = m_line();
+        if (now != m_full) {
+            Split(now);
+            if (m_text) m_text = now;
+            m_index = std::min(m_index, static_cast<int32_t>(m_unitEnds.size()));
+        }
+    }
+    if (!m_text) return m_full;
+    return m_index == 0 ? std::string() : m_full.substr(0, m_unitEnds[static_cast<size_t>(m_index) - 1]);
 }
 
 void UITalkText::Close() { gameObject()->SetActive(false); }
@@ -40,7 +60,8 @@ void UITalkText::Update(float seconds) {
         return;
     }
     ++m_index;
-    if (textTalk) textTalk->text = m_text->substr(0, m_unitEnds[static_cast<size_t>(m_index) - 1]);
+    if (auto* label = textTalk ? textTalk->gameObject()->GetComponent<UIShowText>() : nullptr)
+        label->ResetText();
     m_time = 0;
 }
 

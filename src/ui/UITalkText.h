@@ -9,6 +9,7 @@
 
 #include "platform/Component.h"
 #include "platform/Widgets.h"
+#include "ui/UIShowText.h"
 
 namespace anvil {
 
@@ -18,8 +19,9 @@ public:
 
     platform::Text* textTalk = nullptr;  // default: the label on the same object
 
-    // Shows the line and starts revealing `text` from its first character.
-    void Open(const std::string& text);
+    // Shows the line and starts revealing it from its first character. The line is made again in
+    // the language in effect after a switch, as far as it was revealed.
+    void Open(TextSource line);
     void Close();
     bool isTalkEnd() const { return !m_text.has_value(); }
     // The whole line being (or last) revealed.
@@ -29,6 +31,11 @@ public:
     void Update(float seconds) override;
 
 private:
+    // The part of the line revealed so far, in the language now in effect.
+    std::string Revealed();
+    void Split(const std::string& text);
+
+    TextSource m_line;
     // The line being revealed (none once the reveal is over), with the byte length of its
     // first n 16-bit text units for each n (a character outside the BMP counts two units and
     // shows when both have been revealed).

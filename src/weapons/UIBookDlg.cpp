@@ -13,6 +13,7 @@
 #include "tables/Tables.h"
 #include "ui/Binding.h"
 #include "ui/UIBackAction.h"
+#include "ui/UIShowText.h"
 
 namespace anvil {
 
@@ -73,16 +74,16 @@ void UIBookDlg::ReleaseModel() {
 void UIBookDlg::ShowPage(int32_t page) {
     ReleaseModel();
     const int32_t min = Define::GetGrade_min(page);
-    textGrade->text = StringFormat::Format("+{0} ~ +{1}", {min, Define::GetGrade_max(page)});
-    if (textPage) textPage->text = StringFormat::Format("{0} / {1}", {page, kPageCount});
+    ShowPlain(textGrade, StringFormat::Format("+{0} ~ +{1}", {min, Define::GetGrade_max(page)}));
+    ShowPlain(textPage, StringFormat::Format("{0} / {1}", {page, kPageCount}));
     const bool passed = GameDataManagement::Instance()->getStrengthenGrade() >= 30 * page;
     const ItemRecord* record = passed ? Define::GetStgItemRecord(min) : nullptr;
     if (imageUnknown) imageUnknown->SetActive(!record);
     if (!record) {
-        textName->text = Tables::Get<StringTable>().GetText(kUnknownText);
+        ShowText(textName, kUnknownText);
         return;
     }
-    textName->text = record->getName();
+    ShowText(textName, [record] { return record->getName(); });
     // The pool's objects stand outside the dialog: in front of it, where the marker is.
     const platform::Vec3 p = attach->WorldPosition();
     ObjectBase* model = ObjectManager::Instance()->GetObject(record->path, {p.x, p.y, p.z - 11});

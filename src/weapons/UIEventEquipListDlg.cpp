@@ -50,16 +50,17 @@ void UIEventEquipListDlg::Open() {
     }
     ResetData();
     if (emptyHint) emptyHint->SetActive(m_itemList.empty());
-    if (emptyHintText && m_itemList.empty()) emptyHintText->text = EmptyLine(other);
+    if (emptyHintText && m_itemList.empty()) ShowText(emptyHintText, EmptyLine(other));
 }
 
-std::string UIEventEquipListDlg::EmptyLine(const InvenData* other) const {
-    const StringTable& texts = Tables::Get<StringTable>();
+TextSource UIEventEquipListDlg::EmptyLine(const InvenData* other) const {
     const ItemRecord* record = other && IsPickable(*other) ? other->getItemRecord() : nullptr;
-    if (!record) return texts.GetText(1483);
+    if (!record) return [] { return Tables::Get<StringTable>().GetText(1483); };
     // The only weapon is in the other mode's hands: it has not vanished.
     const int32_t text = invenState == eINVEN_STATE::strengthen ? 3320 : 3321;
-    return StringFormat::Format(texts.GetText(text), {other->strengthenGrade, record->getName()});
+    return [text, record, grade = other->strengthenGrade] {
+        return StringFormat::Format(Tables::Get<StringTable>().GetText(text), {grade, record->getName()});
+    };
 }
 
 void UIEventEquipListDlg::Create(InvenData* entry) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "ui/UIShowText.h"
 #include "weapons/UIInvenList.h"
 
 namespace anvil {
@@ -29,7 +30,7 @@ public:
 private:
     static bool IsPickable(const InvenData& entry);
     // The hint's line while nothing is offered; `other` is the weapon the other mode holds.
-    std::string EmptyLine(const InvenData* other) const;
+    TextSource EmptyLine(const InvenData* other) const;
 };
 
 }  // namespace anvil

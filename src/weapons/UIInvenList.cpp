@@ -11,6 +11,7 @@
 #include "tables/Tables.h"
 #include "ui/Binding.h"
 #include "ui/UIMsgBoxMgr.h"
+#include "ui/UIShowText.h"
 #include "weapons/WeaponOps.h"
 
 namespace anvil {
@@ -44,8 +45,9 @@ void UIInvenSlot::Show() {
     if (icon && record) icon->sprite = ResUtil::LoadSprite(record->icon);
     if (itemCount) {
         const bool weapon = record && record->type == eITEM_TYPE::weapon;
-        itemCount->text = weapon ? StringFormat::Format("+{0}", {invenData->strengthenGrade})
-                                 : MathUtil::GetGoldString(invenData->count);
+        ShowText(itemCount, [weapon, grade = invenData->strengthenGrade, n = invenData->count] {
+            return weapon ? StringFormat::Format("+{0}", {grade}) : MathUtil::GetGoldString(n);
+        });
     }
     if (imageUseing) imageUseing->SetActive(false);
 }
@@ -60,7 +62,7 @@ void UIInvenSlot::SetSelectActive(bool on) {
 
 void UIInvenSlotGroup::AwakeLogic() {
     UIListItem::AwakeLogic();
-    if (textNeedCost) textNeedCost->text = std::to_string(InvenManagement::needLockCost);
+    ShowPlain(textNeedCost, std::to_string(InvenManagement::needLockCost));
     OnClick(btnLock, this, &UIInvenSlotGroup::OnClickLock);
 }
 

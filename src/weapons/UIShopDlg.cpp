@@ -19,6 +19,7 @@
 #include "tables/Tables.h"
 #include "ui/Binding.h"
 #include "ui/UIMsgBoxMgr.h"
+#include "ui/UIShowText.h"
 #include "ui/UITalkText.h"
 #include "weapons/ItemShopTable.h"
 #include "weapons/UIInvenList.h"
@@ -50,15 +51,17 @@ void UIShopSlot::Open(std::function<void(UIListItem*)> event, const ItemRecord* 
 void UIShopSlot::ResetData() {
     if (!itemRecord) return;
     const ItemRecord& r = *itemRecord;
-    if (textItemName) textItemName->text = StringFormat::Format("{0}({1})", {r.getName(), r.buyCount});
-    if (textBuyCost) textBuyCost->text = MathUtil::GetMoney(r.buyCost);
+    ShowText(textItemName, [&r] { return StringFormat::Format("{0}({1})", {r.getName(), r.buyCount}); });
+    ShowText(textBuyCost, [cost = r.buyCost] { return MathUtil::GetMoney(cost); });
     if (imageIcon) imageIcon->sprite = ResUtil::LoadSprite(r.icon);
-    if (textItemDest) textItemDest->text = r.getDest();
+    ShowText(textItemDest, [&r] { return r.getDest(); });
     if (goldImage) goldImage->SetActive(r.buy_type == eBUY_TYPE::gold);
     if (cashImage) cashImage->SetActive(r.buy_type == eBUY_TYPE::cash);
     if (textHaveCount) {
         const InvenData* held = HeldStack(r);
-        textHaveCount->text = held ? "x" + MathUtil::GetGoldString(held->count) : std::string();
+        ShowText(textHaveCount, [n = held ? held->count : 0] {
+            return n ? "x" + MathUtil::GetGoldString(n) : std::string();
+        });
     }
 }
 
@@ -186,14 +189,17 @@ int32_t UIShopDlg::RankGreeting(int32_t rank) {
 void UIShopDlg::Greet() {
     const int32_t best = Purse().getStrengthenGrade();
     if (!showScore || *showScore >= best) {
-        talkText->Open(Text(RankGreeting(RankManagement::Instance()->GetPlayerRank())));
+        talkText->Open(
+            [text = RankGreeting(RankManagement::Instance()->GetPlayerRank())] { return Text(text); });
         return;
     }
-    talkText->Open(StringFormat::Format(Text(1018), {best - *showScore}));
+    talkText->Open([more = best - *showScore] { return StringFormat::Format(Text(1018), {more}); });
     *showScore = best;
 }
 
-void UIShopDlg::BuyAction() { talkText->Open(Text(1108)); }
+void UIShopDlg::BuyAction() {
+    talkText->Open([] { return Text(1108); });
+}
 
 void UIShopDlg::OnClickDragon() {
     if (dragonDlg) dragonDlg->Open();

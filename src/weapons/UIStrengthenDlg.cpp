@@ -52,7 +52,7 @@ void WakePanel(Panel& panel, const char* where, Toggle* toggle, std::initializer
 void ShowHeld(Toggle* toggle, platform::Text* count, const InvenData* held) {
     GameObject* o = toggle->gameObject();
     if (held) {
-        count->text = MathUtil::GetGoldString(held->count);
+        ShowText(count, [n = held->count] { return MathUtil::GetGoldString(n); });
         if (!o->activeSelf()) {
             o->SetActive(true);
             toggle->SetIsOn(false, false);
@@ -60,7 +60,7 @@ void ShowHeld(Toggle* toggle, platform::Text* count, const InvenData* held) {
     } else {
         toggle->SetIsOn(false, false);
         o->SetActive(false);
-        count->text.clear();
+        ShowPlain(count, "");
     }
 }
 
@@ -89,7 +89,7 @@ void UIStrengthen_rate::Reset() {
     // Where success is already certain an item would be spent for nothing: not offered there.
     ShowHeld(btnStrengtehnRateUp, textCount, a < Define::max_stg_succ_rate ? Stack(eUSE::rate_up) : nullptr);
     ShowPop(imageShowRate, GetRate() > 0);
-    if (owner) owner->SetGradePercentText(ChanceText(a, GetRate()));
+    if (owner) owner->SetGradePercentText([a, bonus = GetRate()] { return ChanceText(a, bonus); });
 }
 
 std::string UIStrengthen_rate::ChanceText(int32_t chance, int32_t bonus) {
@@ -128,7 +128,7 @@ void UIStrengthenDestroyDlg::Awake() {
                      {ANVIL_BOUND(textTitle), ANVIL_BOUND(btnRevival), ANVIL_BOUND(btnClose),
                       ANVIL_BOUND(textRevivalHaveCount), ANVIL_BOUND(tweenScale)}))
         return;
-    textTitle->text = Text(1003);
+    ShowText(textTitle, 1003);
     OnClick(btnRevival, this, &UIStrengthenDestroyDlg::OnClickRevival);
     OnClick(btnClose, this, &UIStrengthenDestroyDlg::OnClickClose);
     // Back holds while the dialog is up: keeping or losing the weapon must be chosen.
@@ -147,7 +147,9 @@ void UIStrengthenDestroyDlg::Open(int32_t need) {
     m_needrevialCount = need;
     const int32_t held = Inven().GetRevivalItemCount();
     const bool enough = held >= need;
-    textRevivalHaveCount->text = StringFormat::Format(Text(1005), {Grade(owner), need, held});
+    ShowText(textRevivalHaveCount, [g = Grade(owner), need, held] {
+        return StringFormat::Format(Text(1005), {g, need, held});
+    });
     textRevivalHaveCount->color = enough ? Color::White() : Color::FromHex("#E5484D");
     btnRevival->SetInteractable(enough);
 }
@@ -208,8 +210,7 @@ void UIStrengthenDlg::Open() {
     for (GameObject* fx : strengthenEffects) fx->SetActive(false);
     brokeEffect->SetActive(false);
     SetStrengthenGrade(m_grade);
-    textMaxStgGrade->text =
-        StringFormat::Format(Text(1345), {Define::max_stg_grade});  // in the language of now
+    ShowText(textMaxStgGrade, [] { return StringFormat::Format(Text(1345), {Define::max_stg_grade}); });
     if (!m_firstShown) {
         m_firstShown = true;
         destoryDlg->Close();
@@ -278,7 +279,9 @@ void UIStrengthenDlg::RewriteStartItemText() {
     GameObject* label = textHaveStartStrengthenGrade->gameObject();
     if (label->activeSelf() != (held > 0)) label->SetActive(held > 0);
     if (held > 0)
-        textHaveStartStrengthenGrade->text = StringFormat::Format(Text(1010), {held, std::min(need, held)});
+        ShowText(textHaveStartStrengthenGrade, [held, use = std::min(need, held)] {
+            return StringFormat::Format(Text(1010), {held, use});
+        });
 }
 
 void UIStrengthenDlg::RefreshButtons() {
@@ -301,7 +304,7 @@ void UIStrengthenDlg::RefreshButtons() {
     if (!(textCurStrengthenCost->color == shown)) textCurStrengthenCost->color = shown;
 }
 
-void UIStrengthenDlg::SetGradePercentText(const std::string& text) { textGradePercent->text = text; }
+void UIStrengthenDlg::SetGradePercentText(TextSource text) { ShowText(textGradePercent, std::move(text)); }
 
 void UIStrengthenDlg::SetStrengthenGrade(int32_t g) {
     m_grade = g;
@@ -309,11 +312,14 @@ void UIStrengthenDlg::SetStrengthenGrade(int32_t g) {
     KeepWorkingWeapon();
     RefreshButtons();
     if (!m_itemRecord) return;
-    textSellCost->text = MathUtil::GetMoney(Define::GetStgSellCost(g));
-    textStrengthenCost->text =
-        StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(g))});
-    textCurStrengthenCost->text = MathUtil::GetMoney(Define::GetStgNeedGold(g));
-    textGrade->text = StringFormat::Format("+{0} {1}", {g, m_itemRecord->getName()});
+    ShowText(textSellCost, [g] { return MathUtil::GetMoney(Define::GetStgSellCost(g)); });
+    ShowText(textStrengthenCost, [g] {
+        return StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(g))});
+    });
+    ShowText(textCurStrengthenCost, [g] { return MathUtil::GetMoney(Define::GetStgNeedGold(g)); });
+    ShowText(textGrade, [g, record = m_itemRecord] {
+        return StringFormat::Format("+{0} {1}", {g, record->getName()});
+    });
     rateUpDlg->Reset();
     ShowModel();
 }
@@ -371,8 +377,9 @@ void UIStrengthenDlg::OnClickStrengthen() {
         if (a.outcome == WeaponOps::eOUTCOME::broke) destoryDlg->Open(a.need);
         preventDlg->Reset();
     }
-    textStrengthenCost->text =
-        StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(m_grade))});
+    ShowText(textStrengthenCost, [g = m_grade] {
+        return StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(g))});
+    });
     RefreshMissionAlarm();
 }
 

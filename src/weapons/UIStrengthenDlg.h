@@ -13,6 +13,7 @@
 #include "platform/Object.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
+#include "ui/UIShowText.h"
 #include "weapons/WorkingWeapon.h"
 
 namespace anvil {
@@ -121,7 +122,7 @@ public:
     void SetSelectWeapon(InvenData* weapon);
     InvenData* getSelectWeapon() const { return m_selectWeapon; }
     void SetStrengthenGrade(int32_t g);
-    void SetGradePercentText(const std::string& text);
+    void SetGradePercentText(TextSource text);
     void SetFirsetStrengthenGrade();
     int32_t GetNeedStartStrengthenGradeCount() const;
     void PlayStrengthenEffect();

@@ -15,6 +15,7 @@
 #include "tables/Tables.h"
 #include "ui/Binding.h"
 #include "ui/UIBackAction.h"
+#include "ui/UIShowText.h"
 #include "work/WorkManagement.h"
 
 namespace anvil {
@@ -24,9 +25,7 @@ namespace {
 
 WorkManagement& Work() { return *WorkManagement::Instance(); }
 std::string Text(int32_t n) { return Tables::Get<StringTable>().GetText(n); }
-void SetText(platform::Text* t, const std::string& s) {
-    if (t) t->text = s;
-}
+void SetText(platform::Text* t, TextSource s) { ShowText(t, std::move(s)); }
 
 }  // namespace
 
@@ -51,11 +50,11 @@ void UIDragonDlg::Open() {
     ResetText();
     btnEnter->SetInteractable(true);
     if (scaleTween) scaleTween->Restart();
-    SetText(textCost, std::to_string(getCost()));
+    ShowPlain(textCost, std::to_string(getCost()));
     for (GameObject* fx : {effect_dragon_1, effect_dragon_2, effect_dragon_3, effect_dragon_4})
         if (fx) fx->SetActive(false);
     if (Work().getTotalDragonCount() >= kMaxTotalDragon) {
-        SetText(textCost, "max");
+        ShowText(textCost, 3002);
         btnEnter->SetInteractable(false);
     }
 }
@@ -64,19 +63,18 @@ void UIDragonDlg::Close() { gameObject()->SetActive(false); }
 
 void UIDragonDlg::ResetText() {
     const WorkManagement& w = Work();
-    SetText(textDragon_1,
-            StringFormat::Format(Text(1367),
-                                 {w.dragon_level_fire, Define::GetDragonAbility_Fire(w.dragon_level_fire)}));
-    SetText(textDragon_2,
-            StringFormat::Format(
-                Text(1370), {w.dragon_level_silver, Define::GetDragonAbility_Sliver(w.dragon_level_silver),
-                             w.getMaxHp_Dragon()}));
-    SetText(textDragon_3,
-            StringFormat::Format(
-                Text(1369), {w.dragon_level_steel, Define::GetDragonAbility_Steel(w.dragon_level_steel)}));
-    SetText(textDragon_4,
-            StringFormat::Format(Text(1368),
-                                 {w.dragon_level_land, Define::GetDragonAbility_Land(w.dragon_level_land)}));
+    SetText(textDragon_1, [lv = w.dragon_level_fire] {
+        return StringFormat::Format(Text(1367), {lv, Define::GetDragonAbility_Fire(lv)});
+    });
+    SetText(textDragon_2, [lv = w.dragon_level_silver, hp = w.getMaxHp_Dragon()] {
+        return StringFormat::Format(Text(1370), {lv, Define::GetDragonAbility_Sliver(lv), hp});
+    });
+    SetText(textDragon_3, [lv = w.dragon_level_steel] {
+        return StringFormat::Format(Text(1369), {lv, Define::GetDragonAbility_Steel(lv)});
+    });
+    SetText(textDragon_4, [lv = w.dragon_level_land] {
+        return StringFormat::Format(Text(1368), {lv, Define::GetDragonAbility_Land(lv)});
+    });
 }
 
 void UIDragonDlg::OnClickEnter() {
@@ -107,7 +105,7 @@ void UIDragonDlg::OnFinished() {
     m_rotate = -1;
     Work().RaiseDragon(segment);
     ResetText();
-    SetText(textCost, std::to_string(getCost()));
+    ShowPlain(textCost, std::to_string(getCost()));
 }
 
 }  // namespace anvil

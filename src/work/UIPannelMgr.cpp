@@ -7,6 +7,9 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
+#include "ui/UIShowText.h"
 #include "work/BattleActors.h"
 #include "work/WorkManagement.h"
 
@@ -24,7 +27,12 @@ void UIPannelDamage::Awake() {
 void UIPannelDamage::Open(const std::string& dest, int64_t amount, Color color, Vec3 position) {
     if (textDamage) {
         textDamage->color = color;
-        textDamage->text = StringFormat::Format("{0} {1}", {dest, MathUtil::GetlongGoldString(amount)});
+        // The critical extra is named in the player's language; the other marks are signs.
+        ShowText(textDamage, [critical = dest == kCriticalDest, dest, amount] {
+            return StringFormat::Format("{0} {1}",
+                                        {critical ? Tables::Get<StringTable>().GetText(3004) : dest,
+                                         MathUtil::GetlongGoldString(amount)});
+        });
         // A critical extra stands out by its size and colour.
         if (dest == kCriticalDest) {
             textDamage->fontSize += kCriticalFontGrowth;

@@ -20,6 +20,7 @@
 #include "ui/Binding.h"
 #include "ui/UIList.h"
 #include "ui/UIMsgBoxMgr.h"
+#include "ui/UIShowText.h"
 #include "ui/UITalkText.h"
 #include "work/ActorPuppet.h"
 #include "work/BattleActors.h"
@@ -37,9 +38,7 @@ using eSTATE = WorkManagement::eSTATE;
 WorkManagement& Work() { return *WorkManagement::Instance(); }
 GameDataManagement& Purse() { return *GameDataManagement::Instance(); }
 std::string Text(int32_t n) { return Tables::Get<StringTable>().GetText(n); }
-void SetText(platform::Text* t, const std::string& s) {
-    if (t) t->text = s;
-}
+void SetText(platform::Text* t, TextSource s) { ShowText(t, std::move(s)); }
 void Show(GameObject* o, bool on) {
     if (o && o->activeSelf() != on) o->SetActive(on);
 }
@@ -59,7 +58,7 @@ constexpr int32_t kTalkBattle = 3310, kTalkAutoBattle = 3311, kTalkAutoItemBattl
 constexpr int32_t kTalkWon = 3313, kTalkLost = 3314;
 
 void SayLine(UITalkText* talk, int32_t text) {
-    if (talk) talk->Open(Text(text));
+    if (talk) talk->Open([text] { return Text(text); });
 }
 
 // Every number on the panel is written with separators.
@@ -167,7 +166,7 @@ void UIWorkDlg::Open() {
     gameObject()->SetActive(true);
     WorkManagement& work = Work();
     auto dragon = [](platform::Text* label, int32_t level) {
-        SetText(label, level > 0 ? Level(level) : std::string());
+        SetText(label, [level] { return level > 0 ? Level(level) : std::string(); });
     };
     dragon(text_fire, work.dragon_level_fire);
     dragon(text_ice, work.dragon_level_ice);
@@ -187,11 +186,12 @@ void UIWorkDlg::Open() {
     work.Check_Auto_attack_item();
     if (work.IsAuto_attack()) {
         if (btnAction) btnAction->SetInteractable(false);
-        SetText(textActionRemainTime,
-                StringFormat::Format(Text(1334), {MathUtil::GetHour(work.GetAuto_attack_remainTime())}));
+        SetText(textActionRemainTime, [left = work.GetAuto_attack_remainTime()] {
+            return StringFormat::Format(Text(1334), {MathUtil::GetHour(left)});
+        });
     } else {
         if (btnAction) btnAction->SetInteractable(true);
-        SetText(textActionRemainTime, Text(1328));
+        ShowText(textActionRemainTime, 1328);
     }
     if (equipListDlg) equipListDlg->Open();
     // Both halves: the level rows' texts follow a language chosen while the panel was away.
@@ -352,7 +352,8 @@ void UIWorkDlg::OnClickReceive() {
     const int64_t reward = Work().GetReward_Gold();
     if (Work().ReceiveReward() != WorkManagement::eRESULT::done) return;
     ResetData();
-    if (talkText) talkText->Open(StringFormat::Format(Text(1014), {MathUtil::GetMoney(reward)}));
+    if (talkText)
+        talkText->Open([reward] { return StringFormat::Format(Text(1014), {MathUtil::GetMoney(reward)}); });
 }
 
 void UIWorkDlg::OnClickFailed() {
@@ -382,21 +383,27 @@ void UIWorkDlg::ResetButtons() {
     WorkManagement& work = Work();
     const EtcTable& etc = Tables::Get<EtcTable>();
     auto row = [](Button* btn, platform::Text* level, platform::Text* dest, platform::Text* cost,
-                  int64_t price, const std::string& description, int32_t lv, int32_t highest) {
-        SetText(cost, MathUtil::GetMoney(price));
+                  int64_t price, TextSource description, int32_t lv, int32_t highest) {
+        SetText(cost, [price] { return MathUtil::GetMoney(price); });
         SetText(dest, description);
         const bool more = lv < highest;
         if (btn) btn->SetInteractable(more);
-        SetText(level, StringFormat::Format(Text(more ? kTextLevel : kTextLevelMax), {Num(lv)}));
+        SetText(level, [more, lv] {
+            return StringFormat::Format(Text(more ? kTextLevel : kTextLevelMax), {Num(lv)});
+        });
     };
-    row(btnHpLevel, textHpLevel, textHpLevel_dest, textHpLevel_cost, work.GetHpUp_NeedGold(),
-        StringFormat::Format(Text(1320), {MathUtil::GetMoney(work.GetMaxHp_Player())}), work.hp_level,
-        etc.GetInt(25));
+    row(
+        btnHpLevel, textHpLevel, textHpLevel_dest, textHpLevel_cost, work.GetHpUp_NeedGold(),
+        [hp = work.GetMaxHp_Player()] { return StringFormat::Format(Text(1320), {MathUtil::GetMoney(hp)}); },
+        work.hp_level, etc.GetInt(25));
     // The critical description arrives filled with the range; its {0} is the lower end again.
-    const std::string cri =
-        StringFormat::Format(Text(1321), {Num(work.GetCri_value()), Num(work.GetCri_value_max())});
-    row(btnCriLevel, textCriLevel, textCriLevel_dest, textCriLevel_cost, work.GetCri_NeedGold(),
-        StringFormat::Format(cri, {MathUtil::GetMoney(work.GetCri_value())}), work.cri_level, etc.GetInt(30));
+    row(
+        btnCriLevel, textCriLevel, textCriLevel_dest, textCriLevel_cost, work.GetCri_NeedGold(),
+        [low = work.GetCri_value(), high = work.GetCri_value_max()] {
+            const std::string cri = StringFormat::Format(Text(1321), {Num(low), Num(high)});
+            return StringFormat::Format(cri, {MathUtil::GetMoney(low)});
+        },
+        work.cri_level, etc.GetInt(30));
     ShowPrices();
 }
 
@@ -411,21 +418,29 @@ void UIWorkDlg::ShowPrices() {
 void UIWorkDlg::SayStateLine() {
     if (!talkText) return;
     WorkManagement& work = Work();
-    std::string line;
+    TextSource line;
     switch (work.getBattleState()) {
-        case eSTATE::READY: line = Text(work.IsEnableAttackReady() ? 1326 : 1322); break;
-        case eSTATE::BATTLE:
-            line = Text(work.isAutomatic       ? kTalkAutoBattle
-                        : work.IsAuto_attack() ? kTalkAutoItemBattle
-                                               : kTalkBattle);
+        case eSTATE::READY: {
+            const int32_t text = work.IsEnableAttackReady() ? 1326 : 1322;
+            line = [text] { return Text(text); };
             break;
+        }
+        case eSTATE::BATTLE: {
+            const int32_t text = work.isAutomatic       ? kTalkAutoBattle
+                                 : work.IsAuto_attack() ? kTalkAutoItemBattle
+                                                        : kTalkBattle;
+            line = [text] { return Text(text); };
+            break;
+        }
         case eSTATE::RESULT_SUCCESS:
-            line = StringFormat::Format(Text(kTalkWon), {MathUtil::GetMoney(work.GetReward_Gold())});
+            line = [gold = work.GetReward_Gold()] {
+                return StringFormat::Format(Text(kTalkWon), {MathUtil::GetMoney(gold)});
+            };
             break;
-        case eSTATE::RESULT_FAILED: line = Text(kTalkLost); break;
+        case eSTATE::RESULT_FAILED: line = [] { return Text(kTalkLost); }; break;
     }
     // A refresh in the same state (a level bought, a weapon chosen) lets the line being said go on.
-    if (line != talkText->fullText()) talkText->Open(line);
+    if (line && line() != talkText->fullText()) talkText->Open(std::move(line));
 }
 
 void UIWorkDlg::ResetBattleState() {
@@ -436,42 +451,44 @@ void UIWorkDlg::ResetBattleState() {
     // The action and give-up buttons serve only a battle under way.
     Show(btnAction, state == eSTATE::BATTLE);
     Show(btnResetEntityLevel_1, state == eSTATE::BATTLE);
-    SetText(textReceive_dest, Text(1323));
+    ShowText(textReceive_dest, 1323);
     Show(btnReceive, state == eSTATE::RESULT_SUCCESS);
     if (btnReceive) btnReceive->SetInteractable(state == eSTATE::RESULT_SUCCESS);
     Show(alarm_receive, state == eSTATE::RESULT_SUCCESS);
     if (alarm_receive) SoundMgr::SetEffectSoundVolume(alarm_receive);
     const size_t enemy = EnemyTemplateIndex(work.enemy_level, enemyObject.size());
-    SetText(textLevel_enemy,
-            enemy < enemyName.size()
-                ? StringFormat::Format(Text(kTextEnemyLevel), {Text(enemyName[enemy]), Num(work.enemy_level)})
-                : Level(work.enemy_level));
+    SetText(textLevel_enemy, [name = enemy < enemyName.size() ? enemyName[enemy] : 0, lv = work.enemy_level] {
+        return name ? StringFormat::Format(Text(kTextEnemyLevel), {Text(name), Num(lv)}) : Level(lv);
+    });
     Show(failedObject, state == eSTATE::RESULT_FAILED);
     if (failedObject) SoundMgr::SetEffectSoundVolume(failedObject);
     switch (state) {
         case eSTATE::READY:
             StageActors();
-            SetText(textReceive_cost, MathUtil::GetMoney(work.GetReward_Gold_Next()));
+            SetText(textReceive_cost,
+                    [gold = work.GetReward_Gold_Next()] { return MathUtil::GetMoney(gold); });
             break;
         case eSTATE::BATTLE:
-            SetText(textReceive_cost, MathUtil::GetMoney(work.GetReward_Gold_Next()));
+            SetText(textReceive_cost,
+                    [gold = work.GetReward_Gold_Next()] { return MathUtil::GetMoney(gold); });
             Show(battle_image, true);
             break;
         case eSTATE::RESULT_SUCCESS:
-            SetText(textReceive_cost, MathUtil::GetMoney(work.GetReward_Gold()));
+            SetText(textReceive_cost, [gold = work.GetReward_Gold()] { return MathUtil::GetMoney(gold); });
             break;
         case eSTATE::RESULT_FAILED:
-            SetText(textReceive_cost, MathUtil::GetMoney(work.GetReward_Gold_Next()));
+            SetText(textReceive_cost,
+                    [gold = work.GetReward_Gold_Next()] { return MathUtil::GetMoney(gold); });
             break;
     }
     SayStateLine();
     if (state != eSTATE::BATTLE) {
         const std::string max = Num(work.GetMaxHp_Player());
-        SetText(textHp_player, StringFormat::Format("{0}/{0}", {max}));
+        ShowPlain(textHp_player, StringFormat::Format("{0}/{0}", {max}));
         if (imageHp_player) imageHp_player->fillAmount = 1;
-        SetText(textHp_enemy,
-                "???"
-                "/???");
+        ShowPlain(textHp_enemy,
+                  "???"
+                  "/???");
         if (imageHp_enemey) imageHp_enemey->fillAmount = 1;
         Show(battle_image, false);
     }
@@ -481,37 +498,39 @@ void UIWorkDlg::Update(float seconds) {
     WorkManagement& work = Work();
     work.Update(BattleSeconds(seconds));
     if (work.getBattleState() == eSTATE::BATTLE) {
-        SetText(textHp_player,
-                StringFormat::Format("{0}/{1}", {Num(work.getHp_player()), Num(work.GetMaxHp_Player())}));
+        ShowPlain(textHp_player,
+                  StringFormat::Format("{0}/{1}", {Num(work.getHp_player()), Num(work.GetMaxHp_Player())}));
         if (imageHp_player) imageHp_player->fillAmount = work.GetPlayer_hpRate();
-        SetText(textHp_enemy,
-                StringFormat::Format("{0}/{1}", {Num(work.getHp_enemy()), Num(work.GetMaxHp_Enemy())}));
+        ShowPlain(textHp_enemy,
+                  StringFormat::Format("{0}/{1}", {Num(work.getHp_enemy()), Num(work.GetMaxHp_Enemy())}));
         if (imageHp_enemey) imageHp_enemey->fillAmount = work.GetEnemy_hpRate();
     }
     const int64_t cri = work.GetCri_value(), criMax = work.GetCri_value_max();
     if (textAttack_enemy) {
         const bool buff = work.getDef_buff() > 0;
         textAttack_enemy->color = buff ? kRed : kWhite;
-        const std::string lo = Num(work.GetAttackAmount_enemy()), hi = Num(work.GetMaxAttackAmount_enemy());
-        textAttack_enemy->text = buff ? StringFormat::Format(Text(kTextEnemyHitsBuff),
-                                                             {lo, hi, Num(work.GetAttackAmount_enemy_buff())})
-                                      : StringFormat::Format(Text(kTextEnemyHits), {lo, hi});
+        SetText(textAttack_enemy, [lo = work.GetAttackAmount_enemy(), hi = work.GetMaxAttackAmount_enemy(),
+                                   extra = buff ? work.GetAttackAmount_enemy_buff() : 0, buff] {
+            return buff ? StringFormat::Format(Text(kTextEnemyHitsBuff), {Num(lo), Num(hi), Num(extra)})
+                        : StringFormat::Format(Text(kTextEnemyHits), {Num(lo), Num(hi)});
+        });
     }
     if (textCri) {
         const bool buff = work.getCri_buff() > 0;
         textCri->color = buff ? kGreen : kWhite;
-        textCri->text =
-            buff ? StringFormat::Format(Text(kTextCriBuff), {Num(cri), Num(criMax), Num(work.GetCriBuff())})
-                 : StringFormat::Format(Text(kTextCri), {Num(cri), Num(criMax)});
+        SetText(textCri, [cri, criMax, extra = buff ? work.GetCriBuff() : 0, buff] {
+            return buff ? StringFormat::Format(Text(kTextCriBuff), {Num(cri), Num(criMax), Num(extra)})
+                        : StringFormat::Format(Text(kTextCri), {Num(cri), Num(criMax)});
+        });
     }
     if (textAttack_player) {
         const bool buff = work.getAttack_buff() > 0;
         textAttack_player->color = buff ? kGreen : kWhite;
-        const std::string attack = Num(work.GetAttackAmount_player());
-        textAttack_player->text =
-            buff ? StringFormat::Format(Text(kTextAttackBuff),
-                                        {attack, Num(work.GetAttackAmount_player_buff())})
-                 : StringFormat::Format(Text(kTextAttack), {attack});
+        SetText(textAttack_player, [attack = work.GetAttackAmount_player(),
+                                    extra = buff ? work.GetAttackAmount_player_buff() : 0, buff] {
+            return buff ? StringFormat::Format(Text(kTextAttackBuff), {Num(attack), Num(extra)})
+                        : StringFormat::Format(Text(kTextAttack), {Num(attack)});
+        });
     }
     // The purse changes under the panel (castles, the shop): the prices follow it.
     ShowPrices();

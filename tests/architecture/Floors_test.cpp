@@ -2,6 +2,7 @@
 // each other one way only, the engine layer knows nothing of the game, and the game sees no backend.
 // Inside a floor, rules stay out of screens: a management includes no screen header (message boxes
 // aside) and a screen makes no save point. A builder names a screen's field once (ANVIL_BUILD).
+// Labels get their texts through UIShowText alone, so a language switch reaches every one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -183,6 +184,29 @@ std::vector<std::string> ScreenProblems(const fs::path& src) {
     return problems;
 }
 
+// Every place above the engine layer that writes a label's text past UIShowText.
+std::vector<std::string> LabelProblems(const fs::path& src) {
+    static const std::regex write(
+        R"((?:->|\.)text\s*(?:=(?:[^=]|$)|\+=)|(?:->|\.)text\.(?:clear|append|assign)\s*\()");
+    std::vector<std::string> problems;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file()) continue;
+        const auto ext = entry.path().extension();
+        if (ext != ".h" && ext != ".cpp") continue;
+        const std::string rel = fs::relative(entry.path(), src).generic_string();
+        if (TopFolder(rel) == "platform" || rel.rfind("ui/UIShowText.", 0) == 0) continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n) {
+            const bool comment = line.find_first_not_of(" \t") == line.find("//");
+            if (!comment && std::regex_search(line, write))
+                problems.push_back(rel + ":" + std::to_string(n) +
+                                   ": a label's text is written past UIShowText");
+        }
+    }
+    return problems;
+}
+
 std::string Join(const std::vector<std::string>& lines) {
     std::string s;
     for (const auto& l : lines) s += l + "\n";
@@ -233,6 +257,32 @@ TEST(Floors, PlantedScreenFaultsAreNamed) {
     EXPECT_EQ(text.find("WorkManagement.cpp:3"), std::string::npos) << text;
     EXPECT_EQ(text.find("UIPannelMgr"), std::string::npos) << text;
     EXPECT_EQ(text.find("btnNo"), std::string::npos) << text;
+}
+
+TEST(Floors, LabelsGetTheirTextsThroughUIShowTextAlone) {
+    const auto problems = LabelProblems(fs::path(ANVIL_SOURCE_DIR) / "src");
+    EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
+TEST(Floors, PlantedLabelWritesAreNamed) {
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("anvil-labels-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(root);
+    Write(root / "castles/UICastleDlg.cpp",
+          "void F() { textLevel->text = \"max\"; }\nvoid G() { label.text += \"!\"; }\n"
+          "void H() { t->text.clear(); }\nbool I() { return t->text == s; }\n"
+          "void J() { std::string text = s; }\n// t->text = s;\nvoid M() { t->text =\n    s; }\n");
+    Write(root / "ui/UIShowText.cpp", "void K() { label->text = s; }\n");
+    Write(root / "platform/Widgets.cpp", "void L() { t->text = s; }\n");
+    const std::string text = Join(LabelProblems(root));
+    fs::remove_all(root);
+    for (const char* expected : {"castles/UICastleDlg.cpp:1:", "castles/UICastleDlg.cpp:2:",
+                                 "castles/UICastleDlg.cpp:3:", "castles/UICastleDlg.cpp:7:"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    for (const char* fine :
+         {"UICastleDlg.cpp:4", "UICastleDlg.cpp:5", "UICastleDlg.cpp:6", "ui/UIShowText.cpp", "Widgets"})
+        EXPECT_EQ(text.find(fine), std::string::npos) << fine << "\n" << text;
 }
 
 // The check itself: a small tree with one fault of each kind names each file.

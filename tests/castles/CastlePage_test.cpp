@@ -170,8 +170,8 @@ TEST_F(CastlePage, EntriesShowOwnedUnownedAndTopLevelCastles) {
     EXPECT_TRUE(slot2->btnEvent->interactable());
 
     // At the top: marked, no price, and touching it changes nothing.
-    EXPECT_EQ(Entry(3, "textLevel"), "Lv.105[max]");
-    EXPECT_EQ(Entry(3, "textLevelUpGold"), "max");
+    EXPECT_EQ(Entry(3, "textLevel"), "Lv.105 [MAX]");
+    EXPECT_EQ(Entry(3, "textLevelUpGold"), "Max");
     EXPECT_EQ(Entry(3, "textname"), r3.getName());
     auto* slot3 = Find("*/castleDlg/item3")->GetComponent<UICastleSlot>();
     EXPECT_FLOAT_EQ(slot3->levelTower->fillAmount, 1.0f);
@@ -240,7 +240,7 @@ TEST_F(CastlePage, TheCollectAndStorageButtons) {
     // At the top the button shows "max" and is out of reach.
     castles().haveHavelevel = CastleManagement::kMaxStorageLevel;
     page().ResetNeedUoGold();
-    EXPECT_EQ(Label("*/castleDlg/textNeedUpGold"), "max");
+    EXPECT_EQ(Label("*/castleDlg/textNeedUpGold"), "Max");
     EXPECT_FALSE(page().btnUpGold->interactable());
 }
 

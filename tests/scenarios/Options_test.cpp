@@ -134,7 +134,8 @@ TEST_F(Options, OpeningTwiceKeepsOneScreenAndBackClosesIt) {
     platform::GameObject* attach = s.run->engine().FindWithTag("AttachUI");
     for (size_t i = 0; i < attach->childCount(); ++i) count += attach->child(i)->name() == "UIOptionDlg";
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(s.Label("*/UIOptionDlg/textVersion"), "version : " + s.run->rt().device().version());
+    EXPECT_EQ(s.Label("*/UIOptionDlg/textVersion"),
+              "버전 " + s.run->rt().device().version());  // a Korean run
     s.run->engine().input().BackKey();
     s.run->Frames(2);
     EXPECT_EQ(UIOptionDlg::Instance(), nullptr);
@@ -203,6 +204,7 @@ TEST_F(Options, ChoosingEnglishOnAKoreanDeviceMakesTheMainScreenEnglishWithSepar
     UIMainDlg::Instance()->gameObject()->GetComponentsInChildren(labels, true);
     ASSERT_FALSE(labels.empty());
     for (UIShowText* label : labels) {
+        if (label->hasSource()) continue;  // a text made from values, not a text number
         const StringRecord* record = texts.GetRecord(label->tableIdx);
         ASSERT_NE(record, nullptr) << label->tableIdx;
         EXPECT_EQ(label->textDest->text, record->strText_eng) << label->tableIdx;

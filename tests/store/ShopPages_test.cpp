@@ -57,8 +57,8 @@ TEST(ShopPages, TheAdvertisementSlotPaysOneToTwentyOnlyWhenTheCountdownEnds) {
     UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
     EXPECT_EQ(s.TextAt("*/cashShopDlg/textTitle"), "Gem Shop");
     EXPECT_EQ(s.TextAt("*/cashShopDlg/slotList/item0/textCash"), "1~20");
-    EXPECT_EQ(s.TextAt(kBuyAd), "Show Ads");
-    EXPECT_EQ(s.TextAt("*/cashShopDlg/slotList/item0/textDest"), "Show Reward Ads");
+    EXPECT_EQ(s.TextAt(kBuyAd), "Watch an ad");
+    EXPECT_EQ(s.TextAt("*/cashShopDlg/slotList/item0/textDest"), "Watch an ad");
     const int64_t cash = s.purse().getCash();
 
     // Closed before the end: nothing.

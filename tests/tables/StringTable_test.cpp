@@ -147,7 +147,7 @@ TEST(UIShowText, UsesTheLabelItIsGivenAndDoesWithoutOne) {
     EXPECT_FALSE(bare->textDest);
 }
 
-TEST(UIIntroDlg, ResetTextStringRefreshesEveryLabelUnderTheIntro) {
+TEST(UIShowText, ResetAllRemakesEveryLabelOfTheScene) {
     TestRun run;
     run.rt().device().SetLanguage(SystemLanguage::English);
     run.Frames(2);
@@ -159,7 +159,28 @@ TEST(UIIntroDlg, ResetTextStringRefreshesEveryLabelUnderTheIntro) {
 
     tagline->gameObject()->SetActive(false);  // hidden labels are refreshed too
     run.rt().device().SetLanguage(SystemLanguage::Korean);
-    intro->ResetTextString();
+    UIShowText::ResetAll(run.engine());
     EXPECT_EQ(tagline->text, TableMgr::Instance()->stringTable.GetText(2000));
     EXPECT_NE(tagline->text, english);
+}
+
+// A label written from values keeps them: at a switch it says the same in the new language.
+TEST(UIShowText, ASourceIsMadeAgainInTheLanguageInEffect) {
+    TestRun run;
+    run.rt().device().SetLanguage(SystemLanguage::English);
+    run.Frames(1);
+    auto* label = run.engine().CreateObject("label")->AddComponent<platform::Text>();
+    int32_t count = 3;
+    ShowText(label,
+             [count] { return TableMgr::Instance()->stringTable.GetText(1009) + std::to_string(count); });
+    count = 4;  // the value shown was taken when it was written
+    EXPECT_EQ(label->text, "Cancel3");
+    run.rt().device().SetLanguage(SystemLanguage::Japanese);
+    UIShowText::ResetAll(run.engine());
+    EXPECT_EQ(label->text, "キャンセル3");
+    ShowText(label, 1008);  // a text number in its place
+    UIShowText::ResetAll(run.engine());
+    EXPECT_EQ(label->text, "決定");
+    EXPECT_EQ(label->gameObject()->components().size(), 2u);  // the label and one UIShowText
+    ShowText(nullptr, 1008);                                  // no label: nothing to do
 }

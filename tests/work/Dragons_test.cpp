@@ -146,7 +146,7 @@ TEST_F(DragonTest, ThreeHundredAndOneLevelsShowMaxAndCannotBeSpun) {
         bool spin;
     };
     purse.SetCash(10'000);
-    for (const Case& c : {Case{300, "3014", true}, Case{301, "max", false}}) {
+    for (const Case& c : {Case{300, "3014", true}, Case{301, "Max", false}}) {
         work.dragon_level_fire = c.fire;
         OpenWheel();
         EXPECT_EQ(Label("*/dragonDlg/textCost"), c.cost);

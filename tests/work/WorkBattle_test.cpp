@@ -251,7 +251,7 @@ TEST(UITalkTextReveal, OneCharacterEveryTenthOfASecond) {
     platform::GameObject* o = run.engine().CreateObject("talk");
     auto* label = o->AddComponent<platform::Text>();
     auto* talk = o->AddComponent<UITalkText>();
-    talk->Open("가나다");
+    talk->Open([] { return std::string("가나다"); });
     run.engine().Frame(0.05f);  // the first character at once
     EXPECT_EQ(label->text, "가");
     run.engine().Frame(0.05f);
@@ -264,7 +264,7 @@ TEST(UITalkTextReveal, OneCharacterEveryTenthOfASecond) {
     run.engine().Frame(0.1f);  // over 0.1 s after the last character
     EXPECT_TRUE(talk->isTalkEnd());
     // An empty line ends in the first frame after it opened, showing nothing.
-    talk->Open("");
+    talk->Open([] { return std::string(); });
     EXPECT_FALSE(talk->isTalkEnd());
     run.engine().Frame(0.01f);
     EXPECT_TRUE(talk->isTalkEnd());
