@@ -255,6 +255,12 @@ void Window::NoteWindowed() {
     SDL_GetWindowPosition(m_window, &m_windowed.x, &m_windowed.y);
     SDL_GetWindowSize(m_window, &m_windowed.w, &m_windowed.h);
     m_windowedCentred = false;
+    // Fullscreen has no frame: its size is taken while there is one.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(m_window, &top, &left, nullptr, nullptr) == 0) {
+        m_frameTop = top;
+        m_frameLeft = left;
+    }
 }
 
 WindowPlace Window::place() const {
@@ -262,6 +268,10 @@ WindowPlace Window::place() const {
     p.rect = m_windowed;
     p.centred = false;
     p.fullscreen = fullscreen();
+    // A new window's place is where window managers put its frame: kept as the frame's corner, the
+    // next run opens where this one was, not lower by the title bar each time.
+    p.rect.x -= m_frameLeft;
+    p.rect.y -= m_frameTop;
     return p;
 }
 

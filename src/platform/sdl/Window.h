@@ -72,7 +72,7 @@ public:
     // The desktop's fullscreen and back (F11, Alt+Enter).
     void ToggleFullscreen();
     bool fullscreen() const;
-    // The windowed size and place (kept while fullscreen), and fullscreen.
+    // The windowed size and place of the frame's corner (kept while fullscreen), and fullscreen.
     WindowPlace place() const;
     SDL_Window* handle() const { return m_window; }
 
@@ -98,8 +98,9 @@ private:
     long m_finger = -1;  // the touch that acts as the pointer
     bool m_mouseDown = false;
     LoopStats m_stats;
-    WindowRect m_windowed;           // the last size and place seen outside fullscreen and maximised
-    bool m_windowedCentred = false;  // opened fullscreen with no place of its own: centre it
+    WindowRect m_windowed;                // the last size and place seen outside fullscreen and maximised
+    bool m_windowedCentred = false;       // opened fullscreen with no place of its own: centre it
+    int m_frameTop = 0, m_frameLeft = 0;  // the window manager's frame around it
 
     void UpdateView();
     void NoteWindowed();
