@@ -378,12 +378,15 @@ void Window::Handle(const SDL_Event& e) {
             break;
         }
         case SDL_KEYDOWN: {
+#ifndef __EMSCRIPTEN__
+            // A page has the browser's own fullscreen.
             const bool altEnter = (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
                                   (e.key.keysym.mod & KMOD_ALT) != 0;
             if (altEnter || e.key.keysym.sym == SDLK_F11) {
                 if (!e.key.repeat) ToggleFullscreen();
                 break;
             }
+#endif
             // Editing keys of a text field repeat; while an input method composes, they are its own.
             if (input.textFocus() && input.textFocus()->composition.empty()) {
                 if (e.key.keysym.sym == SDLK_BACKSPACE) input.TextBackspace();
