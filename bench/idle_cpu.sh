@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # CPU of the game left idle in its window, per screen: the intro, the main screen (the forge with
-# its weapon's glow), the main screen with the shop or the options open, its castle, events and
-# work tabs, and the dice table. Runs the release build under Xvfb with SDL's software renderer
+# its weapon's glow), the main screen with the shop or the options open, its castle, events, work
+# and shop tabs, and the dice table. Runs the release build under Xvfb with SDL's software renderer
 # (the case of a machine without a GPU) for SECONDS (default 10) after a 5 s settle (past the
 # slower pace that follows 2 s without input), and prints the share of one core the process
 # used. Goal: at most 10 % on every screen. Needs xvfb (and xdotool for the taps), installed if
 # missing.
 #   bench/idle_cpu.sh [SECONDS [SCREEN...]]   (ANVIL_BENCH_DISPLAY picks the X display, default :93)
+# ANVIL_BENCH_SHOTS=DIR keeps a picture of each measured screen as DIR/SCREEN.png, to see that the
+# taps opened what the names say (needs xwd and netpbm).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
@@ -40,6 +42,10 @@ measure() {  # name scene [click x y]
         DISPLAY=$display xdotool mousemove --window "$win" $geo click 1
     fi
     sleep 3
+    if [ -n "${ANVIL_BENCH_SHOTS:-}" ]; then
+        mkdir -p "$ANVIL_BENCH_SHOTS"
+        DISPLAY=$display xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$ANVIL_BENCH_SHOTS/$name.png"
+    fi
     local hz before after
     hz=$(getconf CLK_TCK)
     before=$(ticks $pid)
@@ -50,13 +56,15 @@ measure() {  # name scene [click x y]
     awk -v n="$name" -v b="$before" -v a="$after" -v hz="$hz" -v s="$seconds" \
         'BEGIN { printf "%-12s %5.1f %% of a core\n", n, 100 * (a - b) / hz / s }'
 }
-# Canvas points (x right, y up from the centre): the top bar's shop and options buttons, the tabs.
+# Canvas points (x right, y up from the centre): the top bar's shop and options buttons, and the
+# centres of the tab strip's tabs (src/scenes/MainScene.cpp: 116 wide, 120 apart from x = -298,
+# in the order forge, castle, events, work, shop; the forge is the main screen itself).
 declare -A screens=(
     [intro]="IntroScene" [main]="MainScene" [shop]="MainScene click 212 520" [options]="MainScene click 310 520"
-    [castle]="MainScene click -144 -582" [events]="MainScene click 0 -582"
-    [work]="MainScene click 144 -582" [dice]="DiceScene"
+    [castle]="MainScene click -178 -582" [events]="MainScene click -58 -582"
+    [work]="MainScene click 62 -582" [shoptab]="MainScene click 182 -582" [dice]="DiceScene"
 )
-for name in "${@:-intro main shop options castle events work dice}"; do
+for name in "${@:-intro main shop options castle events work shoptab dice}"; do
     for one in $name; do
         [ -n "${screens[$one]:-}" ] || { echo "unknown screen $one (${!screens[*]})" >&2; exit 2; }
         # shellcheck disable=SC2086

@@ -29,14 +29,24 @@ if [ ${#missing[@]} -gt 0 ]; then
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-cmake --preset release >/dev/null
-cmake --build --preset release -j 6 --target anvil-server server_bench_tool >/dev/null
-server_exe=$root/build/release/server/anvil-server
-tool=$root/build/release/bench/server_bench_tool
+# The server's and the benchmark tool's libraries (the release configuration leaves them out when
+# they are missing), then this checkout's release build: its own build/release, never another's.
+"$root/run" deps
+build=$root/build/release
+cmake --preset release -DANVIL_SERVER=ON -DANVIL_BENCH=ON >/dev/null
+made_from=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+if [ "$(realpath "$made_from")" != "$(realpath "$root")" ] || [[ "$(realpath "$build")" != "$(realpath "$root")"/* ]]; then
+    echo "bench/server/run.sh: $build is not this checkout's build folder (made from $made_from)" >&2
+    exit 2
+fi
+cmake --build "$build" -j 6 --target anvil-server server_bench_tool >/dev/null
+server_exe=$build/server/anvil-server
+tool=$build/bench/server_bench_tool
+echo "== built in $build"
 
 # The SQLite files lie in the build folder, on real storage: a memory-backed /tmp would make their
 # commits free.
-work=$(mktemp -d "$root/build/release/anvil-server-bench.XXXXXX")
+work=$(mktemp -d "$build/anvil-server-bench.XXXXXX")
 # The cluster's folder stands apart: as root it belongs to the postgres user, who cannot enter $work.
 pg_dir=$(mktemp -d /tmp/anvil-server-bench-pg.XXXXXX)
 server_pid=""

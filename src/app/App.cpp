@@ -290,6 +290,8 @@ int RunWindow(const AppOptions& o) {
     platform::sdl::WindowOptions wo;
     wo.font = *font;
     wo.quitAfter = o.quitAfter;
+    wo.remember = true;
+    wo.icon = "Icon/Logo/anvil";
     auto window = platform::sdl::Window::Open(*rt, wo, &error);
     if (!window) {
         std::cerr << "anvil: no display to open a window on (" << error
@@ -325,12 +327,15 @@ platform::AutomationHooks GameAutomationHooks(const AppOptions& options, platfor
 
 int RunApp(int argc, char** argv) {
     CLI::App cli{"Anvil: strengthen a weapon grade by grade, up to +3900."};
+    cli.set_version_flag("--version", std::string("anvil ") + ANVIL_VERSION, "Print the version and exit");
     AppOptions o;
     cli.add_flag("--headless", o.headless, "Run without a window (deterministic, for scripts and tests)");
     cli.add_option("--data-dir", o.dataDir,
                    "Folder of the save files, preferences and log (default $XDG_DATA_HOME/anvil or "
                    "~/.local/share/anvil)");
-    cli.add_option("--res-dir", o.resDir, "Folder of the built resources (default: the build's res/)");
+    cli.add_option("--res-dir", o.resDir,
+                   "Folder of the built resources (default: found from the executable: its res/, the "
+                   "installed share/anvil/res, else the build's)");
     cli.add_option("--seed", o.seed, "Seed of the random source (default: from the machine)")
         ->check(CLI::Validator(
             [](std::string& v) {
@@ -358,15 +363,18 @@ int RunApp(int argc, char** argv) {
                    "if any, and --frames frames");
     cli.add_option("--font", o.font,
                    "Font file (default: NotoSansCJK-Regular.ttc of the fonts-noto-cjk package)");
-    cli.add_option("--quit-after", o.quitAfter, "Close the window by itself after this many seconds")
+    // Without the flag the window stays; a 0 that also meant "stay" would read as "at once".
+    cli.add_option("--quit-after", o.quitAfter,
+                   "Close the window by itself after this many seconds (more than 0)")
         ->check(CLI::Validator(
             [](std::string& v) {
                 double s = 0;
-                return CLI::detail::lexical_cast(v, s) && s >= 0 && std::isfinite(s)
+                return CLI::detail::lexical_cast(v, s) && s > 0 && std::isfinite(s)
                            ? std::string()
-                           : std::string("a number of seconds, 0 or more");
+                           : std::string(
+                                 "a number of seconds above 0 (leave the flag out to keep the window)");
             },
-            "SECONDS >= 0"));
+            "SECONDS > 0"));
     cli.add_option(
            "--ads-fill", o.adsFill,
            "ALL: every advertisement loads (default); NONE: every load fails, to play the not-ready paths")
@@ -386,6 +394,8 @@ int RunApp(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         // One line that names the flag; the usage is one --help away.

@@ -18,12 +18,14 @@ std::filesystem::path Runtime::DefaultDataDir() {
 
 std::filesystem::path Runtime::DefaultResDir() {
     if (const char* r = std::getenv("ANVIL_RES_DIR"); r && *r) return r;
-    // Next to the executable first (an installed copy), then the build's own folder.
+    // Found from the executable first: beside it (a build folder or a copied one), then where
+    // `cmake --install` puts them (PREFIX/bin/anvil, PREFIX/share/anvil/res); then the build's own.
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        auto beside = exe.parent_path() / "res";
-        if (std::filesystem::is_directory(beside, ec)) return beside;
+        for (const auto& dir :
+             {exe.parent_path() / "res", (exe.parent_path() / ANVIL_RES_FROM_BIN).lexically_normal()})
+            if (std::filesystem::is_regular_file(dir / "Table/StringTable.bytes", ec)) return dir;
     }
     return ANVIL_DEFAULT_RES_DIR;
 }

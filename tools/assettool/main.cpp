@@ -1,10 +1,14 @@
 // assettool: builds the game's pictures and sounds into the resource folder.
 //   assettool icons --manifest data/assets/icons.json --set <icons.json of the icon set> --out <build>/res
 //   assettool sounds --recipes data/assets/sounds.json --out <build>/res
+//   assettool appicon --svg <build>/res/Icon/Logo/anvil.svg --sizes 16,32,... --out <build>/icons
+#include <SDL_image.h>
 #include <CLI/CLI.hpp>
 
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "IconBuilder.h"
 #include "SoundSynth.h"
@@ -38,6 +42,33 @@ bool ReadJson(const std::string& file, nlohmann::json& out) {
     return true;
 }
 
+// The application's icon as PNGs for the desktop's icon theme: OUT/hicolor/NxN/apps/anvil.png.
+int AppIcons(const std::string& svg, const std::vector<int>& sizes, const std::filesystem::path& out) {
+    for (const int size : sizes) {
+        const std::filesystem::path dir =
+            out / "hicolor" / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        SDL_RWops* rw = SDL_RWFromFile(svg.c_str(), "rb");
+        SDL_Surface* picture = rw ? IMG_LoadSizedSVG_RW(rw, size, size) : nullptr;
+        if (rw) SDL_RWclose(rw);
+        if (!picture) {
+            std::cerr << "assettool: cannot draw " << svg << " at " << size << " px: " << IMG_GetError()
+                      << "\n";
+            return 1;
+        }
+        const std::string file = (dir / "anvil.png").string();
+        const int saved = IMG_SavePNG(picture, file.c_str());
+        SDL_FreeSurface(picture);
+        if (saved != 0) {
+            std::cerr << "assettool: cannot write " << file << ": " << IMG_GetError() << "\n";
+            return 1;
+        }
+    }
+    std::cout << "assettool: " << sizes.size() << " icon sizes in " << out.string() << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,7 +82,19 @@ int main(int argc, char** argv) {
     auto* sounds = cli.add_subcommand("sounds", "Synthesise the sound effects into WAV files");
     sounds->add_option("--recipes", recipes, "The sound recipes (JSON)")->required();
     sounds->add_option("--out", out, "The resource folder")->required();
+    std::string svg;
+    std::vector<int> iconSizes;
+    auto* appicon =
+        cli.add_subcommand("appicon", "Draw the application's icon as PNGs for the desktop's icon theme");
+    appicon->add_option("--svg", svg, "The icon picture (SVG)")->required()->check(CLI::ExistingFile);
+    appicon->add_option("--sizes", iconSizes, "Sizes in pixels")
+        ->required()
+        ->delimiter(',')
+        ->check(CLI::Range(8, 1024));
+    appicon->add_option("--out", out, "The icon folder (hicolor/NxN/apps/ is made below it)")->required();
     CLI11_PARSE(cli, argc, argv);
+
+    if (*appicon) return AppIcons(svg, iconSizes, out);
 
     nlohmann::json j;
     std::string error;

@@ -4,6 +4,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,9 +33,33 @@ void ApplyPan(int channel, bool positioned, Vec3 position) {
 }
 
 int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// On a machine without a sound card, SDL's ALSA backend opens the "default" device, whose
+// configuration names card 0; ALSA's library reports each failed step of that lookup on standard
+// error by itself. Its reports are sent nowhere instead: SDL's own error reaches the log as one
+// line. SDL loads the library at run time, so it is loaded here the same way (the same copy, which
+// stays loaded); without it there is nothing to quiet.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsaReports() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!alsa) return false;
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(QuietAlsa);
+        return true;
+    }();
+    (void)done;
+}
+#else
+void QuietAlsaReports() {}
+#endif
 }  // namespace
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string* error) {
+    QuietAlsaReports();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = SDL_GetError();
         return nullptr;

@@ -4,6 +4,7 @@
 #include "platform/Widgets.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <unistd.h>
 #include <ctime>
@@ -14,9 +15,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <vector>
 
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/Runtime.h"
 #include "platform/sdl/FontSet.h"
 #include "platform/sdl/Renderer.h"
@@ -116,24 +120,33 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
         return nullptr;
     }
 
-    // An upright phone that fits the screen: at most the canvas's own size.
-    int height = static_cast<int>(CanvasView::kHeight);
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
-        height = std::min(height, usable.h * 9 / 10);
-    const int width = height * 9 / 16;
+    // Where it opens: as the last run left it, when that still suits the displays there are now.
+    std::vector<WindowRect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect b{};
+        if (SDL_GetDisplayUsableBounds(i, &b) == 0 && b.w > 0 && b.h > 0)
+            displays.push_back({b.x, b.y, b.w, b.h});
+    }
+    const WindowPlace place =
+        PlaceWindow(options.remember ? ReadWindowPlace(rt.prefs()) : std::nullopt, displays);
     // The software renderer draws into the window's surface, which is as large as the window in
     // points: asked for by name, it gets a window without device pixels beyond them (a browser's
     // canvas would otherwise show the surface in a corner of its larger backing store).
     const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool software = wanted && std::string(wanted) == "software";
-    w->m_window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                         SDL_WINDOW_RESIZABLE | (software ? 0 : SDL_WINDOW_ALLOW_HIGHDPI));
+    const int x = place.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : place.rect.x;
+    const int y = place.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : place.rect.y;
+    w->m_window = SDL_CreateWindow(options.title.c_str(), x, y, place.rect.w, place.rect.h,
+                                   SDL_WINDOW_RESIZABLE | (software ? 0 : SDL_WINDOW_ALLOW_HIGHDPI) |
+                                       (place.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!w->m_window) {
         if (error) *error = SDL_GetError();
         return nullptr;
     }
+    w->m_windowed = place.rect;
+    w->m_windowedCentred = place.centred;
+    if (!place.fullscreen) w->NoteWindowed();
+    if (!options.icon.empty()) w->SetIcon(options.icon);
     SDL_SetWindowMinimumSize(w->m_window, 180, 320);
     if (!software)
         w->m_renderer =
@@ -188,6 +201,81 @@ std::string Window::rendererName() const {
     return info.name ? info.name : "unknown";
 }
 
+void Window::SetIcon(const std::string& path) {
+    const auto sprite = m_rt.resources().FindSprite(path);
+    if (!sprite) return;  // Resources said why
+    // Window managers scale it down for their title bars and switchers.
+    constexpr int kIconPixels = 128;
+    const std::string file = sprite->file.string();
+    SDL_Surface* icon = nullptr;
+    if (sprite->file.extension() == ".svg") {
+        if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+            icon = IMG_LoadSizedSVG_RW(rw, kIconPixels, kIconPixels);
+            SDL_RWclose(rw);
+        }
+    } else {
+        icon = IMG_Load(file.c_str());
+    }
+    if (!icon) {
+        Log::Warning("Window::SetIcon()[ " + std::string(IMG_GetError()) + " ] : " + file);
+        return;
+    }
+    SDL_SetWindowIcon(m_window, icon);
+    SDL_FreeSurface(icon);
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void Window::ToggleFullscreen() {
+    const bool to = !fullscreen();
+    if (to) NoteWindowed();
+    if (SDL_SetWindowFullscreen(m_window, to ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("Window::ToggleFullscreen()[ ") + SDL_GetError() + " ]");
+        return;
+    }
+    // Back where it was: window managers do this by themselves, but not for a window that opened
+    // fullscreen, which they never saw windowed.
+    if (!to && m_windowed.w > 0) {
+        SDL_SetWindowSize(m_window, m_windowed.w, m_windowed.h);
+        const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+        SDL_SetWindowPosition(m_window, m_windowedCentred ? centred : m_windowed.x,
+                              m_windowedCentred ? centred : m_windowed.y);
+    }
+    // The size-changed event follows on most systems; a new size is drawn whole either way.
+    if (m_onSurface && !OpenSurfaceRenderer()) {
+        Log::Error(std::string("Window::ToggleFullscreen()[ no window surface ] : ") + SDL_GetError());
+        m_running = false;
+        return;
+    }
+    UpdateView();
+}
+
+void Window::NoteWindowed() {
+    if (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+        return;
+    SDL_GetWindowPosition(m_window, &m_windowed.x, &m_windowed.y);
+    SDL_GetWindowSize(m_window, &m_windowed.w, &m_windowed.h);
+    m_windowedCentred = false;
+    // Fullscreen has no frame: its size is taken while there is one.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(m_window, &top, &left, nullptr, nullptr) == 0) {
+        m_frameTop = top;
+        m_frameLeft = left;
+    }
+}
+
+WindowPlace Window::place() const {
+    WindowPlace p;
+    p.rect = m_windowed;
+    p.centred = false;
+    p.fullscreen = fullscreen();
+    // A new window's place is where window managers put its frame: kept as the frame's corner, the
+    // next run opens where this one was, not lower by the title bar each time.
+    p.rect.x -= m_frameLeft;
+    p.rect.y -= m_frameTop;
+    return p;
+}
+
 void Window::UpdateView() {
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(m_renderer, &pw, &ph);
@@ -227,7 +315,9 @@ void Window::Handle(const SDL_Event& e) {
                     m_dirty = true;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED: m_dirty = true; break;
+                case SDL_WINDOWEVENT_MOVED: NoteWindowed(); break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    NoteWindowed();
                     // A new size is a new window surface: the software renderer starts again on it.
                     if (m_onSurface && !OpenSurfaceRenderer()) {
                         Log::Error(std::string("Window::Handle()[ no window surface ] : ") + SDL_GetError());
@@ -288,7 +378,16 @@ void Window::Handle(const SDL_Event& e) {
                         (dx - dy) * kWheelStep);
             break;
         }
-        case SDL_KEYDOWN:
+        case SDL_KEYDOWN: {
+#ifndef __EMSCRIPTEN__
+            // A page has the browser's own fullscreen.
+            const bool altEnter = (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                                  (e.key.keysym.mod & KMOD_ALT) != 0;
+            if (altEnter || e.key.keysym.sym == SDLK_F11) {
+                if (!e.key.repeat) ToggleFullscreen();
+                break;
+            }
+#endif
             // Editing keys of a text field repeat; while an input method composes, they are its own.
             if (input.textFocus() && input.textFocus()->composition.empty()) {
                 if (e.key.keysym.sym == SDLK_BACKSPACE) input.TextBackspace();
@@ -298,6 +397,7 @@ void Window::Handle(const SDL_Event& e) {
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
                 input.BackKey();
             break;
+        }
         case SDL_TEXTINPUT: input.TextInput(e.text.text); break;
         case SDL_TEXTEDITING: input.TextEditing(e.edit.text); break;
         default: break;
@@ -322,6 +422,11 @@ void Window::Run() {
             SDL_Delay(static_cast<Uint32>((step - spent) * 1000));
     }
     m_stats.cpuSeconds = CpuSeconds() - cpuStart;
+    // Saved with the run's last save point.
+    if (m_options.remember) {
+        NoteWindowed();
+        KeepWindowPlace(m_rt.prefs(), place());
+    }
 }
 
 double Window::Step() {

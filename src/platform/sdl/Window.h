@@ -1,6 +1,8 @@
 // Window: the game in a resizable desktop window shaped like an upright phone. Owns the SDL
 // window and renderer, turns mouse, touch, wheel and keys into canvas input, and runs the
 // frame loop: vsync when drawing, no drawing when nothing changed, a slow idle when hidden.
+// F11 and Alt+Enter switch to the desktop's fullscreen and back; the canvas stays upright,
+// letterboxed.
 #pragma once
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "platform/sdl/CanvasView.h"
+#include "platform/sdl/WindowPlace.h"
 
 typedef struct SDL_Window SDL_Window;
 typedef struct SDL_Renderer SDL_Renderer;
@@ -28,6 +31,10 @@ struct WindowOptions {
     std::filesystem::path font;  // the font file (see FindFont)
     std::string title = "Anvil";
     double quitAfter = 0;  // > 0: close by itself after this many seconds (measuring)
+    // Opens at the size, place and fullscreen the last run kept in the preferences, and keeps
+    // them for the next when the loop ends (the desktop; a page's canvas has no place of its own).
+    bool remember = false;
+    std::string icon;  // resource path of the window's icon picture; empty: the system's
 };
 
 struct LoopStats {
@@ -62,6 +69,12 @@ public:
     const LoopStats& stats() const { return m_stats; }
     // Which renderer SDL gave us ("opengl", "software" ...).
     std::string rendererName() const;
+    // The desktop's fullscreen and back (F11, Alt+Enter).
+    void ToggleFullscreen();
+    bool fullscreen() const;
+    // The windowed size and place of the frame's corner (kept while fullscreen), and fullscreen.
+    WindowPlace place() const;
+    SDL_Window* handle() const { return m_window; }
 
 private:
     explicit Window(Runtime& rt);
@@ -85,8 +98,13 @@ private:
     long m_finger = -1;  // the touch that acts as the pointer
     bool m_mouseDown = false;
     LoopStats m_stats;
+    WindowRect m_windowed;                // the last size and place seen outside fullscreen and maximised
+    bool m_windowedCentred = false;       // opened fullscreen with no place of its own: centre it
+    int m_frameTop = 0, m_frameLeft = 0;  // the window manager's frame around it
 
     void UpdateView();
+    void NoteWindowed();
+    void SetIcon(const std::string& path);
     void Handle(const SDL_Event& e);
     Vec2 CanvasAtWindowPoint(float x, float y) const;
 };
