@@ -7,16 +7,20 @@
 #include "base/ResUtil.h"
 #include "castles/CastleManagement.h"
 #include "castles/CastleTable.h"
+#include "core/GameDataManagement.h"
 #include "core/MathUtil.h"
 #include "core/SoundMgr.h"
 #include "core/StringFormat.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Tween.h"
 #include "store/UIInappDlg.h"
 #include "tables/EtcTable.h"
 #include "tables/StringTable.h"
 #include "tables/Tables.h"
 #include "ui/Binding.h"
+#include "ui/UIMsgBoxMgr.h"
 
 namespace anvil {
 
@@ -49,7 +53,7 @@ void UICastleSlot::ResetData() {
     const CastleData* castle = castleData();
     const CastleRecord* row = castle ? castle->getRecord() : nullptr;
     if (!row) return;
-    textLevelUpGold->text = MathUtil::GetlongGoldString(castle->GetUpNeedGold());
+    textLevelUpGold->text = MathUtil::GetShortMoney(castle->GetUpNeedGold(), kPriceFullDigits);
     textDest->text = row->getDest();
     icon->sprite = ResUtil::LoadSprite(castle->owned() ? row->icon : "UI/btn_help_gray");
     if (ownedLook) ownedLook->alpha = castle->owned() ? 1.0f : kNotOwnedAlpha;
@@ -63,13 +67,15 @@ void UICastleSlot::ResetData() {
     btnEvent->SetInteractable(!atTop);
     if (castle->owned()) {
         if (atTop) {
-            textLevel->text = StringFormat::Format("Lv.{0}[max]", {castle->level});
-            textLevelUpGold->text = "max";
+            textLevel->text = StringFormat::Format(Text(3100), {castle->level});
+            textLevelUpGold->text = Text(3101);
         } else {
             textLevel->text = StringFormat::Format("Lv.{0}", {castle->level});
         }
         textname->text = row->getName();
-        textReward->text = "+(" + PerSecond(MathUtil::GetlongGoldString(row->rewardCost_level)) + ")";
+        // At the top there is no next level to gain from.
+        textReward->text = atTop ? std::string()
+                                 : "+(" + PerSecond(MathUtil::GetlongGoldString(row->rewardCost_level)) + ")";
         textReward_total->text = PerSecond(MathUtil::GetlongGoldString(castle->GetGold()));
     } else {
         textLevel->text = "Lv.0";
@@ -78,6 +84,15 @@ void UICastleSlot::ResetData() {
         textReward_total->text = PerSecond("0");
         textReward->text = "+(" + PerSecond(MathUtil::GetlongGoldString(row->rewardCost)) + ")";
     }
+    ShowAffordable(GameDataManagement::Instance()->getGold());
+}
+
+void UICastleSlot::ShowAffordable(int64_t gold) {
+    const CastleData* castle = castleData();
+    if (!castle || !btnEvent) return;
+    // At the top the button is disabled and drawn so; there is no price to pay.
+    const bool atTop = castle->level >= CastleData::kMaxLevel;
+    m_priceLook.Show(btnEvent, textLevelUpGold, atTop || gold >= castle->GetUpNeedGold());
 }
 
 void UICastleSlot::OnClickEvent() {
@@ -132,6 +147,7 @@ void UICastleDlg::Awake() {
     // Collecting plays the coins; the storage button clicks.
     OnClick(btnGoldReceive, this, &UICastleDlg::OnClickGoldReceive, Click::none);
     OnClick(btnUpGold, this, &UICastleDlg::OnClickUpGold);
+    OnClick(btnHaveGold, this, &UICastleDlg::OnClickHaveGold);
     textLevelup_storage->text =
         StringFormat::Format(Text(1375), {MathUtil::GetMoney(Tables::Get<EtcTable>().GetLong(101))});
 }
@@ -158,14 +174,24 @@ void UICastleDlg::Close() {
     m_isOpen = false;
 }
 
-void UICastleDlg::Update(float) { ResetHaveGold(); }
+void UICastleDlg::Update(float) {
+    ResetHaveGold();
+    // The purse changes on other pages and by collecting: the prices follow it.
+    const int64_t gold = GameDataManagement::Instance()->getGold();
+    for (auto& entry : castleList->m_itemList)
+        if (auto* slot = dynamic_cast<UICastleSlot*>(entry.Get())) slot->ShowAffordable(gold);
+    const CastleManagement& c = Castles();
+    m_upLook.Show(btnUpGold, textNeedUpGold,
+                  c.haveHavelevel >= CastleManagement::kMaxStorageLevel || gold >= c.GetCastleUpGold());
+}
 
 void UICastleDlg::ResetNeedUoGold() {
     if (!enabled()) return;
     const CastleManagement& c = Castles();
     textUpGold->text = StringFormat::Format("Lv.{0}", {c.haveHavelevel});
     const bool atTop = c.haveHavelevel >= CastleManagement::kMaxStorageLevel;
-    textNeedUpGold->text = atTop ? std::string("max") : MathUtil::GetMoney(c.GetCastleUpGold());
+    textNeedUpGold->text =
+        atTop ? Text(3101) : MathUtil::GetShortMoney(c.GetCastleUpGold(), kStoreFullDigits);
     btnUpGold->SetInteractable(!atTop);
     textTotalGainGold->text = PerSecond(MathUtil::GetMoney(c.GetTotalGainSecGold()));
 }
@@ -181,7 +207,8 @@ void UICastleDlg::ResetHaveGold() {
                          1.0f)
             : 1.0f;
     textHaveGold->text =
-        StringFormat::Format("{0}/{1}", {MathUtil::GetMoney(held), MathUtil::GetMoney(capacity)});
+        StringFormat::Format("{0}/{1}", {MathUtil::GetShortMoney(held, kStoreFullDigits),
+                                         MathUtil::GetShortMoney(capacity, kStoreFullDigits)});
     if (fullFrame && fullFrame->activeSelf() != full) fullFrame->SetActive(full);
 }
 
@@ -189,9 +216,44 @@ void UICastleDlg::OnClickGoldReceive() {
     if (Castles().Collect() == CastleManagement::eRESULT::done) {
         SoundMgr::Instance()->PlaySound("Sound/SFX_Coins", {0, 0, 0}, WrapMode::Once);
         ResetHaveGold();
+        FlyCoins();
         return;
     }
     PlayClick(Click::normal);
+}
+
+void UICastleDlg::OnClickHaveGold() {
+    const CastleManagement& c = Castles();
+    UIMsgBoxMgr::Instance()->Notice(3111, {MathUtil::GetlongGoldString(c.GetGiveGold()),
+                                           MathUtil::GetlongGoldString(c.GetCastleHaveGold_max())});
+}
+
+void UICastleDlg::FlyCoins() {
+    platform::GameObject* root = engine().FindWithTag("AttachUI");
+    if (!coinTarget || !root) return;
+    const platform::Vec3 origin = root->WorldPosition();
+    const platform::Vec3 from = btnGoldReceive->gameObject()->WorldPosition() - origin;
+    const platform::Vec3 to = coinTarget->WorldPosition() - origin;
+    const auto sprite = ResUtil::LoadSprite("Icon/Money/gold");
+    for (int i = 0; i < kCoins; ++i) {
+        platform::GameObject* coin = engine().CreateObject("flyingCoin", root);
+        // In front of the top bar, behind dialogs; spread a little so they read as a handful.
+        const float spread = static_cast<float>(i % 4) * 18 - 27;
+        coin->localPosition = {from.x + spread, from.y + static_cast<float>(i / 4) * 14, -20};
+        auto* image = coin->AddComponent<platform::Image>();
+        image->sprite = sprite;
+        image->size = {40, 40};
+        image->raycastTarget = false;
+        auto* fly = coin->AddComponent<platform::TweenPosition>();
+        fly->from = coin->localPosition;
+        fly->to = {to.x, to.y, -20};
+        fly->duration = kCoinSeconds;
+        fly->delay = kCoinStagger * static_cast<float>(i);
+        fly->ease = platform::Ease::EaseIn;
+        fly->onFinished.AddListener([self = platform::Weak<platform::GameObject>(coin)] {
+            if (platform::GameObject* o = self.Get()) o->engine().Destroy(o);
+        });
+    }
 }
 
 void UICastleDlg::OnClickUpGold() {

@@ -64,6 +64,10 @@ void BuildStoreCard(GameObject* page, UICastleDlg* dlg) {
     kit::Icon(card, "coin", "Icon/Money/gold", {-300, 116, -1}, 56);
     ANVIL_BUILD(dlg->textHaveGold, kit::Label, card, {16, 116, -1}, {560, 64}, 48, pal::kGold,
                 TextAlign::Left, true);
+    dlg->textHaveGold->wrap = false;
+    // A tap on the contents shows the exact figures.
+    Image* holdHit = kit::MakeShape(card, "btnHaveGold", {-12, 116, -1.5f}, {640, 64}, {0, 0, 0, 0});
+    dlg->btnHaveGold = holdHit->gameObject()->AddComponent<Button>();
     kit::MakeShape(card, "gauge", {0, 58, -1}, {640, 30}, pal::kBorder)->cornerRadius = 15;
     ANVIL_BUILD(dlg->imageHaveGold, kit::MakeShape, card, {0, 58, -2}, {640, 30}, pal::kGold);
     dlg->imageHaveGold->cornerRadius = 15;

@@ -50,7 +50,9 @@ void UIShopSlot::Open(std::function<void(UIListItem*)> event, const ItemRecord* 
 void UIShopSlot::ResetData() {
     if (!itemRecord) return;
     const ItemRecord& r = *itemRecord;
-    if (textItemName) textItemName->text = StringFormat::Format("{0}({1})", {r.getName(), r.buyCount});
+    if (textItemName)
+        textItemName->text = StringFormat::Format(Tables::Get<StringTable>().GetText(3102),
+                                                  {r.getName(), MathUtil::GetGoldString(r.buyCount)});
     if (textBuyCost) textBuyCost->text = MathUtil::GetMoney(r.buyCost);
     if (imageIcon) imageIcon->sprite = ResUtil::LoadSprite(r.icon);
     if (textItemDest) textItemDest->text = r.getDest();

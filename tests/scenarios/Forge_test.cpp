@@ -524,9 +524,9 @@ TEST_F(Forge, TheShopButtonOpensTheCashPage) {
     EXPECT_TRUE(UIInappDlg::Instance()->cashShopDlg->activeSelf());
 }
 
-// Back closes what is open, newest first, before it asks to quit; it never answers the break
-// dialog, whose choice must be made.
-TEST_F(Forge, BackClosesTheShopAndTheMissionPanelThenAsksAndNeverClosesTheBreakDialog) {
+// Back closes what is open, newest first, before it asks to quit; on the break dialog it answers
+// as the dialog's close button does: the weapon is let go and no shield is spent.
+TEST_F(Forge, BackClosesTheShopAndTheMissionPanelThenAsksAndLetsABreakGo) {
     auto back = [&] {
         run.engine().input().BackKey();
         run.Frames(1);
@@ -554,15 +554,19 @@ TEST_F(Forge, BackClosesTheShopAndTheMissionPanelThenAsksAndNeverClosesTheBreakD
     EXPECT_FALSE(Find("*/MsgBox") && !Find("*/MsgBox")->destroyPending());
 
     Give(0, Define::GetStgItemRecord(57)->index, 1, 57);
+    Give(1, 1000, 10);  // shields enough for the revival: Back still does not spend them
     page().Open();
     page().SetSelectWeapon(inven().GetItem_SlotIdx(0));
     NextDraw(false, Define::GetStgSuccRate(57));
     Attempt();
     ASSERT_TRUE(page().destoryDlg->isOpen());
-    for (int i = 0; i < 3; ++i) back();
-    EXPECT_TRUE(page().destoryDlg->isOpen());
-    EXPECT_FALSE(Find("*/MsgBox"));
-    EXPECT_EQ(page().getGrade(), 57);
+    ASSERT_TRUE(page().destoryDlg->btnRevival->interactable());
+    back();
+    EXPECT_FALSE(page().destoryDlg->isOpen());
+    EXPECT_FALSE(Find("*/MsgBox")) << "the answer is not a question to quit";
+    EXPECT_EQ(page().getGrade(), 1);
+    EXPECT_EQ(inven().GetItem_SlotIdx(0)->count, 0) << "the stored weapon is gone";
+    EXPECT_EQ(inven().GetRevivalItemCount(), 10);
 }
 
 TEST_F(Forge, BackAsksToQuitAnswersTheQuestionLikeCancelAndOkEndsTheRun) {
