@@ -33,6 +33,10 @@ std::string Text(int32_t index) { return Tables::Get<StringTable>().GetText(inde
 // "{0}/s" with the amount.
 std::string PerSecond(const std::string& amount) { return StringFormat::Format(Text(1046), {amount}); }
 
+// An entry's yields: from a hundred million up written short, so that the yield now and the next
+// step's gain fit side by side.
+std::string Yield(int64_t perSecond) { return MathUtil::GetShortMoney(perSecond, 8); }
+
 }  // namespace
 
 // ---- an entry
@@ -74,15 +78,14 @@ void UICastleSlot::ResetData() {
         }
         textname->text = row->getName();
         // At the top there is no next level to gain from.
-        textReward->text = atTop ? std::string()
-                                 : "+(" + PerSecond(MathUtil::GetlongGoldString(row->rewardCost_level)) + ")";
-        textReward_total->text = PerSecond(MathUtil::GetlongGoldString(castle->GetGold()));
+        textReward->text = atTop ? std::string() : "+(" + PerSecond(Yield(row->rewardCost_level)) + ")";
+        textReward_total->text = PerSecond(Yield(castle->GetGold()));
     } else {
         textLevel->text = "Lv.0";
         textname->text = "??";
         textDest->text = "????";
         textReward_total->text = PerSecond("0");
-        textReward->text = "+(" + PerSecond(MathUtil::GetlongGoldString(row->rewardCost)) + ")";
+        textReward->text = "+(" + PerSecond(Yield(row->rewardCost)) + ")";
     }
     ShowAffordable(GameDataManagement::Instance()->getGold());
 }
@@ -149,7 +152,7 @@ void UICastleDlg::Awake() {
     OnClick(btnUpGold, this, &UICastleDlg::OnClickUpGold);
     OnClick(btnHaveGold, this, &UICastleDlg::OnClickHaveGold);
     textLevelup_storage->text =
-        StringFormat::Format(Text(1375), {MathUtil::GetMoney(Tables::Get<EtcTable>().GetLong(101))});
+        StringFormat::Format(Text(1375), {MathUtil::GetShortMoney(Tables::Get<EtcTable>().GetLong(101), 9)});
 }
 
 void UICastleDlg::Open() {

@@ -41,8 +41,8 @@ public:
     void OnClickEvent() override;
     // The price button looks unaffordable while the purse holds less than the price.
     void ShowAffordable(int64_t gold);
-    // Prices from a trillion up are written short on the button.
-    static constexpr int kPriceFullDigits = 12;
+    // Prices from a billion up are written short on the button.
+    static constexpr int kPriceFullDigits = 9;
 
 private:
     PriceLook m_priceLook;

@@ -62,7 +62,8 @@ std::string ScaledMoney(int64_t n) {
     }
     if (n < scale) return MathUtil::GetlongGoldString(n);
     const int64_t tenths = n / (scale / 10);
-    const std::string value = MathUtil::GetlongGoldString(tenths / 10) + "." + std::to_string(tenths % 10);
+    std::string value = MathUtil::GetlongGoldString(tenths / 10);
+    if (tenths % 10 != 0) value += "." + std::to_string(tenths % 10);
     return StringFormat::Format(Tables::Get<StringTable>().GetText(text), {value});
 }
 

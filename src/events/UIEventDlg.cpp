@@ -234,7 +234,8 @@ void UIEventInfoDlg::Awake() {
         return;
     OnClick(btnReceive, this, &UIEventInfoDlg::OnClickReceive);
     const int64_t rewards[] = {reward_cost_1, reward_cost_2, reward_cost_3};
-    for (size_t i = 0; i < 3; ++i) SetText(textReword[i], MathUtil::GetMoney(rewards[i]));
+    // A gauge leaves its reward a narrow column: from a hundred million up it is written short.
+    for (size_t i = 0; i < 3; ++i) SetText(textReword[i], MathUtil::GetShortMoney(rewards[i], 8));
 }
 
 void UIEventInfoDlg::ResetData() {

@@ -5,6 +5,7 @@
 
 #include "core/Define.h"
 #include "core/GameDataManagement.h"
+#include "core/MathUtil.h"
 #include "core/SoundMgr.h"
 #include "core/StringFormat.h"
 #include "platform/Engine.h"
@@ -62,21 +63,26 @@ void UIDragonDlg::Open() {
 
 void UIDragonDlg::Close() { gameObject()->SetActive(false); }
 
+namespace {
+// Abilities with thousands separators, as every other figure.
+std::string Count(int64_t n) { return MathUtil::GetlongGoldString(n); }
+}  // namespace
+
 void UIDragonDlg::ResetText() {
     const WorkManagement& w = Work();
     SetText(textDragon_1,
-            StringFormat::Format(Text(1367),
-                                 {w.dragon_level_fire, Define::GetDragonAbility_Fire(w.dragon_level_fire)}));
+            StringFormat::Format(Text(1367), {w.dragon_level_fire,
+                                              Count(Define::GetDragonAbility_Fire(w.dragon_level_fire))}));
     SetText(textDragon_2,
-            StringFormat::Format(
-                Text(1370), {w.dragon_level_silver, Define::GetDragonAbility_Sliver(w.dragon_level_silver),
-                             w.getMaxHp_Dragon()}));
+            StringFormat::Format(Text(1370), {w.dragon_level_silver,
+                                              Count(Define::GetDragonAbility_Sliver(w.dragon_level_silver)),
+                                              Count(w.getMaxHp_Dragon())}));
     SetText(textDragon_3,
-            StringFormat::Format(
-                Text(1369), {w.dragon_level_steel, Define::GetDragonAbility_Steel(w.dragon_level_steel)}));
+            StringFormat::Format(Text(1369), {w.dragon_level_steel,
+                                              Count(Define::GetDragonAbility_Steel(w.dragon_level_steel))}));
     SetText(textDragon_4,
-            StringFormat::Format(Text(1368),
-                                 {w.dragon_level_land, Define::GetDragonAbility_Land(w.dragon_level_land)}));
+            StringFormat::Format(Text(1368), {w.dragon_level_land,
+                                              Count(Define::GetDragonAbility_Land(w.dragon_level_land))}));
 }
 
 void UIDragonDlg::OnClickEnter() {

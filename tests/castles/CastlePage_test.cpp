@@ -98,9 +98,9 @@ TEST_F(CastlePage, TheFirstStartGivesTheFirstCastleSavesItAndShowsAnEmptyStore) 
     EXPECT_EQ(Label("*/castleDlg/textUpGold"), "Lv.1");
     EXPECT_EQ(Label("*/castleDlg/textNeedUpGold"), MathUtil::GetMoney(castles().GetCastleUpGold()));
     EXPECT_EQ(Label("*/castleDlg/textTotalGainGold"), PerSecond(MathUtil::GetMoney(castle(0).GetGold())));
-    EXPECT_EQ(
-        Label("*/castleDlg/textLevelup_storage"),
-        StringFormat::Format(Text(1375), {MathUtil::GetMoney(TableMgr::Instance()->etcTable.GetLong(101))}));
+    // The capacity a storage level adds, written short (a billion and more).
+    ASSERT_EQ(TableMgr::Instance()->etcTable.GetLong(101), 50'000'000'000);
+    EXPECT_EQ(Label("*/castleDlg/textLevelup_storage"), "+50 billion per storage level");
 
     // The gauge and texts follow the store every frame.
     castle(0).gold = capacity / 4;
