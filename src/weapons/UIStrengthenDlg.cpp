@@ -287,7 +287,8 @@ void UIStrengthenDlg::RewriteStartItemText() {
     GameObject* label = textHaveStartStrengthenGrade->gameObject();
     if (label->activeSelf() != (held > 0)) label->SetActive(held > 0);
     if (held > 0)
-        textHaveStartStrengthenGrade->text = StringFormat::Format(Text(1010), {held, std::min(need, held)});
+        textHaveStartStrengthenGrade->text = StringFormat::Format(
+            Text(1010), {MathUtil::GetGoldString(held), MathUtil::GetGoldString(std::min(need, held))});
 }
 
 void UIStrengthenDlg::RefreshButtons() {

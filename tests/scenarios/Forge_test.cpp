@@ -268,6 +268,29 @@ TEST_F(Forge, TheBreakDialogWithoutShieldsShowsZeroInRedAndGivingUpEmptiesTheSto
     EXPECT_EQ(saves, (Keys{"invenData"}));
 }
 
+// Late-game counts take separators; the chance is drawn in the gain colour only when it is good.
+TEST_F(Forge, TheBreakDialogWritesItsCountsWithSeparatorsAndTheChanceIsColouredByItsOdds) {
+    Give(3, kShield, 99'999);
+    purse().SetGold(GameDataManagement::kMaxBalance);
+    Working(3725);
+    NextDraw(false, Define::GetStgSuccRate(3725));
+    Attempt();
+    ASSERT_TRUE(page().destoryDlg->isOpen());
+    EXPECT_EQ(Label("*/destoryDlg/panel/textRevivalHaveCount"),
+              StringFormat::Format(Text(1005), {3725, "373", "99,999"}));
+    page().destoryDlg->btnRevival->Click();
+
+    const platform::Color green = platform::Color::FromHex("#46A758"),
+                          plain = platform::Color::FromHex("#F4EFE8"),
+                          red = platform::Color::FromHex("#E5484D");
+    const std::pair<int32_t, platform::Color> cases[] = {{1, green},    {1000, green}, {1001, plain},
+                                                         {1800, plain}, {1801, red},   {3725, red}};
+    for (auto [grade, colour] : cases) {
+        page().SetStrengthenGrade(grade);
+        EXPECT_EQ(page().textGradePercent->color, colour) << grade << " " << page().textGradePercent->text;
+    }
+}
+
 TEST_F(Forge, RevivalTakesTheShieldsAndKeepsTheGrade) {
     Give(3, kShield, 8);
     Working(57);  // protection off: the dialog asks
