@@ -241,8 +241,9 @@ void UICastleDlg::FlyCoins() {
     for (int i = 0; i < kCoins; ++i) {
         platform::GameObject* coin = engine().CreateObject("flyingCoin", root);
         // In front of the top bar, behind dialogs; spread a little so they read as a handful.
+        const int row = i / 4;  // two rows of four
         const float spread = static_cast<float>(i % 4) * 18 - 27;
-        coin->localPosition = {from.x + spread, from.y + static_cast<float>(i / 4) * 14, -20};
+        coin->localPosition = {from.x + spread, from.y + static_cast<float>(row * 14), -20};
         auto* image = coin->AddComponent<platform::Image>();
         image->sprite = sprite;
         image->size = {40, 40};
