@@ -7,16 +7,20 @@
 #include "base/ResUtil.h"
 #include "castles/CastleManagement.h"
 #include "castles/CastleTable.h"
+#include "core/GameDataManagement.h"
 #include "core/MathUtil.h"
 #include "core/SoundMgr.h"
 #include "core/StringFormat.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Tween.h"
 #include "store/UIInappDlg.h"
 #include "tables/EtcTable.h"
 #include "tables/StringTable.h"
 #include "tables/Tables.h"
 #include "ui/Binding.h"
+#include "ui/UIMsgBoxMgr.h"
 #include "ui/UIShowText.h"
 
 namespace anvil {
@@ -29,6 +33,10 @@ std::string Text(int32_t index) { return Tables::Get<StringTable>().GetText(inde
 
 // "{0}/s" with the amount.
 std::string PerSecond(const std::string& amount) { return StringFormat::Format(Text(1046), {amount}); }
+
+// An entry's yields: from a hundred million up written short, so that the yield now and the next
+// step's gain fit side by side.
+std::string Yield(int64_t perSecond) { return MathUtil::GetShortMoney(perSecond, 8); }
 
 }  // namespace
 
@@ -50,7 +58,8 @@ void UICastleSlot::ResetData() {
     const CastleData* castle = castleData();
     const CastleRecord* row = castle ? castle->getRecord() : nullptr;
     if (!row) return;
-    ShowText(textLevelUpGold, [gold = castle->GetUpNeedGold()] { return MathUtil::GetlongGoldString(gold); });
+    ShowText(textLevelUpGold,
+             [gold = castle->GetUpNeedGold()] { return MathUtil::GetShortMoney(gold, kPriceFullDigits); });
     ShowText(textDest, [row] { return row->getDest(); });
     icon->sprite = ResUtil::LoadSprite(castle->owned() ? row->icon : "UI/btn_help_gray");
     if (ownedLook) ownedLook->alpha = castle->owned() ? 1.0f : kNotOwnedAlpha;
@@ -65,26 +74,35 @@ void UICastleSlot::ResetData() {
     if (castle->owned()) {
         const int32_t level = castle->level;
         if (atTop) {
-            ShowText(textLevel, [level] { return StringFormat::Format(Text(3003), {level}); });
-            ShowText(textLevelUpGold, 3002);
+            ShowText(textLevel, [level] { return StringFormat::Format(Text(3100), {level}); });
+            ShowText(textLevelUpGold, 3101);
         } else {
             ShowPlain(textLevel, StringFormat::Format("Lv.{0}", {level}));
         }
         ShowText(textname, [row] { return row->getName(); });
-        ShowText(textReward, [gain = row->rewardCost_level] {
-            return "+(" + PerSecond(MathUtil::GetlongGoldString(gain)) + ")";
-        });
-        ShowText(textReward_total,
-                 [gold = castle->GetGold()] { return PerSecond(MathUtil::GetlongGoldString(gold)); });
+        // At the top there is no next level to gain from.
+        if (atTop)
+            ShowPlain(textReward, std::string());
+        else
+            ShowText(textReward,
+                     [gain = row->rewardCost_level] { return "+(" + PerSecond(Yield(gain)) + ")"; });
+        ShowText(textReward_total, [gold = castle->GetGold()] { return PerSecond(Yield(gold)); });
     } else {
         ShowPlain(textLevel, "Lv.0");
         ShowPlain(textname, "??");
         ShowPlain(textDest, "????");
         ShowText(textReward_total, [] { return PerSecond("0"); });
-        ShowText(textReward, [gain = row->rewardCost] {
-            return "+(" + PerSecond(MathUtil::GetlongGoldString(gain)) + ")";
-        });
+        ShowText(textReward, [gain = row->rewardCost] { return "+(" + PerSecond(Yield(gain)) + ")"; });
     }
+    ShowAffordable(GameDataManagement::Instance()->getGold());
+}
+
+void UICastleSlot::ShowAffordable(int64_t gold) {
+    const CastleData* castle = castleData();
+    if (!castle || !btnEvent) return;
+    // At the top the button is disabled and drawn so; there is no price to pay.
+    const bool atTop = castle->level >= CastleData::kMaxLevel;
+    m_priceLook.Show(btnEvent, textLevelUpGold, atTop || gold >= castle->GetUpNeedGold());
 }
 
 void UICastleSlot::OnClickEvent() {
@@ -139,8 +157,9 @@ void UICastleDlg::Awake() {
     // Collecting plays the coins; the storage button clicks.
     OnClick(btnGoldReceive, this, &UICastleDlg::OnClickGoldReceive, Click::none);
     OnClick(btnUpGold, this, &UICastleDlg::OnClickUpGold);
+    OnClick(btnHaveGold, this, &UICastleDlg::OnClickHaveGold);
     ShowText(textLevelup_storage, [gold = Tables::Get<EtcTable>().GetLong(101)] {
-        return StringFormat::Format(Text(1375), {MathUtil::GetMoney(gold)});
+        return StringFormat::Format(Text(1375), {MathUtil::GetShortMoney(gold, 9)});
     });
 }
 
@@ -166,7 +185,16 @@ void UICastleDlg::Close() {
     m_isOpen = false;
 }
 
-void UICastleDlg::Update(float) { ResetHaveGold(); }
+void UICastleDlg::Update(float) {
+    ResetHaveGold();
+    // The purse changes on other pages and by collecting: the prices follow it.
+    const int64_t gold = GameDataManagement::Instance()->getGold();
+    for (auto& entry : castleList->m_itemList)
+        if (auto* slot = dynamic_cast<UICastleSlot*>(entry.Get())) slot->ShowAffordable(gold);
+    const CastleManagement& c = Castles();
+    m_upLook.Show(btnUpGold, textNeedUpGold,
+                  c.haveHavelevel >= CastleManagement::kMaxStorageLevel || gold >= c.GetCastleUpGold());
+}
 
 void UICastleDlg::ResetNeedUoGold() {
     if (!enabled()) return;
@@ -174,9 +202,10 @@ void UICastleDlg::ResetNeedUoGold() {
     ShowPlain(textUpGold, StringFormat::Format("Lv.{0}", {c.haveHavelevel}));
     const bool atTop = c.haveHavelevel >= CastleManagement::kMaxStorageLevel;
     if (atTop)
-        ShowText(textNeedUpGold, 3002);
+        ShowText(textNeedUpGold, 3101);
     else
-        ShowText(textNeedUpGold, [gold = c.GetCastleUpGold()] { return MathUtil::GetMoney(gold); });
+        ShowText(textNeedUpGold,
+                 [gold = c.GetCastleUpGold()] { return MathUtil::GetShortMoney(gold, kStoreFullDigits); });
     btnUpGold->SetInteractable(!atTop);
     ShowText(textTotalGainGold,
              [gold = c.GetTotalGainSecGold()] { return PerSecond(MathUtil::GetMoney(gold)); });
@@ -193,7 +222,8 @@ void UICastleDlg::ResetHaveGold() {
                          1.0f)
             : 1.0f;
     ShowText(textHaveGold, [held, capacity] {
-        return StringFormat::Format("{0}/{1}", {MathUtil::GetMoney(held), MathUtil::GetMoney(capacity)});
+        return StringFormat::Format("{0}/{1}", {MathUtil::GetShortMoney(held, kStoreFullDigits),
+                                                MathUtil::GetShortMoney(capacity, kStoreFullDigits)});
     });
     if (fullFrame && fullFrame->activeSelf() != full) fullFrame->SetActive(full);
 }
@@ -202,9 +232,45 @@ void UICastleDlg::OnClickGoldReceive() {
     if (Castles().Collect() == CastleManagement::eRESULT::done) {
         SoundMgr::Instance()->PlaySound("Sound/SFX_Coins", {0, 0, 0}, WrapMode::Once);
         ResetHaveGold();
+        FlyCoins();
         return;
     }
     PlayClick(Click::normal);
+}
+
+void UICastleDlg::OnClickHaveGold() {
+    const CastleManagement& c = Castles();
+    UIMsgBoxMgr::Instance()->Notice(3111, {MathUtil::GetlongGoldString(c.GetGiveGold()),
+                                           MathUtil::GetlongGoldString(c.GetCastleHaveGold_max())});
+}
+
+void UICastleDlg::FlyCoins() {
+    platform::GameObject* root = engine().FindWithTag("AttachUI");
+    if (!coinTarget || !root) return;
+    const platform::Vec3 origin = root->WorldPosition();
+    const platform::Vec3 from = btnGoldReceive->gameObject()->WorldPosition() - origin;
+    const platform::Vec3 to = coinTarget->WorldPosition() - origin;
+    const auto sprite = ResUtil::LoadSprite("Icon/Money/gold");
+    for (int i = 0; i < kCoins; ++i) {
+        platform::GameObject* coin = engine().CreateObject("flyingCoin", root);
+        // In front of the top bar, behind dialogs; spread a little so they read as a handful.
+        const int row = i / 4;  // two rows of four
+        const float spread = static_cast<float>(i % 4) * 18 - 27;
+        coin->localPosition = {from.x + spread, from.y + static_cast<float>(row * 14), -20};
+        auto* image = coin->AddComponent<platform::Image>();
+        image->sprite = sprite;
+        image->size = {40, 40};
+        image->raycastTarget = false;
+        auto* fly = coin->AddComponent<platform::TweenPosition>();
+        fly->from = coin->localPosition;
+        fly->to = {to.x, to.y, -20};
+        fly->duration = kCoinSeconds;
+        fly->delay = kCoinStagger * static_cast<float>(i);
+        fly->ease = platform::Ease::EaseIn;
+        fly->onFinished.AddListener([self = platform::Weak<platform::GameObject>(coin)] {
+            if (platform::GameObject* o = self.Get()) o->engine().Destroy(o);
+        });
+    }
 }
 
 void UICastleDlg::OnClickUpGold() {

@@ -6,6 +6,7 @@
 
 #include "base/XcSingleton.h"
 #include "platform/Widgets.h"
+#include "ui/PriceLook.h"
 #include "ui/UIList.h"
 
 namespace anvil {
@@ -38,6 +39,13 @@ public:
     void ResetData() override;
     // Buys or raises the castle; short of gold the shop opens on its gold page.
     void OnClickEvent() override;
+    // The price button looks unaffordable while the purse holds less than the price.
+    void ShowAffordable(int64_t gold);
+    // Prices from a billion up are written short on the button.
+    static constexpr int kPriceFullDigits = 9;
+
+private:
+    PriceLook m_priceLook;
 };
 
 class UICastleList : public UIList {
@@ -61,6 +69,15 @@ public:
     platform::Text* textLevelup_storage = nullptr;  // capacity per storage level
     // Optional: shown while the store is full (the lit bar and frame).
     platform::GameObject* fullFrame = nullptr;
+    // Optional: a tap on the store's contents shows the exact figures.
+    platform::Button* btnHaveGold = nullptr;
+    // Optional: where collected gold flies to (the top bar's coin).
+    platform::GameObject* coinTarget = nullptr;
+    static constexpr int kCoins = 8;             // coins that fly at a collection
+    static constexpr float kCoinSeconds = 0.6f;  // each coin's flight
+    static constexpr float kCoinStagger = 0.05f;
+    // Store figures from a trillion up are written short.
+    static constexpr int kStoreFullDigits = 12;
 
     void Awake() override;
     void Update(float seconds) override;
@@ -76,8 +93,12 @@ public:
     void ResetHaveGold();
     void OnClickGoldReceive();
     void OnClickUpGold();
+    void OnClickHaveGold();
+    // Coins fly from the collect button to `coinTarget` (nothing without one).
+    void FlyCoins();
 
 private:
+    PriceLook m_upLook;
     bool m_isOpen = false;
     bool m_started = false;
 };

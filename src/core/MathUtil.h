@@ -23,6 +23,12 @@ public:
     static std::string GetlongGoldString(int64_t n);
     // An amount as shown on screen.
     static std::string GetMoney(int64_t n);
+    // An amount where a long figure would not fit: as GetMoney below 10^`fullDigits`, otherwise
+    // shortened the language's way: four-digit units in Korean and Japanese ("98京7654兆"), one
+    // decimal and the scale's name in English ("987.6 quadrillion", "30 trillion"; cut, never rounded
+    // up).
+    // Korean money is always written in units, so it is the same as GetMoney.
+    static std::string GetShortMoney(int64_t n, int fullDigits);
 };
 
 }  // namespace anvil

@@ -236,8 +236,9 @@ void UIEventInfoDlg::Awake() {
         return;
     OnClick(btnReceive, this, &UIEventInfoDlg::OnClickReceive);
     const int64_t rewards[] = {reward_cost_1, reward_cost_2, reward_cost_3};
+    // A gauge leaves its reward a narrow column: from a hundred million up it is written short.
     for (size_t i = 0; i < 3; ++i)
-        SetText(textReword[i], [gold = rewards[i]] { return MathUtil::GetMoney(gold); });
+        SetText(textReword[i], [gold = rewards[i]] { return MathUtil::GetShortMoney(gold, 8); });
 }
 
 void UIEventInfoDlg::ResetData() {

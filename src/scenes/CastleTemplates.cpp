@@ -25,31 +25,39 @@ GameObject* BuildCastleSlot(Engine& engine) {
 
     GameObject* body = kit::MakeObject(root, "body", {0, 0, -1});
     slot->ownedLook = body->AddComponent<AlphaGroup>();
-    ANVIL_BUILD(slot->icon, kit::Icon, body, "UI/btn_help_gray", {-272, 0, 0}, 100);
+    ANVIL_BUILD(slot->icon, kit::Icon, body, "UI/btn_help_gray", {-280, 0, 0}, 88);
     // The tower on the picture's corner fills from the ground up as the castle rises.
     Image* plate =
-        kit::MakeShape(body, "towerPlate", {-238, -34, -0.1f}, {46, 46}, pal::kPanel, ImageShape::Circle);
+        kit::MakeShape(body, "towerPlate", {-248, -34, -0.1f}, {46, 46}, pal::kPanel, ImageShape::Circle);
     plate->borderWidth = 2;
     plate->borderColor = pal::kGold;
-    kit::Icon(body, "towerBack", "Icon/Castle/tower", {-238, -34, -0.2f}, 34, {1, 1, 1, 0.22f});
-    ANVIL_BUILD(slot->levelTower, kit::Icon, body, "Icon/Castle/tower", {-238, -34, -0.3f}, 34, pal::kGold);
+    kit::Icon(body, "towerBack", "Icon/Castle/tower", {-248, -34, -0.2f}, 34, {1, 1, 1, 0.22f});
+    ANVIL_BUILD(slot->levelTower, kit::Icon, body, "Icon/Castle/tower", {-248, -34, -0.3f}, 34, pal::kGold);
     slot->levelTower->fillMethod = FillMethod::Vertical;
     slot->levelTower->fillAmount = 0;
 
-    // Text column from x -214 to 146: name and level, description, yield now and the next gain.
-    ANVIL_BUILD(slot->textname, kit::Label, body, {-101, 36, 0}, {226, 38}, 28, pal::kText, TextAlign::Left,
+    // Text column from x -220 to 160: name and level, description, yield now and the next gain
+    // (the largest yields of both fit side by side at the small size).
+    ANVIL_BUILD(slot->textname, kit::Label, body, {-97, 36, 0}, {246, 38}, 28, pal::kText, TextAlign::Left,
                 true);
-    ANVIL_BUILD(slot->textLevel, kit::Label, body, {81, 36, 0}, {130, 32}, 22, pal::kGold, TextAlign::Right,
+    ANVIL_BUILD(slot->textLevel, kit::Label, body, {96, 36, 0}, {128, 32}, 22, pal::kGold, TextAlign::Right,
                 true);
-    ANVIL_BUILD(slot->textDest, kit::Label, body, {-34, -2, 0}, {360, 32}, 22, pal::kMuted);
+    ANVIL_BUILD(slot->textDest, kit::Label, body, {-30, -2, 0}, {380, 32}, 22, pal::kMuted);
     slot->textDest->wrap = false;
-    ANVIL_BUILD(slot->textReward_total, kit::Label, body, {-129, -38, 0}, {170, 32}, 22, pal::kGold,
+    ANVIL_BUILD(slot->textReward_total, kit::Label, body, {-125, -38, 0}, {190, 32}, 22, pal::kGold,
                 TextAlign::Left, true);
-    ANVIL_BUILD(slot->textReward, kit::Label, body, {56, -38, 0}, {180, 32}, 22, pal::kGreen,
+    ANVIL_BUILD(slot->textReward, kit::Label, body, {65, -38, 0}, {190, 32}, 22, pal::kGreen,
                 TextAlign::Right);
 
-    const kit::PriceButton price = kit::MakePriceButton(root, {246, 0, -1}, {156, 96}, 144, "textLevelUpGold",
+    // The price: one line, or two for a long short form ("6.4 / quadrillion").
+    const kit::PriceButton price = kit::MakePriceButton(root, {246, 0, -1}, {156, 96}, 148, "textLevelUpGold",
                                                         "coin", "Icon/Money/gold");
+    price.price->fontSize = 22;
+    price.price->wrap = true;
+    price.price->size = {148, 60};
+    price.price->gameObject()->localPosition = {0, -14, 0};
+    price.coin->gameObject()->localPosition = {0, 30, 0};
+    price.coin->size = {30, 30};
     slot->btnEvent = price.button;
     slot->textLevelUpGold = price.price;
     return root;
@@ -64,6 +72,10 @@ void BuildStoreCard(GameObject* page, UICastleDlg* dlg) {
     kit::Icon(card, "coin", "Icon/Money/gold", {-300, 116, -1}, 56);
     ANVIL_BUILD(dlg->textHaveGold, kit::Label, card, {16, 116, -1}, {560, 64}, 48, pal::kGold,
                 TextAlign::Left, true);
+    dlg->textHaveGold->wrap = false;
+    // A tap on the contents shows the exact figures.
+    Image* holdHit = kit::MakeShape(card, "btnHaveGold", {-12, 116, -1.5f}, {640, 64}, {0, 0, 0, 0});
+    dlg->btnHaveGold = holdHit->gameObject()->AddComponent<Button>();
     kit::MakeShape(card, "gauge", {0, 58, -1}, {640, 30}, pal::kBorder)->cornerRadius = 15;
     ANVIL_BUILD(dlg->imageHaveGold, kit::MakeShape, card, {0, 58, -2}, {640, 30}, pal::kGold);
     dlg->imageHaveGold->cornerRadius = 15;

@@ -110,8 +110,8 @@ void BuildGauge(UIEventInfoDlg* dlg, GameObject* panel, size_t i) {
     Text* threshold =
         kit::MakeText(col, "textNeed", std::to_string(100 * (i + 1)), {0, 24, -0.2f}, {136, 26}, 22);
     threshold->bold = true;
-    kit::Icon(col, "icon", i == 2 ? "Icon/Money/cash" : "Icon/Money/gold", {-42, -22, 0}, 32);
-    dlg->textReword[i] = kit::Label(col, "textReword", {18, -22, 0}, {96, 34}, 24,
+    kit::Icon(col, "icon", i == 2 ? "Icon/Money/cash" : "Icon/Money/gold", {-60, -22, 0}, 26);
+    dlg->textReword[i] = kit::Label(col, "textReword", {13, -22, 0}, {116, 34}, 22,
                                     i == 2 ? pal::kCash : pal::kGold, TextAlign::Left, true);
 }
 

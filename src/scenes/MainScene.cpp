@@ -1,7 +1,9 @@
 // Layout of the main scene and its strengthening page (the other pages have files of their own).
 #include "scenes/MainScene.h"
 #include <string>
+#include <tuple>
 #include <utility>
+#include "castles/UICastleDlg.h"
 #include "game/UIMainDlg.h"
 #include "platform/Resources.h"
 #include "platform/Tween.h"
@@ -119,11 +121,16 @@ UIStrengthenDlg* BuildStrengthenPage(GameObject* parent) {
     ANVIL_BUILD(dlg->textCurStrengthenCost, kit::MakeText, page, "", {40, -90, 0}, {280, 56}, 44, pal::kGold);
     dlg->textCurStrengthenCost->bold = true;
     dlg->textCurStrengthenCost->alignment = TextAlign::Left;
-    Text* sellLabel = kit::Caption(page, "sellLabel", 1408, {-170, -146, 0}, {180, 36}, 22, pal::kMuted);
+    // The sale line: caption, value and profit across the panel; a tap shows the exact figures.
+    Text* sellLabel = kit::Caption(page, "sellLabel", 1408, {-250, -146, 0}, {160, 36}, 22, pal::kMuted);
     sellLabel->alignment = TextAlign::Right;
-    ANVIL_BUILD(dlg->textSellCost, kit::MakeText, page, "", {10, -146, 0}, {170, 36}, 28, pal::kGold);
-    ANVIL_BUILD(dlg->textStrengthenCost, kit::MakeText, page, "", {190, -146, 0}, {190, 36}, 24, pal::kGreen);
+    ANVIL_BUILD(dlg->textSellCost, kit::MakeText, page, "", {-35, -146, 0}, {260, 36}, 28, pal::kGold);
+    dlg->textSellCost->wrap = false;
+    ANVIL_BUILD(dlg->textStrengthenCost, kit::MakeText, page, "", {215, -146, 0}, {230, 36}, 24, pal::kGreen);
     dlg->textStrengthenCost->alignment = TextAlign::Left;
+    dlg->textStrengthenCost->wrap = false;
+    Image* sellHit = kit::MakeShape(page, "btnSellCost", {0, -146, 0}, {660, 40}, {0, 0, 0, 0});
+    dlg->btnSellCost = sellHit->gameObject()->AddComponent<Button>();
 
     ANVIL_BUILD(dlg->btnSell, kit::CaptionButton, page, 1401, {-262, -272, 0}, {160, 112}, pal::kSteel, 28);
     ANVIL_BUILD(dlg->btnStrengthen, kit::CaptionButton, page, 1400, {0, -272, 0}, {320, 140}, pal::kEmber,
@@ -177,22 +184,32 @@ void BuildMainScene(Engine& engine) {
     // Top bar: gold, cash, the shop and the options buttons.
     GameObject* top = kit::MakeObject(mainObj, "topBar", {0, 520, -10});  // below the banner strip
     kit::MakeShape(top, "back", {}, {720, 88}, pal::kPanel, ImageShape::Rectangle);
-    // Left to right: gold, cash, the owned product's time (UICashItemDlg, placed by the store's
-    // pieces at kCashItemPos), the shop and the options; nothing of the bar reaches the panels.
-    // A balance: its coin "<money>", then its amount "textShow" on "<money>Show".
-    auto balance = [top](const std::string& money, float iconSize, float iconX, float x, float width,
-                         Color color) {
-        kit::Icon(top, money, ("Icon/Money/" + money).c_str(), {iconX, 0, 0}, iconSize);
-        GameObject* o = kit::MakeObject(top, money + "Show", {x, 0, 0});
-        Text* amount = kit::MakeText(o, "textShow", "", {}, {width, 56}, 32, color);
+    // Gold above cash on the left, so that the largest balances fit whole at body size (no
+    // shrinking); the owned product's time (UICashItemDlg, placed by the store's pieces) beside the
+    // cash; the shop and the options on the right. Nothing of the bar reaches the panels.
+    // A balance: its coin "<money>", then its amount "textShow" on "<money>Show", a button over
+    // the row that shows the exact figure.
+    auto balance = [top](const std::string& money, float iconSize, float y, float right, Color color) {
+        kit::Icon(top, money, ("Icon/Money/" + money).c_str(), {-334, y, 0}, iconSize);
+        constexpr float kLeft = -312;
+        const Vec2 box{right - kLeft, 40};
+        GameObject* o = kit::MakeObject(top, money + "Show", {(kLeft + right) / 2, y, 0});
+        kit::MakeShape(o, "hit", {-22, 0, 0}, {box.x + 44, box.y}, {0, 0, 0, 0});
+        Text* amount = kit::MakeText(o, "textShow", "", {}, box, 28, color);
         amount->alignment = TextAlign::Left;
+        amount->wrap = false;
         amount->bold = true;
-        return std::pair{o, amount};
+        return std::tuple{o, amount, o->AddComponent<Button>()};
     };
-    auto [gold, goldText] = balance("gold", 44, -330, -204, 200, pal::kGold);
-    gold->AddComponent<UIHaveGoldShow>()->textShow = goldText;
-    auto [cash, cashText] = balance("cash", 40, -82, -22, 76, pal::kCash);
-    cash->AddComponent<UIHaveCashShow>()->textShow = cashText;
+    auto [gold, goldText, goldButton] = balance("gold", 34, 21, 160, pal::kGold);
+    main->castleDlg->coinTarget = top->FindChild("gold");  // collected gold flies to the purse
+    auto* goldShow = gold->AddComponent<UIHaveGoldShow>();
+    goldShow->textShow = goldText;
+    goldShow->btnFull = goldButton;
+    auto [cash, cashText, cashButton] = balance("cash", 30, -21, 10, pal::kCash);
+    auto* cashShow = cash->AddComponent<UIHaveCashShow>();
+    cashShow->textShow = cashText;
+    cashShow->btnFull = cashButton;
     Image* shop = kit::MakeImage(top, "btnInapp", {212, 0, 0}, {88, 88}, pal::kSteel);
     main->btnInapp = shop->gameObject()->AddComponent<Button>();
     kit::Icon(shop->gameObject(), "icon", "Icon/Button/shop", {}, 60);

@@ -28,12 +28,16 @@ GameObject* BuildRankSlot(Engine& engine) {
     slot->imageMedal = medal->gameObject();
     ANVIL_BUILD(slot->textRank, kit::MakeText, root, "", {-245, 0, -2}, {90, 60}, 22);
     slot->textRank->bold = true;
-    ANVIL_BUILD(slot->textName, kit::MakeText, root, "", {-70, 0, -1}, {240, 60}, 24);
+    // The name above the best grade, so that the longest name (16 letters, as wide as Hangul
+    // or kanji) keeps its size on one line.
+    ANVIL_BUILD(slot->textName, kit::MakeText, root, "", {4, 14, -1}, {392, 36}, 24);
     slot->textName->alignment = TextAlign::Left;
-    ANVIL_BUILD(slot->textScore, kit::MakeText, root, "", {120, 0, -1}, {140, 60}, 22, pal::kEmber);
-    ANVIL_BUILD(slot->imageCash, kit::Icon, root, "Icon/Money/cash", {220, 0, -1}, 36);
-    ANVIL_BUILD(slot->imageGold, kit::Icon, root, "Icon/Money/gold", {220, 0, -1}, 36);
-    ANVIL_BUILD(slot->cost, kit::MakeText, root, "", {260, 0, -1}, {50, 60}, 24, pal::kCash);
+    slot->textName->wrap = false;
+    ANVIL_BUILD(slot->textScore, kit::MakeText, root, "", {4, -18, -1}, {392, 30}, 22, pal::kEmber);
+    slot->textScore->alignment = TextAlign::Left;
+    ANVIL_BUILD(slot->imageCash, kit::Icon, root, "Icon/Money/cash", {232, 0, -1}, 32);
+    ANVIL_BUILD(slot->imageGold, kit::Icon, root, "Icon/Money/gold", {232, 0, -1}, 32);
+    ANVIL_BUILD(slot->cost, kit::MakeText, root, "", {270, 0, -1}, {40, 60}, 24, pal::kCash);
     return root;
 }
 

@@ -148,8 +148,8 @@ UIDragonDlg* BuildDragonDlg(GameObject* page) {
     const char* icons[] = {"Icon/Dragon/fire", "Icon/Dragon/silver", "Icon/Dragon/steel", "Icon/Dragon/land"};
     for (int i = 0; i < 4; ++i) {
         const float y = -162.0f - 48.0f * static_cast<float>(i);
-        kit::Icon(p, "lineIcon" + std::to_string(i + 1), icons[i], {-270, y, 0}, 40);
-        *lines[i] = Label(p, "textDragon_" + std::to_string(i + 1), {22, y, 0}, {540, 40}, 24, pal::kText);
+        kit::Icon(p, "lineIcon" + std::to_string(i + 1), icons[i], {-280, y, 0}, 36);
+        *lines[i] = Label(p, "textDragon_" + std::to_string(i + 1), {24, y, 0}, {560, 40}, 24, pal::kText);
     }
 
     // The spin button with its price in gems.

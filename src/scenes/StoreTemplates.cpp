@@ -202,14 +202,14 @@ void AddMainStorePieces(GameObject* uiRoot, GameObject* shopButton, GameObject* 
     }
 
     // The owned-product indicator: an hourglass and the time to the next payment, in the top
-    // bar between the cash and the shop button (the bar leaves it 144 px).
-    GameObject* item = kit::MakeObject(uiRoot, "UICashItemDlg", {92, 520, -11});
+    // bar's lower row beside the cash, before the shop button (the bar leaves it 144 px).
+    GameObject* item = kit::MakeObject(uiRoot, "UICashItemDlg", {90, 499, -11});
     auto* indicator = item->AddComponent<UICashItemDlg>();
-    Image* chip = kit::Panel(item, "cashItemObject", {}, {144, 56}, kit::palette::kCash);
+    Image* chip = kit::Panel(item, "cashItemObject", {}, {144, 38}, kit::palette::kCash);
     chip->raycastTarget = false;
     kit::Icon(chip->gameObject(), "icon", "Icon/Button/hourglass", {-52, 0, 0}, 28);
     indicator->cashItemObject = chip->gameObject();
-    ANVIL_BUILD(indicator->textRemainTime, kit::MakeText, chip->gameObject(), "", {14, 0, 0}, {100, 48}, 22,
+    ANVIL_BUILD(indicator->textRemainTime, kit::MakeText, chip->gameObject(), "", {14, 0, 0}, {100, 36}, 22,
                 kit::palette::kCash);
 
     // The present: on the forge page, in its free spot at the left between the protection toggle

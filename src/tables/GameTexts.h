@@ -13,7 +13,7 @@ struct GameText {
     int placeholders;
 };
 
-inline constexpr std::array<GameText, 143> kGameTexts = {{
+inline constexpr std::array<GameText, 155> kGameTexts = {{
     {28, 0},
     {29, 0},
     {1000, 1},
@@ -168,6 +168,20 @@ inline constexpr std::array<GameText, 143> kGameTexts = {{
     {3004, 0},
     {3005, 2},
     {3006, 0},
+    // Castles at the top, a name with its count, the English scales of short money, and the full
+    // figures a tap away (top-bar gold and gems, the sale line, the castle store).
+    {3100, 1},
+    {3101, 0},
+    {3102, 2},
+    {3103, 1},
+    {3104, 1},
+    {3105, 1},
+    {3106, 1},
+    {3107, 1},
+    {3108, 1},
+    {3109, 1},
+    {3110, 2},
+    {3111, 2},
 }};
 
 // The tunables the game reads.

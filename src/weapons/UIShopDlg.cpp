@@ -51,7 +51,10 @@ void UIShopSlot::Open(std::function<void(UIListItem*)> event, const ItemRecord* 
 void UIShopSlot::ResetData() {
     if (!itemRecord) return;
     const ItemRecord& r = *itemRecord;
-    ShowText(textItemName, [&r] { return StringFormat::Format("{0}({1})", {r.getName(), r.buyCount}); });
+    ShowText(textItemName, [&r] {
+        return StringFormat::Format(Tables::Get<StringTable>().GetText(3102),
+                                    {r.getName(), MathUtil::GetGoldString(r.buyCount)});
+    });
     ShowText(textBuyCost, [cost = r.buyCost] { return MathUtil::GetMoney(cost); });
     if (imageIcon) imageIcon->sprite = ResUtil::LoadSprite(r.icon);
     ShowText(textItemDest, [&r] { return r.getDest(); });

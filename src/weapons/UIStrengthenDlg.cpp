@@ -20,6 +20,7 @@
 #include "ui/Binding.h"
 #include "ui/EffectSystem.h"
 #include "ui/ObjectManager.h"
+#include "ui/PriceLook.h"
 #include "ui/UIMsgBoxMgr.h"
 #include "ui/UIShowText.h"
 #include "weapons/UIEventEquipListDlg.h"
@@ -89,7 +90,16 @@ void UIStrengthen_rate::Reset() {
     // Where success is already certain an item would be spent for nothing: not offered there.
     ShowHeld(btnStrengtehnRateUp, textCount, a < Define::max_stg_succ_rate ? Stack(eUSE::rate_up) : nullptr);
     ShowPop(imageShowRate, GetRate() > 0);
-    if (owner) owner->SetGradePercentText([a, bonus = GetRate()] { return ChanceText(a, bonus); });
+    if (owner)
+        owner->SetGradePercentText([a, bonus = GetRate()] { return ChanceText(a, bonus); },
+                                   ChanceColor(a, GetRate()));
+}
+
+platform::Color UIStrengthen_rate::ChanceColor(int32_t chance, int32_t bonus) {
+    const int64_t c = static_cast<int64_t>(chance) + bonus;
+    if (c >= Define::max_stg_succ_rate / 2) return Color::FromHex("#46A758");
+    if (c >= Define::max_stg_succ_rate / 10) return Color::FromHex("#F4EFE8");
+    return Color::FromHex("#E5484D");
 }
 
 std::string UIStrengthen_rate::ChanceText(int32_t chance, int32_t bonus) {
@@ -130,9 +140,8 @@ void UIStrengthenDestroyDlg::Awake() {
         return;
     ShowText(textTitle, 1003);
     OnClick(btnRevival, this, &UIStrengthenDestroyDlg::OnClickRevival);
-    OnClick(btnClose, this, &UIStrengthenDestroyDlg::OnClickClose);
-    // Back holds while the dialog is up: keeping or losing the weapon must be chosen.
-    gameObject()->AddComponent<UIBackAction>();
+    // Back answers as the dialog's own close button does: the weapon is let go, no shield is spent.
+    BindClose(btnClose, this, &UIStrengthenDestroyDlg::OnClickClose);
 }
 
 void UIStrengthenDestroyDlg::Open(int32_t need) {
@@ -148,7 +157,8 @@ void UIStrengthenDestroyDlg::Open(int32_t need) {
     const int32_t held = Inven().GetRevivalItemCount();
     const bool enough = held >= need;
     ShowText(textRevivalHaveCount, [g = Grade(owner), need, held] {
-        return StringFormat::Format(Text(1005), {g, need, held});
+        return StringFormat::Format(Text(1005),
+                                    {g, MathUtil::GetGoldString(need), MathUtil::GetGoldString(held)});
     });
     textRevivalHaveCount->color = enough ? Color::White() : Color::FromHex("#E5484D");
     btnRevival->SetInteractable(enough);
@@ -198,6 +208,7 @@ void UIStrengthenDlg::Awake() {
     OnClick(btnSell, this, &UIStrengthenDlg::OnClickSell, Click::none);  // the sale plays its own sound
     OnClick(btnInven, this, &UIStrengthenDlg::OnClickInven);
     OnClick(btnStrengthenSpped, this, &UIStrengthenDlg::SetFirsetStrengthenGrade);
+    OnClick(btnSellCost, this, &UIStrengthenDlg::OnClickSellCost);
 }
 
 void UIStrengthenDlg::Open() {
@@ -280,7 +291,8 @@ void UIStrengthenDlg::RewriteStartItemText() {
     if (label->activeSelf() != (held > 0)) label->SetActive(held > 0);
     if (held > 0)
         ShowText(textHaveStartStrengthenGrade, [held, use = std::min(need, held)] {
-            return StringFormat::Format(Text(1010), {held, use});
+            return StringFormat::Format(Text(1010),
+                                        {MathUtil::GetGoldString(held), MathUtil::GetGoldString(use)});
         });
 }
 
@@ -298,13 +310,14 @@ void UIStrengthenDlg::RefreshButtons() {
                                 GetNeedStartStrengthenGradeCount() > 0);
     // The price of an attempt that cannot be made is greyed with the button.
     if (!m_costColor) m_costColor = textCurStrengthenCost->color;
-    const Color c = *m_costColor;
-    const float grey = 0.30f * c.r + 0.59f * c.g + 0.11f * c.b;
-    const Color shown = top ? Color{grey, grey, grey, 0.5f * c.a} : c;
+    const Color shown = top ? PriceLook::Greyed(*m_costColor) : *m_costColor;
     if (!(textCurStrengthenCost->color == shown)) textCurStrengthenCost->color = shown;
 }
 
-void UIStrengthenDlg::SetGradePercentText(TextSource text) { ShowText(textGradePercent, std::move(text)); }
+void UIStrengthenDlg::SetGradePercentText(TextSource text, platform::Color color) {
+    ShowText(textGradePercent, std::move(text));
+    textGradePercent->color = color;
+}
 
 void UIStrengthenDlg::SetStrengthenGrade(int32_t g) {
     m_grade = g;
@@ -312,10 +325,9 @@ void UIStrengthenDlg::SetStrengthenGrade(int32_t g) {
     KeepWorkingWeapon();
     RefreshButtons();
     if (!m_itemRecord) return;
-    ShowText(textSellCost, [g] { return MathUtil::GetMoney(Define::GetStgSellCost(g)); });
-    ShowText(textStrengthenCost, [g] {
-        return StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(g))});
-    });
+    ShowText(textSellCost,
+             [g] { return MathUtil::GetShortMoney(Define::GetStgSellCost(g), kSellFullDigits); });
+    ShowProfit();
     ShowText(textCurStrengthenCost, [g] { return MathUtil::GetMoney(Define::GetStgNeedGold(g)); });
     ShowText(textGrade, [g, record = m_itemRecord] {
         return StringFormat::Format("+{0} {1}", {g, record->getName()});
@@ -377,9 +389,7 @@ void UIStrengthenDlg::OnClickStrengthen() {
         if (a.outcome == WeaponOps::eOUTCOME::broke) destoryDlg->Open(a.need);
         preventDlg->Reset();
     }
-    ShowText(textStrengthenCost, [g = m_grade] {
-        return StringFormat::Format("(+{0})", {MathUtil::GetMoney(Define::GetStgSell_profit(g))});
-    });
+    ShowProfit();
     RefreshMissionAlarm();
 }
 
@@ -400,6 +410,19 @@ void UIStrengthenDlg::OnClickSell() {
         RebuildPicker();
     }
     SetStrengthenGrade(1);
+}
+
+void UIStrengthenDlg::ShowProfit() {
+    ShowText(textStrengthenCost, [g = m_grade] {
+        return StringFormat::Format("(+{0})",
+                                    {MathUtil::GetShortMoney(Define::GetStgSell_profit(g), kSellFullDigits)});
+    });
+}
+
+void UIStrengthenDlg::OnClickSellCost() {
+    if (IsBlocked()) return;
+    UIMsgBoxMgr::Instance()->Notice(3110, {MathUtil::GetlongGoldString(Define::GetStgSellCost(m_grade)),
+                                           MathUtil::GetlongGoldString(Define::GetStgSell_profit(m_grade))});
 }
 
 void UIStrengthenDlg::OnClickInven() {

@@ -49,6 +49,9 @@ public:
     void Reset() override;
     // The chance text of a chance and a bonus out of 10000: "Success 99.90% (+30%)".
     static std::string ChanceText(int32_t chance, int32_t bonus);
+    // The colour the chance is drawn in: gain green from an even chance up, plain text down to
+    // one in ten, danger red below.
+    static platform::Color ChanceColor(int32_t chance, int32_t bonus);
 
 protected:
     platform::Toggle* toggle() const override { return btnStrengtehnRateUp; }
@@ -100,6 +103,7 @@ public:
     platform::Button* btnInven = nullptr;
     platform::Button* btnStrengthenSpped = nullptr;
     platform::Text* textSellCost = nullptr;
+    platform::Button* btnSellCost = nullptr;  // optional: the sale line's exact figures
     platform::Text* textStrengthenCost = nullptr;
     platform::Text* textCurStrengthenCost = nullptr;
     platform::Text* textGrade = nullptr;
@@ -122,7 +126,7 @@ public:
     void SetSelectWeapon(InvenData* weapon);
     InvenData* getSelectWeapon() const { return m_selectWeapon; }
     void SetStrengthenGrade(int32_t g);
-    void SetGradePercentText(TextSource text);
+    void SetGradePercentText(TextSource text, platform::Color color);
     void SetFirsetStrengthenGrade();
     int32_t GetNeedStartStrengthenGradeCount() const;
     void PlayStrengthenEffect();
@@ -132,6 +136,7 @@ public:
     static void RefreshMissionAlarm();
     void OnClickSell();
     void OnClickInven();
+    void OnClickSellCost();
 
     int32_t getGrade() const { return m_grade; }
     const ItemRecord* getItemRecord() const { return m_itemRecord; }
@@ -164,6 +169,10 @@ private:
     void ShowModel();
     void RefreshPicker();
     void RewriteStartItemText();
+    // The sale line's profit, "(+...)", short as the value beside it.
+    void ShowProfit();
+    // Sale figures from a trillion up are written short (a tap shows them whole).
+    static constexpr int kSellFullDigits = 12;
     // Sell and Store at grade 1, Strengthen at the top grade, Head Start with nothing to start:
     // shown disabled.
     void RefreshButtons();

@@ -5,6 +5,7 @@
 
 #include "core/Define.h"
 #include "core/GameDataManagement.h"
+#include "core/MathUtil.h"
 #include "core/SoundMgr.h"
 #include "core/StringFormat.h"
 #include "platform/Engine.h"
@@ -61,19 +62,24 @@ void UIDragonDlg::Open() {
 
 void UIDragonDlg::Close() { gameObject()->SetActive(false); }
 
+namespace {
+// Abilities with thousands separators, as every other figure.
+std::string Count(int64_t n) { return MathUtil::GetlongGoldString(n); }
+}  // namespace
+
 void UIDragonDlg::ResetText() {
     const WorkManagement& w = Work();
     SetText(textDragon_1, [lv = w.dragon_level_fire] {
-        return StringFormat::Format(Text(1367), {lv, Define::GetDragonAbility_Fire(lv)});
+        return StringFormat::Format(Text(1367), {lv, Count(Define::GetDragonAbility_Fire(lv))});
     });
     SetText(textDragon_2, [lv = w.dragon_level_silver, hp = w.getMaxHp_Dragon()] {
-        return StringFormat::Format(Text(1370), {lv, Define::GetDragonAbility_Sliver(lv), hp});
+        return StringFormat::Format(Text(1370), {lv, Count(Define::GetDragonAbility_Sliver(lv)), Count(hp)});
     });
     SetText(textDragon_3, [lv = w.dragon_level_steel] {
-        return StringFormat::Format(Text(1369), {lv, Define::GetDragonAbility_Steel(lv)});
+        return StringFormat::Format(Text(1369), {lv, Count(Define::GetDragonAbility_Steel(lv))});
     });
     SetText(textDragon_4, [lv = w.dragon_level_land] {
-        return StringFormat::Format(Text(1368), {lv, Define::GetDragonAbility_Land(lv)});
+        return StringFormat::Format(Text(1368), {lv, Count(Define::GetDragonAbility_Land(lv))});
     });
 }
 

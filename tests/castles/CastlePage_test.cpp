@@ -4,8 +4,10 @@
 
 #include "core/ServerMgr.h"
 
+#include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "castles/CastleManagement.h"
 #include "castles/UICastleDlg.h"
@@ -14,11 +16,14 @@
 #include "game/GameInfoMgr.h"
 #include "game/TableMgr.h"
 #include "game/UIMainDlg.h"
+#include "platform/Audio.h"
 #include "platform/Automation.h"
+#include "platform/Tween.h"
 #include "platform/Widgets.h"
 #include "store/UIInappDlg.h"
 #include "support/SaveFiles.h"
 #include "support/TestRun.h"
+#include "ui/PriceLook.h"
 #include "weapons/UIStrengthenDlg.h"
 
 using namespace anvil;
@@ -93,9 +98,9 @@ TEST_F(CastlePage, TheFirstStartGivesTheFirstCastleSavesItAndShowsAnEmptyStore) 
     EXPECT_EQ(Label("*/castleDlg/textUpGold"), "Lv.1");
     EXPECT_EQ(Label("*/castleDlg/textNeedUpGold"), MathUtil::GetMoney(castles().GetCastleUpGold()));
     EXPECT_EQ(Label("*/castleDlg/textTotalGainGold"), PerSecond(MathUtil::GetMoney(castle(0).GetGold())));
-    EXPECT_EQ(
-        Label("*/castleDlg/textLevelup_storage"),
-        StringFormat::Format(Text(1375), {MathUtil::GetMoney(TableMgr::Instance()->etcTable.GetLong(101))}));
+    // The capacity a storage level adds, written short (a billion and more).
+    ASSERT_EQ(TableMgr::Instance()->etcTable.GetLong(101), 50'000'000'000);
+    EXPECT_EQ(Label("*/castleDlg/textLevelup_storage"), "+50 billion per storage level");
 
     // The gauge and texts follow the store every frame.
     castle(0).gold = capacity / 4;
@@ -169,9 +174,11 @@ TEST_F(CastlePage, EntriesShowOwnedUnownedAndTopLevelCastles) {
     EXPECT_EQ(slot2->ownedLook->alpha, 1.0f);
     EXPECT_TRUE(slot2->btnEvent->interactable());
 
-    // At the top: marked, no price, and touching it changes nothing.
+    // At the top: marked, no price, no next level's gain, and touching it changes nothing.
     EXPECT_EQ(Entry(3, "textLevel"), "Lv.105 [MAX]");
-    EXPECT_EQ(Entry(3, "textLevelUpGold"), "Max");
+    EXPECT_EQ(Entry(3, "textLevelUpGold"), "MAX");
+    EXPECT_EQ(Entry(3, "textReward"), "");
+    EXPECT_EQ(Entry(3, "textReward_total"), PerSecond(MathUtil::GetlongGoldString(castle(3).GetGold())));
     EXPECT_EQ(Entry(3, "textname"), r3.getName());
     auto* slot3 = Find("*/castleDlg/item3")->GetComponent<UICastleSlot>();
     EXPECT_FLOAT_EQ(slot3->levelTower->fillAmount, 1.0f);
@@ -208,6 +215,19 @@ TEST_F(CastlePage, TouchingAnEntryBuysOrRaisesItAndAShortPurseOpensTheGoldShop) 
     ServerMgr::WaitForSaves();
     EXPECT_TRUE(std::filesystem::exists(run.dataDir() / "CastleData.bytes"));
 
+    // A price the purse cannot pay looks it (greyed face, red price) and still opens the shop.
+    auto* slot = Find("*/castleDlg/item2")->GetComponent<UICastleSlot>();
+    auto* face = slot->btnEvent->gameObject()->GetComponent<platform::Image>();
+    const platform::Color paid = face->color, priceColor = slot->textLevelUpGold->color;
+    purse().SetGold(castle(2).GetUpNeedGold() - 1);
+    run.Frames(1);
+    EXPECT_EQ(face->color, PriceLook::Greyed(paid));
+    EXPECT_EQ(slot->textLevelUpGold->color, platform::Color::FromHex("#E5484D"));
+    EXPECT_TRUE(slot->btnEvent->interactable());
+    purse().SetGold(castle(2).GetUpNeedGold());
+    run.Frames(1);
+    EXPECT_EQ(face->color, paid);
+    EXPECT_EQ(slot->textLevelUpGold->color, priceColor);
     purse().SetGold(castle(2).GetUpNeedGold() - 1);
     ASSERT_TRUE(Press("*/castleDlg/item2/btnEvent"));
     EXPECT_EQ(castle(2).level, 1);
@@ -223,6 +243,30 @@ TEST_F(CastlePage, TheCollectAndStorageButtons) {
     ASSERT_TRUE(Press("*/castleDlg/btnGoldReceive"));
     EXPECT_EQ(purse().getGold(), gold + capacity);
     EXPECT_EQ(Label("*/castleDlg/textHaveGold"), "0/" + MathUtil::GetMoney(capacity));
+    // The collection is heard and seen: the coins' sound, and coins flying to the top bar's gold.
+    const auto& played = static_cast<platform::NullAudioDevice&>(run.rt().audio()).history();
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back().path, "Sound/SFX_Coins");
+    auto coins = [&] {
+        std::vector<platform::GameObject*> out;
+        const platform::GameObject* root = run.engine().FindWithTag("AttachUI");
+        for (size_t i = 0; i < root->childCount(); ++i)
+            if (platform::GameObject* c = root->child(i); c->name() == "flyingCoin" && !c->destroyPending())
+                out.push_back(c);
+        return out;
+    };
+    ASSERT_EQ(coins().size(), static_cast<size_t>(UICastleDlg::kCoins));
+    const platform::Vec3 purseAt = Find("*/topBar/gold")->WorldPosition();
+    for (platform::GameObject* c : coins()) {
+        const platform::Vec3 to = c->GetComponent<platform::TweenPosition>()->to;
+        EXPECT_GT(std::abs(c->WorldPosition().y - purseAt.y), 300.0f) << "they start at the button";
+        EXPECT_NEAR(to.x, purseAt.x, 1.0f);
+        EXPECT_NEAR(to.y, purseAt.y, 1.0f);
+    }
+    run.Frames(static_cast<int>(UICastleDlg::kCoinSeconds * 60) + 2);
+    EXPECT_LT(coins().size(), static_cast<size_t>(UICastleDlg::kCoins)) << "the first have landed and gone";
+    run.Frames(60);
+    EXPECT_TRUE(coins().empty()) << "landed coins go";
 
     const int64_t price = castles().GetCastleUpGold();
     ASSERT_TRUE(Press("*/castleDlg/btnUpGold"));
@@ -237,10 +281,10 @@ TEST_F(CastlePage, TheCollectAndStorageButtons) {
     ASSERT_NE(UIInappDlg::Instance(), nullptr);
     EXPECT_TRUE(UIInappDlg::Instance()->goldShopDlg->activeSelf());
 
-    // At the top the button shows "max" and is out of reach.
+    // At the top the button shows "MAX" and is out of reach.
     castles().haveHavelevel = CastleManagement::kMaxStorageLevel;
     page().ResetNeedUoGold();
-    EXPECT_EQ(Label("*/castleDlg/textNeedUpGold"), "Max");
+    EXPECT_EQ(Label("*/castleDlg/textNeedUpGold"), "MAX");
     EXPECT_FALSE(page().btnUpGold->interactable());
 }
 

@@ -151,4 +151,37 @@ TEST_F(MoneyTest, WithoutAChoiceTheDeviceLanguagePicksTheFormat) {
     }
 }
 
+// Short money with the game's own texts: whole below the digits asked for, then four-digit units
+// in Korean and Japanese and one cut decimal with the scale's name in English.
+TEST(ShortMoney, EachLanguageShortensItsOwnWayAndOnlyWhereAskedTo) {
+    testing_support::TestRun run;
+    struct Case {
+        eSTRING_TYPE language;
+        int64_t n;
+        int fullDigits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {eSTRING_TYPE::ENG, 999'999'999'999, 12, "999,999,999,999"},
+        {eSTRING_TYPE::ENG, 1'000'000'000'000, 12, "1 trillion"},
+        {eSTRING_TYPE::ENG, 987'654'321'987'654'321, 12, "987.6 quadrillion"},
+        {eSTRING_TYPE::ENG, INT64_MAX, 12, "9.2 quintillion"},
+        {eSTRING_TYPE::ENG, 29'960'000'000'000, 12, "29.9 trillion"},  // cut, never rounded up
+        {eSTRING_TYPE::ENG, 190'000'000, 8, "190 million"},
+        {eSTRING_TYPE::ENG, 1'999'999, 6, "1.9 million"},
+        {eSTRING_TYPE::ENG, 123'456, 0, "123,456"},  // below the first scale
+        {eSTRING_TYPE::ENG, -5'000'000'000, 6, "-5,000,000,000"},
+        {eSTRING_TYPE::ENG, INT64_MAX, 19, "9,223,372,036,854,775,807"},
+        {eSTRING_TYPE::JAP, 987'654'321'987'654'321, 12, "98京7654兆"},
+        {eSTRING_TYPE::JAP, 190'000'000, 8, "1億9000万"},
+        {eSTRING_TYPE::JAP, 99'999'999, 8, "99,999,999"},
+        {eSTRING_TYPE::KOR, 987'654'321'987'654'321, 12, "98경7654조"},
+        {eSTRING_TYPE::KOR, 12'345, 19, "1만2,345"},  // Korean money is always in units
+    };
+    for (const Case& c : cases) {
+        TableMgr::Instance()->stringTable.SetStringType(c.language);
+        EXPECT_EQ(MathUtil::GetShortMoney(c.n, c.fullDigits), c.text) << c.n << " " << c.fullDigits;
+    }
+}
+
 }  // namespace

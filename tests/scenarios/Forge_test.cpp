@@ -268,6 +268,29 @@ TEST_F(Forge, TheBreakDialogWithoutShieldsShowsZeroInRedAndGivingUpEmptiesTheSto
     EXPECT_EQ(saves, (Keys{"invenData"}));
 }
 
+// Late-game counts take separators; the chance is drawn in the gain colour only when it is good.
+TEST_F(Forge, TheBreakDialogWritesItsCountsWithSeparatorsAndTheChanceIsColouredByItsOdds) {
+    Give(3, kShield, 99'999);
+    purse().SetGold(GameDataManagement::kMaxBalance);
+    Working(3725);
+    NextDraw(false, Define::GetStgSuccRate(3725));
+    Attempt();
+    ASSERT_TRUE(page().destoryDlg->isOpen());
+    EXPECT_EQ(Label("*/destoryDlg/panel/textRevivalHaveCount"),
+              StringFormat::Format(Text(1005), {3725, "373", "99,999"}));
+    page().destoryDlg->btnRevival->Click();
+
+    const platform::Color green = platform::Color::FromHex("#46A758"),
+                          plain = platform::Color::FromHex("#F4EFE8"),
+                          red = platform::Color::FromHex("#E5484D");
+    const std::pair<int32_t, platform::Color> cases[] = {{1, green},    {1000, green}, {1001, plain},
+                                                         {1800, plain}, {1801, red},   {3725, red}};
+    for (auto [grade, colour] : cases) {
+        page().SetStrengthenGrade(grade);
+        EXPECT_EQ(page().textGradePercent->color, colour) << grade << " " << page().textGradePercent->text;
+    }
+}
+
 TEST_F(Forge, RevivalTakesTheShieldsAndKeepsTheGrade) {
     Give(3, kShield, 8);
     Working(57);  // protection off: the dialog asks
@@ -524,9 +547,9 @@ TEST_F(Forge, TheShopButtonOpensTheCashPage) {
     EXPECT_TRUE(UIInappDlg::Instance()->cashShopDlg->activeSelf());
 }
 
-// Back closes what is open, newest first, before it asks to quit; it never answers the break
-// dialog, whose choice must be made.
-TEST_F(Forge, BackClosesTheShopAndTheMissionPanelThenAsksAndNeverClosesTheBreakDialog) {
+// Back closes what is open, newest first, before it asks to quit; on the break dialog it answers
+// as the dialog's close button does: the weapon is let go and no shield is spent.
+TEST_F(Forge, BackClosesTheShopAndTheMissionPanelThenAsksAndLetsABreakGo) {
     auto back = [&] {
         run.engine().input().BackKey();
         run.Frames(1);
@@ -554,15 +577,19 @@ TEST_F(Forge, BackClosesTheShopAndTheMissionPanelThenAsksAndNeverClosesTheBreakD
     EXPECT_FALSE(Find("*/MsgBox") && !Find("*/MsgBox")->destroyPending());
 
     Give(0, Define::GetStgItemRecord(57)->index, 1, 57);
+    Give(1, 1000, 10);  // shields enough for the revival: Back still does not spend them
     page().Open();
     page().SetSelectWeapon(inven().GetItem_SlotIdx(0));
     NextDraw(false, Define::GetStgSuccRate(57));
     Attempt();
     ASSERT_TRUE(page().destoryDlg->isOpen());
-    for (int i = 0; i < 3; ++i) back();
-    EXPECT_TRUE(page().destoryDlg->isOpen());
-    EXPECT_FALSE(Find("*/MsgBox"));
-    EXPECT_EQ(page().getGrade(), 57);
+    ASSERT_TRUE(page().destoryDlg->btnRevival->interactable());
+    back();
+    EXPECT_FALSE(page().destoryDlg->isOpen());
+    EXPECT_FALSE(Find("*/MsgBox")) << "the answer is not a question to quit";
+    EXPECT_EQ(page().getGrade(), 1);
+    EXPECT_EQ(inven().GetItem_SlotIdx(0)->count, 0) << "the stored weapon is gone";
+    EXPECT_EQ(inven().GetRevivalItemCount(), 10);
 }
 
 TEST_F(Forge, BackAsksToQuitAnswersTheQuestionLikeCancelAndOkEndsTheRun) {

@@ -43,11 +43,13 @@ public:
         run.emplace(o, /*dailyCheck=*/!first);
         run->Frames(30);  // the panels have slid into place
     }
-    // The back key, then OK on the quit question; the run ends as the executable's does. While a
-    // dialog holds the back key (the break dialog), the window is closed instead.
+    // The back key, then OK on the quit question; the run ends as the executable's does. While the
+    // break dialog waits (the back key would answer it), the window is closed instead.
     void Quit() {
-        run->engine().input().BackKey();
-        run->Frames(1);
+        if (!page().destoryDlg->isOpen()) {
+            run->engine().input().BackKey();
+            run->Frames(1);
+        }
         if (platform::GameObject* ok = Find("*/MsgBox/panel/btnOk"))
             ok->GetComponent<platform::Button>()->Click();
         else

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "platform/sdl/FontSet.h"
 
 namespace testing_support {
@@ -70,6 +73,35 @@ platform::Rect LabelFitter::Ink(const platform::Text& t) {
     if (t.verticalAlignment == platform::TextVAlign::Top) y = box.y + box.h / 2 - h / 2;
     if (t.verticalAlignment == platform::TextVAlign::Bottom) y = box.y - box.h / 2 + h / 2;
     return {x, y, w, h};
+}
+
+namespace {
+
+std::string PathOf(const platform::GameObject* o) {
+    std::string path = o->name();
+    for (const platform::GameObject* p = o->parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    return path;
+}
+
+}  // namespace
+
+std::vector<std::string> SmallLabels(const platform::Engine& engine, LabelFitter& fitter, int smallest) {
+    std::vector<std::string> out;
+    std::vector<platform::Text*> texts;
+    engine.ForEachRoot([&](platform::GameObject* root) { root->GetComponentsInChildren(texts); });
+    for (const platform::Text* t : texts) {
+        if (t->text.empty() || t->color.a <= 0.01f || t->WorldAlpha() <= 0.01f || t->size.y <= 0) continue;
+        const platform::sdl::FittedText fit = fitter.Fit(*t);
+        // The renderer sets the text at its fitted size, then scales it with its parents.
+        const float scale = t->WorldRect().h / t->size.y;
+        const float drawn = static_cast<float>(fit.pixelSize) * scale;
+        if (fit.fits && drawn + 0.01f >= static_cast<float>(smallest)) continue;
+        char size[32];
+        std::snprintf(size, sizeof size, "%.1f", drawn);
+        out.push_back(PathOf(t->gameObject()) + " \"" + t->text + "\" at " + size + " px" +
+                      (fit.fits ? "" : " (does not fit)"));
+    }
+    return out;
 }
 
 bool Meet(const platform::Rect& a, const platform::Rect& b) {

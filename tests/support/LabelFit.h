@@ -4,11 +4,16 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Device.h"
 #include "platform/Widgets.h"
 #include "platform/sdl/TextLayout.h"
 
+namespace platform {
+class Engine;
+}
 namespace platform::sdl {
 class FontSet;
 }
@@ -46,6 +51,12 @@ private:
     bool m_ok = false;
     std::unique_ptr<platform::sdl::FontSet> m_fonts;
 };
+
+// Every label shown anywhere in the engine's scene and kept objects (active, not faded out, with
+// text) that is set below `smallest` pixels on the canvas once fitted and scaled with its parents,
+// or that does not fit even shrunk: one line each, "path \"text\" at N px".
+std::vector<std::string> SmallLabels(const platform::Engine& engine, LabelFitter& fitter,
+                                     int smallest = kSmallestType);
 
 // Whether two rectangles share any area (touching edges do not count).
 bool Meet(const platform::Rect& a, const platform::Rect& b);

@@ -121,7 +121,10 @@ TEST_F(ShopTab, ARowShowsNameCountPriceDescriptionAndItsCoin) {
     OpenTab();
     const ItemRecord* shield = TableMgr::Instance()->itemTable.GetRecord(1000);
     const std::string row = Row(1000);
-    EXPECT_EQ(Label(row + "/body/textItemName"), StringFormat::Format("{0}({1})", {shield->getName(), 1}));
+    // A count follows the name after a space, with separators.
+    EXPECT_EQ(Label(row + "/body/textItemName"), shield->getName() + " (1)");
+    const ItemRecord* pack = TableMgr::Instance()->itemTable.GetRecord(1007);
+    EXPECT_EQ(Label(Row(1007) + "/body/textItemName"), pack->getName() + " (10)");
     EXPECT_EQ(Label(row + "/btnEvent/textBuyCost"), MathUtil::GetMoney(shield->buyCost));
     EXPECT_EQ(Label(row + "/body/textItemDest"), shield->getDest());
     EXPECT_TRUE(Find(row + "/btnEvent/goldImage")->activeSelf());
