@@ -98,6 +98,12 @@ private:
         } else {
             reply.status = fetch->status;
             reply.body.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
+            // The headers the page may read: the server's own origin shows them all.
+            if (const size_t length = emscripten_fetch_get_response_headers_length(fetch)) {
+                std::string headers(length + 1, '\0');
+                emscripten_fetch_get_response_headers(fetch, headers.data(), headers.size());
+                reply.retryAfter = RetryAfterFromHeaders(headers.c_str());
+            }
         }
         emscripten_fetch_close(fetch);
         FetchTransport* owner = job->owner;
