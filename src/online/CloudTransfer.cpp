@@ -2,6 +2,9 @@
 // the cloud copy is saved), claimed on the new one, which then takes the cloud copy.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
+#include "core/GameDataManagement.h"
 #include "online/CloudMgr.h"
 #include "online/HttpMgr.h"
 #include "platform/Engine.h"
@@ -39,6 +42,14 @@ void ServerCloud::IssueTransfer(std::function<void(const TransferResult&)> done)
         if (!saved) {
             m_transferBusy = false;
             return done(Ended(eTRANSFER::saveFailed));
+        }
+        // The best grade too, so the player has its leaderboard entry, whose name the new device
+        // takes (its next sign-in would otherwise rename the player after itself).
+        const int64_t grade = GameDataManagement::Instance()->getStrengthenGrade();
+        SetScore(grade);
+        if (CloudMgr::Exists()) {
+            CloudMgr& mgr = *CloudMgr::Instance();
+            mgr.m_commitScore = std::max(mgr.m_commitScore, grade);
         }
         platform::HttpRequest request;
         request.method = "POST";
@@ -93,9 +104,11 @@ void ServerCloud::ClaimTransfer(const std::string& code, std::function<void(cons
         platform::Log::Warning("ServerCloud::ClaimTransfer()[ " + Status(reply) + " ] : nothing changed");
         if (reply.transportFailed()) return done(Ended(eTRANSFER::noNetwork));
         if (reply.status == 429) return done(Ended(eTRANSFER::tooManyTries, reply.retryAfter));
-        // Wrong, expired and spent codes answer alike.
-        if (reply.status >= 400 && reply.status < 500) return done(Ended(eTRANSFER::wrongCode));
-        done(Ended(eTRANSFER::refused));
+        // Wrong, expired and spent codes answer alike. The rest (a registration at the same
+        // moment, the store, a refused secret) is no fault of the code: it may be tried again.
+        const bool codeRefused = reply.status >= 400 && reply.status < 500 && reply.status != 401 &&
+                                 reply.status != 409 && reply.status != 413;
+        done(Ended(codeRefused ? eTRANSFER::wrongCode : eTRANSFER::refused));
     });
 }
 

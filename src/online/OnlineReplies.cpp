@@ -101,7 +101,7 @@ std::string NormalizeTransferCode(std::string_view typed) {
 bool IsTransferCode(std::string_view normalized) {
     if (normalized.size() != kTransferCodeLength) return false;
     for (char c : normalized)
-        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+        if (kTransferAlphabet.find(c) == std::string_view::npos) return false;
     return true;
 }
 

@@ -45,6 +45,8 @@ namespace online {
 
 constexpr int64_t kHighestGrade = 3900;
 constexpr size_t kTransferCodeLength = 12;
+// The letters and digits of a transfer code: none that reads as another (0/O, 1/I/L).
+constexpr std::string_view kTransferAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
 
 // 1 to 16 code points of valid UTF-8, no control characters (the server's rule for names).
 bool IsDisplayName(const std::string& s);
@@ -53,13 +55,13 @@ bool IsDisplayName(const std::string& s);
 std::optional<std::string> ReadLoginReply(std::string_view body);
 // Whether a sign-in reply says the server registered a new player ("registered": true).
 bool ReadRegistered(std::string_view body);
-// {"code": 12 letters and digits (dashes and spaces between them allowed), "expiresIn": seconds
-// from 1 to a week}.
+// {"code": 12 characters of kTransferAlphabet (dashes and spaces between them allowed),
+// "expiresIn": seconds from 1 to a week}.
 std::optional<TransferCode> ReadTransferReply(std::string_view body);
 // A transfer code as a player types it: upper-cased, without spaces and dashes. Other
 // characters stay, so a code with them does not pass IsTransferCode.
 std::string NormalizeTransferCode(std::string_view typed);
-// 12 letters A-Z and digits (after NormalizeTransferCode).
+// 12 characters of kTransferAlphabet (after NormalizeTransferCode).
 bool IsTransferCode(std::string_view normalized);
 // "ABCDEFGHJKMN" -> "ABCD-EFGH-JKMN"; a part typed so far keeps its groups ("ABCDE" -> "ABCD-E").
 std::string GroupTransferCode(std::string_view normalized);

@@ -1,7 +1,6 @@
 #include "online/UITransferDlg.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include "base/ResUtil.h"
@@ -30,18 +29,23 @@ constexpr float kInFront = -100;
 
 std::string Text(int32_t index) { return Tables::Get<StringTable>().GetText(index); }
 
-// A local moment in date-time ticks as "2027-01-04 09:30".
+// A local moment in date-time ticks as "2027-01-04 09:30" (the proleptic Gregorian calendar the
+// ticks count in, days to a date by the usual era arithmetic).
 std::string LocalMinute(int64_t ticks) {
-    using namespace std::chrono;
-    const int64_t unix = (ticks - platform::Device::kUnixEpochTicks) / platform::Device::kTicksPerSecond;
-    const sys_seconds at{seconds{unix}};
-    const sys_days day = floor<days>(at);
-    const year_month_day ymd{day};
-    const hh_mm_ss hms{at - day};
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                  static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()));
+    const int64_t minutes = ticks / platform::Device::kTicksPerSecond / 60;
+    const int64_t days = minutes / 1440, minute = minutes % 1440;
+    // Days since 0001-01-01 to days since 0000-03-01, then eras of 400 years.
+    const int64_t z = days + 306;
+    const int64_t era = z / 146'097, doe = z % 146'097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t day = doy - (153 * mp + 2) / 5 + 1, month = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld", static_cast<long long>(year),
+                  static_cast<long long>(month), static_cast<long long>(day),
+                  static_cast<long long>(minute / 60), static_cast<long long>(minute % 60));
     return text;
 }
 

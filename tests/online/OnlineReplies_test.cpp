@@ -29,9 +29,9 @@ TEST(OnlineReplies, OnlyRegisteredTrueIsANewPlayer) {
         EXPECT_FALSE(online::ReadRegistered(no)) << no;
 }
 
-// What a player types becomes the code the server is sent; what does not reach 12 letters and
-// digits is never sent.
-TEST(TransferCode, TypedCodesLoseCaseSpacesAndDashesAndOnlyTwelveLettersAndDigitsPass) {
+// What a player types becomes the code the server is sent; what is not 12 of the code's letters
+// and digits is never sent.
+TEST(TransferCode, TypedCodesLoseCaseSpacesAndDashesAndOnlyTwelveOfTheAlphabetPass) {
     struct Case {
         const char* typed;
         const char* normalized;
@@ -46,6 +46,12 @@ TEST(TransferCode, TypedCodesLoseCaseSpacesAndDashesAndOnlyTwelveLettersAndDigit
              {"ABCDE", "ABCDE", "ABCD-E", false},
              {"ABCD-EFGH-JKMNP", "ABCDEFGHJKMNP", "ABCD-EFGH-JKMN-P", false},
              {"ABCD-EFGH-JKM!", "ABCDEFGHJKM!", "ABCD-EFGH-JKM!", false},
+             // Look-alikes are never in a code.
+             {"ABCD-EFGH-JKM0", "ABCDEFGHJKM0", "ABCD-EFGH-JKM0", false},
+             {"ABCD-EFGH-JKMo", "ABCDEFGHJKMO", "ABCD-EFGH-JKMO", false},
+             {"ABCD-EFGH-JKM1", "ABCDEFGHJKM1", "ABCD-EFGH-JKM1", false},
+             {"abcd-efgh-jkmi", "ABCDEFGHJKMI", "ABCD-EFGH-JKMI", false},
+             {"abcd-efgh-jkml", "ABCDEFGHJKML", "ABCD-EFGH-JKML", false},
              {"ABCD-EFGH-JKMÑ", "ABCDEFGHJKM\xC3\x91", nullptr, false},
              {"", "", "", false},
          }) {

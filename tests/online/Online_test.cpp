@@ -726,12 +726,12 @@ TEST_P(OnlineGame, APlayerMovesToASecondDataFolderAndTheFirstGoesOnAsANewPlayer)
                    typed +
                    "\nframes 1\nprint */UITransferClaimDlg/field/text\ntap */UITransferClaimDlg/btnOk\n"
                    "frames 1\nprint */MsgBox/text\ntap */MsgBox/btnOk\nnet-wait\nframes 30\nnet-wait\n"
-                   "scene\nexists */UIOptionDlg\nstate gameData\nquit\n");
+                   "scene\nexists */UIOptionDlg\nstate gameData\npref NickName\nquit\n");
     ASSERT_EQ(moved.status, 0) << moved.err;
     std::vector<std::string> lines;
     std::istringstream out(moved.out);
     for (std::string line; std::getline(out, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 7u) << moved.out;
+    ASSERT_EQ(lines.size(), 8u) << moved.out;
     EXPECT_EQ(lines[0], "The code is wrong, expired or already used. Nothing changed on this device.");
     EXPECT_EQ(json::parse(lines[1])["strengthenGrade"], "5");
     EXPECT_EQ(json::parse(lines[1])["gold"], "10");
@@ -745,6 +745,8 @@ TEST_P(OnlineGame, APlayerMovesToASecondDataFolderAndTheFirstGoesOnAsANewPlayer)
     EXPECT_EQ(took["strengthenGrade"], "77");
     EXPECT_EQ(took["gold"], "123456");
     EXPECT_EQ(took["cash"], "42");
+    // The player keeps its name: the second device's next sign-in does not rename it.
+    EXPECT_EQ(lines[7], Nick());
 
     // The first device's next request finds its key retired: it signs in as a new player, says
     // so, and plays on with what it holds.
