@@ -1,7 +1,7 @@
 // The stores below the HTTP layer, on both backends: places under heavy ties against a plain
-// ranking, score reports made at once all durable, upgrades of today's databases and refusal of
-// newer ones, a frozen PostgreSQL turned into errors in time, the SQLite backup, its file mode and
-// its health check on a full disk.
+// ranking, score reports made at once all durable, upgrades of today's databases (transfer codes
+// included) and refusal of newer ones, a frozen PostgreSQL turned into errors in time, the SQLite
+// backup, its file mode and its health check on a full disk.
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
@@ -336,6 +336,11 @@ TEST_P(StoreTest, TodaysDatabaseIsUpgradedInPlaceAndANewerOneRefused) {
         EXPECT_TRUE(update->raised);
         EXPECT_EQ(places(), (std::vector<std::int64_t>{3, 1, 2}));
         EXPECT_EQ(store->RankedCount(), 3);
+        // Transfer codes came with the upgrade; a code lives until its moment, not past it.
+        const std::string code = TransferCodeHash("ABCDEFGHJKMN");
+        store->IssueTransfer(2, code, 5000);
+        EXPECT_TRUE(store->TransferLive(code, 4999));
+        EXPECT_FALSE(store->TransferLive(code, 5000));
     }
     EXPECT_EQ(RawSql(*m_place, kind, "SELECT version FROM schema_version"), std::to_string(kSchemaVersion));
     // Opening again changes nothing; a newer server's database is refused in one line.
