@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -354,6 +356,39 @@ TEST_P(StoreTest, TodaysDatabaseIsUpgradedInPlaceAndANewerOneRefused) {
         EXPECT_NE(text.find("newer"), std::string::npos) << text;
         EXPECT_EQ(text.find('\n'), std::string::npos) << text;
     }
+}
+
+TEST_P(StoreTest, TransferTriesMadeAtOnceNeverPassTheLimitTogether) {
+    auto store = m_place->Open();
+    constexpr int kThreads = 12;
+    for (int round = 0; round < 10; ++round) {
+        const std::vector<std::string> keys = {"address " + std::to_string(round), "user"};
+        std::barrier start(kThreads);
+        std::atomic<int> counted{0};
+        std::atomic<std::int64_t> longest{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&] {
+                start.arrive_and_wait();
+                TransferTry t = store->CountTransferTry({keys[0], keys[1] + std::to_string(round)}, 1'000'000,
+                                                        5, 3'600'000);
+                if (t.waitMs == 0 && t.ids.size() == 2) ++counted;
+                if (t.waitMs > 0) longest = std::max(longest.load(), t.waitMs);
+            });
+        }
+        for (auto& t : threads) t.join();
+        ASSERT_EQ(counted, 5) << "round " << round;
+        EXPECT_EQ(longest, 3'600'000);
+    }
+    // Taken back, a try leaves room for another; an hour on, all of them have left.
+    TransferTry more = store->CountTransferTry({"address 0"}, 1'000'000, 5, 3'600'000);
+    EXPECT_EQ(more.waitMs, 3'600'000);
+    TransferTry later = store->CountTransferTry({"address 0"}, 4'600'001, 5, 3'600'000);
+    ASSERT_EQ(later.ids.size(), 1u);
+    store->ForgetTransferTry(later.ids);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(store->CountTransferTry({"address 0"}, 4'600'002, 5, 3'600'000).waitMs, 0);
+    EXPECT_GT(store->CountTransferTry({"address 0"}, 4'600'003, 5, 3'600'000).waitMs, 0);
 }
 
 TEST_P(StoreTest, AWeakDurabilitySettingIsWarnedAbout) {
