@@ -769,8 +769,44 @@ TEST_P(OnlineGame, APlayerMovesToASecondDataFolderAndTheFirstGoesOnAsANewPlayer)
                    "print */MsgBox/text\nquit\n");
     EXPECT_EQ(again.out, "The code is wrong, expired or already used. Nothing changed on this device.\n")
         << again.err;
+    // The code is in no log: the two devices', the server's.
+    anvil::ServerMgr::WaitForSaves();
+    for (const std::string& log :
+         {moved.err, again.err, testing_support::ReadBytes(run->dataDir() / "anvil.log"),
+          testing_support::ReadBytes(second / "anvil.log"), server.Output()}) {
+        EXPECT_EQ(log.find(code), std::string::npos);
+        EXPECT_EQ(log.find(anvil::online::NormalizeTransferCode(code)), std::string::npos);
+    }
     std::error_code ec;
     fs::remove_all(second, ec);
+}
+
+// Wrong codes are limited at the server: after five, the sixth claim is turned away for the time
+// the server names, in minutes, and still nothing changes on the device.
+TEST_P(OnlineGame, AfterFiveWrongCodesTheClaimSaysHowLongToWait) {
+    Server server(GetParam());
+    const fs::path dir = testing_support::MakeTempDir("move-wrong");
+    std::string script =
+        "frames 2\nnet-wait\nframes 2\ntap */UINickNameDlg/btnClose\n"
+        "setstate gameData {\"strengthenGrade\":\"9\",\"gold\":\"99\"}\ntap */topBar/btnOption\nframes 20\n";
+    for (int i = 0; i < 6; ++i)
+        script +=
+            "tap */UIOptionDlg/btnContinue\nframes 2\ntype WRNG-CDEX-234" + std::to_string(2 + i) +
+            "\ntap */UITransferClaimDlg/btnOk\nframes 1\ntap */MsgBox/btnOk\nnet-wait\nframes 2\n"
+            "print */MsgBox/text\ntap */MsgBox/btnCenterOk\ntap */UITransferClaimDlg/btnClose\nframes 2\n";
+    auto tries = Device(dir, server.Url(), script + "state gameData\nquit\n");
+    ASSERT_EQ(tries.status, 0) << tries.err;
+    std::vector<std::string> lines;
+    std::istringstream out(tries.out);
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 7u) << tries.out;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(lines[i], "The code is wrong, expired or already used. Nothing changed on this device.");
+    EXPECT_EQ(lines[5], "Too many wrong codes. Try again in 60 minutes. Nothing changed on this device.");
+    EXPECT_EQ(json::parse(lines[6])["strengthenGrade"], "9");
+    EXPECT_EQ(json::parse(lines[6])["gold"], "99");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 std::string StoreName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
