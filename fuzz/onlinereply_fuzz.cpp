@@ -36,5 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
     }
     (void)ReadRegistered(body);
+    (void)ReadErrorText(body);
     return 0;
 }

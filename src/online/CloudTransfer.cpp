@@ -103,7 +103,13 @@ void ServerCloud::ClaimTransfer(const std::string& code, std::function<void(cons
         }
         platform::Log::Warning("ServerCloud::ClaimTransfer()[ " + Status(reply) + " ] : nothing changed");
         if (reply.transportFailed()) return done(Ended(eTRANSFER::noNetwork));
-        if (reply.status == 429) return done(Ended(eTRANSFER::tooManyTries, reply.retryAfter));
+        // A 429 is the wrong-code limit, or the address's rate of sign-ins (a claim is one),
+        // which only asks for a moment's wait.
+        if (reply.status == 429) {
+            if (online::ReadErrorText(reply.body).find("wrong transfer codes") != std::string::npos)
+                return done(Ended(eTRANSFER::tooManyTries, reply.retryAfter));
+            return done(Ended(eTRANSFER::refused));
+        }
         // Wrong, expired and spent codes answer alike. The rest (a registration at the same
         // moment, the store, a refused secret) is no fault of the code: it may be tried again.
         const bool codeRefused = reply.status >= 400 && reply.status < 500 && reply.status != 401 &&

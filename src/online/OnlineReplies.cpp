@@ -82,6 +82,13 @@ std::optional<std::string> ReadLoginReply(std::string_view body) {
     return key;
 }
 
+std::string ReadErrorText(std::string_view body) {
+    auto j = ParseObject(body);
+    if (!j) return {};
+    auto it = j->find("error");
+    return it != j->end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 bool ReadRegistered(std::string_view body) {
     auto j = ParseObject(body);
     if (!j) return false;

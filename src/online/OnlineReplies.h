@@ -53,6 +53,8 @@ bool IsDisplayName(const std::string& s);
 
 // {"TbID": 32 lowercase hex digits, ...}: the user key.
 std::optional<std::string> ReadLoginReply(std::string_view body);
+// The "error" text of a refusal ({"error": "..."}), or empty.
+std::string ReadErrorText(std::string_view body);
 // Whether a sign-in reply says the server registered a new player ("registered": true).
 bool ReadRegistered(std::string_view body);
 // {"code": 12 characters of kTransferAlphabet (dashes and spaces between them allowed),

@@ -21,6 +21,12 @@ TEST(OnlineReplies, LoginTakesOnlyA32DigitLowercaseHexKey) {
         EXPECT_FALSE(online::ReadLoginReply(bad)) << bad;
 }
 
+TEST(OnlineReplies, ARefusalsErrorTextOrNothing) {
+    EXPECT_EQ(online::ReadErrorText(R"({"error":"unknown code"})"), "unknown code");
+    for (const char* none : {R"({"error":12})", R"({"TbID":"x"})", "[]", "not json", ""})
+        EXPECT_EQ(online::ReadErrorText(none), "") << none;
+}
+
 TEST(OnlineReplies, OnlyRegisteredTrueIsANewPlayer) {
     EXPECT_TRUE(online::ReadRegistered(R"({"TbID":"0123456789abcdef0123456789abcdef","registered":true})"));
     for (const char* no : {R"({"TbID":"0123456789abcdef0123456789abcdef","registered":false})",
