@@ -348,7 +348,10 @@ void Claims(int port, int count) {
         std::string desk = signIn("desk-" + run + "-" + std::to_string(i));
         codes.push_back(Field(http.Post("/transfer", "application/json", "", desk), "code"));
         signIn("phone-" + run + "-" + std::to_string(i));
-        // A returning player's sign-in: one argon2id verification and a write, the anchor.
+    }
+    // The anchor, run as the claims are, one after another: a returning player's sign-in, one
+    // argon2id verification and a write.
+    for (int i = 0; i < count; ++i) {
         auto start = Clock::now();
         signIn("phone-" + run + "-" + std::to_string(i));
         signIns.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
