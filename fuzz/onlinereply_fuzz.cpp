@@ -1,5 +1,6 @@
 // Fuzzes the readers of the game server's replies: none may crash, and what one accepts holds
-// only values in range (places from 1 in order, grades 0 to the highest, five achievements).
+// only values in range (places from 1 in order, grades 0 to the highest, five achievements, a transfer code
+// of twelve letters and digits).
 #include <cstdint>
 #include <string_view>
 
@@ -29,5 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (form.size() > 65536) __builtin_trap();
     }
     if (auto saved = ReadCloudSaved(body); saved && *saved < 1) __builtin_trap();
+    if (auto code = ReadTransferReply(body)) {
+        if (code->code.size() != 14 || !IsTransferCode(NormalizeTransferCode(code->code)) ||
+            code->expiresIn < 1)
+            __builtin_trap();
+    }
+    (void)ReadRegistered(body);
+    (void)ReadErrorText(body);
     return 0;
 }

@@ -11,7 +11,7 @@ using namespace anvil::server;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string_view body(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
         case 0: {
             LoginForm form;
             if (ReadLoginForm(body, form)) break;
@@ -45,6 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const auto& [key, text] : upload.forms) {
                 if (text.size() > kFormMaxBytes) __builtin_trap();
             }
+            break;
+        }
+        case 5: {
+            TransferClaimForm claim;
+            if (ReadTransferClaim(body, claim)) break;
+            if (claim.code.size() != kTransferCodeChars ||
+                claim.code.find_first_not_of(kTransferAlphabet) != std::string::npos)
+                __builtin_trap();
+            if (claim.userId.empty() || claim.userId.size() > kUserIdMaxBytes || !Utf8Length(claim.userId))
+                __builtin_trap();
+            if (claim.pass.size() < kPassMinBytes || claim.pass.size() > kPassMaxBytes) __builtin_trap();
             break;
         }
         default: {

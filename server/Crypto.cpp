@@ -5,6 +5,8 @@
 
 #include <new>
 
+#include "Input.h"
+
 namespace anvil::server {
 
 namespace {
@@ -53,5 +55,14 @@ std::string TokenHash(std::string_view token) {
     crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(token.data()), token.size());
     return Hex(digest, sizeof digest);
 }
+
+std::string NewTransferCode() {
+    std::string code;
+    for (std::size_t i = 0; i < kTransferCodeChars; ++i)
+        code += kTransferAlphabet[randombytes_uniform(static_cast<std::uint32_t>(kTransferAlphabet.size()))];
+    return code;
+}
+
+std::string TransferCodeHash(std::string_view code) { return TokenHash(code); }
 
 }  // namespace anvil::server

@@ -31,4 +31,12 @@ std::string NewToken();
 // enough here, unlike for passwords: the key is random and long, so it cannot be guessed.
 std::string TokenHash(std::string_view token);
 
+// A new transfer code in its stored form: kTransferAlphabet's characters, each drawn uniformly.
+std::string NewTransferCode();
+// What is stored for a transfer code: the SHA-256 of its stored form, as for a user key. A plain
+// hash, not a password hash: the store looks codes up by it. A code is one-time, lives a day and
+// its guesses are limited, and reversing a stolen hash means some 2^58 SHA-256 on average before
+// the code expires.
+std::string TransferCodeHash(std::string_view code);
+
 }  // namespace anvil::server

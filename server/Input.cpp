@@ -3,6 +3,7 @@
 
 #include <utf8proc.h>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -331,6 +332,51 @@ Refusal ReadCloudUpload(std::string_view body, CloudUpload& out) {
     }
     out = std::move(read);
     return {};
+}
+
+Refusal ReadEmptyBody(std::string_view body) {
+    if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return {};
+    Refusal unread;
+    auto doc = ParseObject(body, unread);
+    if (!doc) return unread;
+    return OnlyKeys(*doc, {});
+}
+
+Refusal ReadTransferClaim(std::string_view body, TransferClaimForm& out) {
+    Refusal unread;
+    auto doc = ParseObject(body, unread);
+    if (!doc) return unread;
+    if (auto r = OnlyKeys(*doc, {"code", "UserID", "Pass"})) return r;
+    for (const char* key : {"code", "UserID", "Pass"}) {
+        if (!(*doc)[key].is_string()) return Bad(std::string(key) + " must be a string");
+    }
+    TransferClaimForm read;
+    const auto& typed = (*doc)["code"].get_ref<const std::string&>();
+    // However the player typed it: with or without the dashes, spaces, in either case.
+    for (char c : typed.substr(0, 4 * kTransferCodeChars)) {
+        if (c == '-' || c == ' ') continue;
+        read.code += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    bool readable = typed.size() <= 4 * kTransferCodeChars && read.code.size() == kTransferCodeChars &&
+                    read.code.find_first_not_of(kTransferAlphabet) == std::string::npos;
+    if (!readable)
+        return Bad("code must be " + std::to_string(kTransferCodeChars) + " characters of " +
+                   std::string(kTransferAlphabet) + " (dashes and spaces aside)");
+    read.userId = (*doc)["UserID"].get<std::string>();
+    read.pass = (*doc)["Pass"].get<std::string>();
+    if (auto r = CheckText("UserID", read.userId, 1, kUserIdMaxBytes, false)) return r;
+    if (auto r = CheckText("Pass", read.pass, kPassMinBytes, kPassMaxBytes, false)) return r;
+    out = std::move(read);
+    return {};
+}
+
+std::string ShowTransferCode(std::string_view code) {
+    std::string out;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        if (i > 0 && i % 4 == 0) out += '-';
+        out += code[i];
+    }
+    return out;
 }
 
 Refusal ReadCount(std::string_view name, std::string_view text, bool present, int fallback, int max,

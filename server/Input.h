@@ -24,6 +24,12 @@ inline constexpr std::size_t kFormMaxBytes = 64 * 1024;
 // A user key: 128 random bits as lowercase hexadecimal.
 inline constexpr std::size_t kTokenChars = 32;
 
+// A transfer code: 12 characters of an alphabet without look-alikes (no 0/O, 1/I/L), shown in
+// groups of four ("ABCD-EFGH-JKMN"). The alphabet has 31 symbols, so a code holds 12 * log2(31)
+// = 59.4 bits.
+inline constexpr std::string_view kTransferAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
+inline constexpr std::size_t kTransferCodeChars = 12;
+
 // The five achievements, by their identifiers at the games service.
 inline constexpr std::array<std::string_view, 5> kAchievementIds = {"1", "2", "3", "4", "5"};
 // The seven save forms of a cloud copy, in the game's load order.
@@ -77,6 +83,21 @@ struct CloudUpload {
     std::map<std::string, std::string> forms;
 };
 Refusal ReadCloudUpload(std::string_view body, CloudUpload& out);
+
+// A body that carries nothing: empty, or the empty JSON object.
+Refusal ReadEmptyBody(std::string_view body);
+
+// {"code": ..., "UserID": ..., "Pass": ...}: UserID and Pass by the sign-in's rules; the code in
+// its stored form (dashes and spaces dropped, upper case), which must be 12 characters of
+// kTransferAlphabet.
+struct TransferClaimForm {
+    std::string code;
+    std::string userId;
+    std::string pass;
+};
+Refusal ReadTransferClaim(std::string_view body, TransferClaimForm& out);
+// The 12 characters as they are shown: "ABCD-EFGH-JKMN".
+std::string ShowTransferCode(std::string_view code);
 
 // A count from the query string: decimal digits, at least 1, capped at `max`; absent gives `fallback`.
 Refusal ReadCount(std::string_view name, std::string_view text, bool present, int fallback, int max,

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/asio.hpp>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/ssl.hpp>
@@ -56,10 +57,23 @@ constexpr std::size_t kIdleRead = 2048;
 constexpr std::size_t kDrainBytes = 1024 * 1024;
 constexpr auto kDrainTime = std::chrono::seconds(1);
 
-std::int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
+// A transfer code lives a day; a claiming address or user id may get five codes wrong an hour.
+constexpr auto kTransferLifetime = std::chrono::hours(24);
+constexpr int kTransferTries = 5;
+constexpr auto kTransferWindow = std::chrono::hours(1);
+
+// What a claim's tries are counted by: the address (an IPv6 one by its /64, which one household
+// or host usually holds) and the claiming user id, each as a hash, so the store keeps neither.
+std::vector<std::string> TransferTryKeys(const std::string& address, const std::string& userId) {
+    std::string where = address;
+    if (auto parsed = ParseAddress(address)) {
+        Address16 a = *parsed;
+        const bool v4 = std::all_of(a.begin(), a.begin() + 10, [](std::uint8_t b) { return b == 0; }) &&
+                        a[10] == 0xFF && a[11] == 0xFF;
+        if (!v4) std::fill(a.begin() + 8, a.end(), std::uint8_t{0});
+        where = AddressText(a);
+    }
+    return {TokenHash("address " + where), TokenHash("user " + userId)};
 }
 
 // A password hash takes a core for tens of milliseconds; the threads that serve requests come first.
@@ -202,6 +216,11 @@ struct LeaderboardServer::Impl {
         healthWaiters.clear();
         acceptStrand.reset();
         ioOwner.reset();
+    }
+
+    std::int64_t NowMs() const {
+        auto now = config.clock ? config.clock() : std::chrono::system_clock::now();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     }
 
     static int HashSlotCount(const ServerConfig& c) {
@@ -485,6 +504,113 @@ struct LeaderboardServer::Impl {
         co_return Refuse(409, "this UserID is being registered; try again");
     }
 
+    Reply IssueTransfer(const Request& req) {
+        Refusal r;
+        auto player = Authenticate(req, false, r);
+        if (r) return Refuse(r);
+        if (auto bad = ReadEmptyBody(req.body())) return Refuse(bad);
+        const std::string code = NewTransferCode();
+        const auto lifetime = std::chrono::duration_cast<std::chrono::milliseconds>(kTransferLifetime);
+        store.IssueTransfer(*player, TransferCodeHash(code), NowMs() + lifetime.count());
+        log->info("player {} made a transfer code", *player);
+        return JsonReply(200, {{"code", ShowTransferCode(code)},
+                               {"expiresIn", std::chrono::seconds(kTransferLifetime).count()}});
+    }
+
+    // Every try is counted against the address and the claiming user id before its code is looked
+    // at, and taken back unless the code was wrong; a key at its limit is refused whatever its code.
+    awaitable<Reply> ClaimTransfer(const Request& req, std::string address) {
+        TransferClaimForm form;
+        if (auto r = ReadTransferClaim(req.body(), form)) co_return Refuse(r);
+        int retryAfter = 1;
+        if (!signInLimiter.Take(address, retryAfter)) {
+            metrics.Refusal("sign_in_rate");
+            co_return RetryLater(429, "too many sign-ins; try again later", retryAfter);
+        }
+        const std::int64_t now = NowMs();
+        const auto keys = TransferTryKeys(address, form.userId);
+        const auto window = std::chrono::duration_cast<std::chrono::milliseconds>(kTransferWindow).count();
+        TransferTry tries =
+            co_await OnStore([&] { return store.CountTransferTry(keys, now, kTransferTries, window); });
+        if (tries.waitMs > 0) {
+            metrics.Refusal("transfer_tries");
+            co_return RetryLater(429, "too many wrong transfer codes; try again later",
+                                 static_cast<int>((tries.waitMs + 999) / 1000));
+        }
+        bool keepTries = false;
+        std::optional<Reply> reply;
+        std::exception_ptr failure;
+        try {
+            reply = co_await Claim(form, tries.ids, now, keepTries);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!keepTries) {
+            try {
+                co_await OnStore([&] { store.ForgetTransferTry(tries.ids); });
+            } catch (...) {
+                // Counted against the claimer, then: the safe side.
+                log->warn("a transfer claim's tries could not be taken back");
+            }
+        }
+        if (failure) std::rethrow_exception(failure);
+        co_return std::move(*reply);
+    }
+
+    // The claim after its tries are counted. `keepTries` is set when they are to stay: counted (a
+    // wrong code), or taken back already (by the claim that moved the player).
+    awaitable<Reply> Claim(const TransferClaimForm& form, const std::vector<std::int64_t>& tries,
+                           std::int64_t now, bool& keepTries) {
+        const std::string codeHash = TransferCodeHash(form.code);
+        // Expired, spent and unknown codes answer alike.
+        auto unknown = [&] {
+            keepTries = true;
+            return Refuse(404, "unknown code");
+        };
+        if (!co_await OnStore([&] { return store.TransferLive(codeHash, now); })) co_return unknown();
+        if (!TakeHashSlot()) {
+            metrics.HashSlotRefused();
+            metrics.Refusal("hash_slots");
+            co_return RetryLater(503, "the server is busy signing players in; try again", 1);
+        }
+        struct Slot {
+            Impl* impl;
+            ~Slot() { impl->ReleaseHashSlot(); }
+        } slot{this};
+        // Twice at most, as a sign-in: the user id may be registered (or moved) between its look-up
+        // and the claim, and then its Pass is checked against the new holder's.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto account = co_await OnStore([&] { return store.FindAccount(form.userId); });
+            std::optional<std::string> passHash =
+                co_await OnPool(hashPool, [&]() -> std::optional<std::string> {
+                    YieldToServing();
+                    if (!account) return HashPassword(form.pass, config.passwordCost);
+                    if (!VerifyPassword(account->passHash, form.pass)) return std::nullopt;
+                    if (NeedsRehash(account->passHash, config.passwordCost))
+                        return HashPassword(form.pass, config.passwordCost);
+                    return account->passHash;
+                });
+            if (!passHash) co_return Refuse(401, "wrong Pass for this UserID");
+            const std::string token = NewToken();
+            TransferClaim claim{codeHash, form.userId, account ? account->id : 0, *passHash, TokenHash(token),
+                                tries,    now};
+            ClaimResult result = co_await OnStore([&] { return store.ClaimTransfer(claim); });
+            switch (result.outcome) {
+                case ClaimResult::Outcome::UnknownCode: co_return unknown();
+                case ClaimResult::Outcome::HolderChanged: continue;
+                case ClaimResult::Outcome::Claimed:
+                    keepTries = true;
+                    if (result.released)
+                        log->info("player {} moved to another install, replacing player {} there",
+                                  result.player, result.released);
+                    else
+                        log->info("player {} moved to another install", result.player);
+                    co_return JsonReply(200, {{"TbID", token}});
+            }
+        }
+        co_return Refuse(409, "this UserID is being registered; try again");
+    }
+
     // One store query at a time answers every /healthz waiting for it; each waits at most
     // healthTimeout, so a store that hangs gives 503 in time however long its query takes.
     awaitable<Reply> Health() {
@@ -615,6 +741,8 @@ struct LeaderboardServer::Impl {
             PostAchievement,
             GetCloud,
             PutCloud,
+            IssueTransfer,
+            ClaimTransfer,
             Page
         };
         Route route = Route::None;
@@ -625,6 +753,8 @@ struct LeaderboardServer::Impl {
         if (path == "/achievements" && method == http::verb::post) route = Route::PostAchievement;
         if (path == "/cloud" && get) route = Route::GetCloud;
         if (path == "/cloud" && method == http::verb::put) route = Route::PutCloud;
+        if (path == "/transfer" && method == http::verb::post) route = Route::IssueTransfer;
+        if (path == "/transfer/claim" && method == http::verb::post) route = Route::ClaimTransfer;
         if (path == "/" && get) route = Route::Page;
         if (route == Route::None) co_return Refuse(404, "no such endpoint");
 
@@ -644,6 +774,10 @@ struct LeaderboardServer::Impl {
                     break;
                 case Route::GetCloud: reply = co_await OnStore([&] { return GetCloud(req); }); break;
                 case Route::PutCloud: reply = co_await OnStore([&] { return PutCloud(req); }); break;
+                case Route::IssueTransfer:
+                    reply = co_await OnStore([&] { return IssueTransfer(req); });
+                    break;
+                case Route::ClaimTransfer: reply = co_await ClaimTransfer(req, address); break;
                 case Route::Page: reply = co_await OnStore([&] { return Page(); }); break;
                 case Route::None: break;
             }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,9 @@ struct ServerConfig {
     std::string webRoot;
     // Cross-Origin-Opener-Policy and -Embedder-Policy on /play/, for a threaded web build.
     bool crossOriginIsolation = false;
+    // The wall clock for what is stored with a time (raises, cloud copies, transfer codes' expiry);
+    // the system's when empty. Tests move it on.
+    std::function<std::chrono::system_clock::time_point()> clock;
 };
 
 class LeaderboardServer {

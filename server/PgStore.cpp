@@ -237,11 +237,108 @@ BEGIN
 END
 $fn$;
 )sql";
+// Transfer codes and the claims' tries (as in SqliteStore.cpp), a claim's tries counted in one
+// call and a claim in one call, each one transaction.
+constexpr const char* kSchemaV3 = R"sql(
+CREATE TABLE IF NOT EXISTS transfer_codes(
+  player_id BIGINT PRIMARY KEY REFERENCES players(id),
+  code_hash TEXT NOT NULL UNIQUE,
+  expires_at BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS transfer_tries(
+  id BIGSERIAL PRIMARY KEY,
+  who TEXT NOT NULL,
+  at BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS transfer_tries_by_who ON transfer_tries(who, at);
+CREATE INDEX IF NOT EXISTS transfer_tries_by_age ON transfer_tries(at);
+-- Counts a try for each key unless one has `most` tries within the window already (then one row,
+-- the wait, and nothing counted). Each key is locked first, in order, so tries made at once are
+-- judged one after the other; each statement then sees the tries committed before it.
+CREATE OR REPLACE FUNCTION count_transfer_try(whos TEXT[], now_ms BIGINT, most INTEGER, window_ms BIGINT)
+  RETURNS TABLE(wait_ms BIGINT, try_id BIGINT)
+LANGUAGE plpgsql AS $fn$
+#variable_conflict use_column
+DECLARE
+  w TEXT;
+  limiting BIGINT;
+  longest BIGINT := 0;
+BEGIN
+  FOR w IN SELECT DISTINCT k FROM unnest(whos) AS k ORDER BY 1 LOOP
+    PERFORM pg_advisory_xact_lock(7306152, hashtext(w));
+  END LOOP;
+  DELETE FROM transfer_tries WHERE at <= now_ms - window_ms;
+  FOR w IN SELECT DISTINCT k FROM unnest(whos) AS k LOOP
+    SELECT t.at INTO limiting FROM transfer_tries t WHERE t.who = w AND t.at > now_ms - window_ms
+      ORDER BY t.at DESC OFFSET most - 1 LIMIT 1;
+    IF FOUND THEN
+      longest := GREATEST(longest, limiting + window_ms - now_ms);
+    END IF;
+  END LOOP;
+  IF longest > 0 THEN
+    wait_ms := longest;
+    try_id := NULL;
+    RETURN NEXT;
+    RETURN;
+  END IF;
+  RETURN QUERY INSERT INTO transfer_tries(who, at) SELECT k, now_ms FROM unnest(whos) AS k
+    RETURNING 0::BIGINT, id;
+END
+$fn$;
+-- A claim: outcome 0 claimed, 1 no live code of that hash, 2 the claiming user id is not held by
+-- `holder` (0: nobody) any more. The code's row is locked first: a second claim of it waits, then
+-- finds it gone. A holder other than the code's player is released: its user id and key become a
+-- text no sign-in gives, and its code goes.
+CREATE OR REPLACE FUNCTION claim_transfer(code TEXT, now_ms BIGINT, claimer TEXT, holder BIGINT,
+                                          new_pass TEXT, new_token TEXT, tries BIGINT[])
+  RETURNS TABLE(outcome INTEGER, player BIGINT, released BIGINT)
+LANGUAGE plpgsql AS $fn$
+#variable_conflict use_column
+DECLARE
+  moved BIGINT;
+  held BIGINT;
+BEGIN
+  released := 0;
+  SELECT c.player_id INTO moved FROM transfer_codes c WHERE c.code_hash = code AND c.expires_at > now_ms
+    FOR UPDATE;
+  IF NOT FOUND THEN
+    outcome := 1;
+    player := 0;
+    RETURN NEXT;
+    RETURN;
+  END IF;
+  player := moved;
+  SELECT p.id INTO held FROM players p WHERE p.user_id = claimer FOR UPDATE;
+  IF COALESCE(held, 0) <> holder THEN
+    outcome := 2;
+    RETURN NEXT;
+    RETURN;
+  END IF;
+  BEGIN
+    IF held IS NOT NULL AND held <> moved THEN
+      UPDATE players SET user_id = 'released' || chr(9) || held, token_hash = 'released' || chr(9) || held
+        WHERE id = held;
+      DELETE FROM transfer_codes WHERE player_id = held;
+      released := held;
+    END IF;
+    UPDATE players SET user_id = claimer, pass_hash = new_pass, token_hash = new_token WHERE id = moved;
+  EXCEPTION WHEN unique_violation THEN
+    -- The user id was registered since it was looked up.
+    outcome := 2;
+    released := 0;
+    RETURN NEXT;
+    RETURN;
+  END;
+  DELETE FROM transfer_codes WHERE player_id = moved;
+  DELETE FROM transfer_tries WHERE id = ANY(tries);
+  outcome := 0;
+  RETURN NEXT;
+END
+$fn$;
+)sql";
 struct Migration {
     const char* sql;
     bool recount;  // kRecountPlaces after it
 };
-constexpr Migration kMigrations[] = {{kSchemaV1, false}, {kSchemaV2, true}};
+constexpr Migration kMigrations[] = {{kSchemaV1, false}, {kSchemaV2, true}, {kSchemaV3, false}};
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
 struct Sql {
@@ -305,10 +402,22 @@ constexpr Sql kFirstCloud{"first_cloud",
                           "INSERT INTO cloud(player_id, revision, saved_at, forms) VALUES($1, 1, $2, $3) "
                           "ON CONFLICT(player_id) DO NOTHING RETURNING revision"};
 constexpr Sql kCloudRevision{"cloud_revision", "SELECT revision FROM cloud WHERE player_id = $1"};
-const std::array kPrepared = {kFindAccount, kRegister,     kSignIn,       kByToken,
-                              kReport,      kReportBatch,  kTop,          kPlace,
-                              kRanked,      kBoard,        kAchievements, kRaiseAchievement,
-                              kLoadCloud,   kReplaceCloud, kFirstCloud,   kCloudRevision};
+constexpr Sql kIssueTransfer{
+    "issue_transfer",
+    "INSERT INTO transfer_codes(player_id, code_hash, expires_at) VALUES($1, $2, $3) "
+    "ON CONFLICT(player_id) DO UPDATE SET code_hash = EXCLUDED.code_hash, expires_at = EXCLUDED.expires_at"};
+constexpr Sql kLiveTransfer{"live_transfer",
+                            "SELECT 1 FROM transfer_codes WHERE code_hash = $1 AND expires_at > $2"};
+constexpr Sql kCountTry{"count_try",
+                        "SELECT wait_ms, try_id FROM count_transfer_try($1::text[], $2, $3, $4)"};
+constexpr Sql kForgetTry{"forget_try", "DELETE FROM transfer_tries WHERE id = ANY($1::bigint[])"};
+constexpr Sql kClaim{
+    "claim", "SELECT outcome, player, released FROM claim_transfer($1, $2, $3, $4, $5, $6, $7::bigint[])"};
+const std::array kPrepared = {
+    kFindAccount, kRegister,     kSignIn,     kByToken,       kReport,        kReportBatch,
+    kTop,         kPlace,        kRanked,     kBoard,         kAchievements,  kRaiseAchievement,
+    kLoadCloud,   kReplaceCloud, kFirstCloud, kCloudRevision, kIssueTransfer, kLiveTransfer,
+    kCountTry,    kForgetTry,    kClaim};
 
 // One query result.
 class Result {
@@ -721,7 +830,106 @@ public:
         return {false, now.Rows() ? now.Int(0, 0) : 0};
     }
 
+    void IssueTransfer(std::int64_t playerId, std::string_view codeHash, std::int64_t expiresAtMs) override {
+        Lease c(*this);
+        c.Run(kIssueTransfer, Params().Add(playerId).Add(codeHash).Add(expiresAtMs));
+    }
+
+    bool TransferLive(std::string_view codeHash, std::int64_t nowMs) override {
+        Lease c(*this);
+        return c.Run(kLiveTransfer, Params().Add(codeHash).Add(nowMs)).Rows() > 0;
+    }
+
+    TransferTry CountTransferTry(const std::vector<std::string>& keys, std::int64_t nowMs, int limit,
+                                 std::int64_t windowMs) override {
+        std::vector<std::string_view> views(keys.begin(), keys.end());
+        std::string whos = ArrayText(views);
+        auto r = Retrying([&](Lease& c) {
+            return c.Run(
+                kCountTry,
+                Params().Add(std::string_view(whos)).Add(nowMs).Add(std::int64_t{limit}).Add(windowMs));
+        });
+        TransferTry out;
+        for (int i = 0; i < r.Rows(); ++i) {
+            if (r.Int(i, 0) > 0) {
+                out.waitMs = r.Int(i, 0);
+                out.ids.clear();
+                break;
+            }
+            out.ids.push_back(r.Int(i, 1));
+        }
+        return out;
+    }
+
+    void ForgetTransferTry(const std::vector<std::int64_t>& ids) override {
+        if (ids.empty()) return;
+        std::string list = IdsText(ids);
+        Lease c(*this);
+        c.Run(kForgetTry, Params().Add(std::string_view(list)));
+    }
+
+    ClaimResult ClaimTransfer(const TransferClaim& claim) override {
+        std::string tries = IdsText(claim.tries);
+        auto r = Retrying([&](Lease& c) {
+            return c.Run(kClaim, Params()
+                                     .Add(std::string_view(claim.codeHash))
+                                     .Add(claim.nowMs)
+                                     .Add(std::string_view(claim.userId))
+                                     .Add(claim.holder)
+                                     .Add(std::string_view(claim.passHash))
+                                     .Add(std::string_view(claim.tokenHash))
+                                     .Add(std::string_view(tries)));
+        });
+        if (r.Rows() != 1) throw StoreError("postgresql: the claim gave no answer");
+        ClaimResult out;
+        switch (r.Int(0, 0)) {
+            case 0: out.outcome = ClaimResult::Outcome::Claimed; break;
+            case 2: out.outcome = ClaimResult::Outcome::HolderChanged; break;
+            default: out.outcome = ClaimResult::Outcome::UnknownCode; break;
+        }
+        out.player = r.Int(0, 1);
+        out.released = r.Int(0, 2);
+        return out;
+    }
+
 private:
+    // An array parameter in PostgreSQL's text form, each element quoted.
+    static std::string ArrayText(const std::vector<std::string_view>& items) {
+        std::string out = "{";
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i) out += ',';
+            out += '"';
+            for (char ch : items[i]) {
+                if (ch == '"' || ch == '\\') out += '\\';
+                out += ch;
+            }
+            out += '"';
+        }
+        return out + "}";
+    }
+    static std::string IdsText(const std::vector<std::int64_t>& ids) {
+        std::string out = "{";
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (i) out += ',';
+            out += std::to_string(ids[i]);
+        }
+        return out + "}";
+    }
+    // One call that locks rows, tried again should it deadlock with another (nothing of it was
+    // written then).
+    template <class F>
+    Result Retrying(F run) {
+        auto deadline = Clock::now() + kStoreDeadline;
+        for (int attempt = 0;; ++attempt) {
+            try {
+                Lease c(*this, deadline);
+                return run(c);
+            } catch (const RetryableError&) {
+                if (attempt >= 4 || Clock::now() >= deadline) throw;
+            }
+        }
+    }
+
     // A connection borrowed for one call, by one deadline for the wait, the connecting and the
     // statements alike. The pool opens connections up to its size on demand and otherwise waits
     // for one to come back.

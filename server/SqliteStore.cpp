@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -110,11 +111,25 @@ CREATE TABLE IF NOT EXISTS tie_counts(
   players INTEGER NOT NULL,
   PRIMARY KEY(grade, level, bucket)) WITHOUT ROWID;
 )sql";
+// Transfer codes, one live one a player (only its hash), and the claims' tries by the hash of
+// their address or claiming user id.
+constexpr const char* kSchemaV3 = R"sql(
+CREATE TABLE IF NOT EXISTS transfer_codes(
+  player_id INTEGER PRIMARY KEY REFERENCES players(id),
+  code_hash TEXT NOT NULL UNIQUE,
+  expires_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS transfer_tries(
+  id INTEGER PRIMARY KEY,
+  who TEXT NOT NULL,
+  at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS transfer_tries_by_who ON transfer_tries(who, at);
+CREATE INDEX IF NOT EXISTS transfer_tries_by_age ON transfer_tries(at);
+)sql";
 struct Migration {
     const char* sql;
     bool recount;  // kRecountPlaces after it
 };
-constexpr Migration kMigrations[] = {{kSchemaV1, false}, {kSchemaV2, true}};
+constexpr Migration kMigrations[] = {{kSchemaV1, false}, {kSchemaV2, true}, {kSchemaV3, false}};
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
 constexpr const char* kFindAccount = "SELECT id, pass_hash FROM players WHERE user_id = ?1";
@@ -164,6 +179,22 @@ constexpr const char* kSaveCloud =
     "INSERT INTO cloud(player_id, revision, saved_at, forms) VALUES(?1, ?2, ?3, ?4) "
     "ON CONFLICT(player_id) DO UPDATE SET revision = excluded.revision, saved_at = excluded.saved_at, "
     "forms = excluded.forms";
+constexpr const char* kIssueTransfer =
+    "INSERT INTO transfer_codes(player_id, code_hash, expires_at) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(player_id) DO UPDATE SET code_hash = excluded.code_hash, expires_at = excluded.expires_at";
+constexpr const char* kLiveTransfer =
+    "SELECT player_id FROM transfer_codes WHERE code_hash = ?1 AND expires_at > ?2";
+constexpr const char* kOldTries = "DELETE FROM transfer_tries WHERE at <= ?1";
+// The try that has to leave the window before the next may be made: the limit-th latest.
+constexpr const char* kLimitingTry =
+    "SELECT at FROM transfer_tries WHERE who = ?1 AND at > ?2 ORDER BY at DESC LIMIT 1 OFFSET ?3";
+constexpr const char* kAddTry = "INSERT INTO transfer_tries(who, at) VALUES(?1, ?2) RETURNING id";
+constexpr const char* kForgetTry = "DELETE FROM transfer_tries WHERE id = ?1";
+constexpr const char* kHolder = "SELECT id FROM players WHERE user_id = ?1";
+constexpr const char* kRelease = "UPDATE players SET user_id = ?2, token_hash = ?2 WHERE id = ?1";
+constexpr const char* kDropTransfer = "DELETE FROM transfer_codes WHERE player_id = ?1";
+constexpr const char* kMovePlayer =
+    "UPDATE players SET user_id = ?2, pass_hash = ?3, token_hash = ?4 WHERE id = ?1";
 
 // Some 64 MB of log at the default 4 KiB page: past it the log is made to start over.
 constexpr int kLogFramesLimit = 16384;
@@ -579,6 +610,93 @@ public:
             .Run();
         tx.Commit();
         return {true, base + 1};
+    }
+
+    void IssueTransfer(std::int64_t playerId, std::string_view codeHash, std::int64_t expiresAtMs) override {
+        std::lock_guard lock(m_writeMutex);
+        Tx tx(m_writer, kBegin);
+        m_writer.Prepare(kIssueTransfer).Bind(1, playerId).Bind(2, codeHash).Bind(3, expiresAtMs).Run();
+        tx.Commit();
+    }
+
+    bool TransferLive(std::string_view codeHash, std::int64_t nowMs) override {
+        Reader r(*this);
+        auto st = r->Prepare(kLiveTransfer);
+        st.Bind(1, codeHash).Bind(2, nowMs);
+        return st.Step();
+    }
+
+    // The writer's lock serialises tries: each sees every one counted before it.
+    TransferTry CountTransferTry(const std::vector<std::string>& keys, std::int64_t nowMs, int limit,
+                                 std::int64_t windowMs) override {
+        std::lock_guard lock(m_writeMutex);
+        Tx tx(m_writer, kBegin);
+        const std::int64_t since = nowMs - windowMs;
+        m_writer.Prepare(kOldTries).Bind(1, since).Run();
+        TransferTry out;
+        for (const std::string& key : keys) {
+            auto st = m_writer.Prepare(kLimitingTry);
+            st.Bind(1, std::string_view(key)).Bind(2, since).Bind(3, std::int64_t{limit - 1});
+            if (st.Step()) out.waitMs = std::max(out.waitMs, st.Int(0) + windowMs - nowMs);
+        }
+        if (out.waitMs == 0) {
+            for (const std::string& key : keys) {
+                auto st = m_writer.Prepare(kAddTry);
+                st.Bind(1, std::string_view(key)).Bind(2, nowMs);
+                if (!st.Step()) throw StoreError("sqlite: the try was not counted");
+                out.ids.push_back(st.Int(0));
+                st.Run();
+            }
+        }
+        tx.Commit();
+        return out;
+    }
+
+    void ForgetTransferTry(const std::vector<std::int64_t>& ids) override {
+        if (ids.empty()) return;
+        std::lock_guard lock(m_writeMutex);
+        Tx tx(m_writer, kBegin);
+        for (std::int64_t id : ids) m_writer.Prepare(kForgetTry).Bind(1, id).Run();
+        tx.Commit();
+    }
+
+    ClaimResult ClaimTransfer(const TransferClaim& claim) override {
+        std::lock_guard lock(m_writeMutex);
+        Tx tx(m_writer, kBegin);
+        ClaimResult out;
+        {
+            auto st = m_writer.Prepare(kLiveTransfer);
+            st.Bind(1, std::string_view(claim.codeHash)).Bind(2, claim.nowMs);
+            if (!st.Step()) return out;
+            out.player = st.Int(0);
+        }
+        std::int64_t holder = 0;
+        {
+            auto st = m_writer.Prepare(kHolder);
+            st.Bind(1, std::string_view(claim.userId));
+            if (st.Step()) holder = st.Int(0);
+        }
+        if (holder != claim.holder) {
+            out.outcome = ClaimResult::Outcome::HolderChanged;
+            return out;
+        }
+        if (holder != 0 && holder != out.player) {
+            const std::string released = ReleasedName(holder);
+            m_writer.Prepare(kRelease).Bind(1, holder).Bind(2, std::string_view(released)).Run();
+            m_writer.Prepare(kDropTransfer).Bind(1, holder).Run();
+            out.released = holder;
+        }
+        m_writer.Prepare(kMovePlayer)
+            .Bind(1, out.player)
+            .Bind(2, std::string_view(claim.userId))
+            .Bind(3, std::string_view(claim.passHash))
+            .Bind(4, std::string_view(claim.tokenHash))
+            .Run();
+        m_writer.Prepare(kDropTransfer).Bind(1, out.player).Run();
+        for (std::int64_t id : claim.tries) m_writer.Prepare(kForgetTry).Bind(1, id).Run();
+        tx.Commit();
+        out.outcome = ClaimResult::Outcome::Claimed;
+        return out;
     }
 
 private:

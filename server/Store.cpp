@@ -19,6 +19,8 @@ std::string NewerSchemaError(std::string_view kind, std::int64_t version) {
            ", newer than this server's " + std::to_string(kSchemaVersion) + ": run a newer anvil-server";
 }
 
+std::string ReleasedName(std::int64_t playerId) { return "released\t" + std::to_string(playerId); }
+
 std::optional<ScoreUpdate> Store::ReportScoreByToken(std::string_view tokenHash, int grade,
                                                      std::int64_t nowMs) {
     auto player = PlayerByToken(tokenHash);

@@ -64,6 +64,36 @@ struct CloudResult {
     std::int64_t revision = 0;  // the new revision when saved, the current one when refused
 };
 
+// A claim's tries, counted before its code is looked at.
+struct TransferTry {
+    std::int64_t waitMs = 0;        // above 0: refused, a key is at its limit for this long yet
+    std::vector<std::int64_t> ids;  // the tries counted (one for each key) when not refused
+};
+
+// Moving the player of a transfer code to the claiming install.
+struct TransferClaim {
+    std::string codeHash;
+    std::string userId;  // the claiming install's
+    // Who held userId when its Pass was checked (0: nobody). A claim that finds another holder
+    // changes nothing.
+    std::int64_t holder = 0;
+    std::string passHash;
+    std::string tokenHash;
+    std::vector<std::int64_t> tries;  // taken back once claimed: the code was right
+    std::int64_t nowMs = 0;
+};
+
+struct ClaimResult {
+    enum class Outcome { Claimed, UnknownCode, HolderChanged };
+    Outcome outcome = Outcome::UnknownCode;
+    std::int64_t player = 0;    // the player moved
+    std::int64_t released = 0;  // the claiming install's own player, replaced (0: none)
+};
+
+// What a replaced player's user id and user key become: a text no sign-in can give (it holds a
+// tab) and no key can hash to, unique by the player's id.
+std::string ReleasedName(std::int64_t playerId);
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -116,6 +146,23 @@ public:
     // Saves when `base` is the stored revision (0 when there is none yet), as revision base + 1.
     virtual CloudResult SaveCloud(std::int64_t playerId, std::int64_t base,
                                   const std::map<std::string, std::string>& forms, std::int64_t nowMs) = 0;
+
+    // The player's one live transfer code (its hash), replacing any before.
+    virtual void IssueTransfer(std::int64_t playerId, std::string_view codeHash,
+                               std::int64_t expiresAtMs) = 0;
+    // Whether a live code (not expired, not spent) has this hash.
+    virtual bool TransferLive(std::string_view codeHash, std::int64_t nowMs) = 0;
+    // Counts a try against each key unless one has `limit` tries in the `windowMs` before now
+    // already; one key at a time, so tries made at once cannot pass the limit together.
+    virtual TransferTry CountTransferTry(const std::vector<std::string>& keys, std::int64_t nowMs, int limit,
+                                         std::int64_t windowMs) = 0;
+    // Takes back tries that were no wrong code.
+    virtual void ForgetTransferTry(const std::vector<std::int64_t>& ids) = 0;
+    // In one transaction: the live code's player takes the claiming install's user id, password
+    // hash and a new user key (its earlier key is retired), the code is spent, and the install's
+    // own player, if any, is released (ReleasedName) with its code dropped. Of two claims of one
+    // code, one finds it spent.
+    virtual ClaimResult ClaimTransfer(const TransferClaim& claim) = 0;
 };
 
 // Every store call that waits on the database gives up with StoreError after this long, so a
@@ -124,7 +171,7 @@ inline constexpr std::chrono::milliseconds kStoreDeadline{4000};
 
 // The schema's version: each store upgrades older databases in numbered steps (1 is the schema
 // from before versions were kept) and refuses newer ones.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 // The one-line refusal for a database made by a newer server.
 std::string NewerSchemaError(std::string_view kind, std::int64_t version);
 

@@ -7,6 +7,8 @@
 //   raw-sqlite  the anchor for SQLite: a plain upsert loop on a table of its own
 //   raw-pg-seed the table pgbench's upserts go to, the anchor for PostgreSQL
 //   redis-seed, redis-load   the same players and the same load on a Redis sorted set
+//   claims      transfer claims against a running server, one after another, each moving a player
+//               to an install that has a player of its own; beside them the same installs' sign-ins
 // Rates and latencies print as name=value words for run.sh to pick up.
 #include <arpa/inet.h>
 #include <libpq-fe.h>
@@ -266,6 +268,114 @@ Latencies Load(int threads, double seconds, Step step) {
     return all;
 }
 
+// One kept-alive HTTP/1.1 connection to the server, enough for the claims' requests.
+class Http {
+public:
+    explicit Http(int port) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<std::uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+            throw std::runtime_error("http: cannot connect");
+        int one = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    ~Http() { ::close(m_fd); }
+    Http(const Http&) = delete;
+    Http& operator=(const Http&) = delete;
+
+    // The reply's body; throws unless the status is 200.
+    std::string Post(const std::string& path, const std::string& type, const std::string& body,
+                     const std::string& token = "") {
+        std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + type +
+                              "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+        if (!token.empty()) request += "Authorization: Bearer " + token + "\r\n";
+        request += "\r\n" + body;
+        for (std::size_t sent = 0; sent < request.size();) {
+            ssize_t n = ::write(m_fd, request.data() + sent, request.size() - sent);
+            if (n <= 0) throw std::runtime_error("http: write failed");
+            sent += static_cast<std::size_t>(n);
+        }
+        std::size_t end;
+        while ((end = m_in.find("\r\n\r\n")) == std::string::npos) Fill();
+        std::string head = m_in.substr(0, end);
+        m_in.erase(0, end + 4);
+        std::size_t at = head.find("Content-Length: ");
+        if (at == std::string::npos) at = head.find("content-length: ");
+        std::size_t length = at == std::string::npos ? 0 : std::stoul(head.substr(at + 16));
+        while (m_in.size() < length) Fill();
+        std::string reply = m_in.substr(0, length);
+        m_in.erase(0, length);
+        if (head.compare(9, 3, "200") != 0)
+            throw std::runtime_error(path + ": " + head.substr(0, 12) + " " + reply);
+        return reply;
+    }
+
+private:
+    void Fill() {
+        char buf[16384];
+        ssize_t n = ::read(m_fd, buf, sizeof buf);
+        if (n <= 0) throw std::runtime_error("http: connection closed");
+        m_in.append(buf, static_cast<std::size_t>(n));
+    }
+    int m_fd = -1;
+    std::string m_in;
+};
+
+// The value of a text field in a small JSON reply.
+std::string Field(const std::string& reply, const std::string& name) {
+    std::size_t at = reply.find("\"" + name + "\":\"");
+    if (at == std::string::npos) throw std::runtime_error("no " + name + " in " + reply);
+    at += name.size() + 4;
+    return reply.substr(at, reply.find('"', at) - at);
+}
+
+void Claims(int port, int count) {
+    Http http(port);
+    const std::string run = std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
+    const std::string form = "application/x-www-form-urlencoded";
+    auto signIn = [&](const std::string& user) {
+        return Field(http.Post("/Login_step.php", form,
+                               "UserID=" + user + "&Pass=bench-secret-0123456789abcdef&NickName=Bench"),
+                     "TbID");
+    };
+    // Each claim moves a desktop player to a phone that has a player of its own.
+    std::vector<std::string> codes;
+    Latencies signIns;
+    for (int i = 0; i < count; ++i) {
+        std::string desk = signIn("desk-" + run + "-" + std::to_string(i));
+        codes.push_back(Field(http.Post("/transfer", "application/json", "", desk), "code"));
+        signIn("phone-" + run + "-" + std::to_string(i));
+    }
+    // The anchor, run as the claims are, one after another: a returning player's sign-in, one
+    // argon2id verification and a write.
+    for (int i = 0; i < count; ++i) {
+        auto start = Clock::now();
+        signIn("phone-" + run + "-" + std::to_string(i));
+        signIns.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    Latencies claims;
+    auto all = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        std::string body = "{\"code\":\"" + codes[static_cast<std::size_t>(i)] + "\",\"UserID\":\"phone-" +
+                           run + "-" + std::to_string(i) + "\",\"Pass\":\"bench-secret-0123456789abcdef\"}";
+        auto start = Clock::now();
+        Field(http.Post("/transfer/claim", "application/json", body), "TbID");
+        claims.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    double seconds = std::chrono::duration<double>(Clock::now() - all).count();
+    auto mean = [](const Latencies& l) {
+        double sum = 0;
+        for (double v : l.ms) sum += v;
+        return l.ms.empty() ? 0.0 : 1000 * sum / static_cast<double>(l.ms.size());
+    };
+    std::printf("claims: mean_us=%.0f\n", mean(claims));
+    claims.Print("claims", seconds);
+    std::printf("sign-ins: mean_us=%.0f\n", mean(signIns));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -320,6 +430,11 @@ int main(int argc, char** argv) {
     redisLoad->add_option("--shape", shape);
     redisLoad->add_option("--threads", threads);
     redisLoad->add_option("--seconds", seconds);
+    auto* claims =
+        cli.add_subcommand("claims", "transfer claims, one after another, against a running server");
+    claims->add_option("--port", port)->required();
+    int claimCount = 200;
+    claims->add_option("--claims", claimCount);
     CLI11_PARSE(cli, argc, argv);
 
     CryptoInit();
@@ -430,6 +545,8 @@ int main(int argc, char** argv) {
             Pg(pg, "VACUUM ANALYZE raw_scores");
             PQfinish(pg);
         }
+
+        if (*claims) Claims(port, claimCount);
 
         if (*redisSeed) {
             Redis r(port);

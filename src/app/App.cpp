@@ -19,6 +19,7 @@
 #include "online/CloudMgr.h"
 #include "online/UINickNameDlg.h"
 #include "online/UIRankList.h"
+#include "online/UITransferDlg.h"
 #include "platform/Automation.h"
 #include "platform/Log.h"
 #include "platform/sdl/FontSet.h"
@@ -39,6 +40,7 @@ namespace {
 // The games service tells what came; its screens open here.
 void ShowOnlineScreens(CloudMgr& cloud) {
     cloud.onSignedIn.AddListener([] { UINickNameDlg::OfferOnce(); });
+    cloud.onNewPlayer.AddListener([] { NoticeNewPlayer(); });
     cloud.onRankingReady.AddListener([] { UIRankListDlg::OpenDlg(); });
     cloud.onAchievementsReady.AddListener(
         [](const std::vector<AchievementProgress>& list) { UIAchievementDlg::OpenDlg(list); });

@@ -139,6 +139,7 @@ int Start() {
         std::cerr << "anvil: cannot draw in this page: " << error << "\n";
         return 1;
     }
+    g.rt->device().SetClipboardWriter(platform::web::CopyToClipboard);
     platform::AutomationHooks hooks = GameAutomationHooks(g.options, *g.rt);
     // `where PATH`: the canvas rectangle of the widget at PATH ("x y width height", centre and
     // size in canvas units, y up), so that a test can touch it through the browser's own input.

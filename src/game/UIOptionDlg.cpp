@@ -9,6 +9,7 @@
 #include "game/GameInfoMgr.h"
 #include "game/UILanguageDlg.h"
 #include "online/CloudMgr.h"
+#include "online/UITransferDlg.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -33,7 +34,8 @@ constexpr int32_t kCreditsTitle = 1495, kCreditsText = 1496;
 std::string Text(int32_t index) { return Tables::Get<StringTable>().GetText(index); }
 
 bool SignedIn() { return CloudMgr::Exists() && CloudMgr::Instance()->IsLogin(); }
-bool CopyUnderWay() { return CloudMgr::Exists() && CloudMgr::Instance()->cloudCopyBusy(); }
+// A cloud copy, a move or a claim waits for the server.
+bool TransferUnderWay() { return CloudMgr::Exists() && CloudMgr::Instance()->transferBusy(); }
 
 // A box in front of the options screen (both would stand at the same depth).
 void InFront(UIMsgBox* box) {
@@ -71,6 +73,8 @@ void UIOptionDlg::Awake() {
     OnClick(btnReview, this, &UIOptionDlg::OnClickReview);
     OnClick(btnSave, this, &UIOptionDlg::OnClickSave);
     OnClick(btnLoad, this, &UIOptionDlg::OnClickLoad);
+    OnClick(btnMove, this, &UIOptionDlg::OnClickMove);
+    OnClick(btnContinue, this, &UIOptionDlg::OnClickContinue);
     OnClick(btnCredits, this, &UIOptionDlg::OnClickCredits);
     OnToggle(toggle_Sound, this, &UIOptionDlg::OnChangeSound);
     OnToggle(toggle_push, this, &UIOptionDlg::OnChangePush);
@@ -97,11 +101,14 @@ void UIOptionDlg::Update(float) { ShowCloudButtons(); }
 void UIOptionDlg::ShowCloudButtons() {
     // The cloud copy lives at the game server: signed out (no address, offline, a retired key),
     // there is nothing to save to or load from.
+    // A code is claimed with this install's own id and secret, so claiming needs only a server.
     const bool online = SignedIn();
+    const bool server = CloudMgr::Exists() && CloudMgr::Instance()->getCloudBase();
     bool changed = false;
-    for (platform::Button* b : {btnSave, btnLoad})
-        if (b && b->gameObject()->activeSelf() != online) {
-            b->gameObject()->SetActive(online);
+    for (auto [b, shown] :
+         {std::pair{btnSave, online}, {btnLoad, online}, {btnMove, online}, {btnContinue, server}})
+        if (b && b->gameObject()->activeSelf() != shown) {
+            b->gameObject()->SetActive(shown);
             changed = true;
         }
     if (changed) ArrangeRows();
@@ -132,6 +139,7 @@ void UIOptionDlg::ArrangeRows() {
     row({btnGames[0], btnGames[1], btnGames[2]});
     const size_t cloudRow = rows.size();
     row({btnSave, btnLoad});
+    row({btnMove, btnContinue});
     auto shown = [](const std::vector<platform::GameObject*>& r) {
         for (const platform::GameObject* o : r)
             if (o->activeSelf()) return true;
@@ -243,13 +251,32 @@ void UIOptionDlg::OnClickLoad() {
 // The question `ask` in front of the screen; OK, while still signed in with no copy under way,
 // shows the overlay and starts `copy`.
 void UIOptionDlg::AskForCopy(int32_t ask, void (*copy)()) {
-    if (!SignedIn() || CopyUnderWay()) return;
+    if (!SignedIn() || TransferUnderWay()) return;
     const std::string text = Tables::Get<StringTable>().GetText(ask);
     InFront(UIMsgBoxMgr::Instance()->OpenMsgBox(UIMsgBox::eBTN_TYPE::OK_CANCEL_BTN, "", text, [copy] {
-        if (!SignedIn() || CopyUnderWay()) return;
+        if (!SignedIn() || TransferUnderWay()) return;
         Waiting();
         copy();
     }));
+}
+
+void UIOptionDlg::OnClickMove() {
+    if (!SignedIn() || TransferUnderWay()) return;
+    Waiting();
+    // The screen may be gone by the reply: nothing here refers to it.
+    CloudMgr::Instance()->MoveToAnotherDevice([](const TransferResult& r) {
+        UIMsgBoxMgr::Instance()->CloseLoadingImg();
+        if (r.result == eTRANSFER::done) {
+            UITransferCodeDlg::OpenDlg(r.code, kFrontDepth);
+            return;
+        }
+        InFront(UIMsgBoxMgr::Instance()->Notice(TransferFailureText(r, false)));
+    });
+}
+
+void UIOptionDlg::OnClickContinue() {
+    if (TransferUnderWay()) return;
+    UITransferClaimDlg::OpenDlg(kFrontDepth);
 }
 
 void UIOptionDlg::OpenLink(const std::string& url) {

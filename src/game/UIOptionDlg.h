@@ -1,6 +1,7 @@
 // UIOptionDlg: the options screen: the sound and notification switches, the version, the weapon
 // book, the language screen, the pages of the game and its maker opened in the browser, the
-// cloud copy's save and load (shown while signed in to the game server) and the credits.
+// cloud copy's save and load (shown while signed in to the game server), moving the player to or
+// from another device, and the credits.
 #pragma once
 
 #include <array>
@@ -42,6 +43,10 @@ public:
     // The cloud copy (optional): shown only while signed in.
     platform::Button* btnSave = nullptr;
     platform::Button* btnLoad = nullptr;
+    // Moving the player (optional): "Move to another device" while signed in, "Continue from
+    // another device" while there is a server to claim a code at.
+    platform::Button* btnMove = nullptr;
+    platform::Button* btnContinue = nullptr;
     // Optional: the panel whose height follows the rows shown, and the caption over the link rows.
     platform::Image* panel = nullptr;
     platform::GameObject* textLinks = nullptr;
@@ -74,6 +79,10 @@ public:
     void OnClickSave();
     void OnClickLoad();
     static void AskForCopy(int32_t ask, void (*copy)());
+    // Saves the cloud copy, then shows the code that moves the player to the device that types it.
+    void OnClickMove();
+    // The code from the other device: typed, confirmed, claimed; the game then reloads.
+    void OnClickContinue();
 
 private:
     static void OpenLink(const std::string& url);

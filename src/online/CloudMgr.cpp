@@ -27,12 +27,12 @@ bool WorthRetry(const platform::HttpReply& r) {
     return r.transportFailed() || r.status == 429 || r.status >= 500;
 }
 
-platform::HttpRequest Authorized(std::string method, std::string path, std::string body = {}) {
+// SendAuthorized puts the user key on it.
+platform::HttpRequest Request(std::string method, std::string path, std::string body = {}) {
     platform::HttpRequest r;
     r.method = std::move(method);
     r.path = std::move(path);
     r.body = std::move(body);
-    if (HttpMgr* mgr = HttpMgr::Instance()) r.bearer = mgr->getUserKey();
     return r;
 }
 
@@ -51,9 +51,26 @@ void ServerCloud::Init() {
             cloud->m_retryIn = kRetrySeconds;
             return;
         }
+        HttpMgr* http = HttpMgr::Instance();
+        if (http && http->signedInAsNewPlayer()) {
+            // The player moved to another device: this one starts over at the server, with no
+            // cloud copy yet, and its grade is news to the leaderboard.
+            platform::Log::Info(
+                "ServerCloud::Login()[ the player moved to another device ] : signed in as a new player");
+            platform::Prefs& prefs = platform::Engine::Current().prefs();
+            prefs.SetInt(kRevisionKey, 0);
+            prefs.Save();
+            if (CloudMgr::Exists()) {
+                CloudMgr::Instance()->m_commitScore = 0;
+                CloudMgr::Instance()->m_scoreTime = CloudMgr::kFirstReport;
+            }
+        }
         // What waited for the sign-in goes now.
         if (cloud->m_pendingScore) cloud->SendScore(*cloud->m_pendingScore);
-        if (CloudMgr::Exists()) CloudMgr::Instance()->onSignedIn.Invoke();
+        if (CloudMgr::Exists()) {
+            CloudMgr::Instance()->onSignedIn.Invoke();
+            if (http && http->signedInAsNewPlayer()) CloudMgr::Instance()->onNewPlayer.Invoke();
+        }
     };
 }
 
@@ -82,6 +99,28 @@ void ServerCloud::Update(float seconds) {
     }
 }
 
+void ServerCloud::SendAuthorized(platform::HttpRequest request,
+                                 std::function<void(const platform::HttpReply&)> done) {
+    platform::HttpClient* http = Http();
+    if (!http) return;
+    if (HttpMgr* mgr = HttpMgr::Instance()) request.bearer = mgr->getUserKey();
+    const std::string sentKey = request.bearer;
+    http->Send(std::move(request), [self = platform::Weak<ServerCloud>(this), sentKey,
+                                    done = std::move(done)](const platform::HttpReply& reply) {
+        ServerCloud* cloud = self.Get();
+        HttpMgr* mgr = HttpMgr::Instance();
+        // Only when the key that was turned away is still the one held: a sign-in or a claim may
+        // have brought a new one since.
+        if (reply.status == 401 && cloud && mgr && mgr->getUserKey() == sentKey) {
+            platform::Log::Info(
+                "ServerCloud::SendAuthorized()[ the user key was retired ] : signing in again");
+            mgr->ForgetUserKey();
+            if (!mgr->isSendLogin()) cloud->Login();
+        }
+        if (done) done(reply);
+    });
+}
+
 void ServerCloud::SetScore(int64_t score) {
     // A higher grade replaces one still waiting: the server keeps only the best.
     if (m_pendingScore && *m_pendingScore > score) score = *m_pendingScore;
@@ -94,8 +133,8 @@ void ServerCloud::SendScore(int64_t score) {
     if (!http) return;
     m_scoreInFlight = true;
     nlohmann::json body{{"grade", score}};
-    http->Send(Authorized("POST", "/score", body.dump()), [self = platform::Weak<ServerCloud>(this),
-                                                           score](const platform::HttpReply& reply) {
+    SendAuthorized(Request("POST", "/score", body.dump()), [self = platform::Weak<ServerCloud>(this),
+                                                            score](const platform::HttpReply& reply) {
         ServerCloud* cloud = self.Get();
         if (!cloud) return;
         cloud->m_scoreInFlight = false;
@@ -109,12 +148,8 @@ void ServerCloud::SendScore(int64_t score) {
             }
             return;
         }
-        if (reply.status == 401) {
-            // The key was retired (signed in elsewhere): a new sign-in sends the report again.
-            if (HttpMgr* mgr = HttpMgr::Instance()) mgr->ForgetUserKey();
-            cloud->Login();
-            return;
-        }
+        // The key was retired: the new sign-in sends the report again.
+        if (reply.status == 401) return;
         if (WorthRetry(reply)) {
             platform::Log::Warning(
                 "ServerCloud::SetScore()[ " +
@@ -131,9 +166,7 @@ void ServerCloud::SendScore(int64_t score) {
 }
 
 void ServerCloud::FetchLeaderboard(bool show) {
-    platform::HttpClient* http = Http();
-    if (!http) return;
-    http->Send(Authorized("GET", "/leaderboard?top=10"), [show](const platform::HttpReply& reply) {
+    SendAuthorized(Request("GET", "/leaderboard?top=10"), [show](const platform::HttpReply& reply) {
         if (reply.status != 200) {
             platform::Log::Warning(
                 "ServerCloud::ShowRanking()[ " +
@@ -160,9 +193,7 @@ void ServerCloud::ShowRanking() { FetchLeaderboard(true); }
 void ServerCloud::LoadScoreList() { FetchLeaderboard(false); }
 
 void ServerCloud::ShowAchievement() {
-    platform::HttpClient* http = Http();
-    if (!http) return;
-    http->Send(Authorized("GET", "/achievements"), [](const platform::HttpReply& reply) {
+    SendAuthorized(Request("GET", "/achievements"), [](const platform::HttpReply& reply) {
         auto list = reply.status == 200 ? online::ReadAchievementsReply(reply.body) : std::nullopt;
         if (!list) {
             platform::Log::Warning("ServerCloud::ShowAchievement()[ status " + std::to_string(reply.status) +
@@ -174,11 +205,9 @@ void ServerCloud::ShowAchievement() {
 }
 
 void ServerCloud::SetAchievement(const std::string& id, float percent) {
-    platform::HttpClient* http = Http();
-    if (!http) return;
     nlohmann::json body{{"id", id}, {"percent", std::clamp(percent, 0.0f, 100.0f)}};
     // The result is not examined; progress only rises at the server, so a lost report costs little.
-    http->Send(Authorized("POST", "/achievements", body.dump()), [](const platform::HttpReply&) {});
+    SendAuthorized(Request("POST", "/achievements", body.dump()), {});
 }
 
 void ServerCloud::SetAchievement_step(const std::string& id, int32_t step) {
@@ -228,29 +257,30 @@ void ServerCloud::WriteData() {
         if (InfoManagement* m = ManagementOf(key.key)) forms[key.key] = m->GetData();
     const int base = platform::Engine::Current().prefs().GetInt(kRevisionKey, 0);
     nlohmann::json body{{"base", base}, {"forms", forms}};
-    http->Send(Authorized("PUT", "/cloud", body.dump()),
-               [self = platform::Weak<ServerCloud>(this)](const platform::HttpReply& reply) {
-                   ServerCloud* cloud = self.Get();
-                   if (!cloud) return;
-                   auto revision = reply.status == 200 ? online::ReadCloudSaved(reply.body) : std::nullopt;
-                   if (!revision) {
-                       // 409: another device saved since; the player loads that copy first.
-                       platform::Log::Warning("ServerCloud::WriteData()[ status " +
-                                              std::to_string(reply.status) + " ] " + reply.error);
-                       return Tell(cloud, false);
-                   }
-                   platform::Prefs& prefs = platform::Engine::Current().prefs();
-                   prefs.SetInt(kRevisionKey, static_cast<int>(std::min<int64_t>(*revision, INT32_MAX)));
-                   prefs.Save();
-                   Tell(cloud, true);
-               });
+    SendAuthorized(Request("PUT", "/cloud", body.dump()),
+                   [self = platform::Weak<ServerCloud>(this)](const platform::HttpReply& reply) {
+                       ServerCloud* cloud = self.Get();
+                       if (!cloud) return;
+                       auto revision =
+                           reply.status == 200 ? online::ReadCloudSaved(reply.body) : std::nullopt;
+                       if (!revision) {
+                           // 409: another device saved since; the player loads that copy first.
+                           platform::Log::Warning("ServerCloud::WriteData()[ status " +
+                                                  std::to_string(reply.status) + " ] " + reply.error);
+                           return Tell(cloud, false);
+                       }
+                       platform::Prefs& prefs = platform::Engine::Current().prefs();
+                       prefs.SetInt(kRevisionKey, static_cast<int>(std::min<int64_t>(*revision, INT32_MAX)));
+                       prefs.Save();
+                       Tell(cloud, true);
+                   });
 }
 
 void ServerCloud::ReadData() {
     platform::HttpClient* http = Http();
     if (!http) return Tell(this, false);
-    http->Send(Authorized("GET", "/cloud"), [self = platform::Weak<ServerCloud>(this)](
-                                                const platform::HttpReply& reply) {
+    SendAuthorized(Request("GET", "/cloud"), [self = platform::Weak<ServerCloud>(this)](
+                                                 const platform::HttpReply& reply) {
         ServerCloud* cloud = self.Get();
         if (!cloud) return;
         auto copy = reply.status == 200 ? online::ReadCloudReply(reply.body) : std::nullopt;
@@ -272,7 +302,8 @@ void ServerCloud::ReadData() {
 
 ServerCloud* CloudMgr::CloudCopyTo(std::function<void(bool)>& done) {
     auto* cloud = IsLogin() ? dynamic_cast<ServerCloud*>(m_cloud) : nullptr;
-    if (!cloud) {
+    // One at a time: a copy, a move or a claim under way keeps its own ending.
+    if (!cloud || cloud->transferBusy() || cloud->onCloudDone) {
         if (done) done(false);
         return nullptr;
     }

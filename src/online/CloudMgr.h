@@ -18,8 +18,29 @@
 #include "online/OnlineReplies.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
+#include "platform/HttpTransport.h"
 
 namespace anvil {
+
+// How a move to another device ended, for the screens to say.
+enum class eTRANSFER {
+    done,           // issued: `code` holds the code; claimed: the copy is taken and the scene reloads
+    notSignedIn,    // no server, or (issuing) not signed in
+    busy,           // a move, a claim or a cloud copy is under way
+    saveFailed,     // issuing: the cloud copy could not be saved first, so no code was made
+    badForm,        // claiming: not 12 letters and digits; nothing was sent
+    noNetwork,      // no reply from the server
+    wrongCode,      // claiming: wrong, expired or already used
+    tooManyTries,   // claiming: too many wrong codes; `retryAfter` seconds to wait
+    refused,        // the server could not do it now (or its reply did not read)
+    copyNotLoaded,  // claiming: the player moved here, but its cloud copy could not be taken yet
+};
+
+struct TransferResult {
+    eTRANSFER result = eTRANSFER::refused;
+    TransferCode code;   // when issued
+    int retryAfter = 0;  // seconds, with tooManyTries
+};
 
 class CloudBase : public platform::Component {
 public:
@@ -65,6 +86,11 @@ public:
     std::function<void(bool)> onCloudDone;
     static constexpr const char* kRevisionKey = "CloudRevision";
 
+    // Moving the player between devices (see CloudMgr).
+    void IssueTransfer(std::function<void(const TransferResult&)> done);
+    void ClaimTransfer(const std::string& code, std::function<void(const TransferResult&)> done);
+    bool transferBusy() const { return m_transferBusy; }
+
     void Update(float seconds) override;
     // A score waiting to be sent again, if any.
     std::optional<int64_t> pendingScore() const { return m_pendingScore; }
@@ -72,8 +98,17 @@ public:
 private:
     std::optional<int64_t> m_pendingScore;
     bool m_scoreInFlight = false;
+    bool m_transferBusy = false;
     float m_retryIn = 0;
     void SendScore(int64_t score);
+    // Sends a request with the user key. A 401 means the key was retired (the player moved to
+    // another device, or signed in elsewhere): the key is forgotten and a new sign-in starts, then
+    // `done` hears the reply as it came.
+    void SendAuthorized(platform::HttpRequest request, std::function<void(const platform::HttpReply&)> done);
+    // After a claim: this install now plays the player who moved here.
+    void TookOverPlayer(const std::string& key);
+    // The moved player's name from the leaderboard, kept so the next sign-in does not rename it.
+    void AdoptPlayersName();
     // Fetches the leaderboard into the rank management; then pays the weekly prize when due and,
     // when `show`, opens the rank list.
     void FetchLeaderboard(bool show);
@@ -113,6 +148,9 @@ public:
     platform::Event<> onRankingReady;
     // The player's achievements asked for by ShowAchievement have arrived.
     platform::Event<const std::vector<AchievementProgress>&> onAchievementsReady;
+    // This install, signed in before, was signed in as a new player: its player moved to another
+    // device (its keys were retired there). Play goes on here under the new player.
+    platform::Event<> onNewPlayer;
 
     CloudBase* getCloudBase() const { return m_cloud; }
     void Init();
@@ -126,6 +164,16 @@ public:
     void LoadCloudCopy(std::function<void(bool)> done);
     // An upload or download of the cloud copy waits for its reply.
     bool cloudCopyBusy() const;
+    // "Move to another device" (signed in only): saves the cloud copy, then asks the server for a
+    // one-time code that moves the player to the install that claims it. `done` hears the code or
+    // why there is none.
+    void MoveToAnotherDevice(std::function<void(const TransferResult&)> done);
+    // "Continue from another device": claims the typed code (spaces, dashes and case do not
+    // matter) for this install, then takes the player's cloud copy and reloads the scene. A claim
+    // that fails changes nothing on this device.
+    void ContinueFromAnotherDevice(const std::string& typed, std::function<void(const TransferResult&)> done);
+    // A move, a claim or a cloud copy waits for its reply.
+    bool transferBusy() const;
     void CheckScore(float seconds);
     void AddAction(std::unique_ptr<CloudState> action) { m_ActionList.push_back(std::move(action)); }
     void EndAction() { m_ActionList.clear(); }

@@ -87,6 +87,9 @@ void HttpMgr::Login(const std::string& strID, const std::string& strNickName) {
             platform::Log::Warning("WWW Login Error: " + reply.error);
         } else if (auto key = online::ReadLoginReply(reply.body)) {
             mgr->m_userKey = *key;
+            mgr->m_newPlayer = online::ReadRegistered(reply.body) &&
+                               platform::Engine::Current().prefs().GetInt(kSignedInKey, 0) == 1;
+            NoteSignedIn();
             ok = true;
         } else {
             platform::Log::Warning("HttpMgr::Login()[ status " + std::to_string(reply.status) +
@@ -94,6 +97,19 @@ void HttpMgr::Login(const std::string& strID, const std::string& strNickName) {
         }
         if (mgr->onLoginDone) mgr->onLoginDone(ok);
     });
+}
+
+void HttpMgr::SetUserKey(std::string key) {
+    m_userKey = std::move(key);
+    m_newPlayer = false;
+    NoteSignedIn();
+}
+
+void HttpMgr::NoteSignedIn() {
+    platform::Prefs& prefs = platform::Engine::Current().prefs();
+    if (prefs.GetInt(kSignedInKey, 0) == 1) return;
+    prefs.SetInt(kSignedInKey, 1);
+    prefs.Save();
 }
 
 int32_t HttpMgr::GetConvertInt(const std::string& data, const std::string& key) {

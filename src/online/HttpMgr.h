@@ -19,6 +19,8 @@ public:
     static constexpr const char* kSecretKey = "OnlineSecret";
     // Plain preferences: the name shown on the leaderboard.
     static constexpr const char* kNickNameKey = "NickName";
+    // Plain preferences: 1 once this install has signed in (a later registration is news).
+    static constexpr const char* kSignedInKey = "OnlineSignedIn";
 
     static inline std::string ms_Url;  // the server address; the endpoint is ms_Url + kLoginPath
 
@@ -28,6 +30,10 @@ public:
     bool isSendLogin() const { return m_isSendLogin; }
     // The key stopped working (the server retired it): sign in again for a new one.
     void ForgetUserKey() { m_userKey.clear(); }
+    // The key a claimed transfer code gave: this install now plays the player who moved here.
+    void SetUserKey(std::string key);
+    // The last sign-in registered a new player although this install had signed in before.
+    bool signedInAsNewPlayer() const { return m_newPlayer; }
 
     // Called once a sign-in ended, true when it gave a key.
     std::function<void(bool)> onLoginDone;
@@ -50,6 +56,9 @@ private:
     static inline platform::Weak<HttpMgr> ms_instance;
     std::string m_userKey;
     bool m_isSendLogin = false;
+    bool m_newPlayer = false;
+    // Remembers that this install has a player at the server.
+    static void NoteSignedIn();
 };
 
 // The form body of a sign-in (application/x-www-form-urlencoded).

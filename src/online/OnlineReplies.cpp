@@ -82,6 +82,57 @@ std::optional<std::string> ReadLoginReply(std::string_view body) {
     return key;
 }
 
+std::string ReadErrorText(std::string_view body) {
+    auto j = ParseObject(body);
+    if (!j) return {};
+    auto it = j->find("error");
+    return it != j->end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool ReadRegistered(std::string_view body) {
+    auto j = ParseObject(body);
+    if (!j) return false;
+    auto it = j->find("registered");
+    return it != j->end() && it->is_boolean() && it->get<bool>();
+}
+
+std::string NormalizeTransferCode(std::string_view typed) {
+    std::string out;
+    for (char c : typed) {
+        if (c == ' ' || c == '-' || c == '\t') continue;
+        out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return out;
+}
+
+bool IsTransferCode(std::string_view normalized) {
+    if (normalized.size() != kTransferCodeLength) return false;
+    for (char c : normalized)
+        if (kTransferAlphabet.find(c) == std::string_view::npos) return false;
+    return true;
+}
+
+std::string GroupTransferCode(std::string_view normalized) {
+    std::string out;
+    for (size_t i = 0; i < normalized.size(); ++i) {
+        if (i > 0 && i % 4 == 0) out += '-';
+        out += normalized[i];
+    }
+    return out;
+}
+
+std::optional<TransferCode> ReadTransferReply(std::string_view body) {
+    auto j = ParseObject(body);
+    if (!j) return std::nullopt;
+    auto code = j->find("code");
+    if (code == j->end() || !code->is_string() || code->get_ref<const std::string&>().size() > 32)
+        return std::nullopt;
+    const std::string normalized = NormalizeTransferCode(code->get<std::string>());
+    auto expires = WholeIn(*j, "expiresIn", 1, 7 * 86'400);
+    if (!IsTransferCode(normalized) || !expires) return std::nullopt;
+    return TransferCode{GroupTransferCode(normalized), *expires};
+}
+
 std::optional<int64_t> ReadScoreReply(std::string_view body) {
     auto j = ParseObject(body);
     if (!j) return std::nullopt;

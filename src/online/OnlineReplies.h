@@ -2,6 +2,7 @@
 // gives nothing for a reply that does not read, so a broken or hostile server changes nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,12 @@ struct AchievementProgress {
     bool unlocked = false;
 };
 
+// A transfer code the server issued for moving the player to another device.
+struct TransferCode {
+    std::string code;       // 12 characters, as shown: groups of four joined by dashes
+    int64_t expiresIn = 0;  // seconds it stays valid
+};
+
 struct CloudCopy {
     int64_t revision = 0;
     std::vector<std::pair<std::string, std::string>> forms;  // save key -> form text
@@ -37,12 +44,29 @@ struct CloudCopy {
 namespace online {
 
 constexpr int64_t kHighestGrade = 3900;
+constexpr size_t kTransferCodeLength = 12;
+// The letters and digits of a transfer code: none that reads as another (0/O, 1/I/L).
+constexpr std::string_view kTransferAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
 
 // 1 to 16 code points of valid UTF-8, no control characters (the server's rule for names).
 bool IsDisplayName(const std::string& s);
 
 // {"TbID": 32 lowercase hex digits, ...}: the user key.
 std::optional<std::string> ReadLoginReply(std::string_view body);
+// The "error" text of a refusal ({"error": "..."}), or empty.
+std::string ReadErrorText(std::string_view body);
+// Whether a sign-in reply says the server registered a new player ("registered": true).
+bool ReadRegistered(std::string_view body);
+// {"code": 12 characters of kTransferAlphabet (dashes and spaces between them allowed),
+// "expiresIn": seconds from 1 to a week}.
+std::optional<TransferCode> ReadTransferReply(std::string_view body);
+// A transfer code as a player types it: upper-cased, without spaces and dashes. Other
+// characters stay, so a code with them does not pass IsTransferCode.
+std::string NormalizeTransferCode(std::string_view typed);
+// 12 characters of kTransferAlphabet (after NormalizeTransferCode).
+bool IsTransferCode(std::string_view normalized);
+// "ABCDEFGHJKMN" -> "ABCD-EFGH-JKMN"; a part typed so far keeps its groups ("ABCDE" -> "ABCD-E").
+std::string GroupTransferCode(std::string_view normalized);
 // {"best": B, "raised": bool}: the stored best grade.
 std::optional<int64_t> ReadScoreReply(std::string_view body);
 // {"top": [entries], "player": entry or null, "ranked": N}; places rise from 1 one by one.

@@ -348,6 +348,15 @@ bool ScriptRunner::Execute(const std::string& rawLine, std::string& error, bool&
         m_out << (v ? OneLine(*v) : std::string("(missing)")) << "\n";
         return true;
     }
+    if (cmd == "clipboard") {
+        // What the game copied last (headless keeps it here; a window also gave it to the system).
+        if (!args.empty()) {
+            error = "clipboard: takes no argument, got '" + args + "'";
+            return false;
+        }
+        m_out << OneLine(m_rt.device().clipboardText()) << "\n";
+        return true;
+    }
     if (cmd == "scene") {
         m_out << engine.activeSceneName() << "\n";
         return true;

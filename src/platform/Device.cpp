@@ -71,4 +71,15 @@ bool Device::OpenURL(const std::string& url) {
     return LaunchBrowser(url);
 }
 
+bool Device::CopyToClipboard(const std::string& text) {
+    m_clipboard = text;
+    if (!m_clipboardWriter) {
+        Log::Info("Device::CopyToClipboard()[ no system clipboard ] : kept for this run");
+        return true;
+    }
+    if (m_clipboardWriter(text)) return true;
+    Log::Warning("Device::CopyToClipboard()[ the system clipboard refused the text ]");
+    return false;
+}
+
 }  // namespace platform

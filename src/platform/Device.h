@@ -1,9 +1,11 @@
 // Device: the local clock in date-time ticks (100 ns since 0001-01-01, local time), the system
-// language, the application version, the private data folder and opening web addresses.
+// language, the application version, the private data folder, opening web addresses and the
+// clipboard.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -54,6 +56,15 @@ public:
     const std::string& lastOpenedUrl() const { return m_lastUrl; }
     bool launchBrowser = true;
 
+    // The system clipboard. A backend with one installs its writer (the window: SDL's; the
+    // browser: the page's); without one (headless) the text stays here alone, where the script
+    // reads it. The writer says whether the system took the text.
+    using ClipboardWriter = std::function<bool(const std::string&)>;
+    void SetClipboardWriter(ClipboardWriter writer) { m_clipboardWriter = std::move(writer); }
+    bool CopyToClipboard(const std::string& text);
+    // The text copied last in this run.
+    const std::string& clipboardText() const { return m_clipboard; }
+
 private:
     std::filesystem::path m_dataFolder;
     std::optional<int64_t> m_setTicks;
@@ -62,6 +73,8 @@ private:
     std::optional<SystemLanguage> m_textLanguage;
     std::set<std::string> m_allowedUrls;
     std::string m_lastUrl;
+    ClipboardWriter m_clipboardWriter;
+    std::string m_clipboard;
 };
 
 // Shows the address in the system's browser (a new tab in the browser build). False when it

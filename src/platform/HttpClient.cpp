@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -42,6 +43,33 @@ std::string SilenceError(double seconds) {
     char text[64];
     std::snprintf(text, sizeof text, "nothing from the server for %g s", seconds);
     return text;
+}
+
+int RetryAfterFromHeaders(std::string_view lines) {
+    static constexpr std::string_view kName = "retry-after:";
+    for (size_t at = 0; at < lines.size();) {
+        size_t end = lines.find('\n', at);
+        if (end == std::string_view::npos) end = lines.size();
+        std::string_view line = lines.substr(at, end - at);
+        at = end + 1;
+        if (line.size() < kName.size()) continue;
+        bool named = true;
+        for (size_t i = 0; i < kName.size() && named; ++i)
+            named = std::tolower(static_cast<unsigned char>(line[i])) == kName[i];
+        if (!named) continue;
+        line.remove_prefix(kName.size());
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.remove_suffix(1);
+        if (line.empty() || line.size() > 9) return 0;
+        int seconds = 0;
+        for (char c : line) {
+            if (c < '0' || c > '9') return 0;
+            seconds = seconds * 10 + (c - '0');
+        }
+        return std::min(seconds, 86'400);
+    }
+    return 0;
 }
 
 HttpClient::HttpClient() : m_transport(MakeHttpTransport()) {}

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -21,7 +22,8 @@ struct HttpRequest {
 struct HttpReply {
     int status = 0;  // 0 when no reply came
     std::string body;
-    std::string error;  // the transport error; empty when a reply came (whatever its status)
+    std::string error;   // the transport error; empty when a reply came (whatever its status)
+    int retryAfter = 0;  // seconds the reply's Retry-After asks to wait; 0 without one
     bool transportFailed() const { return !error.empty(); }
 };
 
@@ -58,5 +60,8 @@ std::unique_ptr<HttpTransport> MakeHttpTransport();
 std::string ReplyTooLargeError(size_t maxBytes);
 std::string HeadersTooLargeError(size_t maxBytes);
 std::string SilenceError(double seconds);
+// The seconds a Retry-After among these header lines asks for (whole seconds, at most a day; the
+// date form is not used), or 0 without one.
+int RetryAfterFromHeaders(std::string_view lines);
 
 }  // namespace platform

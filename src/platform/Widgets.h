@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Component.h"
@@ -124,6 +125,11 @@ public:
     void Insert(const std::string& utf8);
     void SetComposition(const std::string& utf8);
     void Backspace();
+    // Replaces what the field holds (what was typed, tidied up) and shows it.
+    void SetText(std::string utf8) {
+        text = std::move(utf8);
+        Refresh();
+    }
     void Refresh();
     void Update(float seconds) override { Refresh(); }
 };

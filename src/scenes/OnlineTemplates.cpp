@@ -4,6 +4,7 @@
 
 #include "online/UINickNameDlg.h"
 #include "online/UIRankList.h"
+#include "online/UITransferDlg.h"
 #include "platform/Resources.h"
 #include "scenes/WidgetKit.h"
 
@@ -105,6 +106,40 @@ GameObject* BuildNickNameDlg(Engine& engine) {
     return dlg->gameObject();
 }
 
+GameObject* BuildTransferCodeDlg(Engine& engine) {
+    auto [dlg, p, popIn] =
+        kit::ModalDialog<UITransferCodeDlg>(engine, "UITransferCodeDlg", {600, 620}, {.border = pal::kEmber});
+    kit::Caption(p, "textTitle", 3502, {0, 250, -1}, {480, 60}, 32)->bold = true;
+    dlg->btnClose = kit::CloseButton(p, {250, 270, -1});
+    Image* box = kit::MakeShape(p, "codeBox", {0, 140, -1}, {520, 110}, pal::kBackground);
+    box->borderWidth = 2;
+    box->borderColor = pal::kGold;
+    ANVIL_BUILD(dlg->textCode, kit::MakeText, box->gameObject(), "", {0, 0, -1}, {500, 90}, 52, pal::kGold);
+    dlg->textCode->bold = true;
+    ANVIL_BUILD(dlg->textExpiry, kit::MakeText, p, "", {0, 20, -1}, {520, 100}, 22, pal::kText);
+    kit::Caption(p, "textNote", 3504, {0, -110, -1}, {520, 130}, 20, pal::kMuted);
+    ANVIL_BUILD(dlg->btnCopy, kit::CaptionButton, p, 3505, {0, -240, -1}, {280, 90}, pal::kEmber, 30);
+    return dlg->gameObject();
+}
+
+GameObject* BuildTransferClaimDlg(Engine& engine) {
+    auto [dlg, p, popIn] = kit::ModalDialog<UITransferClaimDlg>(engine, "UITransferClaimDlg", {600, 460},
+                                                                {.border = pal::kEmber});
+    kit::Caption(p, "textTitle", 3507, {0, 160, -1}, {480, 60}, 32)->bold = true;
+    dlg->btnClose = kit::CloseButton(p, {250, 180, -1});
+    Image* box = kit::MakeShape(p, "field", {0, 40, -1}, {500, 90}, pal::kBackground);
+    box->borderWidth = 2;
+    box->borderColor = pal::kEmber;
+    auto* field = box->gameObject()->AddComponent<InputField>();
+    field->label = kit::MakeText(box->gameObject(), "text", "", {0, 0, -1}, {470, 80}, 36);
+    // Room for a code pasted with spaces; what is shown keeps only its letters, in groups.
+    field->maxChars = 24;
+    dlg->inputCode = field;
+    ANVIL_BUILD(dlg->textHint, kit::Caption, p, 3508, {0, -40, -1}, {520, 44}, 22, pal::kMuted);
+    ANVIL_BUILD(dlg->btnOk, kit::CaptionButton, p, 1008, {0, -150, -1}, {280, 90}, pal::kEmber, 30);
+    return dlg->gameObject();
+}
+
 }  // namespace
 
 void RegisterOnlineTemplates(Resources& resources) {
@@ -112,6 +147,8 @@ void RegisterOnlineTemplates(Resources& resources) {
     resources.RegisterTemplate(UIRankListDlg::kPath, BuildRankListDlg);
     resources.RegisterTemplate(UIAchievementDlg::kPath, BuildAchievementDlg);
     resources.RegisterTemplate(UINickNameDlg::kPath, BuildNickNameDlg);
+    resources.RegisterTemplate(UITransferCodeDlg::kPath, BuildTransferCodeDlg);
+    resources.RegisterTemplate(UITransferClaimDlg::kPath, BuildTransferClaimDlg);
 }
 
 }  // namespace anvil

@@ -1,4 +1,5 @@
-// The readers of the server's replies refuse what does not hold, field by field; the rank
+// The readers of the server's replies refuse what does not hold, field by field; the transfer
+// code as typed; the rank
 // management's prize and time left.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,69 @@ TEST(OnlineReplies, LoginTakesOnlyA32DigitLowercaseHexKey) {
          {R"({"TbID":"0123456789ABCDEF0123456789ABCDEF"})", R"({"TbID":"abc"})", R"({"TbID":12})",
           R"({"error":"wrong Pass for this UserID"})", "[]", "not json", ""})
         EXPECT_FALSE(online::ReadLoginReply(bad)) << bad;
+}
+
+TEST(OnlineReplies, ARefusalsErrorTextOrNothing) {
+    EXPECT_EQ(online::ReadErrorText(R"({"error":"unknown code"})"), "unknown code");
+    for (const char* none : {R"({"error":12})", R"({"TbID":"x"})", "[]", "not json", ""})
+        EXPECT_EQ(online::ReadErrorText(none), "") << none;
+}
+
+TEST(OnlineReplies, OnlyRegisteredTrueIsANewPlayer) {
+    EXPECT_TRUE(online::ReadRegistered(R"({"TbID":"0123456789abcdef0123456789abcdef","registered":true})"));
+    for (const char* no : {R"({"TbID":"0123456789abcdef0123456789abcdef","registered":false})",
+                           R"({"TbID":"0123456789abcdef0123456789abcdef"})", R"({"registered":"true"})",
+                           R"({"registered":1})", "not json"})
+        EXPECT_FALSE(online::ReadRegistered(no)) << no;
+}
+
+// What a player types becomes the code the server is sent; what is not 12 of the code's letters
+// and digits is never sent.
+TEST(TransferCode, TypedCodesLoseCaseSpacesAndDashesAndOnlyTwelveOfTheAlphabetPass) {
+    struct Case {
+        const char* typed;
+        const char* normalized;
+        const char* shown;
+        bool passes;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"ABCD-EFGH-JKMN", "ABCDEFGHJKMN", "ABCD-EFGH-JKMN", true},
+             {"abcd efgh jkmn", "ABCDEFGHJKMN", "ABCD-EFGH-JKMN", true},
+             {" ab-cd--efghjk mn ", "ABCDEFGHJKMN", "ABCD-EFGH-JKMN", true},
+             {"23456789ABCD", "23456789ABCD", "2345-6789-ABCD", true},
+             {"ABCDE", "ABCDE", "ABCD-E", false},
+             {"ABCD-EFGH-JKMNP", "ABCDEFGHJKMNP", "ABCD-EFGH-JKMN-P", false},
+             {"ABCD-EFGH-JKM!", "ABCDEFGHJKM!", "ABCD-EFGH-JKM!", false},
+             // Look-alikes are never in a code.
+             {"ABCD-EFGH-JKM0", "ABCDEFGHJKM0", "ABCD-EFGH-JKM0", false},
+             {"ABCD-EFGH-JKMo", "ABCDEFGHJKMO", "ABCD-EFGH-JKMO", false},
+             {"ABCD-EFGH-JKM1", "ABCDEFGHJKM1", "ABCD-EFGH-JKM1", false},
+             {"abcd-efgh-jkmi", "ABCDEFGHJKMI", "ABCD-EFGH-JKMI", false},
+             {"abcd-efgh-jkml", "ABCDEFGHJKML", "ABCD-EFGH-JKML", false},
+             {"ABCD-EFGH-JKMÑ", "ABCDEFGHJKM\xC3\x91", nullptr, false},
+             {"", "", "", false},
+         }) {
+        const std::string n = online::NormalizeTransferCode(c.typed);
+        EXPECT_EQ(n, c.normalized) << c.typed;
+        if (c.shown) {
+            EXPECT_EQ(online::GroupTransferCode(n), c.shown) << c.typed;
+        }
+        EXPECT_EQ(online::IsTransferCode(n), c.passes) << c.typed;
+    }
+}
+
+TEST(TransferCode, TheIssueReplyIsTakenOnlyWhole) {
+    auto ok = online::ReadTransferReply(R"({"code":"abcd-efgh-jkmn","expiresIn":86400})");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->code, "ABCD-EFGH-JKMN");
+    EXPECT_EQ(ok->expiresIn, 86400);
+    EXPECT_EQ(online::ReadTransferReply(R"({"code":"ABCDEFGHJKMN","expiresIn":60})")->code, "ABCD-EFGH-JKMN");
+    for (const char* bad :
+         {R"({"code":"ABCD-EFGH","expiresIn":86400})", R"({"code":"ABCD-EFGH-JKM<","expiresIn":86400})",
+          R"({"code":"ABCD-EFGH-JKMN","expiresIn":0})", R"({"code":"ABCD-EFGH-JKMN","expiresIn":99999999})",
+          R"({"code":"ABCD-EFGH-JKMN","expiresIn":"86400"})", R"({"code":12,"expiresIn":86400})",
+          R"({"code":"ABCD-EFGH-JKMN"})", "[]", ""})
+        EXPECT_FALSE(online::ReadTransferReply(bad)) << bad;
 }
 
 TEST(OnlineReplies, LeaderboardRefusesEveryBrokenField) {

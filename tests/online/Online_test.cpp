@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "core/GameDataManagement.h"
@@ -26,6 +27,7 @@
 #include "online/RankManagement.h"
 #include "online/UINickNameDlg.h"
 #include "online/UIRankList.h"
+#include "online/UITransferDlg.h"
 #include "platform/Automation.h"
 #include "platform/HttpClient.h"
 #include "platform/Input.h"
@@ -390,9 +392,12 @@ TEST_P(OnlineGame, TheOptionsCloudButtonsFollowTheSignIn) {
     anvil::UIOptionDlg::linkUrls = savedUrls;
     EXPECT_TRUE(Shown("*/UIOptionDlg/btnSave"));
     EXPECT_TRUE(Shown("*/UIOptionDlg/btnLoad"));
-    // The panel grows by the cloud row (126 with its gap) and shrinks when it goes.
+    EXPECT_TRUE(Shown("*/UIOptionDlg/btnMove"));
+    EXPECT_TRUE(Shown("*/UIOptionDlg/btnContinue"));
+    // The panel grows by the cloud row (126 with its gap) and shrinks when it goes; the row of the
+    // move (120) stays while there is a server, for a code is claimed without a key.
     auto panelHeight = [] { return anvil::UIOptionDlg::Instance()->panel->size.y; };
-    constexpr float signedOutHeight = 754;
+    constexpr float signedOutHeight = 754 + 120;
     EXPECT_EQ(panelHeight(), signedOutHeight + 126);
     auto& purse = *anvil::GameDataManagement::Instance();
     purse.SetGold(4'321);
@@ -415,6 +420,8 @@ TEST_P(OnlineGame, TheOptionsCloudButtonsFollowTheSignIn) {
     EXPECT_TRUE(Shown("*/UIOptionDlg"));
     EXPECT_FALSE(Shown("*/UIOptionDlg/btnSave"));
     EXPECT_FALSE(Shown("*/UIOptionDlg/btnLoad"));
+    EXPECT_FALSE(Shown("*/UIOptionDlg/btnMove"));
+    EXPECT_TRUE(Shown("*/UIOptionDlg/btnContinue"));
     EXPECT_EQ(panelHeight(), signedOutHeight);
     // Back again: the sign-in's next chance brings them back.
     server.Start(port);
@@ -606,6 +613,8 @@ TEST_F(OfflineGame, WithoutAnAddressTheServiceIsNotSignedInAndInert) {
     EXPECT_TRUE(Shown("*/UIOptionDlg"));
     EXPECT_FALSE(Shown("*/UIOptionDlg/btnSave"));
     EXPECT_FALSE(Shown("*/UIOptionDlg/btnLoad"));
+    EXPECT_FALSE(Shown("*/UIOptionDlg/btnMove"));
+    EXPECT_FALSE(Shown("*/UIOptionDlg/btnContinue"));
 }
 
 // The game program against the server by script: net-wait lets the replies land between
@@ -642,6 +651,160 @@ TEST_P(OnlineScript, NetWaitLetsAScriptPlayAgainstTheServerAndTheAddressIsKept) 
     EXPECT_EQ(second.out, "true\n");
     EXPECT_NE(second.status, 0);
     EXPECT_NE(second.err.find("net-wait: takes no argument"), std::string::npos) << second.err;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The game program on a data folder of its own (a second device), by script, in English.
+testing_support::ProcessResult Device(const fs::path& dir, const std::string& url,
+                                      const std::string& script) {
+    return testing_support::RunProcess(
+        {testing_support::BuiltProgram("anvil").string(), "--headless", "--data-dir", dir.string(), "--seed",
+         "1", "--language", "en", "--scene", "MainScene", "--server", url, "--script", "-"},
+        script);
+}
+
+// The player moves from this run's data folder to a second one played by the program: the code
+// issued after the cloud copy is saved, a wrong code first (which changes nothing there), then the
+// right one typed as a player might; the second then plays the same grade and purse, and this one,
+// whose key was retired, signs in as a new player at its next request and says so.
+TEST_P(OnlineGame, APlayerMovesToASecondDataFolderAndTheFirstGoesOnAsANewPlayer) {
+    Server server(GetParam());
+    const auto text = [](int32_t n) { return anvil::Tables::Get<anvil::StringTable>().GetText(n); };
+    const fs::path second = testing_support::MakeTempDir("move-to");
+    // The second device has a player and a game of its own.
+    auto own = Device(second, server.Url(),
+                      "frames 2\nnet-wait\nframes 2\ntap */UINickNameDlg/btnClose\n"
+                      "setstate gameData {\"strengthenGrade\":\"5\",\"gold\":\"10\",\"cash\":\"1\"}\nquit\n");
+    ASSERT_EQ(own.status, 0) << own.err;
+
+    StartGame(server.Url());
+    SignInAndDismissTheNameDialog();
+    auto& purse = *anvil::GameDataManagement::Instance();
+    purse.SetGold(123'456);
+    purse.SetCash(42);
+    SetGrade(77);
+    anvil::ServerMgr::Save(anvil::save::gameData);
+    run->Frames(1);
+    const std::string firstKey = anvil::HttpMgr::Instance()->getUserKey();
+    Tap("*/topBar/btnOption");
+    run->Frames(20);
+    Tap("*/UIOptionDlg/btnMove");
+    Net();
+    run->Frames(2);
+    Net();
+    run->Frames(2);
+    ASSERT_TRUE(Shown("*/UITransferCodeDlg")) << (Box() ? Box()->text->text : "no box");
+    auto* codeDlg = Find("*/UITransferCodeDlg")->GetComponent<anvil::UITransferCodeDlg>();
+    const std::string code = codeDlg->textCode->text;
+    ASSERT_TRUE(std::regex_match(code, std::regex("[A-Z0-9]{4}-[A-Z0-9]{4}-[A-Z0-9]{4}"))) << code;
+    EXPECT_NE(codeDlg->textExpiry->text.find("24"), std::string::npos) << codeDlg->textExpiry->text;
+    Tap("*/UITransferCodeDlg/btnCopy");
+    EXPECT_EQ(run->engine().device().clipboardText(), code);
+    EXPECT_EQ(codeDlg->btnCopy->gameObject()->GetComponentInChildren<platform::Text>()->text, text(3506));
+    // The copy went up before the code came.
+    {
+        httplib::Client c(server.Url());
+        auto r = c.Get("/cloud", {{"Authorization", "Bearer " + firstKey}});
+        ASSERT_TRUE(r && r->status == 200);
+        EXPECT_EQ(
+            json::parse(json::parse(r->body)["forms"]["gameData"].get<std::string>())["strengthenGrade"],
+            "77");
+    }
+
+    // Typed lower-case with spaces; the question names what the second device loses.
+    std::string typed;
+    for (char ch : code) typed += ch == '-' ? ' ' : static_cast<char>(std::tolower(ch));
+    const std::string open = "tap */topBar/btnOption\nframes 20\ntap */UIOptionDlg/btnContinue\nframes 2\n";
+    auto moved =
+        Device(second, server.Url(),
+               "frames 2\nnet-wait\nframes 2\n" + open +
+                   "type WRNG-CDEX-2345\ntap */UITransferClaimDlg/btnOk\nframes 1\n"
+                   "tap */MsgBox/btnOk\nnet-wait\nframes 2\nprint */MsgBox/text\nstate gameData\n"
+                   "tap */MsgBox/btnCenterOk\ntap */UITransferClaimDlg/btnClose\nframes 2\n"
+                   "tap */UIOptionDlg/btnContinue\nframes 2\ntype " +
+                   typed +
+                   "\nframes 1\nprint */UITransferClaimDlg/field/text\ntap */UITransferClaimDlg/btnOk\n"
+                   "frames 1\nprint */MsgBox/text\ntap */MsgBox/btnOk\nnet-wait\nframes 30\nnet-wait\n"
+                   "scene\nexists */UIOptionDlg\nstate gameData\npref NickName\nquit\n");
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    std::vector<std::string> lines;
+    std::istringstream out(moved.out);
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 8u) << moved.out;
+    EXPECT_EQ(lines[0], "The code is wrong, expired or already used. Nothing changed on this device.");
+    EXPECT_EQ(json::parse(lines[1])["strengthenGrade"], "5");
+    EXPECT_EQ(json::parse(lines[1])["gold"], "10");
+    EXPECT_EQ(lines[2], code + "|");  // the focused field's caret
+    EXPECT_EQ(lines[3],
+              "Continue as the player from the other device? The progress on this device (grade +5, 10 gold, "
+              "1 gem) will be replaced.");
+    EXPECT_EQ(lines[4], "MainScene");
+    EXPECT_EQ(lines[5], "false");  // reloaded: the options screen went with the old scene
+    const json took = json::parse(lines[6]);
+    EXPECT_EQ(took["strengthenGrade"], "77");
+    EXPECT_EQ(took["gold"], "123456");
+    EXPECT_EQ(took["cash"], "42");
+    // The player keeps its name: the second device's next sign-in does not rename it.
+    EXPECT_EQ(lines[7], Nick());
+
+    // The first device's next request finds its key retired: it signs in as a new player, says
+    // so, and plays on with what it holds.
+    cloud().ShowAchievement();
+    Net();
+    run->Frames(2);
+    Net();
+    run->Frames(2);
+    EXPECT_TRUE(cloud().IsLogin());
+    EXPECT_NE(anvil::HttpMgr::Instance()->getUserKey(), firstKey);
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_EQ(Box()->text->text, text(3515));
+    EXPECT_EQ(run->engine().prefs().GetInt(anvil::ServerCloud::kRevisionKey, -1), 0);
+    EXPECT_EQ(purse.getStrengthenGrade(), 77);
+    // The code is spent: the second device cannot take the player again with it.
+    auto again =
+        Device(second, server.Url(),
+               "frames 2\nnet-wait\nframes 2\n" + open + "type " + code +
+                   "\ntap */UITransferClaimDlg/btnOk\nframes 1\ntap */MsgBox/btnOk\nnet-wait\nframes 2\n"
+                   "print */MsgBox/text\nquit\n");
+    EXPECT_EQ(again.out, "The code is wrong, expired or already used. Nothing changed on this device.\n")
+        << again.err;
+    // The code is in no log: the two devices', the server's.
+    anvil::ServerMgr::WaitForSaves();
+    for (const std::string& log :
+         {moved.err, again.err, testing_support::ReadBytes(run->dataDir() / "anvil.log"),
+          testing_support::ReadBytes(second / "anvil.log"), server.Output()}) {
+        EXPECT_EQ(log.find(code), std::string::npos);
+        EXPECT_EQ(log.find(anvil::online::NormalizeTransferCode(code)), std::string::npos);
+    }
+    std::error_code ec;
+    fs::remove_all(second, ec);
+}
+
+// Wrong codes are limited at the server: after five, the sixth claim is turned away for the time
+// the server names, in minutes, and still nothing changes on the device.
+TEST_P(OnlineGame, AfterFiveWrongCodesTheClaimSaysHowLongToWait) {
+    Server server(GetParam());
+    const fs::path dir = testing_support::MakeTempDir("move-wrong");
+    std::string script =
+        "frames 2\nnet-wait\nframes 2\ntap */UINickNameDlg/btnClose\n"
+        "setstate gameData {\"strengthenGrade\":\"9\",\"gold\":\"99\"}\ntap */topBar/btnOption\nframes 20\n";
+    for (int i = 0; i < 6; ++i)
+        script +=
+            "tap */UIOptionDlg/btnContinue\nframes 2\ntype WRNG-CDEX-234" + std::to_string(2 + i) +
+            "\ntap */UITransferClaimDlg/btnOk\nframes 1\ntap */MsgBox/btnOk\nnet-wait\nframes 2\n"
+            "print */MsgBox/text\ntap */MsgBox/btnCenterOk\ntap */UITransferClaimDlg/btnClose\nframes 2\n";
+    auto tries = Device(dir, server.Url(), script + "state gameData\nquit\n");
+    ASSERT_EQ(tries.status, 0) << tries.err;
+    std::vector<std::string> lines;
+    std::istringstream out(tries.out);
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 7u) << tries.out;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(lines[i], "The code is wrong, expired or already used. Nothing changed on this device.");
+    EXPECT_EQ(lines[5], "Too many wrong codes. Try again in 60 minutes. Nothing changed on this device.");
+    EXPECT_EQ(json::parse(lines[6])["strengthenGrade"], "9");
+    EXPECT_EQ(json::parse(lines[6])["gold"], "99");
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

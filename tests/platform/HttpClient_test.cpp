@@ -117,6 +117,38 @@ TEST(HttpClient, RepliesComeInTheOrderSentAndBadAddressesFailInThePoll) {
     EXPECT_EQ(std::count(order.begin(), order.end(), "no server address"), 1);
 }
 
+// A refusal for a while says how long; the header is read in any case, and a date or a number
+// that is not whole seconds counts as none.
+TEST(HttpClient, RetryAfterComesWithTheReplyInWholeSeconds) {
+    BadServer server([](int fd, const std::atomic<bool>&) {
+        BadServer::Write(fd,
+                         "HTTP/1.1 429 Too Many Requests\r\nContent-Type: application/json\r\n"
+                         "retry-AFTER:  120 \r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+    });
+    platform::HttpClient http;
+    auto got = Fetch(http, server.Url());
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, 429);
+    EXPECT_EQ(got->retryAfter, 120);
+
+    struct Header {
+        const char* lines;
+        int seconds;
+    };
+    for (const Header& h : std::initializer_list<Header>{
+             {"Retry-After: 3600\r\n", 3600},
+             {"Content-Type: x\r\nRetry-After: 7\r\nX: y\r\n", 7},
+             {"Retry-After: 999999999\r\n", 86400},
+             {"Retry-After: Wed, 21 Oct 2026 07:28:00 GMT\r\n", 0},
+             {"Retry-After: -5\r\n", 0},
+             {"Retry-After: 1.5\r\n", 0},
+             {"Retry-After: 9999999999\r\n", 0},
+             {"X-Retry-After: 5\r\n", 0},
+             {"", 0},
+         })
+        EXPECT_EQ(platform::RetryAfterFromHeaders(h.lines), h.seconds) << h.lines;
+}
+
 TEST(HttpClient, DroppingTheClientDropsRequestsInFlightAtOnce) {
     for (auto behaviour : {BadServer::Silent(), BadServer::Trickle(5)}) {
         BadServer server(behaviour);

@@ -50,10 +50,14 @@ TEST(Automation, PrintsOneLinePerQuestion) {
                        "interactable */btnStart\n"
                        "expect */btnStart/text ▶\n"
                        "pref sound\n"
+                       "clipboard\n"
                        "quit\n"
                        "scene\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "IntroScene\n▶\ntrue\ntrue\n(missing)\n");
+    EXPECT_EQ(r.out, "IntroScene\n▶\ntrue\ntrue\n(missing)\n\n");
+    // Headless has no system clipboard: what the game copies stays in the run, for the script.
+    run.rt().device().CopyToClipboard("ABCD-EFGH-JKMN");
+    EXPECT_EQ(RunScript(run, "clipboard\n").out, "ABCD-EFGH-JKMN\n");
 }
 
 TEST(Automation, TapPressesTheButtonBelowAPathAndTheStartButtonLeadsToTheMainScene) {
@@ -75,6 +79,7 @@ TEST(Automation, FailuresNameTheLineAndStopTheScript) {
         {"frames x\n", "script line 1: frames: a count of frames is needed, got 'x'"},
         {"frames 2\ntap */textTitle\n", "script line 2: tap: no button or toggle at */textTitle"},
         {"state gameData\n", "script line 1: state: no management is registered under 'gameData'"},
+        {"clipboard now\n", "script line 1: clipboard: takes no argument, got 'now'"},
     };
     for (auto& c : cases) {
         TestRun run;

@@ -185,6 +185,16 @@ public:
                           std::int64_t n) override {
         return m_inner.SaveCloud(p, b, f, n);
     }
+    void IssueTransfer(std::int64_t p, std::string_view h, std::int64_t e) override {
+        m_inner.IssueTransfer(p, h, e);
+    }
+    bool TransferLive(std::string_view h, std::int64_t n) override { return m_inner.TransferLive(h, n); }
+    TransferTry CountTransferTry(const std::vector<std::string>& k, std::int64_t n, int l,
+                                 std::int64_t w) override {
+        return m_inner.CountTransferTry(k, n, l, w);
+    }
+    void ForgetTransferTry(const std::vector<std::int64_t>& ids) override { m_inner.ForgetTransferTry(ids); }
+    ClaimResult ClaimTransfer(const TransferClaim& c) override { return m_inner.ClaimTransfer(c); }
 
 private:
     void Gate() {

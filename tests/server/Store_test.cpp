@@ -1,13 +1,15 @@
 // The stores below the HTTP layer, on both backends: places under heavy ties against a plain
-// ranking, score reports made at once all durable, upgrades of today's databases and refusal of
-// newer ones, a frozen PostgreSQL turned into errors in time, the SQLite backup, its file mode and
-// its health check on a full disk.
+// ranking, score reports made at once all durable, upgrades of today's databases (transfer codes
+// included) and refusal of newer ones, a frozen PostgreSQL turned into errors in time, the SQLite
+// backup, its file mode and its health check on a full disk.
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -336,6 +338,11 @@ TEST_P(StoreTest, TodaysDatabaseIsUpgradedInPlaceAndANewerOneRefused) {
         EXPECT_TRUE(update->raised);
         EXPECT_EQ(places(), (std::vector<std::int64_t>{3, 1, 2}));
         EXPECT_EQ(store->RankedCount(), 3);
+        // Transfer codes came with the upgrade; a code lives until its moment, not past it.
+        const std::string code = TransferCodeHash("ABCDEFGHJKMN");
+        store->IssueTransfer(2, code, 5000);
+        EXPECT_TRUE(store->TransferLive(code, 4999));
+        EXPECT_FALSE(store->TransferLive(code, 5000));
     }
     EXPECT_EQ(RawSql(*m_place, kind, "SELECT version FROM schema_version"), std::to_string(kSchemaVersion));
     // Opening again changes nothing; a newer server's database is refused in one line.
@@ -349,6 +356,39 @@ TEST_P(StoreTest, TodaysDatabaseIsUpgradedInPlaceAndANewerOneRefused) {
         EXPECT_NE(text.find("newer"), std::string::npos) << text;
         EXPECT_EQ(text.find('\n'), std::string::npos) << text;
     }
+}
+
+TEST_P(StoreTest, TransferTriesMadeAtOnceNeverPassTheLimitTogether) {
+    auto store = m_place->Open();
+    constexpr int kThreads = 12;
+    for (int round = 0; round < 10; ++round) {
+        const std::vector<std::string> keys = {"address " + std::to_string(round), "user"};
+        std::barrier start(kThreads);
+        std::atomic<int> counted{0};
+        std::atomic<std::int64_t> longest{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&] {
+                start.arrive_and_wait();
+                TransferTry t = store->CountTransferTry({keys[0], keys[1] + std::to_string(round)}, 1'000'000,
+                                                        5, 3'600'000);
+                if (t.waitMs == 0 && t.ids.size() == 2) ++counted;
+                if (t.waitMs > 0) longest = std::max(longest.load(), t.waitMs);
+            });
+        }
+        for (auto& t : threads) t.join();
+        ASSERT_EQ(counted, 5) << "round " << round;
+        EXPECT_EQ(longest, 3'600'000);
+    }
+    // Taken back, a try leaves room for another; an hour on, all of them have left.
+    TransferTry more = store->CountTransferTry({"address 0"}, 1'000'000, 5, 3'600'000);
+    EXPECT_EQ(more.waitMs, 3'600'000);
+    TransferTry later = store->CountTransferTry({"address 0"}, 4'600'001, 5, 3'600'000);
+    ASSERT_EQ(later.ids.size(), 1u);
+    store->ForgetTransferTry(later.ids);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(store->CountTransferTry({"address 0"}, 4'600'002, 5, 3'600'000).waitMs, 0);
+    EXPECT_GT(store->CountTransferTry({"address 0"}, 4'600'003, 5, 3'600'000).waitMs, 0);
 }
 
 TEST_P(StoreTest, AWeakDurabilitySettingIsWarnedAbout) {

@@ -1,13 +1,15 @@
 // The web build in Debian's headless Chromium, played by touch:
 //   node tests/web/play.mjs BASE_URL DESKTOP_FORGE.png OUT_DIR [--server-checks]
 // The first start and one strengthening attempt by touches through the browser's input; a purse
-// kept from one visit to the next of the same profile; a reload right after a save point losing
+// kept from one visit to the next of the same profile; the player moved from the browser to the
+// desktop build by a transfer code; a reload right after a save point losing
 // nothing; the page's first frame, download sizes and idle CPU; the forge beside the desktop's.
 // Each check prints one line; the last says how many passed and failed.
 import { mkdtempSync, writeFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import http from "node:http";
+import { spawnSync } from "node:child_process";
 import { launch } from "./cdp.mjs";
 import { game } from "./game.mjs";
 import { readPng, differingShare } from "./png.mjs";
@@ -110,6 +112,45 @@ try {
   }, 15000);
   check("the score report reaches anvil-server under the name typed", !!board,
         board ? `${board.length} on the board` : "not on the board");
+  // Moving the player: a code made in the browser and copied to the page's clipboard, claimed
+  // by the desktop build on a data folder of its own (the same grade and purse there); the
+  // browser's next request finds its key retired, and it signs in as a new player and says so.
+  if (process.env.ANVIL_DESKTOP) {
+    await v.g.touch("*/topBar/btnOption");
+    await v.g.command("frames 20");
+    await v.g.touch("*/UIOptionDlg/btnMove");
+    const shown = await until(async () => (await v.g.command("exists */UITransferCodeDlg"))[0] === "true", 10000);
+    const [code] = shown ? await v.g.command("print */UITransferCodeDlg/textCode") : [""];
+    check("the browser shows a transfer code", /^[2-9A-HJKMNP-Z]{4}(-[2-9A-HJKMNP-Z]{4}){2}$/.test(code), code);
+    await v.g.touch("*/UITransferCodeDlg/btnCopy");
+    const copied = await v.page.eval("Module.anvilClipboard");
+    check("its copy button gives it to the page's clipboard", copied === code, copied);
+    const moving = await purse(v.g);
+    await v.g.touch("*/UITransferCodeDlg/btnClose");
+    await v.g.touch("*/UIOptionDlg/btnClose");
+    const dir = mkdtempSync(join(tmpdir(), "anvil-web-desktop-"));
+    const desktop = spawnSync(process.env.ANVIL_DESKTOP,
+      ["--headless", "--data-dir", dir, "--language", "en", "--scene", "MainScene", "--server",
+       url.replace(/\/play\/$/, ""), "--script", "-"],
+      { input: ["frames 2", "net-wait", "frames 2", "tap */UINickNameDlg/btnClose", "tap */topBar/btnOption",
+                "frames 20", "tap */UIOptionDlg/btnContinue", "frames 2", `type ${code.toLowerCase()}`,
+                "tap */UITransferClaimDlg/btnOk", "frames 1", "tap */MsgBox/btnOk", "net-wait", "frames 30",
+                "net-wait", "state gameData", "quit", ""].join("\n"), encoding: "utf8" });
+    rmSync(dir, { recursive: true, force: true });
+    let there = {};
+    try { there = JSON.parse(desktop.stdout.trim()); } catch { /* checked below */ }
+    check("the desktop continues with the browser's grade and purse",
+          desktop.status === 0 && there.strengthenGrade === moving.strengthenGrade && there.gold === moving.gold,
+          `grade ${moving.strengthenGrade} -> ${there.strengthenGrade}, gold ${moving.gold} -> ${there.gold}` +
+          (desktop.status ? `; ${desktop.stderr.trim().split("\n").pop()}` : ""));
+    await v.g.command("show-achievements");
+    const told = await until(async () => (await v.g.command("exists */MsgBox"))[0] === "true", 10000);
+    const [line] = told ? await v.g.command("print */MsgBox/text") : [""];
+    check("the browser then signs in as a new player and says so",
+          line === "Your player moved to another device. This device signed in as a new player.", line);
+    if (told) await v.g.touch("*/MsgBox/btnCenterOk");
+  }
+
   const firstBytes = await firstVisitBytes();
   console.log(`measure: first visit ${(firstBytes / 1048576).toFixed(2)} MB from this server (goal 15 MB compressed)`);
   check("a first visit downloads at most 15 MB", firstBytes <= 15 * 1048576, `${(firstBytes / 1048576).toFixed(2)} MB`);

@@ -40,5 +40,5 @@ node -e 'const u = process.argv[1]; let n = 0;
   "http://127.0.0.1:$port/play/" || { echo "tests/web/run.sh: the server did not answer" >&2; cat "$work/server.log" >&2; exit 1; }
 
 mkdir -p build/web/checks
-ANVIL_WEB_SERVER_PID=$server_pid node tests/web/play.mjs "http://127.0.0.1:$port/play/" \
+ANVIL_WEB_SERVER_PID=$server_pid ANVIL_DESKTOP="./build/$host/anvil" node tests/web/play.mjs "http://127.0.0.1:$port/play/" \
     "$work/desktop-forge.png" build/web/checks

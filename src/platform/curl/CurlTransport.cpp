@@ -56,9 +56,10 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
     return bytes;
 }
 
-size_t OnHeader(char*, size_t size, size_t n, void* user) {
+size_t OnHeader(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t bytes = size * n;
+    if (int wait = RetryAfterFromHeaders(std::string_view(data, bytes))) t->reply.retryAfter = wait;
     t->headerBytes += bytes;
     const size_t cap = t->job.limits.maxHeaderBytes;
     if (cap && t->headerBytes > cap) {

@@ -166,6 +166,9 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
         w->m_draw = std::make_unique<Renderer>(w->m_renderer, *w->m_fonts);
     }
     w->UpdateView();
+    // The system's clipboard is the video subsystem's (the browser build installs the page's over it).
+    rt.device().SetClipboardWriter(
+        [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     return w;
 }
 
@@ -187,6 +190,7 @@ bool Window::OpenSurfaceRenderer() {
 Window::Window(Runtime& rt) : m_rt(rt) {}
 
 Window::~Window() {
+    m_rt.device().SetClipboardWriter(nullptr);
     m_draw.reset();
     m_fonts.reset();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);

@@ -14,9 +14,9 @@
 #include "platform/HttpTransport.h"
 
 // clang-format off
-// Starts request `id`; calls _anvil_web_fetched(id, status, data, size, error) once: status 0
-// with an error text ("too large", "silent", "deadline" or the browser's), or the status and the
-// body in memory the receiver frees.
+// Starts request `id`; calls _anvil_web_fetched(id, status, data, size, error, retryAfter) once:
+// status 0 with an error text ("too large", "silent", "deadline" or the browser's), or the status,
+// the body and the Retry-After header's value, in memory the receiver frees.
 EM_JS(void, anvil_fetch_start, (int id, const char* method, const char* url, const char* bearer,
                                 const char* contentType, const char* body, int bodySize,
                                 double requestMs, double silenceMs, double most), {
@@ -28,16 +28,20 @@ EM_JS(void, anvil_fetch_start, (int id, const char* method, const char* url, con
     function quiet() {
         if (silenceMs > 0) { clearTimeout(silence); silence = setTimeout(function () { stop("silent"); }, silenceMs); }
     }
-    function done(status, bytes, error) {
+    function text(s) {
+        if (!s) return 0;
+        var n = lengthBytesUTF8(s) + 1, p = _malloc(n);
+        stringToUTF8(s, p, n);
+        return p;
+    }
+    function done(status, bytes, error, retryAfter) {
         clearTimeout(deadline);
         clearTimeout(silence);
         if (!fetches[id]) return;  // aborted by the game: nobody waits
         delete fetches[id];
         var p = 0, n = 0;
         if (bytes) { n = bytes.length; p = _malloc(n || 1); HEAPU8.set(bytes, p); }
-        var e = 0;
-        if (error) { var en = lengthBytesUTF8(error) + 1; e = _malloc(en); stringToUTF8(error, e, en); }
-        Module._anvil_web_fetched(id, status, p, n, e);
+        Module._anvil_web_fetched(id, status, p, n, text(error), text(retryAfter));
     }
     fetches[id] = function () { stop("gone"); delete fetches[id]; };
     if (requestMs > 0) deadline = setTimeout(function () { stop("deadline"); }, requestMs);
@@ -58,7 +62,7 @@ EM_JS(void, anvil_fetch_start, (int id, const char* method, const char* url, con
                 if (r.done) {
                     var all = new Uint8Array(total), at = 0;
                     for (var i = 0; i < chunks.length; ++i) { all.set(chunks[i], at); at += chunks[i].length; }
-                    done(res.status, all, "");
+                    done(res.status, all, "", res.headers.get("Retry-After"));
                     return;
                 }
                 quiet();
@@ -69,7 +73,7 @@ EM_JS(void, anvil_fetch_start, (int id, const char* method, const char* url, con
             });
         }
         return next();
-    }).catch(function (err) { done(0, null, why || String(err && err.message || err)); });
+    }).catch(function (err) { done(0, null, why || String(err && err.message || err), null); });
 });
 EM_JS(void, anvil_fetch_abort, (int id), {
     var fetches = Module.anvilFetches;
@@ -107,7 +111,7 @@ public:
     bool RepliesWhileWaiting() const override { return false; }
 
     // A reply (or the failure) of the request on the wire.
-    void Fetched(int status, std::string body, const std::string& error) {
+    void Fetched(int status, std::string body, const std::string& error, const std::string& retryAfter) {
         Job job = std::move(m_queue.front());
         m_queue.pop_front();
         HttpReply reply;
@@ -120,8 +124,12 @@ public:
                 "no reply within " + std::to_string(static_cast<int>(job.limits.requestTimeout)) + " s";
         else if (status == 0)
             reply.error = "the request failed (" + (error.empty() ? std::string("no reply") : error) + ")";
-        else
-            reply.status = status, reply.body = std::move(body);
+        else {
+            reply.status = status;
+            reply.body = std::move(body);
+            if (!retryAfter.empty())
+                reply.retryAfter = RetryAfterFromHeaders("Retry-After: " + retryAfter + "\r\n");
+        }
         job.finished(std::move(reply));
         Next();
     }
@@ -169,16 +177,19 @@ std::unique_ptr<HttpTransport> MakeHttpTransport() { return std::make_unique<Fet
 }  // namespace platform
 
 extern "C" {
-EMSCRIPTEN_KEEPALIVE void anvil_web_fetched(int id, int status, char* data, int size, char* error) {
+EMSCRIPTEN_KEEPALIVE void anvil_web_fetched(int id, int status, char* data, int size, char* error,
+                                            char* retryAfter) {
     std::string body = data ? std::string(data, static_cast<size_t>(size)) : std::string();
     std::string why = error ? error : "";
+    std::string wait = retryAfter ? retryAfter : "";
     std::free(data);
     std::free(error);
+    std::free(retryAfter);
     auto& wire = platform::OnTheWire();
     auto found = wire.find(id);
     if (found == wire.end()) return;  // the transport went first
     platform::FetchTransport* owner = found->second;
     wire.erase(found);
-    owner->Fetched(status, std::move(body), why);
+    owner->Fetched(status, std::move(body), why, wait);
 }
 }

@@ -1,5 +1,5 @@
 // What only the browser has: the frame loop handed to it, the data folder kept in IndexedDB,
-// the page's visibility and the console the automation prints to.
+// the page's visibility, its clipboard and the console the automation prints to.
 #pragma once
 
 #include <functional>
@@ -20,6 +20,9 @@ void SetFrameInterval(double seconds);
 // started); `done` runs when the browser has stored it. Syncs asked for during one are merged
 // into one more after it.
 void SyncDataFolder(std::function<void()> done = {});
+
+// Puts the text on the page's clipboard; false when the browser refused it at once.
+bool CopyToClipboard(const std::string& text);
 
 // A line on the browser's console.
 void ConsoleLine(const std::string& line);
