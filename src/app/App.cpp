@@ -29,6 +29,7 @@
 #include "scenes/Scenes.h"
 #include "store/HouseAdCreatives.h"
 #include "store/InappMgr.h"
+#include "store/StoreCatalogue.h"
 
 namespace anvil {
 
@@ -72,6 +73,9 @@ std::unique_ptr<platform::Runtime> StartGame(const AppOptions& o, std::string* e
     rt->houseAds().creatives = [&engine = rt->engine()] {
         return HouseAdCreatives([&engine](std::string_view mode) { return HasMode(engine, mode); });
     };
+    // The development store sells the game's products at their list prices.
+    rt->devStore().catalogue = [] { return StoreCatalogue(); };
+    rt->devStore().sheetTexts = [] { return StoreSheetTexts(); };
     RegisterScenes(rt->engine());
     RegisterTemplates(rt->resources());
     if (!rt->engine().LoadSceneAsync(o.scene)) {

@@ -287,21 +287,47 @@ void UIEventInappDlg::OpenDlg() {
 }
 
 void UIEventInappDlg::Awake() {
-    if (!FieldsBound(*this, "UIEventInappDlg::Awake()",
-                     {ANVIL_BOUND(textCash), ANVIL_BOUND(btnBuy), ANVIL_BOUND(btnClose)}))
+    if (!FieldsBound(
+            *this, "UIEventInappDlg::Awake()",
+            {ANVIL_BOUND(textCash), ANVIL_BOUND(textPrice), ANVIL_BOUND(btnBuy), ANVIL_BOUND(btnClose)}))
         return;
     MonoSingletonBase<UIEventInappDlg>::Awake();
+    InappMgr& mgr = *InappMgr::Instance();
     int64_t amount = 0;
-    for (const auto& product : InappMgr::Instance()->getInappList())
+    for (const auto& product : mgr.getInappList())
         if (product->IsExist(kSku)) amount = product->getAmount();
     textCash->text = MathUtil::GetlongGoldString(amount);
+    m_purchasedListener = mgr.onPurchased.AddListener([this](const std::string& sku) {
+        if (sku == kSku) Close();
+    });
     OnClick(btnBuy, this, &UIEventInappDlg::OnClickBuy);
     BindClose(btnClose, this, &UIEventInappDlg::Close);
+    Refresh();
+}
+
+void UIEventInappDlg::Update(float) { Refresh(); }
+
+void UIEventInappDlg::OnDestroy() {
+    if (InappMgr::Exists()) InappMgr::Instance()->onPurchased.RemoveListener(m_purchasedListener);
+}
+
+void UIEventInappDlg::Refresh() {
+    if (!textPrice || !btnBuy) return;
+    const InappMgr& mgr = *InappMgr::Instance();
+    std::string price;
+    for (const auto& product : mgr.getInappList())
+        if (product->IsExist(kSku)) price = product->getPrice();
+    // Until the store has answered, an ellipsis; a product it does not sell is said so.
+    const std::string line = !price.empty() ? price : mgr.pricesKnown() ? Text(3206) : "\u2026";
+    if (textPrice->text != line) textPrice->text = line;
+    const bool buyable = !price.empty() && !mgr.IsPurchasing();
+    if (btnBuy->interactable() != buyable) btnBuy->SetInteractable(buyable);
 }
 
 void UIEventInappDlg::OnClickBuy() {
+    // Nothing is paid here: the store's payment sheet asks the player, and its report pays.
     InappMgr::Instance()->SuccsesPurchase(kSku);
-    Close();
+    Refresh();
 }
 
 void UIEventInappDlg::Close() { engine().Destroy(gameObject()); }

@@ -6,6 +6,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/HouseWidgets.h"
 #include "platform/Resources.h"
 #include "platform/Widgets.h"
 
@@ -49,37 +50,7 @@ struct HouseAds::Impl {
 
 namespace {
 
-constexpr float kFront = -3000;
-const Color kCharcoal = Color::FromHex("#17141A");
-const Color kPanel = Color::FromHex("#24202A");
-const Color kEmber = Color::FromHex("#F08A24");
-const Color kTextColor = Color::FromHex("#F4EFE8");
-const Color kMuted = Color::FromHex("#8C8494");
-
-GameObject* Child(Engine& e, GameObject* parent, const std::string& name, Vec3 pos) {
-    GameObject* o = e.CreateObject(name, parent);
-    o->localPosition = pos;
-    return o;
-}
-
-Image* AddImage(Engine& e, GameObject* parent, const std::string& name, Vec3 pos, Vec2 size, Color color,
-                ImageShape shape) {
-    auto* img = Child(e, parent, name, pos)->AddComponent<Image>();
-    img->size = size;
-    img->color = color;
-    img->shape = shape;
-    return img;
-}
-
-Text* AddText(Engine& e, GameObject* parent, const std::string& name, const std::string& s, Vec3 pos,
-              Vec2 size, int fontSize, Color color) {
-    auto* t = Child(e, parent, name, pos)->AddComponent<Text>();
-    t->text = s;
-    t->size = size;
-    t->fontSize = fontSize;
-    t->color = color;
-    return t;
-}
+using namespace house;
 
 // The full-screen panel: an opaque cover that takes every touch, the "AD" mark, the creative's
 // picture and line, a close button and a countdown label.
