@@ -95,7 +95,10 @@ UITalkDlg* BuildTalkPanel(GameObject* parent) {
     auto* animator = smith->AddComponent<AnimationPlayer>();
     AddSmithClips(*animator);
 
-    GameObject* panel = kit::Panel(root, "talkPanel", {0, -10.62f, 0}, {680, 210}, pal::kEmber)->gameObject();
+    // The whole panel takes taps (a tap finishes the line being typed); its buttons, in front,
+    // sit well inside its border.
+    GameObject* panel = kit::Panel(root, "talkPanel", {0, -10.62f, 0}, {680, 240}, pal::kEmber)->gameObject();
+    Button* tapPanel = panel->AddComponent<Button>();
     auto* slide = panel->AddComponent<TweenPosition>();
     slide->duration = 0.25f;
     Text* name = kit::Caption(panel, "textName", 1463, {-130, 70, -1}, {380, 44}, 28, pal::kGold);
@@ -105,13 +108,14 @@ UITalkDlg* BuildTalkPanel(GameObject* parent) {
     line->alignment = TextAlign::Left;
     auto* talk = line->gameObject()->AddComponent<UITalkText>();
     talk->textTalk = line;
-    Button* next = kit::MakeButton(panel, "btnNext", "▼", {290, -58, -1}, {88, 88}, pal::kEmber);
-    Button* skip = kit::CaptionButton(panel, "btnSkip", 1462, {250, 58, -1}, {150, 88}, pal::kSteel, 24);
+    Button* next = kit::MakeButton(panel, "btnNext", "▼", {272, -60, -1}, {88, 88}, pal::kEmber);
+    Button* skip = kit::CaptionButton(panel, "btnSkip", 1462, {240, 60, -1}, {150, 88}, pal::kSteel, 24);
 
     auto* dlg = root->AddComponent<UITalkDlg>();
     dlg->textTalk = talk;
     dlg->btnNext = next;
     dlg->btnSkip = skip;
+    dlg->btnPanel = tapPanel;
     dlg->scaleTween = pop;
     dlg->postionTween = slide;
     dlg->charAnimator = animator;

@@ -31,6 +31,12 @@ void UITalkText::Open(const std::string& text) {
 
 void UITalkText::Close() { gameObject()->SetActive(false); }
 
+void UITalkText::Finish() {
+    if (!m_text) return;
+    if (textTalk) textTalk->text = *m_text;
+    m_text.reset();
+}
+
 void UITalkText::Update(float seconds) {
     if (!m_text) return;
     m_time += seconds;

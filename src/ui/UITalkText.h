@@ -21,6 +21,8 @@ public:
     // Shows the line and starts revealing `text` from its first character.
     void Open(const std::string& text);
     void Close();
+    // Shows the rest of the line at once and ends the reveal.
+    void Finish();
     bool isTalkEnd() const { return !m_text.has_value(); }
     // The whole line being (or last) revealed.
     const std::string& fullText() const { return m_full; }

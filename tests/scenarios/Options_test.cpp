@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -286,13 +287,24 @@ TEST_F(Options, TheBookShowsABandPassedAndHidesOneNotReached) {
     EXPECT_EQ(book->getAttachObject(), nullptr);
     EXPECT_TRUE(s.Shown("*/UIBookDlg/imageUnknown"));
 
-    // The left button at page 1 does nothing; the right one at page 130 neither.
-    s.Tap("*/UIBookDlg/btnLeft");
+    // The left arrow is off on page 1 and the right one on page 130; each does nothing there.
+    EXPECT_TRUE(book->btnLeft->interactable());
     s.Tap("*/UIBookDlg/btnLeft");
     EXPECT_EQ(book->getIndex(), 1);
-    for (int i = 0; i < 140; ++i) book->OnClickRight();
+    EXPECT_FALSE(book->btnLeft->interactable());
+    EXPECT_TRUE(book->btnRight->interactable());
+    book->OnClickLeft();
+    EXPECT_EQ(book->getIndex(), 1);
+    for (int i = 0; i < 128; ++i) book->OnClickRight();
+    EXPECT_EQ(book->getIndex(), 129);
+    EXPECT_TRUE(book->btnRight->interactable());
+    s.Tap("*/UIBookDlg/btnRight");
     EXPECT_EQ(book->getIndex(), 130);
     EXPECT_EQ(s.Label("*/UIBookDlg/textGrade"), "+3870 ~ +3899");
+    EXPECT_FALSE(book->btnRight->interactable());
+    EXPECT_TRUE(book->btnLeft->interactable());
+    book->OnClickRight();
+    EXPECT_EQ(book->getIndex(), 130);
 
     s.Tap("*/UIBookDlg/btnClose");
     EXPECT_EQ(UIBookDlg::Instance(), nullptr);
@@ -338,6 +350,35 @@ TEST_F(Options, TheTalkRevealsByTheTenthNextPlaysOnSkipEndsAndTheNextStartTellsT
     EXPECT_EQ(dlg->getGroupIdx(), 2);
     const std::string shown = s.Label("*/talkDlg/textTalk");
     EXPECT_EQ(shown, talk.GetRecord(2)->at(1).getDest().substr(0, shown.size()));
+}
+
+// A tap on the panel finishes the line being typed, the next tap goes on; the buttons sit inside
+// the panel's border.
+TEST_F(Options, ATapOnTheTalkFinishesTheLineAndTheNextTapGoesOn) {
+    Start s(dir, "IntroScene", "en");
+    const TalkTable::Group& group = *TableMgr::Instance()->talkTable.GetRecord(1);
+    UITalkDlg* dlg = s.Find("*/introDlg/talkDlg")->GetComponent<UITalkDlg>();
+    const std::string first = group.at(1).getDest();
+    ASSERT_LT(s.Label("*/talkDlg/textTalk").size(), first.size());
+    s.Tap("*/talkDlg/talkPanel");
+    EXPECT_EQ(s.Label("*/talkDlg/textTalk"), first) << "the whole line at once";
+    EXPECT_EQ(dlg->getIndex(), 1);
+    s.run->Frames(1);
+    EXPECT_TRUE(s.Shown("*/talkDlg/btnNext"));
+    EXPECT_EQ(s.Label("*/talkDlg/textTalk"), first) << "the finished reveal does not start over";
+    s.Tap("*/talkDlg/talkPanel");
+    EXPECT_EQ(dlg->getIndex(), 2);
+    s.run->Frames(1);
+    EXPECT_EQ(s.Label("*/talkDlg/textTalk"), group.at(2).getDest().substr(0, 1));
+
+    const platform::Rect panel = s.Find("*/talkDlg/talkPanel")->GetComponent<platform::Image>()->WorldRect();
+    for (const char* button : {"*/talkDlg/btnNext", "*/talkDlg/btnSkip"}) {
+        const platform::Rect r = s.Find(button)->GetComponent<platform::Image>()->WorldRect();
+        SCOPED_TRACE(button);
+        // Rects are centre and size: the margin on each side, the 4 px a pressed button drops included.
+        EXPECT_GE((panel.w - r.w) / 2 - std::abs(r.x - panel.x), 12);
+        EXPECT_GE((panel.h - r.h) / 2 - std::abs(r.y - panel.y) - 4, 12);
+    }
 }
 
 // Finishing a group line by line also moves the story on, and the character's gestures play.
