@@ -505,6 +505,11 @@ TEST_P(OnlineGame, TheShopTabsRankButtonOpensTheListAndTheGreetingFollowsThePlac
     tab("tabShop");
     const auto text = [](int32_t n) { return anvil::Tables::Get<anvil::StringTable>().GetText(n); };
     EXPECT_EQ(shop->talkText->fullText(), text(1066));
+    // Signed in, the three stand in a row about the centre.
+    const float pitch = anvil::UIShopDlg::kBigButtonPitch;
+    EXPECT_FLOAT_EQ(Find("*/shopDlg/btnDice")->localPosition.x, -pitch);
+    EXPECT_FLOAT_EQ(Find("*/shopDlg/btnRank")->localPosition.x, 0);
+    EXPECT_FLOAT_EQ(Find("*/shopDlg/btnDragon")->localPosition.x, pitch);
     Tap("*/shopDlg/btnRank");
     Net();
     run->Frames(2);
