@@ -69,9 +69,11 @@ std::unique_ptr<platform::Runtime> StartGame(const AppOptions& o, std::string* e
     rt->device().AllowUrl(GameInfoMgr::GetReviewURL());
     for (const std::string& url : UIOptionDlg::linkUrls)
         if (!url.empty()) rt->device().AllowUrl(url);
-    // Asked at each showing: the advertisements promote only the modes this build registers.
+    // Asked at each showing (and by the banner as screens change): the advertisements promote
+    // only the modes this build registers, and never the one on screen.
     rt->houseAds().creatives = [&engine = rt->engine()] {
-        return HouseAdCreatives([&engine](std::string_view mode) { return HasMode(engine, mode); });
+        return HouseAdCreatives([&engine](std::string_view mode) { return HasMode(engine, mode); },
+                                ShownMode(engine));
     };
     // The development store sells the game's products at their list prices.
     rt->devStore().catalogue = [] { return StoreCatalogue(); };

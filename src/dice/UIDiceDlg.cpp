@@ -101,7 +101,8 @@ void UIDice_Play::Open() {
     if (!enabled()) return;
     gameObject()->SetActive(true);
     textReward->text = UIDiceDlg::Money(Dice().GetRewardGold());
-    textTitle->text = StringFormat::Format("{0}({1}*{2})", {Text(1349), Text(1348), Dice().getLevel() + 1});
+    // A sentence per language around the stage being played.
+    textTitle->text = StringFormat::Format(Text(3200), {Dice().getLevel() + 1});
 }
 
 void UIDice_Play::Close() { gameObject()->SetActive(false); }
@@ -140,11 +141,11 @@ void UIDice_Result::Open() {
 
     const UIDiceController* table = UIDiceController::Instance();
     const int32_t total = table ? table->GetTotalCount() : 0;
-    const std::string parity = Text(total % 2 == 1 ? 1350 : 1351);
+    const bool odd = total % 2 == 1;
     const bool won = dice.getLevel() != 1;
-    const int32_t title = won ? 1352 : 1353;
-    textTitle->text =
-        total == 0 ? Text(title) : StringFormat::Format("{0}({1}:{2})", {Text(title), total, parity});
+    // The outcome, the total and its parity as one sentence: 3201-3204 are won/lost by odd/even.
+    const int32_t sentence = (won ? 3201 : 3203) + (odd ? 0 : 1);
+    textTitle->text = total == 0 ? Text(won ? 1352 : 1353) : StringFormat::Format(Text(sentence), {total});
     effect_succ->SetActive(won);
     effect_failed->SetActive(!won);
     btn_up->gameObject()->SetActive(won);
@@ -174,13 +175,22 @@ void UIDice_Result::Open() {
 
 void UIDice_Result::Close() { gameObject()->SetActive(false); }
 
+void UIDice_Result::PlaceTitle(bool withSpec) {
+    for (platform::GameObject* o : {textTitle->gameObject(), effect_succ, effect_failed})
+        o->localPosition.y = withSpec ? kTitleYWithSpec : kTitleYAlone;
+}
+
 void UIDice_Result::OpenSpec() {
+    PlaceTitle(true);
     btnSpec->gameObject()->SetActive(true);
     textSped->text = "1";
     textSped_gold->text = UIDiceDlg::Money(DiceManagement::GetSpecLevelGold(m_specLevel));
 }
 
-void UIDice_Result::CloseSpec() { btnSpec->gameObject()->SetActive(false); }
+void UIDice_Result::CloseSpec() {
+    PlaceTitle(false);
+    btnSpec->gameObject()->SetActive(false);
+}
 
 // ---- the gold panel
 

@@ -257,6 +257,37 @@ public:
 private:
     std::shared_ptr<HouseAds::Impl> m_impl;
     Weak<GameObject> m_strip;
+    HouseCreative m_shown;
+    Image* m_picture = nullptr;
+    Text* m_line = nullptr;
+
+    void Show(const HouseCreative& c) {
+        Engine& e = *m_impl->engine;
+        m_shown = c;
+        m_picture->sprite = c.picture.empty() ? nullptr : e.resources().FindSprite(c.picture);
+        m_picture->color = m_picture->sprite ? Color::White() : kEmber;
+        m_line->text = c.line;
+    }
+    // The strip keeps its creative while it is still one to show; once it is not (the screen
+    // now shown is the one it promotes, or the language changed), the next one takes its place.
+    void Recheck() {
+        if (destroyed || !m_strip || !m_impl->owner) return;
+        const std::vector<HouseCreative> list =
+            m_impl->owner->creatives ? m_impl->owner->creatives() : std::vector<HouseCreative>{};
+        bool current = false;
+        for (const HouseCreative& c : list)
+            current = current || (c.picture == m_shown.picture && c.line == m_shown.line);
+        if (!current) Show(m_impl->NextCreative());
+    }
+    void CheckLater() {
+        std::weak_ptr<HouseBanner> weak = weak_from_this();
+        m_impl->After(HouseAds::kBannerRecheck, [weak] {
+            if (auto self = weak.lock()) {
+                self->Recheck();
+                if (!self->destroyed) self->CheckLater();
+            }
+        });
+    }
 
     void ShowStrip() {
         if (destroyed || m_strip) return;
@@ -272,15 +303,15 @@ private:
                  ImageShape::Rectangle)
             ->raycastTarget = false;
         AddText(e, root, "textAdMark", "AD", {-320, 0, -1}, {60, 40}, 22, kMuted)->bold = true;
-        Image* pic =
+        m_picture =
             AddImage(e, root, "picture", {-250, 0, -1}, {48, 48}, Color::White(), ImageShape::Rectangle);
-        pic->raycastTarget = false;
-        pic->sprite = c.picture.empty() ? nullptr : e.resources().FindSprite(c.picture);
-        if (!pic->sprite) pic->color = kEmber;
-        Text* line = AddText(e, root, "textLine", c.line, {60, 0, -1}, {560, 50}, 22, kTextColor);
-        line->alignment = TextAlign::Left;
-        line->wrap = false;
+        m_picture->raycastTarget = false;
+        m_line = AddText(e, root, "textLine", "", {60, 0, -1}, {560, 50}, 22, kTextColor);
+        m_line->alignment = TextAlign::Left;
+        m_line->wrap = false;
         m_strip = root;
+        Show(c);
+        CheckLater();
     }
 };
 
