@@ -297,6 +297,8 @@ void UIEventInappDlg::Awake() {
     for (const auto& product : mgr.getInappList())
         if (product->IsExist(kSku)) amount = product->getAmount();
     textCash->text = MathUtil::GetlongGoldString(amount);
+    // The price comes from the store: connect now if nothing has yet (a game started past the intro).
+    if (!mgr.isInit()) mgr.Init();
     m_purchasedListener = mgr.onPurchased.AddListener([this](const std::string& sku) {
         if (sku == kSku) Close();
     });

@@ -38,42 +38,43 @@ Toggle* SwitchRow(GameObject* panel, const std::string& name, const char* icon, 
 }
 
 GameObject* BuildOptionDlg(Engine& engine) {
-    auto [dlg, p, popIn] = kit::ModalDialog<UIOptionDlg>(engine, "UIOptionDlg", {600, 1080});
-    kit::Icon(p, "icon", "Icon/Button/option", {-240, 476, -1}, 56);
-    kit::Caption(p, "textTitle", 1430, {0, 476, -1}, {360, 60}, 40, pal::kGold)->bold = true;
+    auto [dlg, p, popIn] = kit::ModalDialog<UIOptionDlg>(engine, "UIOptionDlg", {600, 1190});
+    kit::Icon(p, "icon", "Icon/Button/option", {-240, 531, -1}, 56);
+    kit::Caption(p, "textTitle", 1430, {0, 531, -1}, {360, 60}, 40, pal::kGold)->bold = true;
     dlg->tweenScale = popIn;
-    dlg->btnClose = kit::CloseButton(p, {246, 476, -1});
+    dlg->btnClose = kit::CloseButton(p, {246, 531, -1});
 
-    ANVIL_BUILD(dlg->toggle_Sound, SwitchRow, p, "Icon/Button/sound_on", 1431, 360);
-    ANVIL_BUILD(dlg->toggle_push, SwitchRow, p, "Icon/Button/hourglass", 1432, 250);
+    ANVIL_BUILD(dlg->toggle_Sound, SwitchRow, p, "Icon/Button/sound_on", 1431, 415);
+    ANVIL_BUILD(dlg->toggle_Music, SwitchRow, p, "Icon/Button/music", 3207, 305);
+    ANVIL_BUILD(dlg->toggle_push, SwitchRow, p, "Icon/Button/hourglass", 1432, 195);
 
-    ANVIL_BUILD(dlg->btnBook, kit::CaptionButton, p, 1433, {-137, 130, -1}, {266, 100}, pal::kEmber, 28);
-    ANVIL_BUILD(dlg->btnLanguage, kit::CaptionButton, p, 1434, {137, 130, -1}, {266, 100}, pal::kSteel, 28);
+    ANVIL_BUILD(dlg->btnBook, kit::CaptionButton, p, 1433, {-137, 75, -1}, {266, 100}, pal::kEmber, 28);
+    ANVIL_BUILD(dlg->btnLanguage, kit::CaptionButton, p, 1434, {137, 75, -1}, {266, 100}, pal::kSteel, 28);
 
     dlg->panel = p->GetComponent<Image>();
-    ANVIL_BUILD(dlg->textLinks, kit::Caption, p, 1464, {0, 24, -1}, {540, 44}, 22, pal::kMuted);
-    ANVIL_BUILD(dlg->btnNaver, kit::CaptionButton, p, 1435, {-137, -150, -1}, {266, 88}, pal::kSteel, 24);
-    ANVIL_BUILD(dlg->btnFacebook, kit::CaptionButton, p, 1436, {137, -150, -1}, {266, 88}, pal::kSteel, 24);
+    ANVIL_BUILD(dlg->textLinks, kit::Caption, p, 1464, {0, -31, -1}, {540, 44}, 22, pal::kMuted);
+    ANVIL_BUILD(dlg->btnNaver, kit::CaptionButton, p, 1435, {-137, -205, -1}, {266, 88}, pal::kSteel, 24);
+    ANVIL_BUILD(dlg->btnFacebook, kit::CaptionButton, p, 1436, {137, -205, -1}, {266, 88}, pal::kSteel, 24);
     for (int i = 0; i < 3; ++i) {
         Button* b =
             kit::MakeButton(p, "btnGame" + std::to_string(i + 1), "",
-                            {-180.0f + 180.0f * static_cast<float>(i), -250, -1}, {170, 88}, pal::kSteel);
+                            {-180.0f + 180.0f * static_cast<float>(i), -305, -1}, {170, 88}, pal::kSteel);
         Text* t = kit::CaptionOf(b);
         t->fontSize = 24;
         t->bold = true;
         t->gameObject()->AddComponent<UIShowText>()->tableIdx = i == 0 ? 1437 : 1459 + i;
         dlg->btnGames[static_cast<size_t>(i)] = b;
     }
-    ANVIL_BUILD(dlg->btnReview, kit::CaptionButton, p, 1438, {0, -50, -1}, {540, 88}, pal::kGold, 28);
+    ANVIL_BUILD(dlg->btnReview, kit::CaptionButton, p, 1438, {0, -105, -1}, {540, 88}, pal::kGold, 28);
     kit::CaptionOf(dlg->btnReview)->color = pal::kBackground;
 
     // The rows of link buttons, then the cloud copy: a row with none shown closes up.
-    ANVIL_BUILD(dlg->btnSave, kit::CaptionButton, p, 1490, {-137, -370, -1}, {266, 100}, pal::kEmber, 26);
-    ANVIL_BUILD(dlg->btnLoad, kit::CaptionButton, p, 1491, {137, -370, -1}, {266, 100}, pal::kSteel, 26);
+    ANVIL_BUILD(dlg->btnSave, kit::CaptionButton, p, 1490, {-137, -425, -1}, {266, 100}, pal::kEmber, 26);
+    ANVIL_BUILD(dlg->btnLoad, kit::CaptionButton, p, 1491, {137, -425, -1}, {266, 100}, pal::kSteel, 26);
 
     // The bottom line: the version, and who made the pictures and the font.
-    ANVIL_BUILD(dlg->textVersion, kit::MakeText, p, "", {-100, -484, -1}, {320, 40}, 22, pal::kMuted);
-    ANVIL_BUILD(dlg->btnCredits, kit::CaptionButton, p, 1495, {170, -484, -1}, {200, 56}, pal::kSteel, 22);
+    ANVIL_BUILD(dlg->textVersion, kit::MakeText, p, "", {-100, -539, -1}, {320, 40}, 22, pal::kMuted);
+    ANVIL_BUILD(dlg->btnCredits, kit::CaptionButton, p, 1495, {170, -539, -1}, {200, 56}, pal::kSteel, 22);
     return dlg->gameObject();
 }
 

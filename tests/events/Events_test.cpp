@@ -531,10 +531,10 @@ TEST_F(Events, TheOfferShowsOnceAfterTheFirstResolveAndBuysThroughTheStore) {
         if (p->IsExist("inapp_cash_1")) amount = p->getAmount();
     EXPECT_EQ(Label("*/UIEventInappDlg/panel/textCash"), std::to_string(amount));
     CloseBoxes();
-    // No price yet (this run skipped the intro's start-up of the store): nothing to buy at.
+    // No price yet (this run skipped the intro's start-up of the store, so the offer connects):
+    // nothing to buy at.
     EXPECT_EQ(Label("*/UIEventInappDlg/panel/textPrice"), "\u2026");
     EXPECT_FALSE(Find("*/UIEventInappDlg/panel/btnBuy")->GetComponent<platform::Button>()->interactable());
-    InappMgr::Instance()->Init();
     run->Frames(3);
     EXPECT_EQ(Label("*/UIEventInappDlg/panel/textPrice"), "\u20A91,000")
         << "the store's price, as it gives it";

@@ -111,6 +111,26 @@ TEST_F(Options, SoundOffIsStoredAtOnceAndTheNextStartHasSilentPlayersAndTheSwitc
     EXPECT_FALSE(s.Find("*/UIOptionDlg/toggle_Sound")->GetComponent<platform::Toggle>()->isOn());
 }
 
+// The main scene plays the forge's tune; its switch silences it, is stored, and holds at the next start.
+TEST_F(Options, MusicPlaysInTheMainSceneAndItsSwitchSilencesItAcrossAStart) {
+    {
+        Start s(dir, "MainScene");
+        EXPECT_TRUE(SoundMgr::Instance()->isPlayBgm());
+        EXPECT_EQ(SoundMgr::Instance()->getBgmVolume(), 1.0f);
+        s.OpenOptions();
+        auto* music = s.Find("*/UIOptionDlg/toggle_Music")->GetComponent<platform::Toggle>();
+        ASSERT_TRUE(music->isOn());
+        s.Tap("*/UIOptionDlg/toggle_Music");
+        EXPECT_EQ(SoundMgr::Instance()->getBgmVolume(), 0.0f);
+        EXPECT_EQ(s.prefs().GetFloat("bgm", -1), 0.0f);
+        EXPECT_GT(SoundMgr::Instance()->getEffectSoundVolume(), 0.0f) << "the effects keep theirs";
+    }
+    Start s(dir, "MainScene");
+    EXPECT_EQ(SoundMgr::Instance()->getBgmVolume(), 0.0f);
+    s.OpenOptions();
+    EXPECT_FALSE(s.Find("*/UIOptionDlg/toggle_Music")->GetComponent<platform::Toggle>()->isOn());
+}
+
 TEST_F(Options, AFreshInstallShowsNoticesOnAndTheSwitchStoresItsChoice) {
     Start s(dir, "MainScene");
     s.OpenOptions();
@@ -405,14 +425,14 @@ TEST_F(Options, HiddenLinkRowsLeaveNoHoleAndThePanelShrinksToFit) {
     struct Case {
         const char* name;
         std::array<std::string, UIOptionDlg::kLinkCount> urls;
-        float height;  // of the panel, built 1080
+        float height;  // of the panel, built 1190
     };
     const std::string u = "https://pages.example/anvil";
     const Case cases[] = {
-        {"every address", {u, u, u, u, u}, 954},
-        {"none but the review page", {"", "", "", "", ""}, 754},
-        {"one other game", {"", "", "", u, ""}, 854},
-        {"the social page alone", {"", u, "", "", ""}, 854},
+        {"every address", {u, u, u, u, u}, 1064},
+        {"none but the review page", {"", "", "", "", ""}, 864},
+        {"one other game", {"", "", "", u, ""}, 964},
+        {"the social page alone", {"", u, "", "", ""}, 964},
     };
     const auto saved = UIOptionDlg::linkUrls;
     for (const Case& c : cases) {
