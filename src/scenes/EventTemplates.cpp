@@ -110,8 +110,9 @@ void BuildGauge(UIEventInfoDlg* dlg, GameObject* panel, size_t i) {
     Text* threshold =
         kit::MakeText(col, "textNeed", std::to_string(100 * (i + 1)), {0, 24, -0.2f}, {136, 26}, 22);
     threshold->bold = true;
-    kit::Icon(col, "icon", i == 2 ? "Icon/Money/cash" : "Icon/Money/gold", {-42, -22, 0}, 32);
-    dlg->textReword[i] = kit::Label(col, "textReword", {18, -22, 0}, {96, 34}, 24,
+    // The coin at the column's left edge and the amount from a gap after it, so they never touch.
+    kit::Icon(col, "icon", i == 2 ? "Icon/Money/cash" : "Icon/Money/gold", {-54, -22, 0}, 28);
+    dlg->textReword[i] = kit::Label(col, "textReword", {18, -22, 0}, {104, 34}, 24,
                                     i == 2 ? pal::kCash : pal::kGold, TextAlign::Left, true);
 }
 

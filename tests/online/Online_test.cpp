@@ -480,6 +480,22 @@ TEST_P(OnlineGame, ARankListOfFourShowsFourRowsAndThePlayersOwn) {
     EXPECT_EQ(names, (std::vector<std::string>{"Alder", "Birch", "대장장이", Nick()}));
     EXPECT_EQ(anvil::RankManagement::Instance()->GetPlayerRank(), 4);
     EXPECT_EQ(dlg->playerSlot->cost->text, "7");
+
+    // The player's own row follows the fourth with no hole between, and the panel holds both.
+    const platform::Rect last = static_cast<anvil::UIRankSlot*>(dlg->rankList->m_itemList.back().Get())
+                                    ->gameObject()
+                                    ->GetComponentInChildren<platform::Image>()
+                                    ->WorldRect();
+    const platform::Rect mine =
+        dlg->playerSlot->gameObject()->GetComponentInChildren<platform::Image>()->WorldRect();
+    const float gap = (last.y - last.h / 2) - (mine.y + mine.h / 2);
+    EXPECT_GT(gap, 0);
+    EXPECT_LT(gap, 60);
+    const platform::Rect panel = dlg->panel->WorldRect();
+    EXPECT_LE(panel.y - panel.h / 2, mine.y - mine.h / 2);
+    EXPECT_NEAR(panel.y, 0, 1) << "centred";
+    EXPECT_NEAR(run->Find("*/UIRankListDlg/panel/textTitle")->GetComponent<platform::Text>()->WorldRect().x,
+                0, 1);
 }
 
 // Signed in, the shop tab offers its Rank button; the list it opens gives the player a place,
