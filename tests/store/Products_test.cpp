@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "game/TableMgr.h"
 #include "platform/Device.h"
 #include "platform/FileUtil.h"
 #include "platform/Log.h"
@@ -200,6 +201,35 @@ TEST(Products, ThePaymentSheetBuysOnlyOnConfirmAndOneAtATime) {
     EXPECT_EQ(store.purchases().size(), 1u);
     store.Confirm();  // nothing is open any more
     EXPECT_EQ(s.purse().getCash(), cash + 1100);
+}
+
+// The gem page sells the store's packs at the store's prices, each through the payment sheet; an
+// owned periodic pack is not sold again.
+TEST(Products, TheGemPageSellsThePacksThroughTheSheetAndNotAnOwnedOneAgain) {
+    StoreScene s(AtNow());
+    UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
+    s.run.Frames(2);
+    const std::string row = "*/cashShopDlg/packList/item";
+    EXPECT_EQ(s.TextAt(row + "0/textCash"), "330");
+    EXPECT_EQ(s.TextAt(row + "0/btnBuy/textPrice"), "\u20A93,000");
+    EXPECT_EQ(s.TextAt(row + "4/btnBuy/textPrice"), "\u20A912,000");
+    const int64_t cash = s.purse().getCash();
+    ASSERT_TRUE(s.Tap(row + "0/btnBuy"));
+    s.run.Frames(1);
+    EXPECT_EQ(s.purse().getCash(), cash);
+    EXPECT_FALSE(s.Find(row + "1/btnBuy")->GetComponent<platform::Button>()->interactable())
+        << "one sheet at a time";
+    ASSERT_TRUE(s.Tap("DevStoreSheet/btnConfirm"));
+    s.run.Frames(2);
+    EXPECT_EQ(s.purse().getCash(), cash + 330);
+
+    s.CloseMsgBoxes();
+    ASSERT_TRUE(s.Tap(row + "2/btnBuy"));
+    s.run.Frames(1);
+    ASSERT_TRUE(s.Tap("DevStoreSheet/btnConfirm"));
+    s.run.Frames(2);
+    EXPECT_EQ(s.TextAt(row + "2/btnBuy/textPrice"), TableMgr::Instance()->stringTable.GetText(3212));
+    EXPECT_FALSE(s.Find(row + "2/btnBuy")->GetComponent<platform::Button>()->interactable());
 }
 
 TEST(Products, AnUnreadableStoreFileIsKeptAsideAndTheStoreStartsEmpty) {
