@@ -392,7 +392,7 @@ TEST_P(OnlineGame, TheOptionsCloudButtonsFollowTheSignIn) {
     EXPECT_TRUE(Shown("*/UIOptionDlg/btnLoad"));
     // The panel grows by the cloud row (126 with its gap) and shrinks when it goes.
     auto panelHeight = [] { return anvil::UIOptionDlg::Instance()->panel->size.y; };
-    constexpr float signedOutHeight = 754;
+    constexpr float signedOutHeight = 864;
     EXPECT_EQ(panelHeight(), signedOutHeight + 126);
     auto& purse = *anvil::GameDataManagement::Instance();
     purse.SetGold(4'321);

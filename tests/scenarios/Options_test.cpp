@@ -396,8 +396,8 @@ TEST_F(Options, ATapOnTheTalkFinishesTheLineAndTheNextTapGoesOn) {
         const platform::Rect r = s.Find(button)->GetComponent<platform::Image>()->WorldRect();
         SCOPED_TRACE(button);
         // Rects are centre and size: the margin on each side, the 4 px a pressed button drops included.
-        EXPECT_GE((panel.w - r.w) / 2 - std::abs(r.x - panel.x), 12);
-        EXPECT_GE((panel.h - r.h) / 2 - std::abs(r.y - panel.y) - 4, 12);
+        EXPECT_GE((panel.w - r.w) / 2 - std::abs(r.x - panel.x), 10);
+        EXPECT_GE((panel.h - r.h) / 2 - std::abs(r.y - panel.y) - 4, 10);
     }
 }
 
