@@ -178,7 +178,7 @@ platform::AutomationHooks MakeHooks(Screenshots& shots) {
     //   setstate KEY JSON   the management takes JSON's members (SetData) and saves its files
     //   savefile KEY        writes the management alone to "<data>/KEY.bytes" (no backup)
     //   loadfile KEY        reads it back from there
-    //   store-buy SKU       buys a store product through the store connection
+    //   store-buy SKU       opens the store's payment sheet for a product (DevStoreSheet/btnConfirm buys)
     //   show-rank           fetches the leaderboard and opens the rank list (as the shop's Rank button)
     //   show-achievements   opens the achievements list
     hooks.extra = [](const std::string& cmd, const std::string& args, std::string&, std::string& error) {
