@@ -56,13 +56,14 @@ void BuildCashPage(GameObject* host, GameObject* content, Button* close) {
         auto* pack = row->AddComponent<UICashPackSlot>();
         pack->sku = UICashShopDlg::kPackSkus[i];
         kit::Icon(row, "icon", "Icon/Money/cash", {-246, 0, 0}, 56);
-        ANVIL_BUILD(pack->textCash, kit::MakeText, row, "", {-96, 14, 0}, {236, 40}, 32, kit::palette::kCash);
+        ANVIL_BUILD(pack->textCash, kit::MakeText, row, "", {-62, 14, 0}, {306, 40}, 32, kit::palette::kCash);
         pack->textCash->bold = true;
         pack->textCash->alignment = TextAlign::Left;
-        ANVIL_BUILD(pack->textDest, kit::MakeText, row, "", {-96, -20, 0}, {236, 30}, 22,
+        // Up to the button, so the longest kind line keeps its 22 px.
+        ANVIL_BUILD(pack->textDest, kit::MakeText, row, "", {-62, -20, 0}, {306, 30}, 22,
                     kit::palette::kMuted);
         pack->textDest->alignment = TextAlign::Left;
-        ANVIL_BUILD(pack->btnBuy, kit::MakeButton, row, "", {182, 0, 0}, {196, 68}, kit::palette::kCash);
+        ANVIL_BUILD(pack->btnBuy, kit::MakeButton, row, "", {190, 0, 0}, {176, 68}, kit::palette::kCash);
         pack->textPrice = kit::CaptionOf(pack->btnBuy);
         pack->textPrice->bold = true;
         pack->textPrice->color = kit::palette::kBackground;
