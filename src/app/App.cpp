@@ -30,6 +30,7 @@
 #include "scenes/Scenes.h"
 #include "store/HouseAdCreatives.h"
 #include "store/InappMgr.h"
+#include "store/StoreCatalogue.h"
 
 namespace anvil {
 
@@ -70,10 +71,15 @@ std::unique_ptr<platform::Runtime> StartGame(const AppOptions& o, std::string* e
     rt->device().AllowUrl(GameInfoMgr::GetReviewURL());
     for (const std::string& url : UIOptionDlg::linkUrls)
         if (!url.empty()) rt->device().AllowUrl(url);
-    // Asked at each showing: the advertisements promote only the modes this build registers.
+    // Asked at each showing (and by the banner as screens change): the advertisements promote
+    // only the modes this build registers, and never the one on screen.
     rt->houseAds().creatives = [&engine = rt->engine()] {
-        return HouseAdCreatives([&engine](std::string_view mode) { return HasMode(engine, mode); });
+        return HouseAdCreatives([&engine](std::string_view mode) { return HasMode(engine, mode); },
+                                ShownMode(engine));
     };
+    // The development store sells the game's products at their list prices.
+    rt->devStore().catalogue = [] { return StoreCatalogue(); };
+    rt->devStore().sheetTexts = [] { return StoreSheetTexts(); };
     RegisterScenes(rt->engine());
     RegisterTemplates(rt->resources());
     if (!rt->engine().LoadSceneAsync(o.scene)) {
@@ -174,7 +180,7 @@ platform::AutomationHooks MakeHooks(Screenshots& shots) {
     //   setstate KEY JSON   the management takes JSON's members (SetData) and saves its files
     //   savefile KEY        writes the management alone to "<data>/KEY.bytes" (no backup)
     //   loadfile KEY        reads it back from there
-    //   store-buy SKU       buys a store product through the store connection
+    //   store-buy SKU       opens the store's payment sheet for a product (DevStoreSheet/btnConfirm buys)
     //   show-rank           fetches the leaderboard and opens the rank list (as the shop's Rank button)
     //   show-achievements   opens the achievements list
     hooks.extra = [](const std::string& cmd, const std::string& args, std::string&, std::string& error) {

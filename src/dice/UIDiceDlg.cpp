@@ -102,9 +102,9 @@ void UIDice_Play::Open() {
     if (!enabled()) return;
     gameObject()->SetActive(true);
     ShowText(textReward, [gold = Dice().GetRewardGold()] { return UIDiceDlg::Money(gold); });
-    ShowText(textTitle, [level = Dice().getLevel() + 1] {
-        return StringFormat::Format("{0}({1}*{2})", {Text(1349), Text(1348), level});
-    });
+    // A sentence per language around the stage being played.
+    ShowText(textTitle,
+             [level = Dice().getLevel() + 1] { return StringFormat::Format(Text(3200), {level}); });
 }
 
 void UIDice_Play::Close() { gameObject()->SetActive(false); }
@@ -143,11 +143,12 @@ void UIDice_Result::Open() {
 
     const UIDiceController* table = UIDiceController::Instance();
     const int32_t total = table ? table->GetTotalCount() : 0;
+    const bool odd = total % 2 == 1;
     const bool won = dice.getLevel() != 1;
-    const int32_t title = won ? 1352 : 1353;
-    ShowText(textTitle, [total, title] {
-        const std::string parity = Text(total % 2 == 1 ? 1350 : 1351);
-        return total == 0 ? Text(title) : StringFormat::Format("{0}({1}:{2})", {Text(title), total, parity});
+    // The outcome, the total and its parity as one sentence: 3201-3204 are won/lost by odd/even.
+    const int32_t sentence = (won ? 3201 : 3203) + (odd ? 0 : 1);
+    ShowText(textTitle, [total, won, sentence] {
+        return total == 0 ? Text(won ? 1352 : 1353) : StringFormat::Format(Text(sentence), {total});
     });
     effect_succ->SetActive(won);
     effect_failed->SetActive(!won);
@@ -178,14 +179,23 @@ void UIDice_Result::Open() {
 
 void UIDice_Result::Close() { gameObject()->SetActive(false); }
 
+void UIDice_Result::PlaceTitle(bool withSpec) {
+    for (platform::GameObject* o : {textTitle->gameObject(), effect_succ, effect_failed})
+        o->localPosition.y = withSpec ? kTitleYWithSpec : kTitleYAlone;
+}
+
 void UIDice_Result::OpenSpec() {
+    PlaceTitle(true);
     btnSpec->gameObject()->SetActive(true);
     ShowPlain(textSped, "1");
     ShowText(textSped_gold,
              [gold = DiceManagement::GetSpecLevelGold(m_specLevel)] { return UIDiceDlg::Money(gold); });
 }
 
-void UIDice_Result::CloseSpec() { btnSpec->gameObject()->SetActive(false); }
+void UIDice_Result::CloseSpec() {
+    PlaceTitle(false);
+    btnSpec->gameObject()->SetActive(false);
+}
 
 // ---- the gold panel
 

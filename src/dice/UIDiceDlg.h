@@ -67,6 +67,10 @@ public:
     platform::Text* textSped_gold = nullptr;
     // Optional: the label over text_reward_gold (the reward after a win, the stake after a loss).
     platform::Text* textRewardLabel = nullptr;
+    // The title's height while the special stake's card is shown below it, and alone (centred in
+    // the band between the table and the bet).
+    static constexpr float kTitleYWithSpec = -212;
+    static constexpr float kTitleYAlone = -254;
 
     void Awake() override;
     void Open();
@@ -79,6 +83,7 @@ public:
 private:
     int64_t m_specLevel = 0;
     float m_rewardX = 0;  // where the main button stands beside the continue button
+    void PlaceTitle(bool withSpec);
 };
 
 class UIDiceGoldPannel : public platform::Component {

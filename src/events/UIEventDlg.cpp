@@ -291,21 +291,53 @@ void UIEventInappDlg::OpenDlg() {
 }
 
 void UIEventInappDlg::Awake() {
-    if (!FieldsBound(*this, "UIEventInappDlg::Awake()",
-                     {ANVIL_BOUND(textCash), ANVIL_BOUND(btnBuy), ANVIL_BOUND(btnClose)}))
+    if (!FieldsBound(
+            *this, "UIEventInappDlg::Awake()",
+            {ANVIL_BOUND(textCash), ANVIL_BOUND(textPrice), ANVIL_BOUND(btnBuy), ANVIL_BOUND(btnClose)}))
         return;
     MonoSingletonBase<UIEventInappDlg>::Awake();
+    InappMgr& mgr = *InappMgr::Instance();
     int64_t amount = 0;
-    for (const auto& product : InappMgr::Instance()->getInappList())
+    for (const auto& product : mgr.getInappList())
         if (product->IsExist(kSku)) amount = product->getAmount();
     ShowText(textCash, [amount] { return MathUtil::GetlongGoldString(amount); });
+    // The price comes from the store: connect now if nothing has yet (a game started past the intro).
+    if (!mgr.isInit()) mgr.Init();
+    m_purchasedListener = mgr.onPurchased.AddListener([this](const std::string& sku) {
+        if (sku == kSku) Close();
+    });
     OnClick(btnBuy, this, &UIEventInappDlg::OnClickBuy);
     BindClose(btnClose, this, &UIEventInappDlg::Close);
+    Refresh();
+}
+
+void UIEventInappDlg::Update(float) { Refresh(); }
+
+void UIEventInappDlg::OnDestroy() {
+    if (InappMgr::Exists()) InappMgr::Instance()->onPurchased.RemoveListener(m_purchasedListener);
+}
+
+void UIEventInappDlg::Refresh() {
+    if (!textPrice || !btnBuy) return;
+    const InappMgr& mgr = *InappMgr::Instance();
+    std::string price;
+    for (const auto& product : mgr.getInappList())
+        if (product->IsExist(kSku)) price = product->getPrice();
+    // Until the store has answered, an ellipsis; a product it does not sell is said so.
+    if (!price.empty())
+        ShowPlain(textPrice, price);
+    else if (mgr.pricesKnown())
+        ShowText(textPrice, 3206);
+    else
+        ShowPlain(textPrice, "\u2026");
+    const bool buyable = !price.empty() && !mgr.IsPurchasing();
+    if (btnBuy->interactable() != buyable) btnBuy->SetInteractable(buyable);
 }
 
 void UIEventInappDlg::OnClickBuy() {
+    // Nothing is paid here: the store's payment sheet asks the player, and its report pays.
     InappMgr::Instance()->SuccsesPurchase(kSku);
-    Close();
+    Refresh();
 }
 
 void UIEventInappDlg::Close() { engine().Destroy(gameObject()); }

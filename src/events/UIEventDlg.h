@@ -105,7 +105,9 @@ public:
 };
 
 // The one-time offer: after the first resolved expedition, one store product ("inapp_cash_1")
-// with a buy and a close button; the stored "eventInapp" = 1 once shown, so it never shows again.
+// with its price as the store gives it, a buy and a close button; the stored "eventInapp" = 1
+// once shown, so it never shows again. Buying goes through the store's payment sheet: the offer
+// closes once the store reports the purchase and stays as it was when the sheet is cancelled.
 class UIEventInappDlg : public MonoSingletonBase<UIEventInappDlg> {
 public:
     static constexpr const char* kPrefKey = "eventInapp";
@@ -113,14 +115,23 @@ public:
     static constexpr const char* kTemplate = "UI/UIEventInappDlg";
 
     platform::Text* textCash = nullptr;
+    platform::Text* textPrice = nullptr;
     platform::Button* btnBuy = nullptr;
     platform::Button* btnClose = nullptr;
 
     // Opens unless it has been shown before.
     static void OpenDlg();
     void Awake() override;
+    void Update(float seconds) override;
+    void OnDestroy() override;
     void OnClickBuy();
     void Close();
+
+private:
+    size_t m_purchasedListener = 0;
+    // The price line and the buy button: buyable only at a price the store has given and while no
+    // payment sheet is open.
+    void Refresh();
 };
 
 }  // namespace anvil

@@ -52,6 +52,9 @@ void UIMainDlg::Awake() {
 }
 
 void UIMainDlg::Start() {
+    // The forge's tune, once: the music player lives across scenes and keeps playing.
+    SoundMgr& sound = *SoundMgr::Instance();
+    if (!sound.isPlayBgm()) sound.PlayBGM("Sound/BGM_Forge");
     SetState(eSTATE::strengthen);
     imageEventAlarm->SetActive(false);
     imageCastleAlarm->SetActive(false);

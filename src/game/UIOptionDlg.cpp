@@ -60,7 +60,7 @@ void UIOptionDlg::Awake() {
             *this, "UIOptionDlg::Awake()",
             {ANVIL_BOUND(tweenScale), ANVIL_BOUND(btnNaver), ANVIL_BOUND(btnFacebook), ANVIL_BOUND(btnGames),
              ANVIL_BOUND(btnClose), ANVIL_BOUND(btnLanguage), ANVIL_BOUND(btnBook), ANVIL_BOUND(textVersion),
-             ANVIL_BOUND(toggle_Sound), ANVIL_BOUND(toggle_push)}))
+             ANVIL_BOUND(toggle_Sound), ANVIL_BOUND(toggle_Music), ANVIL_BOUND(toggle_push)}))
         return;
     MonoSingletonBase<UIOptionDlg>::Awake();
     BindClose(btnClose, this, &UIOptionDlg::Close);
@@ -77,6 +77,7 @@ void UIOptionDlg::Awake() {
     OnClick(btnContinue, this, &UIOptionDlg::OnClickContinue);
     OnClick(btnCredits, this, &UIOptionDlg::OnClickCredits);
     OnToggle(toggle_Sound, this, &UIOptionDlg::OnChangeSound);
+    OnToggle(toggle_Music, this, &UIOptionDlg::OnChangeMusic);
     OnToggle(toggle_push, this, &UIOptionDlg::OnChangePush);
     // A page the build gave no address has no button.
     btnNaver->gameObject()->SetActive(!linkUrls[static_cast<size_t>(eLINK::naver)].empty());
@@ -185,6 +186,7 @@ void UIOptionDlg::Open() {
     ShowText(textVersion,
              [version = engine().device().version()] { return StringFormat::Format(Text(3000), {version}); });
     toggle_Sound->SetIsOn(SoundMgr::Instance()->getEffectSoundVolume() > 0, false);
+    toggle_Music->SetIsOn(SoundMgr::Instance()->getBgmVolume() > 0, false);
     ShowCloudButtons();
 }
 
@@ -195,6 +197,13 @@ void UIOptionDlg::OnChangeSound(bool on) {
     sound.SetEffectSoundVolume(on ? 1.0f : 0.0f, true);
     if (platform::GameObject* players = engine().FindRoot("SoundParent"))
         SoundMgr::SetEffectSoundVolume(players);
+}
+
+void UIOptionDlg::OnChangeMusic(bool on) {
+    SoundMgr::Instance()->SetBgmVolume(on ? 1.0f : 0.0f);
+    platform::Prefs& prefs = engine().prefs();
+    prefs.SetFloat("bgm", on ? 1.0f : 0.0f);
+    prefs.Save();
 }
 
 void UIOptionDlg::OnChangePush(bool on) {

@@ -39,6 +39,7 @@ public:
     // Optional: the credits of the pictures and the font the game ships (their licences ask it).
     platform::Button* btnCredits = nullptr;
     platform::Toggle* toggle_Sound = nullptr;
+    platform::Toggle* toggle_Music = nullptr;
     platform::Toggle* toggle_push = nullptr;
     // The cloud copy (optional): shown only while signed in.
     platform::Button* btnSave = nullptr;
@@ -63,6 +64,8 @@ public:
 
     // Effect volume 1 or 0, stored at once; the players already made follow.
     void OnChangeSound(bool on);
+    // The music's volume, full or none, kept as "bgm".
+    void OnChangeMusic(bool on);
     // "push" 1 or 0, flushed at once.
     void OnChangePush(bool on);
     void OnClick_naver();

@@ -70,13 +70,31 @@ UIRankListDlg* UIRankListDlg::OpenDlg() {
 void UIRankListDlg::Awake() {
     if (!FieldsBound(*this, "UIRankListDlg::Awake()",
                      {ANVIL_BOUND(rankList), ANVIL_BOUND(playerSlot), ANVIL_BOUND(textNoRank),
-                      ANVIL_BOUND(textRemainTime), ANVIL_BOUND(btnClose)}))
+                      ANVIL_BOUND(textRemainTime), ANVIL_BOUND(btnClose), ANVIL_BOUND(panel),
+                      ANVIL_BOUND(listBottom)}))
         return;
     BindClose(btnClose, this, &UIRankListDlg::Close);
+    m_builtHeight = panel->size.y;
+    platform::GameObject* p = panel->gameObject();
+    for (size_t i = 0; i < p->childCount(); ++i)
+        m_builtY.emplace_back(p->child(i), p->child(i)->localPosition.y);
+}
+
+void UIRankListDlg::Fit(size_t rows) {
+    // One row's room at least: an empty list still reads as a list.
+    const float lost = static_cast<float>(kRows - std::clamp<size_t>(rows, 1, kRows)) * rowHeight;
+    const float split = listBottom->localPosition.y;
+    float builtSplit = split;
+    for (const auto& [o, y] : m_builtY)
+        if (o == listBottom) builtSplit = y;
+    for (const auto& [o, y] : m_builtY)
+        o->localPosition.y = y >= builtSplit + 1 ? y - lost / 2 : y + lost / 2;
+    panel->size.y = m_builtHeight - lost;
 }
 
 void UIRankListDlg::Open() {
     rankList->Open();
+    Fit(rankList->m_itemList.size());
     const RankManagement& ranks = *RankManagement::Instance();
     if (ranks.playerScore) {
         const RankData& me = *ranks.playerScore;

@@ -51,6 +51,12 @@ public:
     platform::Text* textNoRank = nullptr;  // shown instead while the player has no place
     platform::Text* textRemainTime = nullptr;
     platform::Button* btnClose = nullptr;
+    // The panel closes up to the rows shown: what stands below the list rises by the rows left
+    // empty, and the panel shrinks by as much about its centre.
+    platform::Image* panel = nullptr;
+    platform::GameObject* listBottom = nullptr;  // the first object below the list (the divider)
+    float rowHeight = 0;
+    static constexpr size_t kRows = 10;
 
     // Opens the dialog under the scene's interface root; nothing when there is none.
     static UIRankListDlg* OpenDlg();
@@ -58,6 +64,11 @@ public:
     void Update(float) override;
     void Open();
     void Close();
+
+private:
+    float m_builtHeight = 0;
+    std::vector<std::pair<platform::GameObject*, float>> m_builtY;
+    void Fit(size_t rows);
 };
 
 class UIAchievementDlg : public platform::Component {

@@ -6,6 +6,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/HouseWidgets.h"
 #include "platform/Resources.h"
 #include "platform/Widgets.h"
 
@@ -49,37 +50,7 @@ struct HouseAds::Impl {
 
 namespace {
 
-constexpr float kFront = -3000;
-const Color kCharcoal = Color::FromHex("#17141A");
-const Color kPanel = Color::FromHex("#24202A");
-const Color kEmber = Color::FromHex("#F08A24");
-const Color kTextColor = Color::FromHex("#F4EFE8");
-const Color kMuted = Color::FromHex("#8C8494");
-
-GameObject* Child(Engine& e, GameObject* parent, const std::string& name, Vec3 pos) {
-    GameObject* o = e.CreateObject(name, parent);
-    o->localPosition = pos;
-    return o;
-}
-
-Image* AddImage(Engine& e, GameObject* parent, const std::string& name, Vec3 pos, Vec2 size, Color color,
-                ImageShape shape) {
-    auto* img = Child(e, parent, name, pos)->AddComponent<Image>();
-    img->size = size;
-    img->color = color;
-    img->shape = shape;
-    return img;
-}
-
-Text* AddText(Engine& e, GameObject* parent, const std::string& name, const std::string& s, Vec3 pos,
-              Vec2 size, int fontSize, Color color) {
-    auto* t = Child(e, parent, name, pos)->AddComponent<Text>();
-    t->text = s;
-    t->size = size;
-    t->fontSize = fontSize;
-    t->color = color;
-    return t;
-}
+using namespace house;
 
 // The full-screen panel: an opaque cover that takes every touch, the "AD" mark, the creative's
 // picture and line, a close button and a countdown label.
@@ -289,6 +260,39 @@ public:
 private:
     std::shared_ptr<HouseAds::Impl> m_impl;
     Weak<GameObject> m_strip;
+    HouseCreative m_shown;
+    Image* m_picture = nullptr;
+    Text* m_line = nullptr;
+    Text* m_mark = nullptr;
+
+    void Show(const HouseCreative& c) {
+        Engine& e = *m_impl->engine;
+        m_shown = c;
+        m_picture->sprite = c.picture.empty() ? nullptr : e.resources().FindSprite(c.picture);
+        m_picture->color = m_picture->sprite ? Color::White() : kEmber;
+        m_line->text = c.line;
+        if (c.bindLabels) c.bindLabels(*m_line, *m_mark);
+    }
+    // The strip keeps its creative while it is still one to show; once it is not (the screen
+    // now shown is the one it promotes, or the language changed), the next one takes its place.
+    void Recheck() {
+        if (destroyed || !m_strip || !m_impl->owner) return;
+        const std::vector<HouseCreative> list =
+            m_impl->owner->creatives ? m_impl->owner->creatives() : std::vector<HouseCreative>{};
+        bool current = false;
+        for (const HouseCreative& c : list)
+            current = current || (c.picture == m_shown.picture && c.line == m_shown.line);
+        if (!current) Show(m_impl->NextCreative());
+    }
+    void CheckLater() {
+        std::weak_ptr<HouseBanner> weak = weak_from_this();
+        m_impl->After(HouseAds::kBannerRecheck, [weak] {
+            if (auto self = weak.lock()) {
+                self->Recheck();
+                if (!self->destroyed) self->CheckLater();
+            }
+        });
+    }
 
     void ShowStrip() {
         if (destroyed || m_strip) return;
@@ -303,18 +307,17 @@ private:
         AddImage(e, root, "edge", {0, -HouseAds::kBannerHeight / 2 + 1, -1}, {720, 2}, kEmber,
                  ImageShape::Rectangle)
             ->raycastTarget = false;
-        Text* mark = AddText(e, root, "textAdMark", "AD", {-320, 0, -1}, {60, 40}, 22, kMuted);
-        mark->bold = true;
-        Image* pic =
+        m_mark = AddText(e, root, "textAdMark", "AD", {-320, 0, -1}, {60, 40}, 22, kMuted);
+        m_mark->bold = true;
+        m_picture =
             AddImage(e, root, "picture", {-250, 0, -1}, {48, 48}, Color::White(), ImageShape::Rectangle);
-        pic->raycastTarget = false;
-        pic->sprite = c.picture.empty() ? nullptr : e.resources().FindSprite(c.picture);
-        if (!pic->sprite) pic->color = kEmber;
-        Text* line = AddText(e, root, "textLine", c.line, {60, 0, -1}, {560, 50}, 22, kTextColor);
-        line->alignment = TextAlign::Left;
-        line->wrap = false;
-        if (c.bindLabels) c.bindLabels(*line, *mark);
+        m_picture->raycastTarget = false;
+        m_line = AddText(e, root, "textLine", "", {60, 0, -1}, {560, 50}, 22, kTextColor);
+        m_line->alignment = TextAlign::Left;
+        m_line->wrap = false;
         m_strip = root;
+        Show(c);
+        CheckLater();
     }
 };
 

@@ -75,13 +75,16 @@ struct HouseCreative {
 
 // House advertisements: every load succeeds (or, with fill off, fails) a short while after it
 // was asked for; an interstitial can be closed after 2 seconds; a rewarded advertisement counts
-// down 5 seconds and only then reports the reward; the banner is a slim strip across the top.
+// down 5 seconds and only then reports the reward; the banner is a slim strip across the top that
+// changes its creative once the creatives no longer hold it.
 class HouseAds final : public AdService {
 public:
     static constexpr double kLoadDelay = 0.5;
     static constexpr double kInterstitialCloseAfter = 2;
     static constexpr double kRewardCountdown = 5;
     static constexpr float kBannerHeight = 60;
+    // How often the banner asks whether its creative is still one to show.
+    static constexpr double kBannerRecheck = 0.25;
 
     explicit HouseAds(Engine& engine);
     ~HouseAds() override;

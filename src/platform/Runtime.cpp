@@ -83,7 +83,7 @@ std::unique_ptr<Runtime> Runtime::Create(RuntimeOptions o, std::string* error) {
     rt->m_engine = std::make_unique<Engine>(s);
     rt->m_ads = std::make_unique<HouseAds>(*rt->m_engine);
     rt->m_ads->fill = o.adsFill;
-    rt->m_billing = std::make_unique<DevStore>(o.dataDir / "devstore.json");
+    rt->m_billing = std::make_unique<DevStore>(rt->m_engine.get(), o.dataDir / "devstore.json");
     rt->m_engine->ProvideStoreServices(rt->m_ads.get(), rt->m_billing.get());
     Runtime* raw = rt.get();
     rt->m_engine->AddFrameListener([raw](float seconds) {

@@ -118,13 +118,12 @@ UIDice_Start* BuildStart(GameObject* dlgObj) {
     s->toggleSelect = bet.odd;
     s->toggleEven = bet.even;
     s->textSelect = bet.label;
-    Text* stake = kit::Caption(o, "stakeLabel", 1450, {-190, -456, 0}, {160, 40}, 28, pal::kMuted);
-    stake->alignment = TextAlign::Right;
-    ANVIL_BUILD(s->textNeedGold, MoneyLine, o, {90, -456, 0}, 380, 36);
-    ANVIL_BUILD(s->btnStart, kit::MakeButton, o, "", {0, -566, 0}, {480, 116}, pal::kEmber);
-    s->textStart = kit::CaptionOf(s->btnStart);
-    s->textStart->fontSize = 48;
-    s->textStart->bold = true;
+    // The stake is the header's; the button carries what a roll costs under its caption.
+    ANVIL_BUILD(s->btnStart, MoneyButton, o, {0, -540, 0}, {480, 128}, pal::kEmber, &s->textStart,
+                &s->textNeedGold);
+    s->textStart->fontSize = 44;
+    s->textNeedGold->color = Color::White();
+    s->textNeedGold->gameObject()->SetName("textNeedGold");  // as scripts know it
     s->tween = kit::PopIn(o);
     return s;
 }
@@ -150,18 +149,21 @@ UIDice_Result* BuildResult(GameObject* dlgObj) {
     GameObject* o = kit::MakeObject(dlgObj, "uiResult", {0, 0, -2});
     auto* r = o->AddComponent<UIDice_Result>();
     // Behind the title: a warm glow after a win, a red panel after a loss.
-    Image* glow = kit::MakeShape(o, "effect_succ", {0, -236, 0.5f}, {640, 84}, Color::FromHex("#3A2E12"));
+    // Everything below the table's near rim (y -175): the title, the special stake's card while it
+    // is offered (the title then moves up to make room), the bet and the two buttons.
+    const float titleY = UIDice_Result::kTitleYWithSpec;
+    Image* glow = kit::MakeShape(o, "effect_succ", {0, titleY, 0.5f}, {640, 62}, Color::FromHex("#3A2E12"));
     glow->borderWidth = 2;
     glow->borderColor = pal::kGold;
     r->effect_succ = glow->gameObject();
-    Image* red = kit::MakeShape(o, "effect_failed", {0, -236, 0.5f}, {640, 84}, Color::FromHex("#5A1A1F"));
+    Image* red = kit::MakeShape(o, "effect_failed", {0, titleY, 0.5f}, {640, 62}, Color::FromHex("#5A1A1F"));
     red->borderWidth = 2;
     red->borderColor = pal::kRed;
     r->effect_failed = red->gameObject();
-    ANVIL_BUILD(r->textTitle, kit::MakeText, o, "", {0, -236, 0}, {620, 64}, 40, pal::kText);
+    ANVIL_BUILD(r->textTitle, kit::MakeText, o, "", {0, titleY, 0}, {620, 56}, 38, pal::kText);
     r->textTitle->bold = true;
 
-    const BetRow bet = Bet(o, -318, {300, 92});
+    const BetRow bet = Bet(o, -354, {300, 76});
     r->toggleSelect = bet.odd;
     r->toggleEven = bet.even;
     r->textSelect = bet.label;
@@ -173,21 +175,21 @@ UIDice_Result* BuildResult(GameObject* dlgObj) {
     r->text_reward_gold->color = Color::White();
     r->tween = kit::PopIn(o);
 
-    // The special stake: a gold card over the table's near edge.
-    Image* spec = kit::MakeImage(o, "btnSpec", {0, -132, -1}, {600, 92}, Color::FromHex("#2E2614"));
+    // The special stake: a gold card between the title and the bet.
+    Image* spec = kit::MakeImage(o, "btnSpec", {0, -284, -1}, {600, 76}, Color::FromHex("#2E2614"));
     spec->borderWidth = 3;
     spec->borderColor = pal::kGold;
     r->btnSpec = spec->gameObject()->AddComponent<Button>();
     GameObject* so = spec->gameObject();
-    kit::Icon(so, "icon", "Icon/Glow/ember", {-250, 0, -0.1f}, 90, pal::kGold);
-    kit::Icon(so, "dice", "Icon/Button/dice", {-250, 0, -0.2f}, 60, pal::kGold);
-    Text* title = kit::Caption(so, "caption", 1453, {10, 20, -0.1f}, {380, 40}, 30, pal::kGold);
+    kit::Icon(so, "icon", "Icon/Glow/ember", {-250, 0, -0.1f}, 72, pal::kGold);
+    kit::Icon(so, "dice", "Icon/Button/dice", {-250, 0, -0.2f}, 50, pal::kGold);
+    Text* title = kit::Caption(so, "caption", 1453, {10, 16, -0.1f}, {380, 38}, 30, pal::kGold);
     title->bold = true;
     title->alignment = TextAlign::Left;
-    Text* need = kit::Caption(so, "needLabel", 1456, {-110, -22, -0.1f}, {140, 32}, 22, pal::kMuted);
+    Text* need = kit::Caption(so, "needLabel", 1456, {-110, -18, -0.1f}, {140, 30}, 22, pal::kMuted);
     need->alignment = TextAlign::Left;
-    ANVIL_BUILD(r->textSped_gold, MoneyLine, so, {110, -22, -0.1f}, 300, 24);
-    Image* badge = kit::Badge(so, "badge", {284, 38, -0.3f}, 40);
+    ANVIL_BUILD(r->textSped_gold, MoneyLine, so, {110, -18, -0.1f}, 300, 24);
+    Image* badge = kit::Badge(so, "badge", {284, 30, -0.3f}, 40);
     ANVIL_BUILD(r->textSped, kit::MakeText, badge->gameObject(), "", {0, 0, -0.1f}, {40, 40}, 22,
                 Color::White());
     r->textSped->bold = true;

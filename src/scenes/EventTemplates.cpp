@@ -110,8 +110,9 @@ void BuildGauge(UIEventInfoDlg* dlg, GameObject* panel, size_t i) {
     Text* threshold =
         kit::MakeText(col, "textNeed", std::to_string(100 * (i + 1)), {0, 24, -0.2f}, {136, 26}, 22);
     threshold->bold = true;
-    kit::Icon(col, "icon", i == 2 ? "Icon/Money/cash" : "Icon/Money/gold", {-60, -22, 0}, 26);
-    dlg->textReword[i] = kit::Label(col, "textReword", {13, -22, 0}, {116, 34}, 22,
+    // The coin at the column's left edge and the amount from a gap after it, so they never touch.
+    kit::Icon(col, "icon", i == 2 ? "Icon/Money/cash" : "Icon/Money/gold", {-58, -22, 0}, 24);
+    dlg->textReword[i] = kit::Label(col, "textReword", {16, -22, 0}, {116, 34}, 22,
                                     i == 2 ? pal::kCash : pal::kGold, TextAlign::Left, true);
 }
 
@@ -135,11 +136,14 @@ void RegisterEventTemplates(Resources& resources) {
         auto* dlg = root->AddComponent<UIEventInappDlg>();
         // Narrow enough to keep clear of the close button; a longer title shrinks.
         kit::Caption(p, "textTitle", 2686, {0, 250, 0}, {360, 60}, 40, pal::kCash)->bold = true;
-        kit::Icon(p, "icon", "Icon/Money/cash", {0, 110, 0}, 150);
-        ANVIL_BUILD(dlg->textCash, kit::Label, p, {0, -10, 0}, {520, 70}, 56, pal::kCash, TextAlign::Center,
+        kit::Icon(p, "icon", "Icon/Money/cash", {0, 130, 0}, 130);
+        ANVIL_BUILD(dlg->textCash, kit::Label, p, {0, 20, 0}, {520, 70}, 56, pal::kCash, TextAlign::Center,
                     true);
-        kit::Caption(p, "textDest", 2687, {0, -90, 0}, {520, 80}, 22, pal::kMuted);
-        ANVIL_BUILD(dlg->btnBuy, kit::CaptionButton, p, 2688, {0, -230, 0}, {320, 96}, pal::kEmber, 32);
+        kit::Caption(p, "textDest", 2687, {0, -58, 0}, {520, 76}, 22, pal::kMuted);
+        // The store's price, with its currency, right above the button that asks the store.
+        ANVIL_BUILD(dlg->textPrice, kit::Label, p, {0, -136, 0}, {520, 52}, 40, pal::kText, TextAlign::Center,
+                    true);
+        ANVIL_BUILD(dlg->btnBuy, kit::CaptionButton, p, 2688, {0, -236, 0}, {320, 96}, pal::kEmber, 32);
         dlg->btnClose = kit::CloseButton(p, {240, 260, 0});
         return root;
     });

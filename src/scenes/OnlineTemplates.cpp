@@ -45,8 +45,9 @@ GameObject* BuildRankSlot(Engine& engine) {
 GameObject* BuildRankListDlg(Engine& engine) {
     auto [dlg, p, popIn] =
         kit::ModalDialog<UIRankListDlg>(engine, "UIRankListDlg", {640, 1100}, {.border = pal::kGold});
-    kit::Icon(p, "titleIcon", "Icon/Button/rank", {-150, 495, -1}, 64);
-    kit::Caption(p, "textTitle", 1470, {10, 495, -1}, {260, 64}, 34)->bold = true;
+    // The title centred; its cup at the left as the other dialogs carry theirs.
+    kit::Icon(p, "titleIcon", "Icon/Button/rank", {-250, 495, -1}, 64);
+    kit::Caption(p, "textTitle", 1470, {0, 495, -1}, {360, 64}, 34)->bold = true;
     dlg->btnClose = kit::CloseButton(p, {270, 495, -1});
 
     // Ten rows from the top; each new row goes one row lower.
@@ -57,7 +58,9 @@ GameObject* BuildRankListDlg(Engine& engine) {
                                             UIRankList::kSlotPath, UIList::eAxis::vertical);
 
     // The player's own row, pinned below the ten.
-    kit::MakeShape(p, "divider", {0, -382, -1}, {580, 3}, pal::kBorder);
+    dlg->listBottom = kit::MakeShape(p, "divider", {0, -382, -1}, {580, 3}, pal::kBorder)->gameObject();
+    dlg->panel = p->GetComponent<Image>();
+    dlg->rowHeight = kRowHeight;
     GameObject* mine = BuildRankSlot(engine);
     mine->SetParent(p);
     mine->SetName("playerSlot");

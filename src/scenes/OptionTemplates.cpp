@@ -44,39 +44,40 @@ GameObject* BuildOptionDlg(Engine& engine) {
     dlg->tweenScale = popIn;
     dlg->btnClose = kit::CloseButton(p, {246, 536, -1});
 
-    ANVIL_BUILD(dlg->toggle_Sound, SwitchRow, p, "Icon/Button/sound_on", 1431, 420);
-    ANVIL_BUILD(dlg->toggle_push, SwitchRow, p, "Icon/Button/hourglass", 1432, 310);
+    ANVIL_BUILD(dlg->toggle_Sound, SwitchRow, p, "Icon/Button/sound_on", 1431, 440);
+    ANVIL_BUILD(dlg->toggle_Music, SwitchRow, p, "Icon/Button/music", 3207, 340);
+    ANVIL_BUILD(dlg->toggle_push, SwitchRow, p, "Icon/Button/hourglass", 1432, 240);
 
-    ANVIL_BUILD(dlg->btnBook, kit::CaptionButton, p, 1433, {-137, 190, -1}, {266, 100}, pal::kEmber, 28);
-    ANVIL_BUILD(dlg->btnLanguage, kit::CaptionButton, p, 1434, {137, 190, -1}, {266, 100}, pal::kSteel, 28);
+    ANVIL_BUILD(dlg->btnBook, kit::CaptionButton, p, 1433, {-137, 130, -1}, {266, 100}, pal::kEmber, 28);
+    ANVIL_BUILD(dlg->btnLanguage, kit::CaptionButton, p, 1434, {137, 130, -1}, {266, 100}, pal::kSteel, 28);
 
     dlg->panel = p->GetComponent<Image>();
-    ANVIL_BUILD(dlg->textLinks, kit::Caption, p, 1464, {0, 84, -1}, {540, 44}, 22, pal::kMuted);
-    ANVIL_BUILD(dlg->btnNaver, kit::CaptionButton, p, 1435, {-137, -90, -1}, {266, 88}, pal::kSteel, 24);
-    ANVIL_BUILD(dlg->btnFacebook, kit::CaptionButton, p, 1436, {137, -90, -1}, {266, 88}, pal::kSteel, 24);
+    ANVIL_BUILD(dlg->textLinks, kit::Caption, p, 1464, {0, 45, -1}, {540, 44}, 22, pal::kMuted);
+    ANVIL_BUILD(dlg->btnNaver, kit::CaptionButton, p, 1435, {-137, -115, -1}, {266, 88}, pal::kSteel, 24);
+    ANVIL_BUILD(dlg->btnFacebook, kit::CaptionButton, p, 1436, {137, -115, -1}, {266, 88}, pal::kSteel, 24);
     for (int i = 0; i < 3; ++i) {
         Button* b =
             kit::MakeButton(p, "btnGame" + std::to_string(i + 1), "",
-                            {-180.0f + 180.0f * static_cast<float>(i), -190, -1}, {170, 88}, pal::kSteel);
+                            {-180.0f + 180.0f * static_cast<float>(i), -205, -1}, {170, 88}, pal::kSteel);
         Text* t = kit::CaptionOf(b);
         t->fontSize = 24;
         t->bold = true;
         ShowText(t, i == 0 ? 1437 : 1459 + i);
         dlg->btnGames[static_cast<size_t>(i)] = b;
     }
-    ANVIL_BUILD(dlg->btnReview, kit::CaptionButton, p, 1438, {0, 10, -1}, {540, 88}, pal::kGold, 28);
+    ANVIL_BUILD(dlg->btnReview, kit::CaptionButton, p, 1438, {0, -25, -1}, {540, 88}, pal::kGold, 28);
     kit::CaptionOf(dlg->btnReview)->color = pal::kBackground;
 
     // The rows of link buttons, then the cloud copy and the move: a row with none shown closes up.
-    ANVIL_BUILD(dlg->btnSave, kit::CaptionButton, p, 1490, {-137, -310, -1}, {266, 100}, pal::kEmber, 26);
-    ANVIL_BUILD(dlg->btnLoad, kit::CaptionButton, p, 1491, {137, -310, -1}, {266, 100}, pal::kSteel, 26);
+    ANVIL_BUILD(dlg->btnSave, kit::CaptionButton, p, 1490, {-137, -315, -1}, {266, 100}, pal::kEmber, 26);
+    ANVIL_BUILD(dlg->btnLoad, kit::CaptionButton, p, 1491, {137, -315, -1}, {266, 100}, pal::kSteel, 26);
     // Moving the player between devices: a code from here, or one from the other device.
-    ANVIL_BUILD(dlg->btnMove, kit::CaptionButton, p, 3500, {-137, -430, -1}, {266, 100}, pal::kEmber, 24);
-    ANVIL_BUILD(dlg->btnContinue, kit::CaptionButton, p, 3501, {137, -430, -1}, {266, 100}, pal::kSteel, 24);
+    ANVIL_BUILD(dlg->btnMove, kit::CaptionButton, p, 3500, {-137, -425, -1}, {266, 100}, pal::kEmber, 24);
+    ANVIL_BUILD(dlg->btnContinue, kit::CaptionButton, p, 3501, {137, -425, -1}, {266, 100}, pal::kSteel, 24);
 
     // The bottom line: the version, and who made the pictures and the font.
-    ANVIL_BUILD(dlg->textVersion, kit::MakeText, p, "", {-100, -544, -1}, {320, 40}, 22, pal::kMuted);
-    ANVIL_BUILD(dlg->btnCredits, kit::CaptionButton, p, 1495, {170, -544, -1}, {200, 56}, pal::kSteel, 22);
+    ANVIL_BUILD(dlg->textVersion, kit::MakeText, p, "", {-100, -540, -1}, {320, 40}, 22, pal::kMuted);
+    ANVIL_BUILD(dlg->btnCredits, kit::CaptionButton, p, 1495, {170, -540, -1}, {200, 56}, pal::kSteel, 22);
     return dlg->gameObject();
 }
 

@@ -125,6 +125,15 @@ void RegisterScenes(Engine& engine) {
     for (const SceneEntry& s : kScenes) engine.RegisterScene(s.name, s.build);
 }
 
+std::string ShownMode(const Engine& engine) {
+    const std::string& scene = engine.activeSceneName();
+    if (scene != "MainScene" || !UIMainDlg::Instance()) return scene;
+    const int slot = static_cast<int>(UIMainDlg::Instance()->getState());
+    for (const MainTab& tab : MainTabs())
+        if (tab.slot == slot) return tab.name;
+    return scene;
+}
+
 bool HasMode(const Engine& engine, std::string_view name) {
     if (engine.HasScene(name)) return true;
     if (!engine.HasScene("MainScene")) return false;

@@ -19,5 +19,7 @@ const std::vector<std::string>& SceneNames();
 // Whether the game of this engine has the mode registered under `name`: one of its scenes, or a
 // tab of the main screen (MainTabs) when the main scene is one of them.
 bool HasMode(const platform::Engine& engine, std::string_view name);
+// The mode on screen, named as HasMode names it: the main screen's open tab, or the scene.
+std::string ShownMode(const platform::Engine& engine);
 
 }  // namespace anvil

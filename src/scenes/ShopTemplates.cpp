@@ -198,11 +198,13 @@ UIShopDlg* BuildShopPage(GameObject* panels) {
         kit::Icon(b->gameObject(), "icon", icon, {-64, 0, -0.1f}, 56);
         return b;
     };
-    Button* dice = big(page, "btnDice", 1457, -234, "Icon/Dice/5");
-    dice->gameObject()->AddComponent<UIBtnSceneLoad>()->loadSceneName = "DiceScene";
+    // Until signed in the rank button is hidden and its neighbours close up.
+    const float pitch = UIShopDlg::kBigButtonPitch;
+    ANVIL_BUILD(dlg->btnDice, big, page, 1457, -pitch / 2, "Icon/Dice/5");
+    dlg->btnDice->gameObject()->AddComponent<UIBtnSceneLoad>()->loadSceneName = "DiceScene";
     ANVIL_BUILD(dlg->btnRank, big, page, 1478, 0, "Icon/Button/rank");
     dlg->btnRank->gameObject()->SetActive(false);
-    ANVIL_BUILD(dlg->btnDragon, big, page, 1441, 234, "Icon/Dragon/fire");
+    ANVIL_BUILD(dlg->btnDragon, big, page, 1441, pitch / 2, "Icon/Dragon/fire");
 
     dlg->dragonDlg = BuildDragonDlg(page);
     // Shown by its tab; until then it neither draws nor counts.

@@ -35,18 +35,44 @@ Toggle* MakePageToggle(GameObject* parent, const std::string& name, ToggleGroup*
 void BuildCashPage(GameObject* host, GameObject* content, Button* close) {
     Text* title = kit::MakeText(content, "textTitle", "", {0, 390, 0}, {560, 60}, 40, kit::palette::kCash);
     title->bold = true;
-    GameObject* list = kit::MakeObject(content, "slotList", {0, 160, 0});
-    GameObject* c = kit::Card(list, "item0", {}, {580, 360})->gameObject();
+    GameObject* list = kit::MakeObject(content, "slotList", {0, 190, 0});
+    GameObject* c = kit::Card(list, "item0", {}, {580, 300})->gameObject();
     auto* slot = c->AddComponent<UICashShopSlot>();
-    kit::Icon(c, "icon", "Icon/Money/cash", {-170, 40, 0}, 160);
-    ANVIL_BUILD(slot->textCash, kit::MakeText, c, "", {90, 70, 0}, {300, 80}, 64, kit::palette::kCash);
+    kit::Icon(c, "icon", "Icon/Money/cash", {-170, 36, 0}, 140);
+    ANVIL_BUILD(slot->textCash, kit::MakeText, c, "", {90, 60, 0}, {300, 80}, 64, kit::palette::kCash);
     slot->textCash->bold = true;
-    ANVIL_BUILD(slot->textDest, kit::MakeText, c, "", {90, 0, 0}, {300, 50}, 22, kit::palette::kMuted);
-    ANVIL_BUILD(slot->btnBuy, kit::MakeButton, c, "", {0, -115, 0}, {520, 96}, kit::palette::kEmber);
+    ANVIL_BUILD(slot->textDest, kit::MakeText, c, "", {90, -4, 0}, {300, 50}, 22, kit::palette::kMuted);
+    ANVIL_BUILD(slot->btnBuy, kit::MakeButton, c, "", {0, -94, 0}, {520, 88}, kit::palette::kEmber);
     slot->textCost = kit::CaptionOf(slot->btnBuy);
     slot->textCost->bold = true;
-    Text* note = kit::MakeText(content, "textDest", "", {0, -330, 0}, {560, 80}, 22, kit::palette::kMuted);
+
+    // The store's gem packs below the advertisement, one row each, the price on the button.
+    GameObject* packs = kit::MakeObject(content, "packList", {0, -10, 0});
+    std::vector<UICashPackSlot*> packSlots;
+    for (size_t i = 0; i < std::size(UICashShopDlg::kPackSkus); ++i) {
+        GameObject* row =
+            kit::Card(packs, "item" + std::to_string(i), {0, -90.0f * static_cast<float>(i), 0}, {580, 82})
+                ->gameObject();
+        auto* pack = row->AddComponent<UICashPackSlot>();
+        pack->sku = UICashShopDlg::kPackSkus[i];
+        kit::Icon(row, "icon", "Icon/Money/cash", {-246, 0, 0}, 56);
+        ANVIL_BUILD(pack->textCash, kit::MakeText, row, "", {-62, 14, 0}, {306, 40}, 32, kit::palette::kCash);
+        pack->textCash->bold = true;
+        pack->textCash->alignment = TextAlign::Left;
+        // Up to the button, so the longest kind line keeps its 22 px.
+        ANVIL_BUILD(pack->textDest, kit::MakeText, row, "", {-62, -20, 0}, {306, 30}, 22,
+                    kit::palette::kMuted);
+        pack->textDest->alignment = TextAlign::Left;
+        ANVIL_BUILD(pack->btnBuy, kit::MakeButton, row, "", {190, 0, 0}, {176, 68}, kit::palette::kCash);
+        pack->textPrice = kit::CaptionOf(pack->btnBuy);
+        pack->textPrice->bold = true;
+        pack->textPrice->color = kit::palette::kBackground;
+        pack->textPrice->gameObject()->SetName("textPrice");
+        packSlots.push_back(pack);
+    }
+    Text* note = kit::MakeText(content, "textDest", "", {0, -470, 0}, {560, 60}, 22, kit::palette::kMuted);
     auto* page = host->AddComponent<UICashShopDlg>();
+    page->packList = packSlots;
     page->btnClose = close;
     page->textTitle = title;
     page->slotList.push_back(slot);

@@ -86,7 +86,7 @@ void AddSmithClips(AnimationPlayer& player) {
 
 UITalkDlg* BuildTalkPanel(GameObject* parent) {
     // Behind the intro's buttons: while it slides up it never takes their touches.
-    GameObject* root = kit::MakeObject(parent, "talkDlg", {0, -150, 1});
+    GameObject* root = kit::MakeObject(parent, "talkDlg", {0, -140, 1});
 
     // The smith stands above the panel's left end, beside the anvil, and pops in with it.
     GameObject* smith = kit::MakeObject(root, "character", {-250, 170, 0});
@@ -95,23 +95,28 @@ UITalkDlg* BuildTalkPanel(GameObject* parent) {
     auto* animator = smith->AddComponent<AnimationPlayer>();
     AddSmithClips(*animator);
 
-    GameObject* panel = kit::Panel(root, "talkPanel", {0, -10.62f, 0}, {680, 210}, pal::kEmber)->gameObject();
+    // The whole panel takes taps (a tap finishes the line being typed); its buttons, in front,
+    // sit well inside its border.
+    GameObject* panel = kit::Panel(root, "talkPanel", {0, -10.62f, 0}, {680, 230}, pal::kEmber)->gameObject();
+    Button* tapPanel = panel->AddComponent<Button>();
     auto* slide = panel->AddComponent<TweenPosition>();
     slide->duration = 0.25f;
     Text* name = kit::Caption(panel, "textName", 1463, {-130, 70, -1}, {380, 44}, 28, pal::kGold);
     name->bold = true;
     name->alignment = TextAlign::Left;
-    Text* line = kit::MakeText(panel, "textTalk", "", {-50, -30, -1}, {540, 120}, 28);
+    // Clear of the buttons at the right.
+    Text* line = kit::MakeText(panel, "textTalk", "", {-80, -30, -1}, {480, 130}, 28);
     line->alignment = TextAlign::Left;
     auto* talk = line->gameObject()->AddComponent<UITalkText>();
     talk->textTalk = line;
-    Button* next = kit::MakeButton(panel, "btnNext", "▼", {290, -58, -1}, {88, 88}, pal::kEmber);
-    Button* skip = kit::CaptionButton(panel, "btnSkip", 1462, {250, 58, -1}, {150, 88}, pal::kSteel, 24);
+    Button* next = kit::MakeButton(panel, "btnNext", "▼", {280, -57, -1}, {88, 88}, pal::kEmber);
+    Button* skip = kit::CaptionButton(panel, "btnSkip", 1462, {249, 57, -1}, {150, 88}, pal::kSteel, 24);
 
     auto* dlg = root->AddComponent<UITalkDlg>();
     dlg->textTalk = talk;
     dlg->btnNext = next;
     dlg->btnSkip = skip;
+    dlg->btnPanel = tapPanel;
     dlg->scaleTween = pop;
     dlg->postionTween = slide;
     dlg->charAnimator = animator;

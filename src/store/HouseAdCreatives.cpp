@@ -7,7 +7,7 @@
 namespace anvil {
 
 std::vector<platform::HouseCreative> HouseAdCreatives(
-    const std::function<bool(std::string_view mode)>& present) {
+    const std::function<bool(std::string_view mode)>& present, std::string_view shown) {
     struct Promoted {
         std::string_view mode;
         const char* picture;
@@ -21,7 +21,7 @@ std::vector<platform::HouseCreative> HouseAdCreatives(
     };
     std::vector<platform::HouseCreative> list;
     for (const Promoted& p : kPromoted)
-        if (present && present(p.mode))
+        if (p.mode != shown && present && present(p.mode))
             list.push_back(
                 {p.picture, store::Text(p.line), [n = p.line](platform::Text& line, platform::Text& mark) {
                      ShowText(&line, n);

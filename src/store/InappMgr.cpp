@@ -106,9 +106,26 @@ void InAppDevStore::Init() {
         if (InappMgr::Exists()) InappMgr::Instance()->OnProductConsumed(sku, payload);
     };
     l.onReady = [] {
-        if (InappMgr::Exists()) InappMgr::Instance()->m_isInit = true;
+        if (!InappMgr::Exists()) return;
+        InappMgr& mgr = *InappMgr::Instance();
+        mgr.m_isInit = true;
+        std::vector<std::string> skus;
+        for (const auto& p : mgr.getInappList()) skus.push_back(p->getSku());
+        if (mgr.m_inappBase) mgr.m_inappBase->QueryDetails(skus);
+    };
+    l.onDetails = [](const std::vector<platform::ProductDetails>& details) {
+        std::vector<std::pair<std::string, std::string>> prices;
+        for (const auto& d : details) prices.emplace_back(d.sku, d.price);
+        if (InappMgr::Exists()) InappMgr::Instance()->OnProductDetails(prices);
+    };
+    l.onCancelled = [](const std::string& sku) {
+        if (InappMgr::Exists()) InappMgr::Instance()->OnPurchaseCancelled(sku);
     };
     billing->Connect(std::move(l));
+}
+
+void InAppDevStore::QueryDetails(const std::vector<std::string>& skus) {
+    if (platform::BillingService* billing = Eng().billing()) billing->QueryDetails(skus);
 }
 
 void InAppDevStore::SuccsesPurchase(const std::string& sku) {
@@ -161,7 +178,11 @@ bool InappMgr::Reaches(const char* sku, const char* nullError) {
 }
 
 void InappMgr::SuccsesPurchase(const char* sku) {
-    if (Reaches(sku, "InappMgr::SuccsesPurchase()[ null == _strSku ]")) m_inappBase->SuccsesPurchase(sku);
+    if (!Reaches(sku, "InappMgr::SuccsesPurchase()[ null == _strSku ]")) return;
+    // One payment sheet at a time: a second tap while it is open buys nothing more.
+    if (IsPurchasing()) return;
+    m_purchasing = sku;
+    m_inappBase->SuccsesPurchase(sku);
 }
 
 void InappMgr::ConsumeProduct(const char* sku) {
@@ -205,9 +226,22 @@ void InappMgr::OnRetrieveProductsFinised(const std::string& sku) {
 }
 
 void InappMgr::OnProductPurchased(const std::string& sku, const std::string& developerPayload) {
+    if (sku == m_purchasing) m_purchasing.clear();
     InappComponent* p = Find(sku);
     if (!p || !PayloadMatches(developerPayload)) return;
     p->OnProductPurchased(sku);
+    onPurchased.Invoke(sku);
+}
+
+void InappMgr::OnProductDetails(const std::vector<std::pair<std::string, std::string>>& prices) {
+    m_pricesKnown = true;
+    for (const auto& [sku, price] : prices)
+        if (InappComponent* p = Find(sku)) p->setPrice(price);
+}
+
+void InappMgr::OnPurchaseCancelled(const std::string& sku) {
+    if (sku == m_purchasing) m_purchasing.clear();
+    onCancelled.Invoke(sku);
 }
 
 void InappMgr::OnProductConsumed(const std::string& sku, const std::string& developerPayload) {

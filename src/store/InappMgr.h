@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/XcSingleton.h"
+#include "platform/Event.h"
 
 namespace anvil {
 
@@ -35,12 +37,16 @@ public:
     int64_t getAmount() const { return m_amount; }
     eCOST_TYPE getCostType() const { return m_costType; }
     int64_t getMoney() const { return m_money; }
+    // The price as the store gives it, with its currency; empty until the store has told it.
+    const std::string& getPrice() const { return m_price; }
+    void setPrice(std::string price) { m_price = std::move(price); }
 
 protected:
     std::string m_sku;
     eCOST_TYPE m_costType;
     int64_t m_amount;
-    int64_t m_money;  // list price; nothing reads it
+    int64_t m_money;  // list price in won: what the development store lists it at
+    std::string m_price;
 };
 
 // Paid once per purchase, on the consume report.
@@ -80,14 +86,17 @@ public:
     virtual void Init() {}
     virtual void SuccsesPurchase(const std::string& /*sku*/) {}
     virtual void ConsumeProduct(const std::string& /*sku*/) {}
+    virtual void QueryDetails(const std::vector<std::string>& /*skus*/) {}
 };
 
-// The bridge to the platform's store client (the development store when run here).
+// The bridge to the platform's store client (the development store when run here). Once the store
+// is ready it asks for every product's price.
 class InAppDevStore : public InAppBase {
 public:
     void Init() override;
     void SuccsesPurchase(const std::string& sku) override;
     void ConsumeProduct(const std::string& sku) override;
+    void QueryDetails(const std::vector<std::string>& skus) override;
 };
 
 class InappMgr : public PersistentMgr<InappMgr> {
@@ -107,6 +116,17 @@ public:
     void OnRetrieveProductsFinised(const std::string& sku);
     void OnProductPurchased(const std::string& sku, const std::string& developerPayload);
     void OnProductConsumed(const std::string& sku, const std::string& developerPayload);
+    // Reports: the prices the store gives; the player closed the payment sheet without buying.
+    void OnProductDetails(const std::vector<std::pair<std::string, std::string>>& prices);
+    void OnPurchaseCancelled(const std::string& sku);
+
+    // A purchase is on the store's payment sheet, waiting for the player (one at a time).
+    bool IsPurchasing() const { return !m_purchasing.empty(); }
+    // Whether the store has answered the price question (a product without a price is not sold).
+    bool pricesKnown() const { return m_pricesKnown; }
+    // After the store's purchase report has been handled (a consumable then pays on its consume).
+    platform::Event<const std::string&> onPurchased;
+    platform::Event<const std::string&> onCancelled;
 
     bool isInit() const { return m_isInit; }
     const std::vector<std::unique_ptr<InappComponent>>& getInappList() const { return m_inappComponentList; }
@@ -123,6 +143,8 @@ private:
     bool Reaches(const char* sku, const char* nullError);
     InappComponent* Find(const std::string& sku) const;
     bool PayloadMatches(const std::string& payload) const;
+    std::string m_purchasing;
+    bool m_pricesKnown = false;
 };
 
 }  // namespace anvil

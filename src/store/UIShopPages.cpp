@@ -109,14 +109,49 @@ void UICashShopDlg::OpenDlg() { OpenPage("UI/UICashShopDlg", "UIHeartShopDlg()[ 
 
 void UICashShopDlg::Awake() {
     if (!AwakePage("UICashShopDlg::Awake()", 28)) return;
-    const auto& products = InappMgr::Instance()->getInappList();
+    InappMgr& mgr = *InappMgr::Instance();
+    const auto& products = mgr.getInappList();
     for (size_t i = 0; i < slotList.size(); ++i) {
         if (i == 0)
             slotList[i]->Open(products.empty() ? nullptr : products.front().get());
         else
             slotList[i]->Close();
     }
+    // The prices come from the store: connect now if nothing has yet.
+    if (!mgr.isInit()) mgr.Init();
 }
+
+void UICashPackSlot::Awake() {
+    if (!FieldsBound(
+            *this, "UICashPackSlot::Awake()",
+            {ANVIL_BOUND(btnBuy), ANVIL_BOUND(textPrice), ANVIL_BOUND(textCash), ANVIL_BOUND(textDest)}))
+        return;
+    OnClick(btnBuy, this, &UICashPackSlot::OnClickBuy);
+}
+
+void UICashPackSlot::Update(float) {
+    if (!btnBuy || !InappMgr::Exists()) return;
+    const InappMgr& mgr = *InappMgr::Instance();
+    const InappComponent* product = nullptr;
+    for (const auto& p : mgr.getInappList())
+        if (p->IsExist(sku)) product = p.get();
+    if (!product) {
+        gameObject()->SetActive(false);
+        return;
+    }
+    ShowPlain(textCash, MathUtil::GetlongGoldString(product->getAmount()));
+    ShowText(textDest, [product] { return product->GetDest(); });
+    const bool owned = product->IsHaveInven();
+    if (owned)
+        ShowText(textPrice, [] { return store::Text(kOwnedText); });
+    else
+        ShowPlain(textPrice, !product->getPrice().empty() ? product->getPrice() : "\u2026");
+    const bool buyable = !owned && !product->getPrice().empty() && !mgr.IsPurchasing();
+    if (btnBuy->interactable() != buyable) btnBuy->SetInteractable(buyable);
+}
+
+// Nothing is paid here: the store's payment sheet asks the player, and its report pays.
+void UICashPackSlot::OnClickBuy() { InappMgr::Instance()->SuccsesPurchase(sku.c_str()); }
 
 void UIGoldShopSlot::Awake() {
     if (!FieldsBound(*this, "UIGoldShopSlot::Awake()",

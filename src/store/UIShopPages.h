@@ -54,8 +54,31 @@ protected:
     bool AwakePage(const char* where, int32_t title);
 };
 
+// A gem pack the store sells, under the advertisement: the gems, what kind of pack it is, and its
+// price as the store gives it on the buy button, which goes to the store's payment sheet. Buyable
+// at a price the store has given, while no sheet is open and (an owned pack) while not owned.
+class UICashPackSlot : public platform::Component {
+public:
+    static constexpr int32_t kOwnedText = 3212;
+
+    platform::Button* btnBuy = nullptr;
+    platform::Text* textPrice = nullptr;
+    platform::Text* textCash = nullptr;
+    platform::Text* textDest = nullptr;
+    std::string sku;
+
+    void Awake() override;
+    void Update(float seconds) override;
+    void OnClickBuy();
+};
+
 class UICashShopDlg : public UIShopPage<UICashShopDlg, UICashShopSlot> {
 public:
+    // The store's packs for sale, in the order of the store's product list.
+    static constexpr const char* kPackSkus[] = {"inapp_cash_2", "inapp_cash_3", "inapp_cash_4",
+                                                "inapp_cash_5", "inapp_cash_6"};
+    std::vector<UICashPackSlot*> packList;
+
     // The page as a dialog of its own, unless one is already there.
     static void OpenDlg();
     void Awake() override;

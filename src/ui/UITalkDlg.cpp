@@ -12,9 +12,10 @@ namespace anvil {
 void UITalkDlg::Awake() {
     if (!FieldsBound(*this, "UITalkDlg::Awake()",
                      {ANVIL_BOUND(textTalk), ANVIL_BOUND(btnNext), ANVIL_BOUND(btnSkip),
-                      ANVIL_BOUND(scaleTween), ANVIL_BOUND(postionTween)}))
+                      ANVIL_BOUND(btnPanel), ANVIL_BOUND(scaleTween), ANVIL_BOUND(postionTween)}))
         return;
     OnClick(btnNext, this, &UITalkDlg::OnClickNext);
+    OnClick(btnPanel, this, &UITalkDlg::OnClickPanel);
     OnClick(btnSkip, this, &UITalkDlg::OnClickSkip);
 }
 
@@ -91,6 +92,16 @@ void UITalkDlg::OnClickNext() {
     m_groupIndex += 1;
     SaveGroupIdx();
     Hide();
+}
+
+void UITalkDlg::OnClickPanel() {
+    if (!m_isStartTalk) return;
+    if (!textTalk->isTalkEnd()) {
+        textTalk->Finish();
+        btnNext->gameObject()->SetActive(true);
+        return;
+    }
+    OnClickNext();
 }
 
 void UITalkDlg::OnClickSkip() {

@@ -21,6 +21,7 @@ public:
     UITalkText* textTalk = nullptr;
     platform::Button* btnNext = nullptr;
     platform::Button* btnSkip = nullptr;
+    platform::Button* btnPanel = nullptr;  // the whole panel: a tap finishes the line, the next goes on
     platform::TweenScale* scaleTween = nullptr;
     platform::TweenPosition* postionTween = nullptr;
     platform::AnimationPlayer* charAnimator = nullptr;  // optional: a panel without a character
@@ -40,6 +41,8 @@ public:
 
     void OnClickNext();
     void OnClickSkip();
+    // A tap on the panel: the line being typed shows whole; a whole line goes on to the next.
+    void OnClickPanel();
 
     void Awake() override;
     void Start() override;

@@ -51,6 +51,14 @@ std::string UITalkText::Revealed() {
 
 void UITalkText::Close() { gameObject()->SetActive(false); }
 
+void UITalkText::Finish() {
+    if (!m_text) return;
+    // The whole line from now on: Revealed gives it all once nothing is left to type.
+    m_text.reset();
+    if (auto* label = textTalk ? textTalk->gameObject()->GetComponent<UIShowText>() : nullptr)
+        label->ResetText();
+}
+
 void UITalkText::Update(float seconds) {
     if (!m_text) return;
     m_time += seconds;

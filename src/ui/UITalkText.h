@@ -23,6 +23,8 @@ public:
     // the language in effect after a switch, as far as it was revealed.
     void Open(TextSource line);
     void Close();
+    // Shows the rest of the line at once and ends the reveal.
+    void Finish();
     bool isTalkEnd() const { return !m_text.has_value(); }
     // The whole line being (or last) revealed.
     const std::string& fullText() const { return m_full; }

@@ -76,6 +76,9 @@ void UIBookDlg::ShowPage(int32_t page) {
     const int32_t min = Define::GetGrade_min(page);
     ShowPlain(textGrade, StringFormat::Format("+{0} ~ +{1}", {min, Define::GetGrade_max(page)}));
     ShowPlain(textPage, StringFormat::Format("{0} / {1}", {page, kPageCount}));
+    // An arrow with no page beyond it is off.
+    btnLeft->SetInteractable(page > 1);
+    btnRight->SetInteractable(page < kPageCount);
     const bool passed = GameDataManagement::Instance()->getStrengthenGrade() >= 30 * page;
     const ItemRecord* record = passed ? Define::GetStgItemRecord(min) : nullptr;
     if (imageUnknown) imageUnknown->SetActive(!record);

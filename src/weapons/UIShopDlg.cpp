@@ -1,6 +1,8 @@
 // The item shop: rows, purchases, the greeting and the automatic-attack item's end.
 #include "weapons/UIShopDlg.h"
 
+#include <vector>
+
 #include "online/CloudMgr.h"
 
 #include <string>
@@ -161,7 +163,15 @@ void UIShopDlg::Awake() {
 void UIShopDlg::Update(float) {
     // The leaderboard needs the games service: signed out (no server set, or offline), no button.
     const bool online = CloudMgr::Exists() && CloudMgr::Instance()->IsLogin();
-    if (btnRank && btnRank->gameObject()->activeSelf() != online) btnRank->gameObject()->SetActive(online);
+    if (!btnRank || btnRank->gameObject()->activeSelf() == online) return;
+    btnRank->gameObject()->SetActive(online);
+    // The row closes up around a hidden button, so no hole is left in the middle.
+    std::vector<platform::GameObject*> shown;
+    for (platform::Button* b : {btnDice, btnRank, btnDragon})
+        if (b && b->gameObject()->activeSelf()) shown.push_back(b->gameObject());
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i]->localPosition.x =
+            (static_cast<float>(i) - static_cast<float>(shown.size() - 1) / 2) * kBigButtonPitch;
 }
 
 void UIShopDlg::OnClickRank() { CloudMgr::Instance()->ShowRank(); }

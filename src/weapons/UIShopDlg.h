@@ -63,6 +63,9 @@ public:
     UIShopListDlg* shopListDlg = nullptr;
     platform::Button* btnDragon = nullptr;
     platform::Button* btnRank = nullptr;  // shown while signed in to the leaderboard
+    platform::Button* btnDice = nullptr;
+    // The distance between the centres of neighbouring large buttons; those shown are centred.
+    static constexpr float kBigButtonPitch = 234;
     UIDragonDlg* dragonDlg = nullptr;
     UITalkText* talkText = nullptr;
     // The main screen's remembered best grade (its showScore), which the greeting reports from.

@@ -16,6 +16,7 @@
 #include "tables/Tables.h"
 #include "ui/Binding.h"
 #include "ui/UIBackAction.h"
+#include "ui/UIMsgBoxMgr.h"
 #include "ui/UIShowText.h"
 #include "work/WorkManagement.h"
 
@@ -109,9 +110,15 @@ void UIDragonDlg::OnFinished() {
     }
     const int32_t segment = m_rotate;
     m_rotate = -1;
-    Work().RaiseDragon(segment);
+    WorkManagement& work = Work();
+    work.RaiseDragon(segment);
     ResetText();
     ShowPlain(textCost, std::to_string(getCost()));
+    // What the spin gave, said in words: 3208-3211 are the land, steel, silver and fire dragons.
+    const int32_t levels[] = {work.dragon_level_land, work.dragon_level_steel, work.dragon_level_silver,
+                              work.dragon_level_fire};
+    const int32_t kind = segment >= 0 && segment <= 2 ? segment : 3;
+    UIMsgBoxMgr::Instance()->Notice(3208 + kind, {levels[kind]});
 }
 
 }  // namespace anvil

@@ -531,13 +531,39 @@ TEST_F(Events, TheOfferShowsOnceAfterTheFirstResolveAndBuysThroughTheStore) {
         if (p->IsExist("inapp_cash_1")) amount = p->getAmount();
     EXPECT_EQ(Label("*/UIEventInappDlg/panel/textCash"), std::to_string(amount));
     CloseBoxes();
-    InappMgr::Instance()->Init();  // the intro's start-up, which this run skipped
-    run->Frames(2);
+    // No price yet (this run skipped the intro's start-up of the store, so the offer connects):
+    // nothing to buy at.
+    EXPECT_EQ(Label("*/UIEventInappDlg/panel/textPrice"), "\u2026");
+    EXPECT_FALSE(Find("*/UIEventInappDlg/panel/btnBuy")->GetComponent<platform::Button>()->interactable());
+    run->Frames(3);
+    EXPECT_EQ(Label("*/UIEventInappDlg/panel/textPrice"), "\u20A91,000")
+        << "the store's price, as it gives it";
     const int64_t cash = purse().getCash();
+    const size_t bought = run->rt().devStore().purchases().size();
+
+    // The store's payment sheet asks first; a cancel leaves everything as it was.
     ASSERT_TRUE(Tap("*/UIEventInappDlg/panel/btnBuy"));
+    run->Frames(2);
+    ASSERT_NE(Find("DevStoreSheet"), nullptr);
+    EXPECT_EQ(Label("DevStoreSheet/textPrice"), "\u20A91,000");
+    EXPECT_EQ(purse().getCash(), cash) << "nothing paid before the player confirms";
+    EXPECT_FALSE(Find("*/UIEventInappDlg/panel/btnBuy")->GetComponent<platform::Button>()->interactable());
+    ASSERT_TRUE(Tap("DevStoreSheet/btnCancel"));
+    run->Frames(2);
+    EXPECT_EQ(Find("DevStoreSheet"), nullptr);
+    ASSERT_NE(UIEventInappDlg::Instance(), nullptr) << "the offer stays after a cancel";
+    EXPECT_EQ(purse().getCash(), cash);
+    EXPECT_EQ(run->rt().devStore().purchases().size(), bought);
+
+    // Confirmed: paid once, through the store's purchase and consume reports, and the offer closes.
+    ASSERT_TRUE(Tap("*/UIEventInappDlg/panel/btnBuy"));
+    run->Frames(1);
+    ASSERT_TRUE(Tap("DevStoreSheet/btnConfirm"));
     run->Frames(10);
     EXPECT_EQ(UIEventInappDlg::Instance(), nullptr);
-    EXPECT_EQ(purse().getCash(), cash + amount) << "bought and paid through the store's reports";
+    EXPECT_EQ(purse().getCash(), cash + amount);
+    EXPECT_EQ(run->rt().devStore().purchases().size(), bought + 1);
+    EXPECT_TRUE(run->rt().devStore().owned().empty()) << "consumed";
 
     CloseBoxes();
     SetSlots({{"COMPLETE", 0}});

@@ -394,11 +394,11 @@ TEST_P(OnlineGame, TheOptionsCloudButtonsFollowTheSignIn) {
     EXPECT_TRUE(Shown("*/UIOptionDlg/btnLoad"));
     EXPECT_TRUE(Shown("*/UIOptionDlg/btnMove"));
     EXPECT_TRUE(Shown("*/UIOptionDlg/btnContinue"));
-    // The panel grows by the cloud row (126 with its gap) and shrinks when it goes; the row of the
-    // move (120) stays while there is a server, for a code is claimed without a key.
+    // The panel grows by the cloud row (116 with its gap) and shrinks when it goes; the row of the
+    // move (110) stays while there is a server, for a code is claimed without a key.
     auto panelHeight = [] { return anvil::UIOptionDlg::Instance()->panel->size.y; };
-    constexpr float signedOutHeight = 754 + 120;
-    EXPECT_EQ(panelHeight(), signedOutHeight + 126);
+    constexpr float signedOutHeight = 794 + 110;
+    EXPECT_EQ(panelHeight(), signedOutHeight + 116);
     auto& purse = *anvil::GameDataManagement::Instance();
     purse.SetGold(4'321);
     Tap("*/UIOptionDlg/btnLoad");
@@ -430,7 +430,7 @@ TEST_P(OnlineGame, TheOptionsCloudButtonsFollowTheSignIn) {
     run->Frames(1);
     EXPECT_TRUE(Shown("*/UIOptionDlg/btnSave"));
     EXPECT_TRUE(Shown("*/UIOptionDlg/btnLoad"));
-    EXPECT_EQ(panelHeight(), signedOutHeight + 126);
+    EXPECT_EQ(panelHeight(), signedOutHeight + 116);
 }
 
 TEST_P(OnlineGame, TheFirstReportGoesTenSecondsAfterARiseAndTheNextNotBefore300) {
@@ -487,6 +487,22 @@ TEST_P(OnlineGame, ARankListOfFourShowsFourRowsAndThePlayersOwn) {
     EXPECT_EQ(names, (std::vector<std::string>{"Alder", "Birch", "대장장이", Nick()}));
     EXPECT_EQ(anvil::RankManagement::Instance()->GetPlayerRank(), 4);
     EXPECT_EQ(dlg->playerSlot->cost->text, "7");
+
+    // The player's own row follows the fourth with no hole between, and the panel holds both.
+    const platform::Rect last = static_cast<anvil::UIRankSlot*>(dlg->rankList->m_itemList.back().Get())
+                                    ->gameObject()
+                                    ->GetComponentInChildren<platform::Image>()
+                                    ->WorldRect();
+    const platform::Rect mine =
+        dlg->playerSlot->gameObject()->GetComponentInChildren<platform::Image>()->WorldRect();
+    const float gap = (last.y - last.h / 2) - (mine.y + mine.h / 2);
+    EXPECT_GT(gap, 0);
+    EXPECT_LT(gap, 60);
+    const platform::Rect panel = dlg->panel->WorldRect();
+    EXPECT_LE(panel.y - panel.h / 2, mine.y - mine.h / 2);
+    EXPECT_NEAR(panel.y, 0, 1) << "centred";
+    EXPECT_NEAR(run->Find("*/UIRankListDlg/panel/textTitle")->GetComponent<platform::Text>()->WorldRect().x,
+                0, 1);
 }
 
 // Signed in, the shop tab offers its Rank button; the list it opens gives the player a place,
@@ -512,6 +528,11 @@ TEST_P(OnlineGame, TheShopTabsRankButtonOpensTheListAndTheGreetingFollowsThePlac
     tab("tabShop");
     const auto text = [](int32_t n) { return anvil::Tables::Get<anvil::StringTable>().GetText(n); };
     EXPECT_EQ(shop->talkText->fullText(), text(1066));
+    // Signed in, the three stand in a row about the centre.
+    const float pitch = anvil::UIShopDlg::kBigButtonPitch;
+    EXPECT_FLOAT_EQ(Find("*/shopDlg/btnDice")->localPosition.x, -pitch);
+    EXPECT_FLOAT_EQ(Find("*/shopDlg/btnRank")->localPosition.x, 0);
+    EXPECT_FLOAT_EQ(Find("*/shopDlg/btnDragon")->localPosition.x, pitch);
     Tap("*/shopDlg/btnRank");
     Net();
     run->Frames(2);

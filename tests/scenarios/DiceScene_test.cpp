@@ -85,15 +85,14 @@ TEST_F(DiceScene, ASeededThrowShowsTheTotalOfTheFacesTheDiceReported) {
         ASSERT_TRUE(Press("*/uiStart/btnStart"));
         EXPECT_EQ(dlg().getState(), UIDiceDlg::eSTATE::play);
         EXPECT_TRUE(Visible("*/uiPlay"));
-        EXPECT_EQ(Label("*/uiPlay/textTitle"), Text(1349) + "(" + Text(1348) + "*2)");
+        EXPECT_EQ(Label("*/uiPlay/textTitle"), StringFormat::Format(Text(3200), {2}));
         ASSERT_TRUE(WaitForResult());
 
         ASSERT_EQ(faces.size(), 2u);
         const int32_t total = faces[0] + faces[1];
         const bool won = total % 2 == 1;
-        EXPECT_EQ(
-            Label("*/uiResult/textTitle"),
-            StringFormat::Format("{0}({1}:{2})", {Text(won ? 1352 : 1353), total, Text(won ? 1350 : 1351)}));
+        // Bet on odd: an odd total wins, an even one loses.
+        EXPECT_EQ(Label("*/uiResult/textTitle"), StringFormat::Format(Text(won ? 3201 : 3204), {total}));
         EXPECT_EQ(dice().getLevel(), won ? 2 : 1);
         EXPECT_EQ(GameDataManagement::Instance()->getGold(), won ? 900'000'000'000 : 899'920'000'000);
         EXPECT_EQ(Visible("*/uiResult/btn_up"), won);

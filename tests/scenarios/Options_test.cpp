@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -108,6 +109,26 @@ TEST_F(Options, SoundOffIsStoredAtOnceAndTheNextStartHasSilentPlayersAndTheSwitc
         }
     s.OpenOptions();
     EXPECT_FALSE(s.Find("*/UIOptionDlg/toggle_Sound")->GetComponent<platform::Toggle>()->isOn());
+}
+
+// The main scene plays the forge's tune; its switch silences it, is stored, and holds at the next start.
+TEST_F(Options, MusicPlaysInTheMainSceneAndItsSwitchSilencesItAcrossAStart) {
+    {
+        Start s(dir, "MainScene");
+        EXPECT_TRUE(SoundMgr::Instance()->isPlayBgm());
+        EXPECT_EQ(SoundMgr::Instance()->getBgmVolume(), 1.0f);
+        s.OpenOptions();
+        auto* music = s.Find("*/UIOptionDlg/toggle_Music")->GetComponent<platform::Toggle>();
+        ASSERT_TRUE(music->isOn());
+        s.Tap("*/UIOptionDlg/toggle_Music");
+        EXPECT_EQ(SoundMgr::Instance()->getBgmVolume(), 0.0f);
+        EXPECT_EQ(s.prefs().GetFloat("bgm", -1), 0.0f);
+        EXPECT_GT(SoundMgr::Instance()->getEffectSoundVolume(), 0.0f) << "the effects keep theirs";
+    }
+    Start s(dir, "MainScene");
+    EXPECT_EQ(SoundMgr::Instance()->getBgmVolume(), 0.0f);
+    s.OpenOptions();
+    EXPECT_FALSE(s.Find("*/UIOptionDlg/toggle_Music")->GetComponent<platform::Toggle>()->isOn());
 }
 
 TEST_F(Options, AFreshInstallShowsNoticesOnAndTheSwitchStoresItsChoice) {
@@ -288,13 +309,24 @@ TEST_F(Options, TheBookShowsABandPassedAndHidesOneNotReached) {
     EXPECT_EQ(book->getAttachObject(), nullptr);
     EXPECT_TRUE(s.Shown("*/UIBookDlg/imageUnknown"));
 
-    // The left button at page 1 does nothing; the right one at page 130 neither.
-    s.Tap("*/UIBookDlg/btnLeft");
+    // The left arrow is off on page 1 and the right one on page 130; each does nothing there.
+    EXPECT_TRUE(book->btnLeft->interactable());
     s.Tap("*/UIBookDlg/btnLeft");
     EXPECT_EQ(book->getIndex(), 1);
-    for (int i = 0; i < 140; ++i) book->OnClickRight();
+    EXPECT_FALSE(book->btnLeft->interactable());
+    EXPECT_TRUE(book->btnRight->interactable());
+    book->OnClickLeft();
+    EXPECT_EQ(book->getIndex(), 1);
+    for (int i = 0; i < 128; ++i) book->OnClickRight();
+    EXPECT_EQ(book->getIndex(), 129);
+    EXPECT_TRUE(book->btnRight->interactable());
+    s.Tap("*/UIBookDlg/btnRight");
     EXPECT_EQ(book->getIndex(), 130);
     EXPECT_EQ(s.Label("*/UIBookDlg/textGrade"), "+3870 ~ +3899");
+    EXPECT_FALSE(book->btnRight->interactable());
+    EXPECT_TRUE(book->btnLeft->interactable());
+    book->OnClickRight();
+    EXPECT_EQ(book->getIndex(), 130);
 
     s.Tap("*/UIBookDlg/btnClose");
     EXPECT_EQ(UIBookDlg::Instance(), nullptr);
@@ -342,6 +374,35 @@ TEST_F(Options, TheTalkRevealsByTheTenthNextPlaysOnSkipEndsAndTheNextStartTellsT
     EXPECT_EQ(shown, talk.GetRecord(2)->at(1).getDest().substr(0, shown.size()));
 }
 
+// A tap on the panel finishes the line being typed, the next tap goes on; the buttons sit inside
+// the panel's border.
+TEST_F(Options, ATapOnTheTalkFinishesTheLineAndTheNextTapGoesOn) {
+    Start s(dir, "IntroScene", "en");
+    const TalkTable::Group& group = *TableMgr::Instance()->talkTable.GetRecord(1);
+    UITalkDlg* dlg = s.Find("*/introDlg/talkDlg")->GetComponent<UITalkDlg>();
+    const std::string first = group.at(1).getDest();
+    ASSERT_LT(s.Label("*/talkDlg/textTalk").size(), first.size());
+    s.Tap("*/talkDlg/talkPanel");
+    EXPECT_EQ(s.Label("*/talkDlg/textTalk"), first) << "the whole line at once";
+    EXPECT_EQ(dlg->getIndex(), 1);
+    s.run->Frames(1);
+    EXPECT_TRUE(s.Shown("*/talkDlg/btnNext"));
+    EXPECT_EQ(s.Label("*/talkDlg/textTalk"), first) << "the finished reveal does not start over";
+    s.Tap("*/talkDlg/talkPanel");
+    EXPECT_EQ(dlg->getIndex(), 2);
+    s.run->Frames(1);
+    EXPECT_EQ(s.Label("*/talkDlg/textTalk"), group.at(2).getDest().substr(0, 1));
+
+    const platform::Rect panel = s.Find("*/talkDlg/talkPanel")->GetComponent<platform::Image>()->WorldRect();
+    for (const char* button : {"*/talkDlg/btnNext", "*/talkDlg/btnSkip"}) {
+        const platform::Rect r = s.Find(button)->GetComponent<platform::Image>()->WorldRect();
+        SCOPED_TRACE(button);
+        // Rects are centre and size: the margin on each side, the 4 px a pressed button drops included.
+        EXPECT_GE((panel.w - r.w) / 2 - std::abs(r.x - panel.x), 10);
+        EXPECT_GE((panel.h - r.h) / 2 - std::abs(r.y - panel.y) - 4, 10);
+    }
+}
+
 // Finishing a group line by line also moves the story on, and the character's gestures play.
 TEST_F(Options, TheLastNextEndsTheGroupAndTheSmithGesturesThenIdles) {
     Start s(dir, "IntroScene", "en");
@@ -361,19 +422,20 @@ TEST_F(Options, TheLastNextEndsTheGroupAndTheSmithGesturesThenIdles) {
 
 // The rows of buttons a build has no address for close up: the rows shown stand one under the
 // other with the gaps they were built with, none overlaps another, and the panel (centred) shrinks
-// by what the hidden rows took. Signed out, the cloud copy's row (126 with its gap) is hidden too.
+// by what the hidden rows took. Signed out, the cloud copy's row (116 with its gap) and the move's (110) are
+// hidden too.
 TEST_F(Options, HiddenLinkRowsLeaveNoHoleAndThePanelShrinksToFit) {
     struct Case {
         const char* name;
         std::array<std::string, UIOptionDlg::kLinkCount> urls;
-        float height;  // of the panel, built 1080
+        float height;  // of the panel, built 1200
     };
     const std::string u = "https://pages.example/anvil";
     const Case cases[] = {
-        {"every address", {u, u, u, u, u}, 954},
-        {"none but the review page", {"", "", "", "", ""}, 754},
-        {"one other game", {"", "", "", u, ""}, 854},
-        {"the social page alone", {"", u, "", "", ""}, 854},
+        {"every address", {u, u, u, u, u}, 974},
+        {"none but the review page", {"", "", "", "", ""}, 794},
+        {"one other game", {"", "", "", u, ""}, 884},
+        {"the social page alone", {"", u, "", "", ""}, 884},
     };
     const auto saved = UIOptionDlg::linkUrls;
     for (const Case& c : cases) {

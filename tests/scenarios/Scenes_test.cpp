@@ -61,6 +61,31 @@ TEST(Scenes, TheBannerStaysUpInTheDiceSceneAndBackAndTheDiceHeaderIsNotUnderIt) 
     EXPECT_EQ(banners, 1);
 }
 
+// Each screen the banner is shown on makes it move on from its own creative, and only then.
+TEST(Scenes, TheBannerNeverPromotesTheScreenItIsShownOn) {
+    TestRun run(MainOptions());
+    run.Frames(3);
+    std::istringstream script(
+        "frames 60\ntap */tabShop\nframes 30\nprint HouseBanner/textLine\ntap */btnDice\nframes 60\n"
+        "print HouseBanner/textLine\ntap */header/btnClose\nframes 60\nprint HouseBanner/textLine\n"
+        "tap */tabEvents\nframes 30\nprint HouseBanner/textLine\ntap */tabCastle\nframes 30\n"
+        "print HouseBanner/textLine\ntap */tabWork\nframes 30\nprint HouseBanner/textLine\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(platform::ScriptRunner(run.rt(), {}, out, err).Run(script), 0) << err.str();
+    std::vector<std::string> shown;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) shown.push_back(line);
+    ASSERT_EQ(shown.size(), 6u);
+    // In the order of the creatives: dice, events, castles, work.
+    const std::vector<std::string> own = Lines(HouseAdCreatives([](std::string_view) { return true; }));
+    EXPECT_EQ(shown[0], own[0]) << "the shop tab may promote the dice";
+    EXPECT_NE(shown[1], own[0]) << "not on the dice table";
+    EXPECT_EQ(shown[2], shown[1]) << "back on the forge it keeps what it showed";
+    EXPECT_NE(shown[3], own[1]);
+    EXPECT_NE(shown[4], own[2]);
+    EXPECT_NE(shown[5], own[3]);
+}
+
 TEST(Scenes, HouseAdvertisementsPromoteEveryModeOfThisBuildAndNoOther) {
     TestRun run(MainOptions());
     run.Frames(3);

@@ -1,10 +1,12 @@
 // Store products through the development store: owned periodic products pay at once and then
 // every period, consumables owned at start are consumed and paid once, a foreign payload pays
-// nothing, and the script's store-buy buys.
+// nothing, the store's sheet prices and buys only on the player's yes, and the script's store-buy
+// buys.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "game/TableMgr.h"
 #include "platform/Device.h"
 #include "platform/FileUtil.h"
 #include "platform/Log.h"
@@ -143,6 +145,7 @@ TEST(Products, PurchasesPayByKindAndUnknownIdentifiersAreIgnored) {
         SCOPED_TRACE(c.sku);
         const int64_t cash = s.purse().getCash();
         mgr.SuccsesPurchase(c.sku);
+        s.run.rt().devStore().Confirm();  // the player's yes on the store's sheet
         s.run.Frames(1);
         EXPECT_EQ(s.purse().getCash() - cash, c.paid);
     }
@@ -150,6 +153,83 @@ TEST(Products, PurchasesPayByKindAndUnknownIdentifiersAreIgnored) {
     platform::LogCapture log;
     mgr.SuccsesPurchase(nullptr);
     EXPECT_TRUE(log.Has(platform::LogLevel::Error, "InappMgr::SuccsesPurchase()[ null == _strSku ]"));
+}
+
+TEST(Products, TheStoreWritesItsPricesWithTheirCurrency) {
+    struct Case {
+        int64_t micros;
+        const char* currency;
+        const char* text;
+    };
+    for (const Case& c : {Case{1000'000000, "KRW", "\u20A91,000"}, Case{12000'000000, "KRW", "\u20A912,000"},
+                          Case{120'000000, "JPY", "\u00A5120"}, Case{990000, "USD", "$0.99"},
+                          Case{1'995000, "EUR", "\u20AC2.00"}, Case{1'500000, "CHF", "CHF 1.50"},
+                          Case{0, "KRW", "\u20A90"}, Case{1234567'000000, "USD", "$1,234,567.00"}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(platform::DevStore::FormatPrice(c.micros, c.currency), c.text);
+    }
+}
+
+TEST(Products, ThePaymentSheetBuysOnlyOnConfirmAndOneAtATime) {
+    StoreScene s(AtNow());
+    InappMgr& mgr = *InappMgr::Instance();
+    platform::DevStore& store = s.run.rt().devStore();
+    for (const auto& p : mgr.getInappList()) EXPECT_FALSE(p->getPrice().empty()) << p->getSku();
+    const int64_t cash = s.purse().getCash();
+    int cancelled = 0;
+    mgr.onCancelled.AddListener([&](const std::string&) { ++cancelled; });
+    mgr.SuccsesPurchase("inapp_cash_3");
+    EXPECT_TRUE(store.sheetOpen());
+    EXPECT_TRUE(mgr.IsPurchasing());
+    mgr.SuccsesPurchase("inapp_cash_2");  // a second tap while the sheet is up
+    s.run.Frames(2);
+    EXPECT_EQ(s.Find("DevStoreSheet/textPrice")->GetComponent<platform::Text>()->text, "\u20A99,000");
+    EXPECT_EQ(s.purse().getCash(), cash);
+    ASSERT_TRUE(s.Tap("DevStoreSheet/btnCancel"));
+    s.run.Frames(1);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(mgr.IsPurchasing());
+    EXPECT_EQ(s.Find("DevStoreSheet"), nullptr);
+    EXPECT_TRUE(store.purchases().empty());
+    EXPECT_EQ(s.purse().getCash(), cash);
+
+    mgr.SuccsesPurchase("inapp_cash_3");
+    s.run.Frames(1);
+    ASSERT_TRUE(s.Tap("DevStoreSheet/btnConfirm"));
+    s.run.Frames(1);
+    EXPECT_EQ(s.purse().getCash(), cash + 1100) << "paid once";
+    EXPECT_EQ(store.purchases().size(), 1u);
+    store.Confirm();  // nothing is open any more
+    EXPECT_EQ(s.purse().getCash(), cash + 1100);
+}
+
+// The gem page sells the store's packs at the store's prices, each through the payment sheet; an
+// owned periodic pack is not sold again.
+TEST(Products, TheGemPageSellsThePacksThroughTheSheetAndNotAnOwnedOneAgain) {
+    StoreScene s(AtNow());
+    UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
+    s.run.Frames(2);
+    const std::string row = "*/cashShopDlg/packList/item";
+    EXPECT_EQ(s.TextAt(row + "0/textCash"), "330");
+    EXPECT_EQ(s.TextAt(row + "0/btnBuy/textPrice"), "\u20A93,000");
+    EXPECT_EQ(s.TextAt(row + "4/btnBuy/textPrice"), "\u20A912,000");
+    const int64_t cash = s.purse().getCash();
+    ASSERT_TRUE(s.Tap(row + "0/btnBuy"));
+    s.run.Frames(1);
+    EXPECT_EQ(s.purse().getCash(), cash);
+    EXPECT_FALSE(s.Find(row + "1/btnBuy")->GetComponent<platform::Button>()->interactable())
+        << "one sheet at a time";
+    ASSERT_TRUE(s.Tap("DevStoreSheet/btnConfirm"));
+    s.run.Frames(2);
+    EXPECT_EQ(s.purse().getCash(), cash + 330);
+
+    s.CloseMsgBoxes();
+    ASSERT_TRUE(s.Tap(row + "2/btnBuy"));
+    s.run.Frames(1);
+    ASSERT_TRUE(s.Tap("DevStoreSheet/btnConfirm"));
+    s.run.Frames(2);
+    EXPECT_EQ(s.TextAt(row + "2/btnBuy/textPrice"), TableMgr::Instance()->stringTable.GetText(3212));
+    EXPECT_FALSE(s.Find(row + "2/btnBuy")->GetComponent<platform::Button>()->interactable());
 }
 
 TEST(Products, AnUnreadableStoreFileIsKeptAsideAndTheStoreStartsEmpty) {
@@ -162,6 +242,7 @@ TEST(Products, AnUnreadableStoreFileIsKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_TRUE(std::filesystem::exists(s.run.dataDir() / "devstore.json.corrupt"));
     EXPECT_EQ(s.purse().getCash(), 5);
     InappMgr::Instance()->SuccsesPurchase("inapp_cash_1");
+    s.run.rt().devStore().Confirm();
     EXPECT_EQ(s.purse().getCash(), 105) << "the store still serves";
 }
 
@@ -170,7 +251,9 @@ TEST(Products, TheScriptBuysThroughTheStore) {
     // The game's own folder beside this run's (a folder in use by a run is not open to another).
     const auto dir = run.dataDir() / "game";
     const auto script = run.dataDir() / "buy.txt";
-    std::ofstream(script) << "frames 2\nstore-buy inapp_cash_2\nframes 1\nstate gameData\n";
+    std::ofstream(script)
+        << "frames 2\nstore-buy inapp_cash_2\nframes 1\ntap DevStoreSheet/btnConfirm\nframes 1\n"
+           "state gameData\n";
     auto r = testing_support::RunProcess({testing_support::BuiltProgram("anvil").string(), "--headless",
                                           "--data-dir", dir.string(), "--script", script.string()},
                                          "");

@@ -62,7 +62,7 @@ TEST(StoreScreens, ShopPagesAndHouseAdvertisements) {
     UIInappDlg::OpenDlg(UIInappDlg::eSTATE::CASH);
     s.Seconds(0.5);
     // The advertisement slot's button is ember.
-    EXPECT_TRUE(Near(shots.Take("shop_cash", 200, 655), "#F08A24"));
+    EXPECT_TRUE(Near(shots.Take("shop_cash", 200, 604), "#F08A24"));
     ASSERT_TRUE(s.Tap("*/toggleGold"));
     s.Seconds(0.2);
     shots.Take("shop_gold", 360, 640);

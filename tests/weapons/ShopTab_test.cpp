@@ -322,6 +322,9 @@ TEST_F(ShopTab, TheRankButtonWaitsForTheLeaderboard) {
     EXPECT_FALSE(Find("*/btnRank")->activeSelf());
     EXPECT_TRUE(Find("*/btnDice")->activeSelf());
     EXPECT_TRUE(Find("*/btnDragon")->activeSelf());
+    // No hole where it would be: the two left close up about the centre.
+    EXPECT_FLOAT_EQ(Find("*/btnDice")->localPosition.x, -UIShopDlg::kBigButtonPitch / 2);
+    EXPECT_FLOAT_EQ(Find("*/btnDragon")->localPosition.x, UIShopDlg::kBigButtonPitch / 2);
 }
 
 }  // namespace

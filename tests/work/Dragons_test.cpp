@@ -102,6 +102,9 @@ TEST_F(DragonTest, ASpinIsPaidWhenThePointerStopsAndRaisesTheDrawnDragonOnce) {
     EXPECT_TRUE(SpinInteractable());
     EXPECT_EQ(Label("*/dragonDlg/textCost"), "24");
     EXPECT_TRUE(Find("*/dragonDlg/effect_dragon_" + std::to_string(segment + 1))->activeSelf());
+    // The wheel says what it gave.
+    const char* kinds[] = {"Earth", "Steel", "Silver", "Fire"};
+    EXPECT_EQ(Label("*/MsgBox/panel/text"), std::string(kinds[segment]) + " Dragon levelled up! Now Lv.1");
     // A late finished event pays nothing more.
     wheel.OnFinished();
     EXPECT_EQ(work.getTotalDragonCount(), 1);
