@@ -151,6 +151,17 @@ try {
     if (told) await v.g.touch("*/MsgBox/btnCenterOk");
   }
 
+  // A home screen takes the manifest's pictures: PNGs at 192 and 512 pixels beside the SVG.
+  const manifest = await (await fetch(url + "manifest.webmanifest")).json();
+  const pngIcons = [];
+  for (const icon of manifest.icons.filter((i) => i.type === "image/png")) {
+    const res = await fetch(new URL(icon.src, url));
+    const bytes = new Uint8Array(await res.arrayBuffer());
+    const [w, h] = [new DataView(bytes.buffer).getUint32(16), new DataView(bytes.buffer).getUint32(20)];
+    if (res.ok && res.headers.get("content-type") === "image/png" && icon.sizes === `${w}x${h}`) pngIcons.push(icon.sizes);
+  }
+  check("the manifest names PNG icons of 192 and 512 pixels", pngIcons.includes("192x192") && pngIcons.includes("512x512"),
+        pngIcons.join(", ") || "none");
   const firstBytes = await firstVisitBytes();
   console.log(`measure: first visit ${(firstBytes / 1048576).toFixed(2)} MB from this server (goal 15 MB compressed)`);
   check("a first visit downloads at most 15 MB", firstBytes <= 15 * 1048576, `${(firstBytes / 1048576).toFixed(2)} MB`);

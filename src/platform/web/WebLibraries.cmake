@@ -66,6 +66,10 @@ set(ANVIL_WEB_PLATFORM_SRC ${CMAKE_SOURCE_DIR}/src/platform/web/WebFetchTranspor
 # with the font cut to the game's characters.
 set(ANVIL_HOST_RES_DIR "${CMAKE_SOURCE_DIR}/build/release/res" CACHE PATH
     "Resources built by a desktop build (./run web builds them)")
+# The same desktop build's icon drawn at the sizes a home screen asks a web app for.
+get_filename_component(_host_build "${ANVIL_HOST_RES_DIR}" DIRECTORY)
+set(ANVIL_HOST_ICON_DIR "${_host_build}/icons" CACHE PATH
+    "The application's icon drawn by a desktop build (its anvil_app_icons target)")
 set(ANVIL_WEB_FONT /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc CACHE FILEPATH
     "The font collection to cut (fonts-noto-cjk)")
 
@@ -111,8 +115,9 @@ function(anvil_web_executable)
   add_custom_command(OUTPUT ${page}/index.html
     COMMAND ${ANVIL_HOST_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/page.py --build ${CMAKE_BINARY_DIR}
             --page-src ${CMAKE_SOURCE_DIR}/src/platform/web/page --res ${res} --brotli ${ANVIL_BROTLI}
-            --out ${page}
+            --icons ${ANVIL_HOST_ICON_DIR} --out ${page}
     DEPENDS anvil ${_page_src} ${CMAKE_SOURCE_DIR}/tools/web/page.py
+            ${ANVIL_HOST_ICON_DIR}/hicolor/192x192/apps/anvil.png ${ANVIL_HOST_ICON_DIR}/hicolor/512x512/apps/anvil.png
     COMMENT "The page in ${page}" VERBATIM)
   add_custom_target(anvil_page ALL DEPENDS ${page}/index.html)
 endfunction()
