@@ -115,6 +115,7 @@ void InAppDevStore::Init() {
     };
     l.onDetails = [](const std::vector<platform::ProductDetails>& details) {
         std::vector<std::pair<std::string, std::string>> prices;
+        prices.reserve(details.size());
         for (const auto& d : details) prices.emplace_back(d.sku, d.price);
         if (InappMgr::Exists()) InappMgr::Instance()->OnProductDetails(prices);
     };

@@ -385,7 +385,7 @@ void UIWorkDlg::ResetButtons() {
     auto row = [](Button* btn, platform::Text* level, platform::Text* dest, platform::Text* cost,
                   int64_t price, TextSource description, int32_t lv, int32_t highest) {
         SetText(cost, [price] { return MathUtil::GetMoney(price); });
-        SetText(dest, description);
+        SetText(dest, std::move(description));
         const bool more = lv < highest;
         if (btn) btn->SetInteractable(more);
         SetText(level, [more, lv] {
