@@ -339,6 +339,25 @@ struct LeaderboardServer::Impl {
         --metrics.hashSlotsBusy;
         ++hashFree;
     }
+    // A hash slot held for as long as it lives.
+    struct HashSlot {
+        Impl* impl;
+        explicit HashSlot(Impl* owner) : impl(owner) {}
+        HashSlot(const HashSlot&) = delete;
+        HashSlot& operator=(const HashSlot&) = delete;
+        ~HashSlot() { impl->ReleaseHashSlot(); }
+    };
+    // A slot for one password hash, or none when every slot is busy: the caller then answers
+    // BusyHashing() at once rather than queueing (each hash takes its memory while it runs).
+    std::unique_ptr<HashSlot> HoldHashSlot() {
+        if (TakeHashSlot()) return std::make_unique<HashSlot>(this);
+        metrics.HashSlotRefused();
+        metrics.Refusal("hash_slots");
+        return nullptr;
+    }
+    static Reply BusyHashing() {
+        return RetryLater(503, "the server is busy signing players in; try again", 1);
+    }
 
     // ---- routes ----------------------------------------------------------------------------
     std::optional<std::int64_t> Authenticate(const Request& req, bool optional, Refusal& refusal) {
@@ -463,15 +482,8 @@ struct LeaderboardServer::Impl {
         }
         // Every sign-in hashes once; with no slot free it is refused at once rather than queued
         // behind the others (each hash takes its memory for as long as it runs).
-        if (!TakeHashSlot()) {
-            metrics.HashSlotRefused();
-            metrics.Refusal("hash_slots");
-            co_return RetryLater(503, "the server is busy signing players in; try again", 1);
-        }
-        struct Slot {
-            Impl* impl;
-            ~Slot() { impl->ReleaseHashSlot(); }
-        } slot{this};
+        const auto slot = HoldHashSlot();
+        if (!slot) co_return BusyHashing();
         // Twice at most: a first registration can lose a race to another one of the same UserID,
         // and then the Pass is checked against the winner's.
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -568,15 +580,8 @@ struct LeaderboardServer::Impl {
             return Refuse(404, "unknown code");
         };
         if (!co_await OnStore([&] { return store.TransferLive(codeHash, now); })) co_return unknown();
-        if (!TakeHashSlot()) {
-            metrics.HashSlotRefused();
-            metrics.Refusal("hash_slots");
-            co_return RetryLater(503, "the server is busy signing players in; try again", 1);
-        }
-        struct Slot {
-            Impl* impl;
-            ~Slot() { impl->ReleaseHashSlot(); }
-        } slot{this};
+        const auto slot = HoldHashSlot();
+        if (!slot) co_return BusyHashing();
         // Twice at most, as a sign-in: the user id may be registered (or moved) between its look-up
         // and the claim, and then its Pass is checked against the new holder's.
         for (int attempt = 0; attempt < 2; ++attempt) {
