@@ -9,33 +9,26 @@
 
 namespace anvil {
 
-void UIHaveGoldShow::Awake() {
+void UIHaveMoneyShow::Awake() {
     if (!textShow) textShow = gameObject()->GetComponent<platform::Text>();
-    OnClick(btnFull, this, &UIHaveGoldShow::OnClickFull);
+    OnClick(btnFull, this, &UIHaveMoneyShow::OnClickFull);
 }
 
-// The gold text follows the money format of the stored language choice.
-void UIHaveGoldShow::Update(float) {
-    ShowText(textShow, [] { return MathUtil::GetMoney(GameDataManagement::Instance()->getGold()); });
+void UIHaveMoneyShow::Update(float) {
+    ShowText(textShow, [self = platform::Weak<UIHaveMoneyShow>(this), balance = Balance()] {
+        const UIHaveMoneyShow* s = self.Get();
+        return s ? s->Written(balance) : std::string();
+    });
 }
 
-void UIHaveGoldShow::OnClickFull() {
-    UIMsgBoxMgr::Instance()->Notice(3108,
-                                    {MathUtil::GetlongGoldString(GameDataManagement::Instance()->getGold())});
+void UIHaveMoneyShow::OnClickFull() {
+    UIMsgBoxMgr::Instance()->Notice(FullText(), {MathUtil::GetlongGoldString(Balance())});
 }
 
-void UIHaveCashShow::Awake() {
-    if (!textShow) textShow = gameObject()->GetComponent<platform::Text>();
-    OnClick(btnFull, this, &UIHaveCashShow::OnClickFull);
-}
+int64_t UIHaveGoldShow::Balance() const { return GameDataManagement::Instance()->getGold(); }
+std::string UIHaveGoldShow::Written(int64_t balance) const { return MathUtil::GetMoney(balance); }
 
-void UIHaveCashShow::Update(float) {
-    ShowText(textShow, [] { return MathUtil::GetlongGoldString(GameDataManagement::Instance()->getCash()); });
-}
-
-void UIHaveCashShow::OnClickFull() {
-    UIMsgBoxMgr::Instance()->Notice(3109,
-                                    {MathUtil::GetlongGoldString(GameDataManagement::Instance()->getCash())});
-}
+int64_t UIHaveCashShow::Balance() const { return GameDataManagement::Instance()->getCash(); }
+std::string UIHaveCashShow::Written(int64_t balance) const { return MathUtil::GetlongGoldString(balance); }
 
 }  // namespace anvil
