@@ -13,8 +13,10 @@ EM_JS(void, anvil_put_surface_rects, (const void* pixels, int width, int height,
     var canvas = Module["canvas"];
     var s = Module["anvilSurface"] || (Module["anvilSurface"] = {});
     if (s.canvas !== canvas || s.width !== width || s.height !== height) {
-        // A canvas has one 2D context: SDL's, if it made one already.
-        s.ctx = canvas.getContext("2d");
+        // SDL makes no context of its own when its update is never called, so this one is the
+        // canvas's: opaque (the game covers every pixel, so the page need not blend it) and
+        // desynchronized (what is put shows without waiting for the page's own paint).
+        s.ctx = canvas.getContext("2d", {alpha: false, desynchronized: true});
         s.image = s.ctx.createImageData(width, height);
         s.words = new Int32Array(s.image.data.buffer);
         s.canvas = canvas;
