@@ -165,20 +165,26 @@ struct Latencies {
     }
 };
 
+// A TCP connection to this machine's `port`, without Nagle's delay: the load's requests are small.
+int ConnectLoopback(int port, const char* what) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        if (fd >= 0) ::close(fd);
+        throw std::runtime_error(std::string(what) + ": cannot connect");
+    }
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
 // A blocking Redis connection speaking RESP, enough for the few commands here.
 class Redis {
 public:
-    explicit Redis(int port) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<std::uint16_t>(port));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-            throw std::runtime_error("redis: cannot connect");
-        int one = 1;
-        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    }
+    explicit Redis(int port) : m_fd(ConnectLoopback(port, "redis")) {}
     ~Redis() { ::close(m_fd); }
     Redis(const Redis&) = delete;
     Redis& operator=(const Redis&) = delete;
@@ -271,17 +277,7 @@ Latencies Load(int threads, double seconds, Step step) {
 // One kept-alive HTTP/1.1 connection to the server, enough for the claims' requests.
 class Http {
 public:
-    explicit Http(int port) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<std::uint16_t>(port));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-            throw std::runtime_error("http: cannot connect");
-        int one = 1;
-        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    }
+    explicit Http(int port) : m_fd(ConnectLoopback(port, "http")) {}
     ~Http() { ::close(m_fd); }
     Http(const Http&) = delete;
     Http& operator=(const Http&) = delete;

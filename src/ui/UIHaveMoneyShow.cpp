@@ -3,6 +3,8 @@
 #include "core/GameDataManagement.h"
 #include "core/MathUtil.h"
 #include "platform/GameObject.h"
+#include "tables/StringTable.h"
+#include "tables/Tables.h"
 #include "ui/Binding.h"
 #include "ui/UIMsgBoxMgr.h"
 #include "ui/UIShowText.h"
@@ -15,7 +17,12 @@ void UIHaveMoneyShow::Awake() {
 }
 
 void UIHaveMoneyShow::Update(float) {
-    ShowText(textShow, [self = platform::Weak<UIHaveMoneyShow>(this), balance = Balance()] {
+    const int64_t balance = Balance();
+    const int language = static_cast<int>(Tables::Get<StringTable>().getStringType());
+    if (balance == m_shown && language == m_shownLanguage) return;
+    m_shown = balance;
+    m_shownLanguage = language;
+    ShowText(textShow, [self = platform::Weak<UIHaveMoneyShow>(this), balance] {
         const UIHaveMoneyShow* s = self.Get();
         return s ? s->Written(balance) : std::string();
     });

@@ -24,6 +24,11 @@ protected:
     virtual std::string Written(int64_t balance) const = 0;
     // The text that tells the exact figure (`{0}` = the balance with separators).
     virtual int32_t FullText() const = 0;
+
+private:
+    // The balance and the language the label shows; it is written again only when either changes.
+    int64_t m_shown = 0;
+    int m_shownLanguage = -1;
 };
 
 // The gold, in the money format of the language.
