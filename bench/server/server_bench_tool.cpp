@@ -9,21 +9,30 @@
 //   redis-seed, redis-load   the same players and the same load on a Redis sorted set
 //   claims      transfer claims against a running server, one after another, each moving a player
 //               to an install that has a player of its own; beside them the same installs' sign-ins
+//   hash-alone  the server's password hash at its default cost from N threads: what its hash slots
+//               can do with nothing else around them
+//   idle-health /healthz latency from a few connections while thousands of idle kept-alive ones
+//               stay open (one epoll thread, client addresses spread over 127.0.0.2 and up)
 // Rates and latencies print as name=value words for run.sh to pick up.
 #include <arpa/inet.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sqlite3.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -274,7 +283,7 @@ Latencies Load(int threads, double seconds, Step step) {
     return all;
 }
 
-// One kept-alive HTTP/1.1 connection to the server, enough for the claims' requests.
+// One kept-alive HTTP/1.1 connection to the server, enough for the claims' and the probes' requests.
 class Http {
 public:
     explicit Http(int port) : m_fd(ConnectLoopback(port, "http")) {}
@@ -282,11 +291,15 @@ public:
     Http(const Http&) = delete;
     Http& operator=(const Http&) = delete;
 
-    // The reply's body; throws unless the status is 200.
-    std::string Post(const std::string& path, const std::string& type, const std::string& body,
-                     const std::string& token = "") {
-        std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + type +
-                              "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+    struct Reply {
+        int status = 0;
+        std::string body;
+    };
+    Reply Send(const std::string& method, const std::string& path, const std::string& type = "",
+               const std::string& body = "", const std::string& token = "") {
+        std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        if (!type.empty()) request += "Content-Type: " + type + "\r\n";
+        if (method != "GET") request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
         if (!token.empty()) request += "Authorization: Bearer " + token + "\r\n";
         request += "\r\n" + body;
         for (std::size_t sent = 0; sent < request.size();) {
@@ -302,11 +315,18 @@ public:
         if (at == std::string::npos) at = head.find("content-length: ");
         std::size_t length = at == std::string::npos ? 0 : std::stoul(head.substr(at + 16));
         while (m_in.size() < length) Fill();
-        std::string reply = m_in.substr(0, length);
+        Reply reply{head.size() >= 12 ? std::atoi(head.substr(9, 3).c_str()) : 0, m_in.substr(0, length)};
         m_in.erase(0, length);
-        if (head.compare(9, 3, "200") != 0)
-            throw std::runtime_error(path + ": " + head.substr(0, 12) + " " + reply);
         return reply;
+    }
+
+    // The reply's body; throws unless the status is 200.
+    std::string Post(const std::string& path, const std::string& type, const std::string& body,
+                     const std::string& token = "") {
+        Reply reply = Send("POST", path, type, body, token);
+        if (reply.status != 200)
+            throw std::runtime_error(path + ": " + std::to_string(reply.status) + " " + reply.body);
+        return reply.body;
     }
 
 private:
@@ -372,6 +392,224 @@ void Claims(int port, int count) {
     std::printf("sign-ins: mean_us=%.0f\n", mean(signIns));
 }
 
+// A metric's value in the server's /metrics text, or -1 when it is not there.
+double Metric(int port, const std::string& name) {
+    Http http(port);
+    const std::string text = http.Send("GET", "/metrics").body;
+    for (std::size_t at = 0; (at = text.find(name + " ", at)) != std::string::npos; at += name.size())
+        if (at == 0 || text[at - 1] == '\n') return std::atof(text.c_str() + at + name.size() + 1);
+    return -1;
+}
+
+// `count` kept-alive connections to the server, each asking GET /healthz once and then waiting;
+// one the server closes (its idle timeout) is opened again, so `count` stay open. One epoll thread
+// serves them all. Their client addresses run from 127.0.0.2 up, `perAddress` on each, below the
+// server's cap per address.
+class IdleConnections {
+public:
+    IdleConnections(int port, int count, int perAddress)
+        : m_port(port), m_perAddress(perAddress), m_conns(static_cast<std::size_t>(count)) {
+        m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+        if (m_epoll < 0) throw std::runtime_error("epoll_create1 failed");
+        for (std::size_t i = 0; i < m_conns.size(); ++i) m_waiting.push_back(i);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~IdleConnections() {
+        m_stop = true;
+        m_thread.join();
+        for (auto& c : m_conns)
+            if (c.fd >= 0) ::close(c.fd);
+        ::close(m_epoll);
+    }
+    IdleConnections(const IdleConnections&) = delete;
+    IdleConnections& operator=(const IdleConnections&) = delete;
+
+    // Connections that got their reply and wait now.
+    int Open() const { return m_open.load(); }
+    long Reopened() const { return m_reopened.load(); }
+    long Failed() const { return m_failed.load(); }
+    bool WaitAllOpen(std::chrono::seconds limit) {
+        auto end = Clock::now() + limit;
+        while (Open() < static_cast<int>(m_conns.size()) && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return Open() == static_cast<int>(m_conns.size());
+    }
+
+private:
+    enum class State { Closed, Connecting, Asking, Idle };
+    struct Conn {
+        int fd = -1;
+        State state = State::Closed;
+        std::string in;
+    };
+    // Connections being opened at once: enough to open thousands a second, few enough for the
+    // server's listen queue.
+    static constexpr int kOpening = 256;
+
+    void Start(std::size_t i) {
+        Conn& c = m_conns[i];
+        c.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (c.fd < 0) throw std::runtime_error("socket failed: raise the open-file limit");
+        int one = 1;
+        ::setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+#ifdef IP_BIND_ADDRESS_NO_PORT
+        ::setsockopt(c.fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
+#endif
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr =
+            htonl(0x7f000002u + static_cast<std::uint32_t>(i / static_cast<std::size_t>(m_perAddress)));
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(m_port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(c.fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0)
+            throw std::runtime_error("cannot bind a client socket to a loopback address");
+        if (::connect(c.fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS) {
+            Drop(i);
+            return;
+        }
+        c.state = State::Connecting;
+        ++m_opening;
+        epoll_event ev{};
+        ev.events = EPOLLOUT | EPOLLIN | EPOLLRDHUP;
+        ev.data.u64 = i;
+        ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, c.fd, &ev);
+    }
+    // Closes connection i and queues it to be opened again.
+    void Drop(std::size_t i) {
+        Conn& c = m_conns[i];
+        if (c.state == State::Idle) {
+            --m_open;
+            ++m_reopened;
+        } else {
+            ++m_failed;
+            if (c.state != State::Closed) --m_opening;
+        }
+        ::close(c.fd);
+        c.fd = -1;
+        c.state = State::Closed;
+        c.in.clear();
+        m_waiting.push_back(i);
+    }
+    void Event(std::size_t i, std::uint32_t events) {
+        Conn& c = m_conns[i];
+        if (c.state == State::Connecting) {
+            int error = 0;
+            socklen_t size = sizeof error;
+            ::getsockopt(c.fd, SOL_SOCKET, SO_ERROR, &error, &size);
+            if (error != 0 || (events & (EPOLLERR | EPOLLHUP))) return Drop(i);
+            if (!(events & EPOLLOUT)) return;
+            static const std::string ask = "GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+            if (::write(c.fd, ask.data(), ask.size()) != static_cast<ssize_t>(ask.size())) return Drop(i);
+            c.state = State::Asking;
+            epoll_event ev{};
+            ev.events = EPOLLIN | EPOLLRDHUP;
+            ev.data.u64 = i;
+            ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, c.fd, &ev);
+            return;
+        }
+        char buf[4096];
+        for (;;) {
+            ssize_t n = ::read(c.fd, buf, sizeof buf);
+            if (n == 0) return Drop(i);
+            if (n < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+                return Drop(i);
+            }
+            if (c.state == State::Asking) c.in.append(buf, static_cast<std::size_t>(n));
+        }
+        if (c.state != State::Asking) return;
+        std::size_t end = c.in.find("\r\n\r\n");
+        if (end == std::string::npos) return;
+        std::size_t at = c.in.find("Content-Length: ");
+        if (at == std::string::npos) at = c.in.find("content-length: ");
+        std::size_t length = at == std::string::npos || at > end ? 0 : std::stoul(c.in.substr(at + 16));
+        if (c.in.size() < end + 4 + length) return;
+        c.in.clear();
+        c.state = State::Idle;
+        --m_opening;
+        ++m_open;
+    }
+    void Run() {
+        std::vector<epoll_event> events(1024);
+        while (!m_stop) {
+            while (m_opening < kOpening && !m_waiting.empty()) {
+                std::size_t i = m_waiting.front();
+                m_waiting.pop_front();
+                Start(i);
+            }
+            int n = ::epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), 10);
+            for (int k = 0; k < n; ++k)
+                Event(static_cast<std::size_t>(events[static_cast<std::size_t>(k)].data.u64),
+                      events[static_cast<std::size_t>(k)].events);
+        }
+    }
+
+    int m_port;
+    int m_perAddress;
+    int m_epoll = -1;
+    std::vector<Conn> m_conns;
+    std::deque<std::size_t> m_waiting;
+    int m_opening = 0;
+    std::atomic<int> m_open{0};
+    std::atomic<long> m_reopened{0}, m_failed{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// /healthz latency from `probes` connections of their own, each asking every `pauseMs`, while
+// `count` idle kept-alive connections stay open. Prints "ready" once they are all open (run.sh then
+// starts its load), and the figures after `seconds`.
+void IdleHealth(int port, int count, int perAddress, int probes, int pauseMs, double seconds) {
+    IdleConnections idle(port, count, perAddress);
+    if (!idle.WaitAllOpen(std::chrono::seconds(120)))
+        std::fprintf(stderr, "server_bench_tool: only %d of %d idle connections opened\n", idle.Open(),
+                     count);
+    const int openStart = idle.Open();
+    const double serverStart = Metric(port, "anvil_open_connections");
+    std::printf("ready open=%d\n", openStart);
+    std::fflush(stdout);
+    std::vector<Latencies> each(static_cast<std::size_t>(probes));
+    std::atomic<long> failed{0};
+    std::vector<std::thread> workers;
+    auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    for (int t = 0; t < probes; ++t) {
+        workers.emplace_back([&, t] {
+            auto http = std::make_unique<Http>(port);
+            while (Clock::now() < end) {
+                auto start = Clock::now();
+                try {
+                    if (http->Send("GET", "/healthz").status != 200) ++failed;
+                } catch (const std::exception&) {
+                    ++failed;
+                    http = std::make_unique<Http>(port);
+                    continue;
+                }
+                each[static_cast<std::size_t>(t)].ms.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+    const int openEnd = idle.Open();
+    const double serverEnd = Metric(port, "anvil_open_connections");
+    std::vector<double> ms;
+    for (auto& e : each) ms.insert(ms.end(), e.ms.begin(), e.ms.end());
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) {
+        return ms.empty() ? 0.0 : ms[static_cast<std::size_t>(q * static_cast<double>(ms.size() - 1))];
+    };
+    std::printf(
+        "healthz beside %d idle connections: p50_ms=%.3f p99_ms=%.3f max_ms=%.3f asked=%zu failed=%ld "
+        "idle_start=%d idle_end=%d server_open_start=%.0f server_open_end=%.0f reopened=%ld "
+        "open_failures=%ld\n",
+        count, at(0.5), at(0.99), ms.empty() ? 0.0 : ms.back(), ms.size(), failed.load(), openStart, openEnd,
+        serverStart, serverEnd, idle.Reopened(), idle.Failed());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -431,6 +669,20 @@ int main(int argc, char** argv) {
     claims->add_option("--port", port)->required();
     int claimCount = 200;
     claims->add_option("--claims", claimCount);
+    auto* hashAlone =
+        cli.add_subcommand("hash-alone", "password hashes per second at the server's default cost");
+    hashAlone->add_option("--threads", threads);
+    hashAlone->add_option("--seconds", seconds);
+    auto* idleHealth = cli.add_subcommand(
+        "idle-health", "/healthz latency while many idle kept-alive connections stay open");
+    int idleCount = 10000, perAddress = 200, probes = 4, pauseMs = 10;
+    idleHealth->add_option("--port", port)->required();
+    idleHealth->add_option("--connections", idleCount, "idle connections kept open");
+    idleHealth->add_option("--per-address", perAddress, "idle connections from each client address")
+        ->check(CLI::Range(1, 60000));
+    idleHealth->add_option("--probes", probes, "connections asking /healthz in a loop");
+    idleHealth->add_option("--pause-ms", pauseMs, "pause between one probe's requests");
+    idleHealth->add_option("--seconds", seconds);
     CLI11_PARSE(cli, argc, argv);
 
     CryptoInit();
@@ -543,6 +795,20 @@ int main(int argc, char** argv) {
         }
 
         if (*claims) Claims(port, claimCount);
+
+        if (*hashAlone) {
+            struct Step {
+                auto Start(int) {
+                    return [] { HashPassword("bench-secret-0123456789abcdef", PasswordCost::Interactive()); };
+                }
+            };
+            auto start = Clock::now();
+            auto l = Load(threads, seconds, Step{});
+            std::string what = "hash alone " + std::to_string(threads) + " threads";
+            l.Print(what.c_str(), std::chrono::duration<double>(Clock::now() - start).count());
+        }
+
+        if (*idleHealth) IdleHealth(port, idleCount, perAddress, probes, pauseMs, seconds);
 
         if (*redisSeed) {
             Redis r(port);
