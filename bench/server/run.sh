@@ -263,7 +263,7 @@ for store in "${stores[@]}"; do
                     score_load "$work/wrk"
                     wait "$idle_pid"
                     idle_pid=""
-                    for k in p50_ms p99_ms max_ms idle_start idle_end server_open_start server_open_end reopened failed; do
+                    for k in p50_ms p99_ms max_ms idle_start idle_min idle_end server_open_start server_open_end reopened failed; do
                         record "$store/healthz/$k" "$(tool_word "$k" "$work/idle")"
                     done
                     record "$store/healthz/score" "$(wrk_rate "$work/wrk")"
@@ -271,7 +271,7 @@ for store in "${stores[@]}"; do
                         "($(value "$store/healthz/score")/s): p50_ms=$(value "$store/healthz/p50_ms")" \
                         "p99_ms=$(value "$store/healthz/p99_ms") max_ms=$(value "$store/healthz/max_ms");" \
                         "idle open at the start $(value "$store/healthz/idle_start"), at the end" \
-                        "$(value "$store/healthz/idle_end") (server's open connections $(value "$store/healthz/server_open_start")" \
+                        "$(value "$store/healthz/idle_end"), at the fewest $(value "$store/healthz/idle_min") (server's open connections $(value "$store/healthz/server_open_start")" \
                         "and $(value "$store/healthz/server_open_end")); reopened after the idle timeout" \
                         "$(value "$store/healthz/reopened"); failed $(value "$store/healthz/failed")"
                 fi
@@ -316,7 +316,8 @@ for store in "${stores[@]}"; do
         "($(value "$store/signin/busy") refused busy)"
     echo "$store /healthz beside $idle idle connections and score reports: p99 $(value "$store/healthz/p99_ms") ms" \
         "(p50 $(value "$store/healthz/p50_ms") ms, max $(value "$store/healthz/max_ms") ms; idle open" \
-        "$(value "$store/healthz/idle_start") at the start, $(value "$store/healthz/idle_end") at the end)"
+        "$(value "$store/healthz/idle_start") at the start, $(value "$store/healthz/idle_end") at the end," \
+        "$(value "$store/healthz/idle_min") at the fewest)"
     if [ "$store" = postgresql ]; then
         for size in $sizes; do
             for shape in $shapes; do

@@ -442,9 +442,9 @@ private:
         State state = State::Closed;
         std::string in;
     };
-    // Connections being opened at once: enough to open thousands a second, few enough for the
-    // server's listen queue.
-    static constexpr int kOpening = 256;
+    // Connections being opened at once: enough to reopen the thousands an idle timeout closes
+    // together within a moment, few enough for the server's listen queue (4096 here).
+    static constexpr int kOpening = 2048;
 
     void Start(std::size_t i) {
         Conn& c = m_conns[i];
@@ -593,6 +593,12 @@ void IdleHealth(int port, int count, int perAddress, int probes, int pauseMs, do
             }
         });
     }
+    // The fewest idle connections open at one moment: they all reach the idle timeout together.
+    int openMin = openStart;
+    while (Clock::now() < end) {
+        openMin = std::min(openMin, idle.Open());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     for (auto& w : workers) w.join();
     const int openEnd = idle.Open();
     const double serverEnd = Metric(port, "anvil_open_connections");
@@ -604,10 +610,10 @@ void IdleHealth(int port, int count, int perAddress, int probes, int pauseMs, do
     };
     std::printf(
         "healthz beside %d idle connections: p50_ms=%.3f p99_ms=%.3f max_ms=%.3f asked=%zu failed=%ld "
-        "idle_start=%d idle_end=%d server_open_start=%.0f server_open_end=%.0f reopened=%ld "
+        "idle_start=%d idle_min=%d idle_end=%d server_open_start=%.0f server_open_end=%.0f reopened=%ld "
         "open_failures=%ld\n",
-        count, at(0.5), at(0.99), ms.empty() ? 0.0 : ms.back(), ms.size(), failed.load(), openStart, openEnd,
-        serverStart, serverEnd, idle.Reopened(), idle.Failed());
+        count, at(0.5), at(0.99), ms.empty() ? 0.0 : ms.back(), ms.size(), failed.load(), openStart, openMin,
+        openEnd, serverStart, serverEnd, idle.Reopened(), idle.Failed());
 }
 
 }  // namespace
