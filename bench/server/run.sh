@@ -6,7 +6,7 @@
 #   - top ten with the caller's own place: wrk with 1 and 32 connections, and the same through the
 #     same number of Redis connections (ZREVRANGE, ZREVRANK and ZCARD in one round trip);
 #   - score reports, each a raise, from 32 connections: the server (wrk), Redis (ZADD GT) and the
-#     raw store (SQLite: a plain upsert loop; PostgreSQL: pgbench upserts from 32 clients).
+#     raw store (SQLite: a plain upsert loop; PostgreSQL: pgbench upserts from 32 clients);
 #   - on PostgreSQL, the top ten from 32 connections on one server, then on two servers on the same
 #     database at once (32 connections each);
 # and once a store, at the first size and shape, on a database of its own seeded the same:
