@@ -42,7 +42,7 @@ using Clock = std::chrono::steady_clock;
 using Request = http::request<http::string_body>;
 template <class T>
 using awaitable = asio::awaitable<T>;
-using Strand = asio::strand<asio::io_context::executor_type>;
+using Executor = asio::io_context::executor_type;
 
 constexpr auto kTuple = asio::as_tuple(asio::use_awaitable);
 constexpr const char* kJson = "application/json; charset=utf-8";
@@ -166,10 +166,10 @@ Refusal CheckFraming(const Request& req) {
     return {};
 }
 
-// A connection as the stop sees it; touched only on the connection's strand.
+// A connection as the stop sees it; touched only on its io thread.
 struct Conn {
-    explicit Conn(Strand s) : strand(std::move(s)) {}
-    Strand strand;
+    explicit Conn(Executor e) : exec(std::move(e)) {}
+    Executor exec;
     beast::tcp_stream* tcp = nullptr;
     bool idle = false;
     Address16 peer{};
@@ -189,9 +189,8 @@ struct LeaderboardServer::Impl {
         : store(s),
           config(std::move(c)),
           log(std::move(l)),
-          ioOwner(std::make_unique<asio::io_context>(std::max(1, config.ioThreads))),
-          ioc(*ioOwner),
-          acceptStrand(asio::make_strand(ioc)),
+          contexts(MakeContexts(config.ioThreads)),
+          ioc(*contexts.front()),
           storePool(static_cast<std::size_t>(std::max(1, config.threads))),
           hashPool(static_cast<std::size_t>(HashSlotCount(config))),
           healthPool(1),
@@ -214,13 +213,21 @@ struct LeaderboardServer::Impl {
         stopTimer.reset();
         conns.clear();
         healthWaiters.clear();
-        acceptStrand.reset();
-        ioOwner.reset();
+        contexts.clear();
     }
 
     std::int64_t NowMs() const {
         auto now = config.clock ? config.clock() : std::chrono::system_clock::now();
         return std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    }
+
+    static std::vector<std::unique_ptr<asio::io_context>> MakeContexts(int n) {
+        std::vector<std::unique_ptr<asio::io_context>> out;
+        for (int i = 0; i < std::max(1, n); ++i) out.push_back(std::make_unique<asio::io_context>(1));
+        return out;
+    }
+    void StopAll() {
+        for (auto& c : contexts) c->stop();
     }
 
     static int HashSlotCount(const ServerConfig& c) {
@@ -231,9 +238,12 @@ struct LeaderboardServer::Impl {
     Store& store;
     ServerConfig config;
     std::shared_ptr<spdlog::logger> log;
-    std::unique_ptr<asio::io_context> ioOwner;
+    // One io context for each io thread, run by that thread alone: a connection lives on one of
+    // them from its accept to its close, so its steps never pass between threads or take a strand.
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    // The first: the acceptor and the stop.
     asio::io_context& ioc;
-    std::optional<Strand> acceptStrand;
+    std::size_t nextContext = 0;
     std::optional<tcp::acceptor> acceptor;
     asio::thread_pool storePool;
     asio::thread_pool hashPool;
@@ -325,6 +335,46 @@ struct LeaderboardServer::Impl {
         co_return co_await OnPool(storePool, std::move(f));
     }
 
+    // A read: made here when the store's reads never wait, else on the store pool.
+    template <class F>
+    awaitable<std::invoke_result_t<F&>> OnRead(F f) {
+        if (store.ReadsNeverWait()) co_return f();
+        co_return co_await OnStore(std::move(f));
+    }
+
+    // A score report handed to the store; this coroutine resumes on its own thread once the
+    // report is answered (a store that queues reports holds no thread meanwhile).
+    awaitable<std::optional<ScoreUpdate>> ReportScore(std::string tokenHash, int grade, std::int64_t nowMs) {
+        struct Pending {
+            std::atomic<int>& n;
+            ~Pending() { --n; }
+        };
+        if (storePending.fetch_add(1) >= config.threads + config.storeQueue) {
+            --storePending;
+            throw Busy{};
+        }
+        Pending pending{storePending};
+        using Signature = void(std::exception_ptr, std::optional<ScoreUpdate>);
+        co_return co_await asio::async_initiate<decltype(asio::use_awaitable), Signature>(
+            [&](auto handler) {
+                auto waiting = std::make_shared<decltype(handler)>(std::move(handler));
+                Store::ReportDone done = [waiting](std::optional<ScoreUpdate> update,
+                                                   std::exception_ptr error) {
+                    auto home = asio::get_associated_executor(*waiting);
+                    asio::post(home,
+                               [waiting, update, error]() mutable { std::move (*waiting)(error, update); });
+                };
+                if (store.QueuesReports()) {
+                    store.ReportScoreByToken(tokenHash, grade, nowMs, std::move(done));
+                    return;
+                }
+                asio::post(storePool, [this, tokenHash, grade, nowMs, done = std::move(done)]() mutable {
+                    store.ReportScoreByToken(tokenHash, grade, nowMs, std::move(done));
+                });
+            },
+            asio::use_awaitable);
+    }
+
     bool TakeHashSlot() {
         int n = hashFree.load();
         while (n > 0) {
@@ -371,20 +421,23 @@ struct LeaderboardServer::Impl {
         return player;
     }
 
-    Reply Score(const Request& req) {
+    awaitable<Reply> Score(const Request& req) {
         std::string token;
-        if (auto r = ReadBearer(Header(req, http::field::authorization), token)) return Refuse(r);
+        if (auto r = ReadBearer(Header(req, http::field::authorization), token)) co_return Refuse(r);
         ScoreReport report;
         // The refusals come in the usual order (the key first), so a report that does not read
         // asks about the key on its own.
         if (auto r = ReadScoreReport(req.body(), report)) {
-            Refusal unknown;
-            Authenticate(req, false, unknown);
-            return Refuse(unknown ? unknown : r);
+            Refusal unknown = co_await OnRead([&] {
+                Refusal known;
+                Authenticate(req, false, known);
+                return known;
+            });
+            co_return Refuse(unknown ? unknown : r);
         }
-        auto update = store.ReportScoreByToken(TokenHash(token), report.grade, NowMs());
-        if (!update) return Refuse(UnknownKey());
-        return JsonReply(200, {{"best", update->best}, {"raised", update->raised}});
+        auto update = co_await ReportScore(TokenHash(token), report.grade, NowMs());
+        if (!update) co_return Refuse(UnknownKey());
+        co_return JsonReply(200, {{"best", update->best}, {"raised", update->raised}});
     }
 
     Reply Leaderboard(const Request& req, std::string_view query) {
@@ -767,23 +820,23 @@ struct LeaderboardServer::Impl {
         try {
             switch (route) {
                 case Route::SignIn: reply = co_await SignIn(req, address); break;
-                case Route::Score: reply = co_await OnStore([&] { return Score(req); }); break;
+                case Route::Score: reply = co_await Score(req); break;
                 case Route::Leaderboard:
-                    reply = co_await OnStore([&] { return Leaderboard(req, query); });
+                    reply = co_await OnRead([&] { return Leaderboard(req, query); });
                     break;
                 case Route::GetAchievements:
-                    reply = co_await OnStore([&] { return GetAchievements(req); });
+                    reply = co_await OnRead([&] { return GetAchievements(req); });
                     break;
                 case Route::PostAchievement:
                     reply = co_await OnStore([&] { return PostAchievement(req); });
                     break;
-                case Route::GetCloud: reply = co_await OnStore([&] { return GetCloud(req); }); break;
+                case Route::GetCloud: reply = co_await OnRead([&] { return GetCloud(req); }); break;
                 case Route::PutCloud: reply = co_await OnStore([&] { return PutCloud(req); }); break;
                 case Route::IssueTransfer:
                     reply = co_await OnStore([&] { return IssueTransfer(req); });
                     break;
                 case Route::ClaimTransfer: reply = co_await ClaimTransfer(req, address); break;
-                case Route::Page: reply = co_await OnStore([&] { return Page(); }); break;
+                case Route::Page: reply = co_await OnRead([&] { return Page(); }); break;
                 case Route::None: break;
             }
         } catch (const Busy&) {
@@ -1028,13 +1081,13 @@ struct LeaderboardServer::Impl {
             last = conns.empty();
         }
         --metrics.openConnections;
-        if (last && stopping) ioc.stop();
+        if (last && stopping) StopAll();
     }
 
     awaitable<void> Accept() {
         for (;;) {
-            auto strand = asio::make_strand(ioc);
-            auto [ec, socket] = co_await acceptor->async_accept(strand, kTuple);
+            asio::io_context& home = *contexts[nextContext++ % contexts.size()];
+            auto [ec, socket] = co_await acceptor->async_accept(home, kTuple);
             if (stopping || !acceptor->is_open()) break;
             if (ec) {
                 // Out of descriptors or memory: wait a moment rather than spin.
@@ -1047,7 +1100,7 @@ struct LeaderboardServer::Impl {
             auto endpoint = socket.remote_endpoint(pec);
             if (pec) continue;
             auto peer = ParseAddress(endpoint.address().to_string()).value_or(Address16{});
-            auto conn = std::make_shared<Conn>(strand);
+            auto conn = std::make_shared<Conn>(home.get_executor());
             conn->peer = peer;
             const char* refused = nullptr;
             {
@@ -1071,7 +1124,7 @@ struct LeaderboardServer::Impl {
             }
             ++metrics.openConnections;
             socket.set_option(tcp::no_delay(true), pec);
-            asio::co_spawn(strand, Session(std::move(socket), conn), asio::detached);
+            asio::co_spawn(home, Session(std::move(socket), conn), asio::detached);
         }
     }
 
@@ -1085,17 +1138,17 @@ struct LeaderboardServer::Impl {
             for (auto& [p, c] : conns) open.push_back(c);
         }
         if (open.empty()) {
-            ioc.stop();
+            StopAll();
             return;
         }
         // Idle connections close now; the others once their requests are answered.
         for (auto& c : open) {
-            asio::post(c->strand, [c] {
+            asio::post(c->exec, [c] {
                 if (c->tcp && c->idle) c->tcp->cancel();
             });
         }
         // A client that trickles its request in cannot hold the stop past the deadline.
-        stopTimer.emplace(*acceptStrand, config.stopTimeout);
+        stopTimer.emplace(ioc, config.stopTimeout);
         stopTimer->async_wait([this](beast::error_code) {
             std::vector<std::shared_ptr<Conn>> left;
             {
@@ -1104,12 +1157,12 @@ struct LeaderboardServer::Impl {
             }
             if (!left.empty()) log->warn("stopping: closing {} connections still open", left.size());
             for (auto& c : left) {
-                asio::post(c->strand, [c] {
+                asio::post(c->exec, [c] {
                     if (c->tcp) c->tcp->close();
                 });
             }
             stopTimer->expires_after(std::chrono::seconds(2));
-            stopTimer->async_wait([this](beast::error_code) { ioc.stop(); });
+            stopTimer->async_wait([this](beast::error_code) { StopAll(); });
         });
     }
 };
@@ -1146,7 +1199,7 @@ bool LeaderboardServer::Bind() {
         address = found.begin()->endpoint().address();
     }
     tcp::endpoint endpoint(address, static_cast<unsigned short>(c.port));
-    tcp::acceptor acceptor(*s.acceptStrand);
+    tcp::acceptor acceptor(s.ioc);
     acceptor.open(endpoint.protocol(), ec);
     // SO_REUSEADDR lets a restart bind past the last run's closing connections; unlike
     // SO_REUSEPORT it never lets a second server share the port.
@@ -1167,9 +1220,13 @@ bool LeaderboardServer::Bind() {
 void LeaderboardServer::Run() {
     Impl& s = *m_impl;
     if (s.stopRequested || !s.acceptor) return;
-    asio::co_spawn(*s.acceptStrand, s.Accept(), asio::detached);
+    asio::co_spawn(s.ioc, s.Accept(), asio::detached);
+    // Every context runs until the stop, also while it has no connection.
+    std::vector<asio::executor_work_guard<Executor>> keep;
+    for (auto& c : s.contexts) keep.push_back(asio::make_work_guard(*c));
     std::vector<std::thread> threads;
-    for (int i = 1; i < std::max(1, s.config.ioThreads); ++i) threads.emplace_back([&s] { s.ioc.run(); });
+    for (std::size_t i = 1; i < s.contexts.size(); ++i)
+        threads.emplace_back([c = s.contexts[i].get()] { c->run(); });
     s.ioc.run();
     for (auto& t : threads) t.join();
 }
@@ -1177,7 +1234,7 @@ void LeaderboardServer::Run() {
 void LeaderboardServer::Stop() {
     Impl& s = *m_impl;
     s.stopRequested = true;
-    asio::post(*s.acceptStrand, [&s] { s.BeginStop(); });
+    asio::post(s.ioc, [&s] { s.BeginStop(); });
 }
 
 bool LeaderboardServer::Reload() {

@@ -339,7 +339,7 @@ struct Migration {
     bool recount;  // kRecountPlaces after it
 };
 constexpr Migration kMigrations[] = {{kSchemaV1, false}, {kSchemaV2, true}, {kSchemaV3, false}};
-static_assert(std::size(kMigrations) == kSchemaVersion);
+static_assert(std::size(kMigrations) == kPgSchemaVersion);
 
 struct Sql {
     const char* name;
@@ -768,6 +768,13 @@ public:
         return m_reports.Submit({std::string(tokenHash), grade, nowMs}, Clock::now() + kStoreDeadline);
     }
 
+    void ReportScoreByToken(std::string_view tokenHash, int grade, std::int64_t nowMs,
+                            ReportDone done) override {
+        m_reports.SubmitAsync({std::string(tokenHash), grade, nowMs}, Clock::now() + kStoreDeadline,
+                              std::move(done));
+    }
+    bool QueuesReports() const override { return true; }
+
     Board Leaderboard(int count, std::string_view tokenHash) override {
         if (count > kBoardMost) return Store::Leaderboard(count, tokenHash);
         Lease c(*this);
@@ -988,7 +995,7 @@ private:
         std::unique_ptr<Connection> m_c;
     };
 
-    // Brings the schema to kSchemaVersion in one transaction under an advisory lock (servers that
+    // Brings the schema to kPgSchemaVersion in one transaction under an advisory lock (servers that
     // start together do not race), or refuses a newer one.
     static void Migrate(Connection& c, Clock::time_point deadline) {
         // An upgrade recounts every score: it may take far longer than a request's statement.
@@ -1005,17 +1012,18 @@ private:
             } else if (found.Text(0, 1) == "t") {
                 version = 1;
             }
-            if (version > kSchemaVersion) throw StoreError(NewerSchemaError("postgresql", version));
-            for (auto step = version; step < kSchemaVersion; ++step) {
+            if (version > kPgSchemaVersion)
+                throw StoreError(NewerSchemaError("postgresql", version, kPgSchemaVersion));
+            for (auto step = version; step < kPgSchemaVersion; ++step) {
                 std::string what = "upgrading the schema to version " + std::to_string(step + 1);
                 c.Exec(kMigrations[step].sql, deadline, what.c_str());
                 if (kMigrations[step].recount) c.Exec(kRecountPlaces, deadline, what.c_str());
             }
-            if (version < kSchemaVersion) {
+            if (version < kPgSchemaVersion) {
                 std::string mark =
                     "CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL); "
                     "DELETE FROM schema_version; INSERT INTO schema_version(version) VALUES(" +
-                    std::to_string(kSchemaVersion) + ")";
+                    std::to_string(kPgSchemaVersion) + ")";
                 c.Exec(mark.c_str(), deadline, "recording the schema version");
             }
             c.Exec("COMMIT", deadline);

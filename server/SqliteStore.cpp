@@ -1,7 +1,7 @@
 // SqliteStore: the embedded store; see SqliteStore.h.
 #include "SqliteStore.h"
 #include "GroupCommit.h"
-#include "PlaceCounts.h"
+#include "PlaceIndex.h"
 #include "Transaction.h"
 
 #include <fcntl.h>
@@ -125,12 +125,18 @@ CREATE TABLE IF NOT EXISTS transfer_tries(
 CREATE INDEX IF NOT EXISTS transfer_tries_by_who ON transfer_tries(who, at);
 CREATE INDEX IF NOT EXISTS transfer_tries_by_age ON transfer_tries(at);
 )sql";
-struct Migration {
-    const char* sql;
-    bool recount;  // kRecountPlaces after it
-};
-constexpr Migration kMigrations[] = {{kSchemaV1, false}, {kSchemaV2, true}, {kSchemaV3, false}};
-static_assert(std::size(kMigrations) == kSchemaVersion);
+// The server keeps every place in memory (PlaceIndex.h): the counts of version 2 and the index on
+// place go, and a raise writes its score row alone.
+constexpr const char* kSchemaV4 = R"sql(
+DROP INDEX IF EXISTS scores_by_place;
+DROP TABLE IF EXISTS grade_counts;
+DROP TABLE IF EXISTS grade_groups;
+DROP TABLE IF EXISTS tie_counts;
+)sql";
+// (Version 2 once counted every score into its new tables; an upgrade that goes on to 4 has no use
+// for them, so nothing is counted any more.)
+constexpr const char* kMigrations[] = {kSchemaV1, kSchemaV2, kSchemaV3, kSchemaV4};
+static_assert(std::size(kMigrations) == kSqliteSchemaVersion);
 
 constexpr const char* kFindAccount = "SELECT id, pass_hash FROM players WHERE user_id = ?1";
 constexpr const char* kRegister =
@@ -144,6 +150,14 @@ constexpr const char* kByToken = "SELECT id FROM players WHERE token_hash = ?1";
 constexpr const char* kGrade = "SELECT grade FROM scores WHERE player_id = ?1";
 constexpr const char* kHolderAndGrade =
     "SELECT p.id, s.grade FROM players p LEFT JOIN scores s ON s.player_id = p.id WHERE p.token_hash = ?1";
+constexpr const char* kHolderStanding =
+    "SELECT p.id, p.nickname, s.grade, s.reach_seq FROM players p LEFT JOIN scores s ON s.player_id = p.id "
+    "WHERE p.token_hash = ?1";
+constexpr const char* kStanding =
+    "SELECT p.nickname, s.grade, s.reach_seq FROM scores s JOIN players p ON p.id = s.player_id "
+    "WHERE s.player_id = ?1";
+constexpr const char* kNickname = "SELECT nickname FROM players WHERE id = ?1";
+constexpr const char* kStandings = "SELECT player_id, grade, reach_seq FROM scores";
 constexpr const char* kGradeAndSeq = "SELECT grade, reach_seq FROM scores WHERE player_id = ?1";
 constexpr const char* kReadSeq = "SELECT value FROM counters WHERE name = 'reach_seq'";
 constexpr const char* kWriteSeq = "UPDATE counters SET value = ?1 WHERE name = 'reach_seq'";
@@ -151,21 +165,6 @@ constexpr const char* kUpsertScore =
     "INSERT INTO scores(player_id, grade, reach_seq, reached_at) VALUES(?1, ?2, ?3, ?4) "
     "ON CONFLICT(player_id) DO UPDATE SET grade = excluded.grade, reach_seq = excluded.reach_seq, "
     "reached_at = excluded.reached_at";
-constexpr const char* kCountMove =
-    "INSERT INTO grade_counts(grade, players) VALUES(?1, ?2) "
-    "ON CONFLICT(grade) DO UPDATE SET players = players + excluded.players";
-constexpr const char* kGroupMove =
-    "INSERT INTO grade_groups(grp, players) VALUES(?1, ?2) "
-    "ON CONFLICT(grp) DO UPDATE SET players = players + excluded.players";
-constexpr const char* kTieMove =
-    "INSERT INTO tie_counts(grade, level, bucket, players) VALUES(?1, ?2, ?3, ?4) "
-    "ON CONFLICT(grade, level, bucket) DO UPDATE SET players = players + excluded.players";
-constexpr const char* kTop =
-    "SELECT p.nickname, s.grade FROM scores s JOIN players p ON p.id = s.player_id "
-    "ORDER BY s.grade DESC, s.reach_seq LIMIT ?1";
-const std::string kPlace = "SELECT p.nickname, s.grade, 1 + " + PlacesAheadSql("s.grade", "s.reach_seq") +
-                           " FROM scores s JOIN players p ON p.id = s.player_id WHERE s.player_id = ?1";
-constexpr const char* kRanked = "SELECT COALESCE(SUM(players), 0) FROM grade_groups";
 constexpr const char* kHealth =
     "INSERT INTO counters(name, value) VALUES('health_check', ?1) "
     "ON CONFLICT(name) DO UPDATE SET value = excluded.value";
@@ -200,6 +199,10 @@ constexpr const char* kMovePlayer =
 constexpr int kLogFramesLimit = 16384;
 // What may be left to copy when writes are held back for that.
 constexpr int kLogTailFrames = 256;
+// A round of copying that takes less than this leaves little to copy behind it.
+constexpr auto kQuickRound = std::chrono::milliseconds(3);
+// Rounds before the log is left to grow until the next try.
+constexpr int kCatchUpRounds = 16;
 // A disk with less room than this refuses the health check: the next writes may fail.
 constexpr unsigned long long kLeastFreeBytes = 8ull << 20;
 
@@ -270,9 +273,10 @@ public:
         // In WAL mode NORMAL syncs at checkpoints only: a power cut may lose the last commits,
         // never tear one.
         Exec("PRAGMA synchronous = NORMAL");
-        // Reads through a memory map of the file and a larger page cache: a place among a million
-        // players, and a raise, touch pages all over the file, and system calls per page showed.
-        Exec("PRAGMA mmap_size = 1073741824");
+        // A larger page cache, and no memory map of the file: a reader that finds the file
+        // changed since its last read drops its whole map, and under steady writes the unmapping
+        // and faulting in again on every read (and every other thread's TLB flushed each time)
+        // cost the reports more than half their speed.
         Exec("PRAGMA cache_size = -32768");
     }
     ~Connection() {
@@ -319,7 +323,7 @@ struct RaiseRequest {
     std::int64_t nowMs;
 };
 
-// Brings the schema to kSchemaVersion in one transaction, or refuses a newer one.
+// Brings the schema to kSqliteSchemaVersion in one transaction, or refuses a newer one.
 void Migrate(Connection& c) {
     Tx tx(c, kBegin);
     std::int64_t version = 0;
@@ -334,15 +338,17 @@ void Migrate(Connection& c) {
     } else if (exists("players")) {
         version = 1;
     }
-    if (version > kSchemaVersion) throw StoreError(NewerSchemaError("sqlite", version));
-    if (version == kSchemaVersion) return;
-    for (auto step = version; step < kSchemaVersion; ++step) {
-        c.Exec(kMigrations[step].sql);
-        if (kMigrations[step].recount) c.Exec(kRecountPlaces);
+    if (version > kSqliteSchemaVersion)
+        throw StoreError(NewerSchemaError("sqlite", version, kSqliteSchemaVersion));
+    if (version == kSqliteSchemaVersion) return;
+    for (auto step = version; step < kSqliteSchemaVersion; ++step) {
+        c.Exec(kMigrations[step]);
     }
     c.Exec("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)");
     c.Exec("DELETE FROM schema_version");
-    c.Prepare("INSERT INTO schema_version(version) VALUES(?1)").Bind(1, std::int64_t{kSchemaVersion}).Run();
+    c.Prepare("INSERT INTO schema_version(version) VALUES(?1)")
+        .Bind(1, std::int64_t{kSqliteSchemaVersion})
+        .Run();
     tx.Commit();
 }
 
@@ -359,10 +365,15 @@ public:
         // A log that has started over is cut back to this size.
         m_writer.Exec("PRAGMA journal_size_limit = 67108864");
         Migrate(m_writer);
+        {
+            auto st = m_writer.Prepare(kStandings);
+            while (st.Step()) m_places.Add({st.Int(0), st.Int(1), st.Int(2)});
+        }
         m_checkpointer = std::thread([this] { CheckpointLoop(); });
     }
 
     ~SqliteStoreImpl() override {
+        m_raises.Close();
         {
             std::lock_guard lock(m_checkpointMutex);
             m_closing = true;
@@ -518,20 +529,46 @@ public:
         return m_raises.Submit({playerId, grade, nowMs}, std::chrono::steady_clock::now() + kStoreDeadline);
     }
 
+    // The read on the caller's thread (it never waits on a writer), a raise queued.
+    void ReportScoreByToken(std::string_view tokenHash, int grade, std::int64_t nowMs,
+                            ReportDone done) override {
+        std::int64_t playerId;
+        try {
+            Reader r(*this);
+            auto st = r->Prepare(kHolderAndGrade);
+            st.Bind(1, tokenHash);
+            if (!st.Step()) return done(std::nullopt, nullptr);
+            playerId = st.Int(0);
+            if (!st.Null(1) && st.Int(1) >= grade) return done(ScoreUpdate{st.Int(1), false}, nullptr);
+        } catch (...) {
+            return done(std::nullopt, std::current_exception());
+        }
+        m_raises.SubmitAsync({playerId, grade, nowMs}, std::chrono::steady_clock::now() + kStoreDeadline,
+                             [done = std::move(done)](ScoreUpdate update, std::exception_ptr error) {
+                                 if (error)
+                                     done(std::nullopt, error);
+                                 else
+                                     done(update, nullptr);
+                             });
+    }
+    bool QueuesReports() const override { return true; }
+    bool ReadsNeverWait() const override { return true; }
+
     std::vector<RankEntry> Top(int count) override {
         Reader r(*this);
-        return TopIn(*r, count);
+        return Named(*r, m_places.Read(count).top);
     }
 
     std::optional<RankEntry> PlaceOf(std::int64_t playerId) override {
         Reader r(*this);
-        return PlaceIn(*r, playerId);
+        auto st = r->Prepare(kStanding);
+        st.Bind(1, playerId);
+        if (!st.Step()) return std::nullopt;
+        auto view = m_places.Read(0, PlaceIndex::Standing{playerId, st.Int(1), st.Int(2)});
+        return RankEntry{view.place, st.Int(1), st.Text(0)};
     }
 
-    std::int64_t RankedCount() override {
-        Reader r(*this);
-        return RankedIn(*r);
-    }
+    std::int64_t RankedCount() override { return m_places.Read(0).ranked; }
 
     // One read transaction (one snapshot): in write-ahead-log mode each one a reader starts has
     // to find its place in the log, and under steady writes many readers starting at once wait
@@ -540,16 +577,23 @@ public:
         Reader r(*this);
         Tx read(*r, "BEGIN");
         Board board;
-        std::optional<std::int64_t> player;
+        std::optional<PlaceIndex::Standing> own;
+        std::string nickname;
         if (!tokenHash.empty()) {
-            auto st = r->Prepare(kByToken);
+            auto st = r->Prepare(kHolderStanding);
             st.Bind(1, tokenHash);
-            if (st.Step()) player = st.Int(0);
+            if (st.Step()) {
+                board.keyKnown = true;
+                if (!st.Null(2)) {
+                    own = PlaceIndex::Standing{st.Int(0), st.Int(2), st.Int(3)};
+                    nickname = st.Text(1);
+                }
+            }
         }
-        board.keyKnown = player.has_value();
-        board.top = TopIn(*r, count);
-        if (player) board.own = PlaceIn(*r, *player);
-        board.ranked = RankedIn(*r);
+        auto view = m_places.Read(count, own);
+        board.top = Named(*r, view.top);
+        if (own) board.own = RankEntry{view.place, own->grade, std::move(nickname)};
+        board.ranked = view.ranked;
         read.Commit();
         return board;
     }
@@ -725,26 +769,20 @@ private:
         std::unique_ptr<Connection> m_c;
     };
 
-    static std::vector<RankEntry> TopIn(Connection& c, int count) {
-        auto st = c.Prepare(kTop);
-        st.Bind(1, std::int64_t{count});
+    // The first places with their players' names.
+    static std::vector<RankEntry> Named(Connection& c, const std::vector<PlaceIndex::Standing>& top) {
         std::vector<RankEntry> out;
-        while (st.Step()) out.push_back({static_cast<std::int64_t>(out.size()) + 1, st.Int(1), st.Text(0)});
+        out.reserve(top.size());
+        for (const auto& s : top) {
+            auto st = c.Prepare(kNickname);
+            st.Bind(1, s.player);
+            out.push_back({static_cast<std::int64_t>(out.size()) + 1, s.grade, st.Step() ? st.Text(0) : ""});
+        }
         return out;
     }
-    static std::optional<RankEntry> PlaceIn(Connection& c, std::int64_t playerId) {
-        auto st = c.Prepare(kPlace.c_str());
-        st.Bind(1, playerId);
-        if (!st.Step()) return std::nullopt;
-        return RankEntry{st.Int(2), st.Int(1), st.Text(0)};
-    }
-    static std::int64_t RankedIn(Connection& c) {
-        auto st = c.Prepare(kRanked);
-        return st.Step() ? st.Int(0) : 0;
-    }
 
-    // The raises queued together, in one transaction on the writer: each score row on its own,
-    // the reach_seq counter and every count row moved once for the whole batch.
+    // The raises queued together, in one transaction on the writer: each score row on its own and
+    // the reach_seq counter once; the places move once the batch is committed.
     std::vector<ScoreUpdate> RaiseAll(const std::vector<RaiseRequest>& batch) {
         std::lock_guard lock(m_writeMutex);
         Tx tx(m_writer, kBegin);
@@ -755,59 +793,34 @@ private:
             seq = st.Int(0);
         }
         const std::int64_t firstSeq = seq;
-        std::map<std::int64_t, std::int64_t> counts, groups;
-        std::map<std::tuple<std::int64_t, int, std::int64_t>, std::int64_t> ties;
-        auto move = [&](std::int64_t grade, std::int64_t at, std::int64_t by) {
-            counts[grade] += by;
-            groups[grade >> kGroupShift] += by;
-            for (int level = 1; level <= kTieLevels; ++level)
-                ties[{grade, level, at >> (kTieShift * level)}] += by;
-        };
+        std::vector<PlaceIndex::Move> moves;
         std::vector<ScoreUpdate> out;
         out.reserve(batch.size());
         for (const RaiseRequest& r : batch) {
             const std::int64_t playerId = r.playerId;
-            std::optional<std::int64_t> old, oldSeq;
+            std::optional<PlaceIndex::Standing> old;
             {
                 auto st = m_writer.Prepare(kGradeAndSeq);
                 st.Bind(1, playerId);
-                if (st.Step()) {
-                    old = st.Int(0);
-                    oldSeq = st.Int(1);
-                }
+                if (st.Step()) old = PlaceIndex::Standing{playerId, st.Int(0), st.Int(1)};
             }
-            if (old && *old >= r.grade) {
-                out.push_back(ScoreUpdate{*old, false});
+            if (old && old->grade >= r.grade) {
+                out.push_back(ScoreUpdate{old->grade, false});
                 continue;
             }
             ++seq;
-            std::int64_t grade = r.grade;
             m_writer.Prepare(kUpsertScore)
                 .Bind(1, playerId)
-                .Bind(2, grade)
+                .Bind(2, std::int64_t{r.grade})
                 .Bind(3, seq)
                 .Bind(4, r.nowMs)
                 .Run();
-            if (old) move(*old, *oldSeq, -1);
-            move(grade, seq, 1);
+            moves.push_back({old, {playerId, r.grade, seq}});
             out.push_back(ScoreUpdate{r.grade, true});
         }
         if (seq != firstSeq) m_writer.Prepare(kWriteSeq).Bind(1, seq).Run();
-        for (auto [grade, by] : counts)
-            if (by) m_writer.Prepare(kCountMove).Bind(1, grade).Bind(2, by).Run();
-        for (auto [group, by] : groups)
-            if (by) m_writer.Prepare(kGroupMove).Bind(1, group).Bind(2, by).Run();
-        for (const auto& [key, by] : ties) {
-            if (!by) continue;
-            const auto& [grade, level, bucket] = key;
-            m_writer.Prepare(kTieMove)
-                .Bind(1, grade)
-                .Bind(2, std::int64_t{level})
-                .Bind(3, bucket)
-                .Bind(4, by)
-                .Run();
-        }
         tx.Commit();
+        m_places.Apply(moves);
         return out;
     }
 
@@ -825,16 +838,21 @@ private:
             lock.unlock();
             // PASSIVE copies the log into the file and syncs it without holding up writes. The
             // log only starts over once all of it is copied and no reader is inside it, which
-            // under steady writes never happens by itself: past kLogFramesLimit, PASSIVE runs
-            // again until little is left, and only that little (a sync of a few pages, and the
-            // wait for readers to leave the log) is done with writes held back, by RESTART.
+            // under steady writes never happens by itself. Past kLogFramesLimit PASSIVE runs again
+            // and again: each round copies what came in during the one before, so the rounds
+            // shrink, and once one is quick only what is left then (a few pages and their sync,
+            // and the wait for readers to leave the log) is done with writes held back, by RESTART.
             int logFrames = 0, copied = 0;
             int rc = checkpoint(SQLITE_CHECKPOINT_PASSIVE, logFrames, copied);
-            for (int round = 0; rc == SQLITE_OK && logFrames > kLogFramesLimit && round < 8; ++round) {
-                if (logFrames - copied > kLogTailFrames) {
-                    rc = checkpoint(SQLITE_CHECKPOINT_PASSIVE, logFrames, copied);
+            for (int round = 0; rc == SQLITE_OK && logFrames > kLogFramesLimit && round < kCatchUpRounds;
+                 ++round) {
+                const int before = copied;
+                const auto started = std::chrono::steady_clock::now();
+                rc = checkpoint(SQLITE_CHECKPOINT_PASSIVE, logFrames, copied);
+                if (rc != SQLITE_OK) break;
+                if (copied - before > kLogTailFrames &&
+                    std::chrono::steady_clock::now() - started > kQuickRound)
                     continue;
-                }
                 std::lock_guard writes(m_writeMutex);
                 checkpoint(SQLITE_CHECKPOINT_RESTART, logFrames, copied);
                 break;
@@ -848,6 +866,7 @@ private:
     Connection m_writer;
     std::mutex m_readMutex;
     std::vector<std::unique_ptr<Connection>> m_idle;
+    PlaceIndex m_places;
     GroupCommit<RaiseRequest, ScoreUpdate> m_raises;
     std::mutex m_checkpointMutex;
     std::condition_variable m_checkpointWake;

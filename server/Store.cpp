@@ -14,9 +14,9 @@ bool IsPostgresUrl(std::string_view database) {
 
 }  // namespace
 
-std::string NewerSchemaError(std::string_view kind, std::int64_t version) {
+std::string NewerSchemaError(std::string_view kind, std::int64_t version, int known) {
     return std::string(kind) + ": the database has schema version " + std::to_string(version) +
-           ", newer than this server's " + std::to_string(kSchemaVersion) + ": run a newer anvil-server";
+           ", newer than this server's " + std::to_string(known) + ": run a newer anvil-server";
 }
 
 std::string ReleasedName(std::int64_t playerId) { return "released\t" + std::to_string(playerId); }
@@ -26,6 +26,17 @@ std::optional<ScoreUpdate> Store::ReportScoreByToken(std::string_view tokenHash,
     auto player = PlayerByToken(tokenHash);
     if (!player) return std::nullopt;
     return ReportScore(*player, grade, nowMs);
+}
+
+void Store::ReportScoreByToken(std::string_view tokenHash, int grade, std::int64_t nowMs, ReportDone done) {
+    std::optional<ScoreUpdate> update;
+    try {
+        update = ReportScoreByToken(tokenHash, grade, nowMs);
+    } catch (...) {
+        done(std::nullopt, std::current_exception());
+        return;
+    }
+    done(update, nullptr);
 }
 
 Board Store::Leaderboard(int count, std::string_view tokenHash) {

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -137,6 +139,19 @@ public:
     // Top(count), and with a non-empty key hash its holder's place, and RankedCount().
     virtual Board Leaderboard(int count, std::string_view tokenHash);
 
+    // Whether reads (the calls that write nothing) are answered from this machine without waiting
+    // on a network or on a writer, so that a thread serving connections may make them itself
+    // rather than hand them to a pool and wait to be woken.
+    virtual bool ReadsNeverWait() const { return false; }
+    // ReportScoreByToken without a thread waiting while the report's batch gathers and commits:
+    // `done` gets the outcome, or the StoreError, on whichever thread has it (it must not block).
+    // When QueuesReports() this returns at once (SQLite makes its read first, as ReadsNeverWait
+    // allows); by default it is the blocking call, answered before it returns.
+    using ReportDone = std::function<void(std::optional<ScoreUpdate>, std::exception_ptr)>;
+    virtual void ReportScoreByToken(std::string_view tokenHash, int grade, std::int64_t nowMs,
+                                    ReportDone done);
+    virtual bool QueuesReports() const { return false; }
+
     // Stored progress only (achievements never reported are absent).
     virtual std::vector<AchievementProgress> Achievements(std::int64_t playerId) = 0;
     // Keeps the higher progress; returns what is stored afterwards.
@@ -169,11 +184,13 @@ public:
 // database that stops answering turns into refusals, not hung requests.
 inline constexpr std::chrono::milliseconds kStoreDeadline{4000};
 
-// The schema's version: each store upgrades older databases in numbered steps (1 is the schema
-// from before versions were kept) and refuses newer ones.
-inline constexpr int kSchemaVersion = 3;
-// The one-line refusal for a database made by a newer server.
-std::string NewerSchemaError(std::string_view kind, std::int64_t version);
+// The schema's version of each store: each upgrades older databases in numbered steps (1 is the
+// schema from before versions were kept) and refuses newer ones. (At 4 SQLite's places moved into
+// the server's memory; PostgreSQL, shared by servers, keeps its counts.)
+inline constexpr int kSqliteSchemaVersion = 4;
+inline constexpr int kPgSchemaVersion = 3;
+// The one-line refusal for a database made by a newer server than this one (`known`).
+std::string NewerSchemaError(std::string_view kind, std::int64_t version, int known);
 
 struct StoreOptions {
     // PostgreSQL: connections kept open (each serves one request at a time).

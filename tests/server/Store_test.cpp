@@ -1,7 +1,7 @@
 // The stores below the HTTP layer, on both backends: places under heavy ties against a plain
 // ranking, score reports made at once all durable, upgrades of today's databases (transfer codes
 // included) and refusal of newer ones, a frozen PostgreSQL turned into errors in time, the SQLite
-// backup, its file mode and its health check on a full disk.
+// backup, its file mode and its health check on a full disk, and a hung batch of reports.
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
@@ -11,10 +11,14 @@
 #include <atomic>
 #include <barrier>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <set>
 #include <thread>
 
+#include "GroupCommit.h"
 #include "PgStore.h"
 #include "SqliteStore.h"
 #include "server/ServerHarness.h"
@@ -344,10 +348,11 @@ TEST_P(StoreTest, TodaysDatabaseIsUpgradedInPlaceAndANewerOneRefused) {
         EXPECT_TRUE(store->TransferLive(code, 4999));
         EXPECT_FALSE(store->TransferLive(code, 5000));
     }
-    EXPECT_EQ(RawSql(*m_place, kind, "SELECT version FROM schema_version"), std::to_string(kSchemaVersion));
+    const int version = kind == "sqlite" ? kSqliteSchemaVersion : kPgSchemaVersion;
+    EXPECT_EQ(RawSql(*m_place, kind, "SELECT version FROM schema_version"), std::to_string(version));
     // Opening again changes nothing; a newer server's database is refused in one line.
     EXPECT_EQ(m_place->Open()->PlaceOf(2)->rank, 1);
-    RawSql(*m_place, kind, "UPDATE schema_version SET version = " + std::to_string(kSchemaVersion + 1));
+    RawSql(*m_place, kind, "UPDATE schema_version SET version = " + std::to_string(version + 1));
     try {
         m_place->Open();
         ADD_FAILURE() << "a newer schema was opened";
@@ -572,6 +577,47 @@ TEST(PgStoreFrozen, EveryCallFailsInTimeAndTheStoreRecoversWhenItThaws) {
     }
     EXPECT_TRUE(recovered);
     EXPECT_EQ(store->ReportScoreByToken(TokenHash("t"), 30, 3)->best, 30);
+}
+
+// A batch that hangs (a disk that stopped answering) holds only its own callers: one queued
+// behind it leaves at its deadline, and the batch's own caller is answered once it ends.
+TEST(GroupCommit, ACallerQueuedBehindAHungBatchLeavesAtItsDeadline) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool entered = false, release = false;
+    GroupCommit<int, int> commit([&](const std::vector<int>& batch, Clock::time_point) {
+        std::unique_lock lock(m);
+        entered = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+        std::vector<int> out;
+        for (int v : batch) out.push_back(v * 10);
+        return out;
+    });
+    std::promise<int> first;
+    commit.SubmitAsync(1, Clock::now() + 60s, [&](int reply, std::exception_ptr error) {
+        if (error)
+            first.set_exception(error);
+        else
+            first.set_value(reply);
+    });
+    {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return entered; });
+    }
+    const auto queued = Clock::now();
+    EXPECT_THROW(commit.Submit(2, queued + 300ms), StoreError);
+    const auto waited = Clock::now() - queued;
+    EXPECT_GE(waited, 300ms);
+    EXPECT_LT(waited, 2s);
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    EXPECT_EQ(first.get_future().get(), 10);
+    // Later batches go on as before.
+    EXPECT_EQ(commit.Submit(3, Clock::now() + 5s), 30);
 }
 
 }  // namespace
