@@ -2,6 +2,7 @@
 // server/README.md.
 #include "LeaderboardServer.h"
 
+#include <fmt/format.h>
 #include <openssl/ssl.h>
 #include <spdlog/spdlog.h>
 #include <sys/resource.h>
@@ -121,6 +122,58 @@ json EntryJson(const RankEntry& e) {
     return {{"rank", e.rank}, {"value", e.value}, {"displayName", e.displayName}};
 }
 
+// A string as json::dump writes it (the same escapes, UTF-8 as it is); false, with nothing
+// written, for a text that is not UTF-8, which dump refuses.
+bool AppendJsonString(std::string& out, std::string_view text) {
+    if (!Utf8Length(text)) return false;
+    out += '"';
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20)
+                    fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
+                else
+                    out += ch;
+        }
+    }
+    out += '"';
+    return true;
+}
+
+bool AppendEntry(std::string& out, const RankEntry& e) {
+    out += "{\"displayName\":";
+    if (!AppendJsonString(out, e.displayName)) return false;
+    fmt::format_to(std::back_inserter(out), ",\"rank\":{},\"value\":{}}}", e.rank, e.value);
+    return true;
+}
+
+// The leaderboard's reply, the busiest of all, written straight out: the text json::dump would
+// make of {"player", "ranked", "top"} (keys in its order), without building the object first.
+std::optional<std::string> BoardText(const Board& board) {
+    std::string out;
+    out.reserve(64 + 64 * board.top.size());
+    out += "{\"player\":";
+    if (!board.own)
+        out += "null";
+    else if (!AppendEntry(out, *board.own))
+        return std::nullopt;
+    fmt::format_to(std::back_inserter(out), ",\"ranked\":{},\"top\":[", board.ranked);
+    for (std::size_t i = 0; i < board.top.size(); ++i) {
+        if (i > 0) out += ',';
+        if (!AppendEntry(out, board.top[i])) return std::nullopt;
+    }
+    out += "]}";
+    return out;
+}
+
 // The path as it may appear in a log line: printable ASCII, bounded.
 std::string LoggablePath(std::string_view path) {
     std::string out;
@@ -189,6 +242,7 @@ struct LeaderboardServer::Impl {
         : store(s),
           config(std::move(c)),
           log(std::move(l)),
+          access(AccessLog(*log)),
           contexts(MakeContexts(config.ioThreads)),
           ioc(*contexts.front()),
           storePool(static_cast<std::size_t>(std::max(1, config.threads))),
@@ -235,9 +289,32 @@ struct LeaderboardServer::Impl {
         return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     }
 
+    // The access lines go to the same place as the log, in order with its other lines, but are
+    // not flushed one by one: with every request waiting on a write under the sink's lock the
+    // io threads queued on each other. They are flushed with the next other line, every second,
+    // and at the stop.
+    static std::shared_ptr<spdlog::logger> AccessLog(const spdlog::logger& events) {
+        auto access =
+            std::make_shared<spdlog::logger>(events.name(), events.sinks().begin(), events.sinks().end());
+        access->set_level(events.level());
+        access->flush_on(spdlog::level::off);
+        return access;
+    }
+    static constexpr auto kAccessFlush = std::chrono::seconds(1);
+    awaitable<void> FlushAccess() {
+        asio::steady_timer timer(co_await asio::this_coro::executor);
+        while (!stopping) {
+            timer.expires_after(kAccessFlush);
+            auto [ec] = co_await timer.async_wait(kTuple);
+            if (ec) break;
+            access->flush();
+        }
+    }
+
     Store& store;
     ServerConfig config;
     std::shared_ptr<spdlog::logger> log;
+    std::shared_ptr<spdlog::logger> access;
     // One io context for each io thread, run by that thread alone: a connection lives on one of
     // them from its accept to its close, so its steps never pass between threads or take a strand.
     std::vector<std::unique_ptr<asio::io_context>> contexts;
@@ -456,6 +533,12 @@ struct LeaderboardServer::Impl {
         }
         Board board = store.Leaderboard(count, token.empty() ? std::string() : TokenHash(token));
         if (!token.empty() && !board.keyKnown) return Refuse(UnknownKey());
+        if (auto text = BoardText(board)) {
+            Reply r;
+            r.body = std::move(*text);
+            r.headers.emplace_back("Cache-Control", "no-store");
+            return r;
+        }
         json list = json::array();
         for (const RankEntry& e : board.top) list.push_back(EntryJson(e));
         json own = nullptr;
@@ -920,7 +1003,7 @@ struct LeaderboardServer::Impl {
         double seconds = std::chrono::duration<double>(Clock::now() - started).count();
         metrics.Request(reply.route, reply.status, seconds);
         // Never the query, headers or body: they carry user keys and passwords.
-        log->info("{} \"{}\" {} {} {:.1f}ms", address, what, reply.status, reply.sent, seconds * 1000);
+        access->info("{} \"{}\" {} {} {:.1f}ms", address, what, reply.status, reply.sent, seconds * 1000);
     }
 
     template <class Stream>
@@ -1221,6 +1304,7 @@ void LeaderboardServer::Run() {
     Impl& s = *m_impl;
     if (s.stopRequested || !s.acceptor) return;
     asio::co_spawn(s.ioc, s.Accept(), asio::detached);
+    asio::co_spawn(s.ioc, s.FlushAccess(), asio::detached);
     // Every context runs until the stop, also while it has no connection.
     std::vector<asio::executor_work_guard<Executor>> keep;
     for (auto& c : s.contexts) keep.push_back(asio::make_work_guard(*c));
@@ -1229,6 +1313,7 @@ void LeaderboardServer::Run() {
         threads.emplace_back([c = s.contexts[i].get()] { c->run(); });
     s.ioc.run();
     for (auto& t : threads) t.join();
+    s.access->flush();
 }
 
 void LeaderboardServer::Stop() {

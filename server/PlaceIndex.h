@@ -38,17 +38,34 @@ public:
         std::int64_t ranked = 0;
     };
 
+    // The first places whose changes TopVersion() follows.
+    static constexpr int kTopTracked = 100;
+
     void Add(const Standing& s) {
         std::unique_lock lock(m_mutex);
         m_tree.insert(KeyOf(s));
+        ++m_topVersion;
     }
 
     void Apply(const std::vector<Move>& moves) {
         std::unique_lock lock(m_mutex);
+        bool top = false;
         for (const Move& m : moves) {
-            if (m.from) m_tree.erase(KeyOf(*m.from));
+            if (m.from) {
+                top = top || m_tree.order_of_key(KeyOf(*m.from)) < kTopTracked;
+                m_tree.erase(KeyOf(*m.from));
+            }
             m_tree.insert(KeyOf(m.to));
+            top = top || m_tree.order_of_key(KeyOf(m.to)) < kTopTracked;
         }
+        if (top) ++m_topVersion;
+    }
+
+    // Changes whenever a standing among the first kTopTracked places moves (read it before the
+    // places, so that what is read with it is never newer than it says).
+    std::uint64_t TopVersion() const {
+        std::shared_lock lock(m_mutex);
+        return m_topVersion;
     }
 
     // Places 1 to `count`, and the place `own` has among the others (one more than those ahead of
@@ -72,6 +89,7 @@ private:
 
     mutable std::shared_mutex m_mutex;
     Tree m_tree;
+    std::uint64_t m_topVersion = 0;
 };
 
 }  // namespace anvil::server

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -492,6 +493,7 @@ public:
             .Bind(4, newPassHash)
             .Run();
         tx.Commit();
+        ++m_namesVersion;
     }
 
     std::optional<std::int64_t> PlayerByToken(std::string_view tokenHash) override {
@@ -556,7 +558,7 @@ public:
 
     std::vector<RankEntry> Top(int count) override {
         Reader r(*this);
-        return Named(*r, m_places.Read(count).top);
+        return TopOf(*r, count);
     }
 
     std::optional<RankEntry> PlaceOf(std::int64_t playerId) override {
@@ -590,8 +592,8 @@ public:
                 }
             }
         }
-        auto view = m_places.Read(count, own);
-        board.top = Named(*r, view.top);
+        board.top = TopOf(*r, count);
+        auto view = m_places.Read(0, own);
         if (own) board.own = RankEntry{view.place, own->grade, std::move(nickname)};
         board.ranked = view.ranked;
         read.Commit();
@@ -769,6 +771,26 @@ private:
         std::unique_ptr<Connection> m_c;
     };
 
+    // Places 1 to `count` with their players' names. The list is kept while no standing among
+    // the first places moves and no name changes (names change at sign-ins only), so most reads
+    // read no name. Both versions are taken before what they tag, so a list is never tagged newer
+    // than it is.
+    std::vector<RankEntry> TopOf(Connection& c, int count) {
+        if (count > PlaceIndex::kTopTracked) return Named(c, m_places.Read(count).top);
+        const std::uint64_t places = m_places.TopVersion();
+        const std::uint64_t names = m_namesVersion.load();
+        {
+            std::lock_guard lock(m_topMutex);
+            auto it = m_topKept.find(count);
+            if (it != m_topKept.end() && it->second.places == places && it->second.names == names)
+                return *it->second.top;
+        }
+        auto top = std::make_shared<const std::vector<RankEntry>>(Named(c, m_places.Read(count).top));
+        std::lock_guard lock(m_topMutex);
+        m_topKept[count] = {places, names, top};
+        return *top;
+    }
+
     // The first places with their players' names.
     static std::vector<RankEntry> Named(Connection& c, const std::vector<PlaceIndex::Standing>& top) {
         std::vector<RankEntry> out;
@@ -867,6 +889,14 @@ private:
     std::mutex m_readMutex;
     std::vector<std::unique_ptr<Connection>> m_idle;
     PlaceIndex m_places;
+    struct KeptTop {
+        std::uint64_t places = 0;
+        std::uint64_t names = 0;
+        std::shared_ptr<const std::vector<RankEntry>> top;
+    };
+    std::mutex m_topMutex;
+    std::map<int, KeptTop> m_topKept;  // by the count asked for
+    std::atomic<std::uint64_t> m_namesVersion{0};
     GroupCommit<RaiseRequest, ScoreUpdate> m_raises;
     std::mutex m_checkpointMutex;
     std::condition_variable m_checkpointWake;
@@ -878,6 +908,11 @@ private:
 
 std::unique_ptr<SqliteStore> OpenSqliteStore(const std::filesystem::path& file) {
     if (sqlite3_threadsafe() == 0) throw StoreError("sqlite: this SQLite is built without thread support");
+    // SQLite counts every allocation under one lock for all connections, which the threads
+    // reading at once queued on; nothing here reads those counts. (Only possible before SQLite
+    // starts: in a process that used it already this changes nothing.)
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     // SQLite would create the file as the umask allows; its log files take the file's own mode.
     int fd = ::open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);

@@ -279,7 +279,13 @@ TEST(ServerProcess, HangupReadsTheCertificateAgainAndReopensTheLog) {
     std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(trusts("b"));
     EXPECT_FALSE(trusts("a"));
-    EXPECT_NE(testing_support::ReadBytes(dir / "log").find("\"GET /healthz\" 200"), std::string::npos);
+    // Access lines are written within a second.
+    bool logged = false;
+    for (int i = 0; i < 150 && !logged; ++i) {
+        logged = testing_support::ReadBytes(dir / "log").find("\"GET /healthz\" 200") != std::string::npos;
+        if (!logged) std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(logged);
     EXPECT_EQ(server.StopWith(SIGTERM), 0) << testing_support::ReadBytes(dir / "log");
     fs::remove_all(dir);
 }

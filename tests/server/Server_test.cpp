@@ -481,6 +481,13 @@ TEST_P(ServerTest, ThePageListsTheTopWithEveryPlayerTextEscaped) {
     EXPECT_NE(page->body.find("&quot;&amp;&#39;&lt;&gt;"), std::string::npos);
     EXPECT_EQ(page->body.find("<script"), std::string::npos);
     EXPECT_LT(page->body.find("+300"), page->body.find("+200"));
+    // The leaderboard's JSON, written without a JSON object, is the text json::dump makes of it.
+    const std::string own = Token("b", "\\ back\"slash 대장");
+    Report(own, 250);
+    auto board = m_client->Get("/leaderboard?top=5", Bearer(own));
+    ASSERT_EQ(board->status, 200);
+    EXPECT_EQ(board->body, json::parse(board->body).dump());
+    EXPECT_EQ(json::parse(board->body)["player"]["displayName"], "\\ back\"slash 대장");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServerTest, ::testing::Values("sqlite", "postgresql"),
