@@ -1,7 +1,9 @@
 // GroupCommit: score reports that arrive together share one transaction, and so one commit and
-// one sync. A thread of its own runs everything queued as one batch, then the next; each caller
-// is answered only once its batch is committed. (One batch at a time: batches side by side would
-// wait on each other's locks of the same count rows anyway.) Nobody's thread waits for a batch:
+// one sync. Threads of its own (runners) each take everything queued as one batch, run it, and
+// come back for more; each caller is answered only once its batch is committed. With one runner
+// (SQLite: one writer anyway) batches run one after the other; PostgreSQL runs a few side by side,
+// which then overlap their work and wait on each other only for the count rows they share, while
+// a report that finds every runner busy joins the next batch. Nobody's thread waits for a batch:
 // SubmitAsync answers through a callback, so the threads that serve connections queue a report
 // and go on. A caller still queued at its deadline leaves the queue with StoreError (a keeper
 // thread watches for that while a batch runs long); a batch runs by the earliest deadline among
@@ -35,11 +37,10 @@ public:
     // on the keeper's for a caller that timed out while queued. It must not block.
     using Done = std::function<void(Reply, std::exception_ptr)>;
 
-    explicit GroupCommit(Run run, std::size_t most = 512)
-        : m_run(std::move(run)),
-          m_most(most),
-          m_runner([this] { RunLoop(); }),
-          m_keeper([this] { KeepLoop(); }) {}
+    explicit GroupCommit(Run run, int runners = 1, std::size_t most = 512)
+        : m_run(std::move(run)), m_most(most), m_keeper([this] { KeepLoop(); }) {
+        for (int i = 0; i < std::max(1, runners); ++i) m_runners.emplace_back([this] { RunLoop(); });
+    }
 
     ~GroupCommit() { Close(); }
     GroupCommit(const GroupCommit&) = delete;
@@ -56,7 +57,7 @@ public:
         }
         m_work.notify_all();
         m_keeperWake.notify_all();
-        m_runner.join();
+        for (auto& runner : m_runners) runner.join();
         m_keeper.join();
         for (Waiter& w : left) Fail(w.done, "the store is closing");
     }
@@ -69,7 +70,9 @@ public:
                 Fail(done, "the store is closing");
                 return;
             }
-            wake = m_queue.empty() && !m_running;
+            // A runner is told unless one is free and told already, or none is free.
+            wake = m_idle > m_told;
+            if (wake) ++m_told;
             m_queue.push_back({std::move(request), deadline, std::move(done)});
         }
         if (wake) m_work.notify_one();
@@ -100,7 +103,10 @@ private:
     void RunLoop() {
         std::unique_lock lock(m_mutex);
         for (;;) {
+            ++m_idle;
             m_work.wait(lock, [&] { return m_closed || !m_queue.empty(); });
+            --m_idle;
+            if (m_told > 0) --m_told;
             if (m_queue.empty()) return;  // closed
             const std::size_t n = std::min(m_queue.size(), m_most);
             std::vector<Waiter> batch;
@@ -109,7 +115,7 @@ private:
                 batch.push_back(std::move(m_queue.front()));
                 m_queue.pop_front();
             }
-            m_running = true;
+            ++m_running;
             if (m_keeperIdle) m_keeperWake.notify_one();
             lock.unlock();
 
@@ -135,7 +141,7 @@ private:
                     batch[i].done(std::move(replies[i]), nullptr);
             }
             lock.lock();
-            m_running = false;
+            --m_running;
         }
     }
 
@@ -144,7 +150,7 @@ private:
     void KeepLoop() {
         std::unique_lock lock(m_mutex);
         while (!m_closed) {
-            if (!m_running) {
+            if (m_running == 0) {
                 m_keeperIdle = true;
                 m_keeperWake.wait(lock);
                 m_keeperIdle = false;
@@ -176,11 +182,13 @@ private:
     std::condition_variable m_work;
     std::condition_variable m_keeperWake;
     std::deque<Waiter> m_queue;
-    bool m_running = false;
+    int m_running = 0;  // batches under way
+    int m_idle = 0;     // runners waiting for work
+    int m_told = 0;     // of those, told of work and not yet up
     bool m_keeperIdle = false;
     bool m_closed = false;
-    std::thread m_runner;
     std::thread m_keeper;
+    std::vector<std::thread> m_runners;
 };
 
 }  // namespace anvil::server

@@ -243,7 +243,7 @@ struct LeaderboardServer::Impl {
           config(std::move(c)),
           log(std::move(l)),
           access(AccessLog(*log)),
-          contexts(MakeContexts(config.ioThreads)),
+          contexts(MakeContexts(IoThreadCount(config))),
           ioc(*contexts.front()),
           storePool(static_cast<std::size_t>(std::max(1, config.threads))),
           hashPool(static_cast<std::size_t>(HashSlotCount(config))),
@@ -282,6 +282,11 @@ struct LeaderboardServer::Impl {
     }
     void StopAll() {
         for (auto& c : contexts) c->stop();
+    }
+
+    static int IoThreadCount(const ServerConfig& c) {
+        if (c.ioThreads > 0) return c.ioThreads;
+        return static_cast<int>(std::max(4u, std::thread::hardware_concurrency() / 2));
     }
 
     static int HashSlotCount(const ServerConfig& c) {

@@ -36,8 +36,8 @@ struct ServerConfig {
     // Sign-ins per second per client address, on top of the general rate.
     double signInRate = 0.5;
     double signInBurst = 10;
-    // Threads that serve connections.
-    int ioThreads = 4;
+    // Threads that serve connections; 0: one for every two cores, and at least 4.
+    int ioThreads = 0;
     // Store calls at once (each blocks a thread of the store pool while it runs).
     int threads = 16;
     // Store calls that may wait for a thread before requests are refused as busy.

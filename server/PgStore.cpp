@@ -675,9 +675,10 @@ struct TokenReport {
 class PgStore final : public Store {
 public:
     PgStore(const std::string& url, int connections)
-        : m_url(url), m_reports([this](const std::vector<TokenReport>& batch, Clock::time_point deadline) {
-              return ReportAll(batch, deadline);
-          }) {
+        : m_url(url),
+          m_reports([this](const std::vector<TokenReport>& batch,
+                           Clock::time_point deadline) { return ReportAll(batch, deadline); },
+                    ReportRunners(connections)) {
         auto deadline = Clock::now() + kStoreDeadline;
         auto first = std::make_unique<Connection>(url, false, deadline);
         Migrate(*first, Clock::now() + kUpgradeDeadline);
@@ -696,6 +697,10 @@ public:
     }
 
     std::string_view Kind() const override { return "postgresql"; }
+
+    // Batches of reports side by side: a quarter of the connections (each batch holds one while it
+    // runs), so that the other requests find theirs.
+    static int ReportRunners(int connections) { return std::max(1, connections / 4); }
 
     void Ping() override {
         auto deadline = Clock::now() + kPingDeadline;

@@ -363,8 +363,10 @@ public:
         // Checkpoints (copying the log into the database file, with a sync) run on a thread of
         // their own, not inside whichever commit crosses the log's size limit.
         m_writer.Exec("PRAGMA wal_autocheckpoint = 0");
-        // A log that has started over is cut back to this size.
-        m_writer.Exec("PRAGMA journal_size_limit = 67108864");
+        // A log that has started over is cut back to this size. Well above what the log grows to
+        // before it starts over (kLogFramesLimit and the rounds that catch up), since cutting it
+        // back held the first commit after each start over for some 30 ms.
+        m_writer.Exec("PRAGMA journal_size_limit = 1073741824");
         Migrate(m_writer);
         {
             auto st = m_writer.Prepare(kStandings);

@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
     cli.add_option("--threads", config.threads, "Store calls at once (threads of the store pool)")
         ->capture_default_str()
         ->check(CLI::Range(1, 1024));
-    cli.add_option("--io-threads", config.ioThreads, "Threads serving the connections")
-        ->capture_default_str()
+    cli.add_option("--io-threads", config.ioThreads,
+                   "Threads serving the connections (default: one for every two cores, at least 4)")
         ->check(CLI::Range(1, 256));
     cli.add_option("--hash-slots", config.hashSlots, "Password hashes at once (default: one per core)")
         ->check(CLI::Range(1, 1024));
