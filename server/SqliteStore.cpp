@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -353,10 +354,38 @@ void Migrate(Connection& c) {
     tx.Commit();
 }
 
+// The serving store's hold on its file (a lock of its own kind, apart from SQLite's locks).
+class ServedFile {
+public:
+    ServedFile(const std::filesystem::path& file, SqliteUse use) {
+        if (use != SqliteUse::Serve) return;
+        m_fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) throw StoreError("sqlite: cannot open " + file.string() + ": " + std::strerror(errno));
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(m_fd);
+            if (error == EWOULDBLOCK)
+                throw StoreError(
+                    "sqlite: " + file.string() +
+                    " is served by another anvil-server already (several servers need PostgreSQL)");
+            throw StoreError("sqlite: cannot lock " + file.string() + ": " + std::strerror(error));
+        }
+    }
+    ~ServedFile() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    ServedFile(const ServedFile&) = delete;
+    ServedFile& operator=(const ServedFile&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 class SqliteStoreImpl final : public SqliteStore {
 public:
-    explicit SqliteStoreImpl(std::filesystem::path file)
+    SqliteStoreImpl(std::filesystem::path file, SqliteUse use)
         : m_file(std::move(file)),
+          m_served(m_file, use),
           m_writer(m_file, false),
           m_raises([this](const std::vector<RaiseRequest>& batch, auto) { return RaiseAll(batch); }) {
         m_writer.Exec("PRAGMA journal_mode = WAL");
@@ -886,6 +915,7 @@ private:
     }
 
     std::filesystem::path m_file;
+    ServedFile m_served;
     TimedMutex m_writeMutex;
     Connection m_writer;
     std::mutex m_readMutex;
@@ -908,7 +938,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> OpenSqliteStore(const std::filesystem::path& file) {
+std::unique_ptr<SqliteStore> OpenSqliteStore(const std::filesystem::path& file, SqliteUse use) {
     if (sqlite3_threadsafe() == 0) throw StoreError("sqlite: this SQLite is built without thread support");
     // SQLite counts every allocation under one lock for all connections, which the threads
     // reading at once queued on; nothing here reads those counts. (Only possible before SQLite
@@ -918,7 +948,7 @@ std::unique_ptr<SqliteStore> OpenSqliteStore(const std::filesystem::path& file) 
     // SQLite would create the file as the umask allows; its log files take the file's own mode.
     int fd = ::open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
-    return std::make_unique<SqliteStoreImpl>(file);
+    return std::make_unique<SqliteStoreImpl>(file, use);
 }
 
 }  // namespace anvil::server

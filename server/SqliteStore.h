@@ -18,8 +18,15 @@ public:
     virtual void Backup(const std::filesystem::path& dest) = 0;
 };
 
+// A store that serves holds the file for as long as it lives: the places it keeps in memory are
+// right only while nobody else writes scores, so a second one is refused. A store opened for a
+// backup reads beside the one serving.
+enum class SqliteUse { Serve, Backup };
+
 // Creates the file (readable by its owner only) when it does not exist, and upgrades an older
-// schema; throws StoreError when it cannot, or when a newer server made the file.
-std::unique_ptr<SqliteStore> OpenSqliteStore(const std::filesystem::path& file);
+// schema; throws StoreError when it cannot, when a newer server made the file, or when another
+// store serves it already.
+std::unique_ptr<SqliteStore> OpenSqliteStore(const std::filesystem::path& file,
+                                             SqliteUse use = SqliteUse::Serve);
 
 }  // namespace anvil::server

@@ -64,7 +64,7 @@ std::unique_ptr<Store> OpenStore(std::string_view database, const std::filesyste
     }
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    return OpenSqliteStore(file);
+    return OpenSqliteStore(file, options.forBackup ? SqliteUse::Backup : SqliteUse::Serve);
 }
 
 std::string DescribeDatabase(std::string_view database) {

@@ -195,6 +195,8 @@ std::string NewerSchemaError(std::string_view kind, std::int64_t version, int kn
 struct StoreOptions {
     // PostgreSQL: connections kept open (each serves one request at a time).
     int connections = 8;
+    // SQLite: opened for a backup beside a server that serves the file (see SqliteUse).
+    bool forBackup = false;
 };
 
 // "sqlite:PATH", "postgresql://..." or "postgres://..." (libpq's URL form); an empty text is the

@@ -66,7 +66,9 @@ int Backup(const std::string& database, const fs::path& dataDir, const fs::path&
         return 2;
     }
     try {
-        const std::unique_ptr<Store> store = OpenStore(database, dataDir);
+        StoreOptions options;
+        options.forBackup = true;
+        const std::unique_ptr<Store> store = OpenStore(database, dataDir, options);
         // Any database but PostgreSQL's is SQLite's.
         static_cast<SqliteStore&>(*store).Backup(dest);
     } catch (const StoreError& e) {

@@ -97,7 +97,7 @@ done
 start_server() {
     local log=${2:-$work/server.log}
     "$server_exe" --listen 127.0.0.1:0 --database "$1" --rate-limit 0 --sign-in-rate 0 --threads 64 \
-        --db-connections 32 >"$log" 2>&1 &
+        --db-connections 32 ${BENCH_SERVER_ARGS:-} >"$log" 2>&1 &
     server_pid=$!
     for _ in $(seq 600); do
         port=$(sed -n 's|.*listening on http://127.0.0.1:\([0-9]*\).*|\1|p' "$log")
@@ -235,7 +235,13 @@ for store in "${stores[@]}"; do
                 "$tool" --database "$db" seed --players "$size" --shape "$shape"
                 start_server "$db"
                 if wants signin; then
-                    BENCH_RUN=$store wrk -t4 -c32 -d"${seconds}s" -s bench/server/signin.lua \
+                    # As the game signs in (waiting out a 503's Retry-After), and as a flood that
+                    # asks again at once.
+                    BENCH_RUN=$store-flood wrk -t4 -c32 -d"${seconds}s" -s bench/server/signin.lua \
+                        "http://127.0.0.1:$port/" >"$work/wrk"
+                    record "$store/signin-flood/rate" "$(tool_word rate "$work/wrk")"
+                    record "$store/signin-flood/busy" "$(tool_word busy "$work/wrk")"
+                    BENCH_RUN=$store BENCH_RETRY_AFTER=1 wrk -t4 -c32 -d"${seconds}s" -s bench/server/signin.lua \
                         "http://127.0.0.1:$port/" >"$work/wrk"
                     record "$store/signin/rate" "$(tool_word rate "$work/wrk")"
                     record "$store/signin/busy" "$(tool_word busy "$work/wrk")"
@@ -245,8 +251,10 @@ for store in "${stores[@]}"; do
                     "$tool" hash-alone --threads "$slots" --seconds "$seconds" >"$work/hash"
                     record "$store/hash/rate" "$(tool_word rate "$work/hash")"
                     record "$store/hash/slots" "$slots"
-                    echo "sign-ins (new players), 32 connections: $(value "$store/signin/rate")/s," \
+                    echo "sign-ins (new players), 32 connections waiting out Retry-After: $(value "$store/signin/rate")/s," \
                         "$(value "$store/signin/busy") refused busy (503), $(value "$store/signin/other") other;" \
+                        "asking again at once: $(value "$store/signin-flood/rate")/s," \
+                        "$(value "$store/signin-flood/busy") refused busy;" \
                         "the hash alone on $slots threads $(value "$store/hash/rate")/s"
                 fi
                 if wants healthz; then
@@ -313,7 +321,8 @@ for store in "${stores[@]}"; do
     fi
     echo "$store sign-ins: $(value "$store/signin/rate")/s / the hash alone on $(value "$store/hash/slots") threads" \
         "$(value "$store/hash/rate")/s = $(ratio "$(value "$store/signin/rate")" "$(value "$store/hash/rate")")x" \
-        "($(value "$store/signin/busy") refused busy)"
+        "($(value "$store/signin/busy") refused busy; a flood asking again at once" \
+        "$(ratio "$(value "$store/signin-flood/rate")" "$(value "$store/hash/rate")")x)"
     echo "$store /healthz beside $idle idle connections and score reports: p99 $(value "$store/healthz/p99_ms") ms" \
         "(p50 $(value "$store/healthz/p50_ms") ms, max $(value "$store/healthz/max_ms") ms; idle open" \
         "$(value "$store/healthz/idle_start") at the start, $(value "$store/healthz/idle_end") at the end," \

@@ -442,6 +442,28 @@ TEST(SqliteStoreFile, IsOwnerOnlyAndBacksUpWhileWritesGoOn) {
     EXPECT_THROW(store->Backup(file), StoreError);
 }
 
+// The places live in the serving store's memory: a second server on the file would go wrong
+// unseen, so it is refused; a backup reads beside the one serving.
+TEST(SqliteStoreFile, OneStoreServesAFileAndABackupReadsBesideIt) {
+    StorePlace place("sqlite");
+    fs::path file = place.Dir() / "leaderboard.db";
+    auto store = OpenSqliteStore(file);
+    store->ReportScore(*store->Register("u", "hash", "N", TokenHash("t"), 1), 42, 1);
+    try {
+        OpenSqliteStore(file);
+        ADD_FAILURE() << "a second store served the file";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("served by another anvil-server"), std::string::npos)
+            << e.what();
+    }
+    auto made = testing_support::RunProcess({ANVIL_SERVER_EXE, "backup", (place.Dir() / "copy.db").string(),
+                                             "--database", "sqlite:" + file.string()});
+    EXPECT_EQ(made.status, 0) << made.out << made.err;
+    store.reset();
+    EXPECT_EQ(OpenSqliteStore(file)->PlaceOf(1)->value, 42);
+    EXPECT_EQ(OpenSqliteStore(place.Dir() / "copy.db")->PlaceOf(1)->value, 42);
+}
+
 TEST(SqliteStoreFile, TheBackupCommandCopiesTheDatabaseAndRefusesPostgresql) {
     StorePlace place("sqlite");
     {
