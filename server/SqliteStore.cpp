@@ -577,7 +577,7 @@ public:
             return done(std::nullopt, std::current_exception());
         }
         m_raises.SubmitAsync({playerId, grade, nowMs}, std::chrono::steady_clock::now() + kStoreDeadline,
-                             [done = std::move(done)](ScoreUpdate update, std::exception_ptr error) {
+                             [done = std::move(done)](ScoreUpdate update, const std::exception_ptr& error) {
                                  if (error)
                                      done(std::nullopt, error);
                                  else

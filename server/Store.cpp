@@ -29,14 +29,15 @@ std::optional<ScoreUpdate> Store::ReportScoreByToken(std::string_view tokenHash,
 }
 
 void Store::ReportScoreByToken(std::string_view tokenHash, int grade, std::int64_t nowMs, ReportDone done) {
+    const ReportDone answer = std::move(done);
     std::optional<ScoreUpdate> update;
     try {
         update = ReportScoreByToken(tokenHash, grade, nowMs);
     } catch (...) {
-        done(std::nullopt, std::current_exception());
+        answer(std::nullopt, std::current_exception());
         return;
     }
-    done(update, nullptr);
+    answer(update, nullptr);
 }
 
 Board Store::Leaderboard(int count, std::string_view tokenHash) {
