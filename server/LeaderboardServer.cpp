@@ -622,19 +622,23 @@ struct LeaderboardServer::Impl {
             co_return RetryLater(429, "too many sign-ins; try again later", retryAfter);
         }
         // Every sign-in hashes once; with no slot free it is refused at once rather than queued
-        // behind the others (each hash takes its memory for as long as it runs).
-        const auto slot = HoldHashSlot();
+        // behind the others (each hash takes its memory for as long as it runs). The slot is
+        // given back as soon as the hash is made, so that it hashes for the next sign-in while
+        // this one is stored.
+        auto slot = HoldHashSlot();
         if (!slot) co_return BusyHashing();
         // Twice at most: a first registration can lose a race to another one of the same UserID,
         // and then the Pass is checked against the winner's.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            auto account = co_await OnStore([&] { return store.FindAccount(form.userId); });
+            if (!slot && !(slot = HoldHashSlot())) co_return BusyHashing();
+            auto account = co_await OnRead([&] { return store.FindAccount(form.userId); });
             std::string token = NewToken();
             if (!account) {
                 std::string hash = co_await OnPool(hashPool, [&] {
                     YieldToServing();
                     return HashPassword(form.pass, config.passwordCost);
                 });
+                slot.reset();
                 auto id = co_await OnStore([&] {
                     return store.Register(form.userId, hash, form.nickName, TokenHash(token), NowMs());
                 });
@@ -650,6 +654,7 @@ struct LeaderboardServer::Impl {
                         return HashPassword(form.pass, config.passwordCost);
                     return std::string();
                 });
+            slot.reset();
             if (!rehash) co_return Refuse(401, "wrong Pass for this UserID");
             co_await OnStore([&] { store.SignIn(account->id, TokenHash(token), form.nickName, *rehash); });
             co_return JsonReply(200, {{"TbID", token}, {"registered", false}});

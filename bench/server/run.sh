@@ -235,25 +235,27 @@ for store in "${stores[@]}"; do
                 "$tool" --database "$db" seed --players "$size" --shape "$shape"
                 start_server "$db"
                 if wants signin; then
-                    # As the game signs in (waiting out a 503's Retry-After), and as a flood that
-                    # asks again at once.
+                    slots=$(metric anvil_hash_slots)
+                    [ -n "$slots" ] || slots=$(nproc)
+                    # What the slots can do: as many connections as slots, each asking again once
+                    # answered, so that every slot hashes and none is refused. Then a flood of 32
+                    # that ask again at once, refused while every slot is busy. (One wrk thread: wrk
+                    # opens connections / threads on each, rounded down.)
+                    BENCH_RUN=$store wrk -t1 -c"$slots" -d"${seconds}s" \
+                        -s bench/server/signin.lua "http://127.0.0.1:$port/" >"$work/wrk"
+                    record "$store/signin/rate" "$(tool_word rate "$work/wrk")"
+                    record "$store/signin/busy" "$(tool_word busy "$work/wrk")"
+                    record "$store/signin/other" "$(tool_word other "$work/wrk")"
                     BENCH_RUN=$store-flood wrk -t4 -c32 -d"${seconds}s" -s bench/server/signin.lua \
                         "http://127.0.0.1:$port/" >"$work/wrk"
                     record "$store/signin-flood/rate" "$(tool_word rate "$work/wrk")"
                     record "$store/signin-flood/busy" "$(tool_word busy "$work/wrk")"
-                    BENCH_RUN=$store BENCH_RETRY_AFTER=1 wrk -t4 -c32 -d"${seconds}s" -s bench/server/signin.lua \
-                        "http://127.0.0.1:$port/" >"$work/wrk"
-                    record "$store/signin/rate" "$(tool_word rate "$work/wrk")"
-                    record "$store/signin/busy" "$(tool_word busy "$work/wrk")"
-                    record "$store/signin/other" "$(tool_word other "$work/wrk")"
-                    slots=$(metric anvil_hash_slots)
-                    [ -n "$slots" ] || slots=$(nproc)
                     "$tool" hash-alone --threads "$slots" --seconds "$seconds" >"$work/hash"
                     record "$store/hash/rate" "$(tool_word rate "$work/hash")"
                     record "$store/hash/slots" "$slots"
-                    echo "sign-ins (new players), 32 connections waiting out Retry-After: $(value "$store/signin/rate")/s," \
+                    echo "sign-ins (new players), $slots connections: $(value "$store/signin/rate")/s," \
                         "$(value "$store/signin/busy") refused busy (503), $(value "$store/signin/other") other;" \
-                        "asking again at once: $(value "$store/signin-flood/rate")/s," \
+                        "a flood from 32 connections: $(value "$store/signin-flood/rate")/s," \
                         "$(value "$store/signin-flood/busy") refused busy;" \
                         "the hash alone on $slots threads $(value "$store/hash/rate")/s"
                 fi
@@ -321,7 +323,7 @@ for store in "${stores[@]}"; do
     fi
     echo "$store sign-ins: $(value "$store/signin/rate")/s / the hash alone on $(value "$store/hash/slots") threads" \
         "$(value "$store/hash/rate")/s = $(ratio "$(value "$store/signin/rate")" "$(value "$store/hash/rate")")x" \
-        "($(value "$store/signin/busy") refused busy; a flood asking again at once" \
+        "($(value "$store/signin/busy") refused busy; a flood from 32 connections" \
         "$(ratio "$(value "$store/signin-flood/rate")" "$(value "$store/hash/rate")")x)"
     echo "$store /healthz beside $idle idle connections and score reports: p99 $(value "$store/healthz/p99_ms") ms" \
         "(p50 $(value "$store/healthz/p50_ms") ms, max $(value "$store/healthz/max_ms") ms; idle open" \

@@ -1,10 +1,7 @@
 -- wrk script: registrations, each request a UserID never seen before (BENCH_RUN keeps two runs on
 -- one database apart). Only 200 replies are sign-ins; a 503 is a refusal (every hash slot busy).
 -- Prints "signins: ok= busy= other= rate=" (rate: 200 replies per second) when done.
--- BENCH_RETRY_AFTER=1: as the game does, a 503's Retry-After is waited out before the next try
--- (wrk's delay() is the thread's, not the connection's: the thread's next request waits instead).
 local run = os.getenv("BENCH_RUN") or tostring(os.time())
-local honour = os.getenv("BENCH_RETRY_AFTER") == "1"
 local threads = {}
 
 function setup(thread)
@@ -13,16 +10,10 @@ function setup(thread)
 end
 
 function init(args)
-    waits = {}
     n = 0
     ok = 0
     busy = 0
     other = 0
-end
-
-function delay()
-    if #waits == 0 then return 0 end
-    return table.remove(waits, 1)
 end
 
 function request()
@@ -36,7 +27,6 @@ function response(status, headers, body)
         ok = ok + 1
     elseif status == 503 then
         busy = busy + 1
-        if honour then table.insert(waits, 1000 * (tonumber(headers["Retry-After"]) or 1)) end
     else
         other = other + 1
     end

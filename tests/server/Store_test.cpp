@@ -3,6 +3,7 @@
 // included) and refusal of newer ones, a frozen PostgreSQL turned into errors in time, the SQLite
 // backup, its file mode and its health check on a full disk, and a hung batch of reports.
 #include <signal.h>
+#include <sodium.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -640,6 +641,33 @@ TEST(GroupCommit, ACallerQueuedBehindAHungBatchLeavesAtItsDeadline) {
     EXPECT_EQ(first.get_future().get(), 10);
     // Later batches go on as before.
     EXPECT_EQ(commit.Submit(3, Clock::now() + 5s), 30);
+}
+
+// Password hashes are made without libsodium now, and read alongside what it wrote before: each
+// side checks the other's, at the real cost and the cheapest, and any other form stays its.
+TEST(PasswordHashes, ReadAsLibsodiumWritesThemAndTheOtherWayRound) {
+    for (const PasswordCost& cost : {PasswordCost::Minimum(), PasswordCost::Interactive()}) {
+        const std::string made = HashPassword("correct horse", cost);
+        EXPECT_TRUE(made.starts_with("$argon2id$v=19$m=" + std::to_string(cost.memory / 1024) +
+                                     ",t=" + std::to_string(cost.ops) + ",p=1$"))
+            << made;
+        EXPECT_EQ(crypto_pwhash_str_verify(made.c_str(), "correct horse", 13), 0) << made;
+        EXPECT_TRUE(VerifyPassword(made, "correct horse"));
+        EXPECT_FALSE(VerifyPassword(made, "correct horsE"));
+        EXPECT_FALSE(NeedsRehash(made, cost));
+        EXPECT_NE(HashPassword("correct horse", cost), made);  // a salt of its own each time
+    }
+    for (int alg : {crypto_pwhash_ALG_ARGON2ID13, crypto_pwhash_ALG_ARGON2I13}) {
+        char stored[crypto_pwhash_STRBYTES];
+        ASSERT_EQ(crypto_pwhash_str_alg(stored, "old pass", 8, crypto_pwhash_argon2i_OPSLIMIT_MIN,
+                                        crypto_pwhash_MEMLIMIT_MIN, alg),
+                  0);
+        EXPECT_TRUE(VerifyPassword(stored, "old pass")) << stored;
+        EXPECT_FALSE(VerifyPassword(stored, "old pasS")) << stored;
+    }
+    for (const char* bad : {"", "$argon2id$v=19$m=8,t=1,p=1$$", "$argon2id$v=19$m=8,t=1,p=1$c2FsdA$",
+                            "$argon2id$v=19$m=x,t=1,p=1$AAAAAAAAAAAAAAAAAAAAAA$AAAA", "plain text"})
+        EXPECT_FALSE(VerifyPassword(bad, "")) << bad;
 }
 
 }  // namespace
