@@ -402,18 +402,25 @@ struct LeaderboardServer::Impl {
         }
     }
 
+    // A store call counted as waiting for as long as it lives; refused as busy (Busy thrown) when
+    // too many wait already.
+    struct StoreCall {
+        std::atomic<int>& pending;
+        explicit StoreCall(Impl& impl) : pending(impl.storePending) {
+            if (pending.fetch_add(1) >= impl.config.threads + impl.config.storeQueue) {
+                --pending;
+                throw Busy{};
+            }
+        }
+        ~StoreCall() { --pending; }
+        StoreCall(const StoreCall&) = delete;
+        StoreCall& operator=(const StoreCall&) = delete;
+    };
+
     // A store call, off the io threads; refused as busy when too many wait already.
     template <class F>
     awaitable<std::invoke_result_t<F&>> OnStore(F f) {
-        struct Pending {
-            std::atomic<int>& n;
-            ~Pending() { --n; }
-        };
-        if (storePending.fetch_add(1) >= config.threads + config.storeQueue) {
-            --storePending;
-            throw Busy{};
-        }
-        Pending pending{storePending};
+        const StoreCall call(*this);
         co_return co_await OnPool(storePool, std::move(f));
     }
 
@@ -427,15 +434,7 @@ struct LeaderboardServer::Impl {
     // A score report handed to the store; this coroutine resumes on its own thread once the
     // report is answered (a store that queues reports holds no thread meanwhile).
     awaitable<std::optional<ScoreUpdate>> ReportScore(std::string tokenHash, int grade, std::int64_t nowMs) {
-        struct Pending {
-            std::atomic<int>& n;
-            ~Pending() { --n; }
-        };
-        if (storePending.fetch_add(1) >= config.threads + config.storeQueue) {
-            --storePending;
-            throw Busy{};
-        }
-        Pending pending{storePending};
+        const StoreCall call(*this);
         using Signature = void(std::exception_ptr, std::optional<ScoreUpdate>);
         co_return co_await asio::async_initiate<decltype(asio::use_awaitable), Signature>(
             [&](auto handler) {
